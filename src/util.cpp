@@ -17,3 +17,23 @@ void log_bug(const char* format, ...)
     else
         fprintf(stderr, "[ BUG ]\n");
 }
+
+char lower_char(char c)
+{
+    auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDF))
+        return char(byte + 32);
+    if (byte == 0xA8)
+        return char(0xB8);
+    return c;
+}
+
+char upper_char(char c)
+{
+    auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'a' && byte <= 'z') || byte >= 0xE0)
+        return char(byte - 32);
+    if (byte == 0xB8)
+        return char(0xA8);
+    return c;
+}
