@@ -136,11 +136,12 @@ void*& slot_link(uint8_t* slot)
 // The class owning an in-use slot, or null when the header is damaged.
 PoolClass* owner_of(const void* block)
 {
-    void* header = slot_link(slot_of_block(block));
-    for (PoolClass& pool : pool_table)
-        if (header == &pool)
-            return pool.guard == POOL_GUARD ? &pool : nullptr;
-    return nullptr;
+    auto header = reinterpret_cast<uintptr_t>(slot_link(slot_of_block(block)));
+    auto first = reinterpret_cast<uintptr_t>(&pool_table[0]);
+    if (header < first || header >= first + sizeof pool_table || (header - first) % sizeof(PoolClass))
+        return nullptr;
+    auto* pool = reinterpret_cast<PoolClass*>(header);
+    return pool->guard == POOL_GUARD ? pool : nullptr;
 }
 
 Chunk* chunk_of_exact_slot(uint8_t* slot)
