@@ -478,7 +478,17 @@ void* operator new(size_t size, const char* file, int line)
     return allocate_unmanaged(size, file, line);
 }
 
+void* operator new[](size_t size, const char* file, int line)
+{
+    return allocate_unmanaged(size, file, line);
+}
+
 void operator delete(void* block, const char*, int) noexcept
+{
+    FF_ALLOCATOR::instance().deallocate(block, MC_UNMANAGED);
+}
+
+void operator delete[](void* block, const char*, int) noexcept
 {
     FF_ALLOCATOR::instance().deallocate(block, MC_UNMANAGED);
 }
@@ -620,9 +630,19 @@ void* operator new(size_t size, const char*, int)
     return ::operator new(size);
 }
 
+void* operator new[](size_t size, const char*, int)
+{
+    return ::operator new[](size);
+}
+
 void operator delete(void* block, const char*, int) noexcept
 {
     ::operator delete(block);
+}
+
+void operator delete[](void* block, const char*, int) noexcept
+{
+    ::operator delete[](block);
 }
 
 #endif

@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "util.h"
+
 // Memory classes: the tag byte stored in front of every managed block.
 enum MemoryClass : uint8_t {
     MC_STRING = 0,
@@ -107,9 +109,11 @@ const char* shared_empty_string();
 // Allocation function of the Lua state (class 37); never throws.
 void* lua_alloc(void* ud, void* block, size_t old_size, size_t new_size);
 
-// Placement form of new naming the creating source position.
+// Placement forms of new naming the creating source position.
 void* operator new(size_t size, const char* file, int line);
+void* operator new[](size_t size, const char* file, int line);
 void operator delete(void* block, const char* file, int line) noexcept;
+void operator delete[](void* block, const char* file, int line) noexcept;
 
 // Snapshot of the block pools for reports.
 struct PoolStatisticsRow {
@@ -163,7 +167,13 @@ template <class T>
 class RecordPool : public RecordPoolBase {
 public:
     explicit RecordPool(uint8_t tag) : RecordPoolBase(tag) {}
-    ~RecordPool() override = default;
+    ~RecordPool() override
+    {
+        for (T* record : free_)
+            FF_ALLOCATOR::instance().deallocate(record, tag());
+        for (T* record : deferred_)
+            FF_ALLOCATOR::instance().deallocate(record, tag());
+    }
 
     template <class... Args>
     T* take(const char* file, int line, Args&&... args)
@@ -185,8 +195,12 @@ public:
     {
         if (!record)
             return;
+        if (!live_.erase(record)) {
+            // Discarding twice would hand the same memory out twice later.
+            log_bug("RecordPool: discarding a record that is not live: %p", static_cast<void*>(record));
+            return;
+        }
         record->~T();
-        live_.erase(record);
         deferred_.push_back(record);
         memory_class(tag()).instances--;
     }
