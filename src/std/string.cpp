@@ -21,12 +21,13 @@ struct String::Record {
     unsigned length() const { return length_flags & LENGTH_MASK; }
     void set_length(unsigned n) { length_flags = (length_flags & ~LENGTH_MASK) | (n & LENGTH_MASK); }
 };
-static_assert(sizeof(String*) == 8 && sizeof(uint32_t) + 2 * sizeof(uint16_t) == 8);
+static_assert(sizeof(String) == sizeof(void*), "a String is one pointer wide");
 
 static const char empty_text[1] = "";
 
 String::Record* String::new_record(unsigned bytes, int source_line)
 {
+    static_assert(sizeof(Record) == 8, "the growth points depend on the 8-byte header");
     void* memory = FF_ALLOCATOR::instance().allocate(bytes, MC_STRING, STRING_SOURCE, source_line);
     auto* record = static_cast<Record*>(memory);
     record->length_flags = 0;

@@ -123,26 +123,7 @@ public:
         buffer_ = fresh;
     }
 
-    void push_back(const T& value)
-    {
-        if (length_ < capacity()) {
-            buffer_[length_] = value;
-            length_++;
-            return;
-        }
-        // The value may live in the old buffer: store it before that goes.
-        T* fresh = take_buffer(length_ + 1);
-        try {
-            copy_range(fresh, buffer_, length_);
-            fresh[length_] = value;
-        } catch (...) {
-            release_buffer(fresh);
-            throw;
-        }
-        release_buffer(buffer_);
-        buffer_ = fresh;
-        length_++;
-    }
+    void push_back(const T& value) { insert(length_, value); }
 
     // Index equal to the length appends; past it is logged and ignored.
     void insert(unsigned index, const T& value)
