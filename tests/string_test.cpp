@@ -361,3 +361,84 @@ TEST_F(StringTest, TooManySharersGetTheirOwnCopy)
 }
 
 } // namespace
+
+namespace {
+
+// Random edits on several Strings that share records, checked after every
+// step against std::string: copy-on-write, growth and the scratch must never
+// let one String's change show in another.
+TEST_F(StringTest, RandomEditsAgreeWithAPlainStringModel)
+{
+    constexpr int HOLDERS = 6;
+    String strings[HOLDERS];
+    std::string model[HOLDERS];
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
+    };
+
+    for (int step = 0; step < 5000; step++) {
+        int a = int(next(HOLDERS)), b = int(next(HOLDERS));
+        switch (next(9)) {
+        case 0:
+            strings[a] = strings[b];
+            model[a] = model[b];
+            break;
+        case 1: {
+            std::string piece(next(40), char('a' + next(26)));
+            strings[a] += piece.c_str();
+            model[a] += piece;
+            break;
+        }
+        case 2:
+            strings[a] = strings[a] + strings[b];
+            model[a] = model[a] + model[b];
+            break;
+        case 3: {
+            unsigned length = unsigned(model[a].size());
+            unsigned pos = next(length + 1);
+            unsigned n = next(length - pos + 1);
+            strings[a].erase(pos, int(n));
+            model[a].erase(pos, n);
+            break;
+        }
+        case 4: {
+            unsigned length = unsigned(model[a].size());
+            unsigned pos = next(length + 1);
+            strings[b] = strings[a].substr(pos);
+            model[b] = model[a].substr(pos);
+            break;
+        }
+        case 5:
+            strings[a].appendf("%d|", int(step));
+            model[a] += std::to_string(step) + "|";
+            break;
+        case 6:
+            strings[a] += strings[a];
+            model[a] += model[a];
+            if (model[a].size() > 5000) {
+                strings[a].clear(next(2) == 0);
+                model[a].clear();
+            }
+            break;
+        case 7:
+            strings[a] = String::format("%s-%s", strings[a].c_str(), strings[b].c_str());
+            model[a] = model[a] + "-" + model[b];
+            break;
+        case 8:
+            if (!model[a].empty()) {
+                unsigned pos = next(unsigned(model[a].size()));
+                strings[a][pos] = 'Z';
+                model[a][pos] = 'Z';
+            }
+            break;
+        }
+        for (int i = 0; i < HOLDERS; i++) {
+            ASSERT_EQ(strings[i].length(), model[i].size()) << "step " << step << " holder " << i;
+            ASSERT_EQ(std::string(strings[i].c_str()), model[i]) << "step " << step << " holder " << i;
+        }
+    }
+}
+
+} // namespace
