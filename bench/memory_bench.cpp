@@ -50,10 +50,11 @@ BENCHMARK(system_small_blocks);
 
 constexpr int APPENDS = 1000;
 
-void own_string_append(benchmark::State& state)
+template <class Text>
+void string_append(benchmark::State& state)
 {
     for (auto _ : state) {
-        String text;
+        Text text;
         for (int i = 0; i < APPENDS; i++) {
             text += "word ";
             text += char('a' + i % 26);
@@ -62,21 +63,8 @@ void own_string_append(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * APPENDS * 2);
 }
-BENCHMARK(own_string_append);
-
-void std_string_append(benchmark::State& state)
-{
-    for (auto _ : state) {
-        std::string text;
-        for (int i = 0; i < APPENDS; i++) {
-            text += "word ";
-            text += char('a' + i % 26);
-        }
-        benchmark::DoNotOptimize(text.c_str());
-    }
-    state.SetItemsProcessed(state.iterations() * APPENDS * 2);
-}
-BENCHMARK(std_string_append);
+BENCHMARK(string_append<String>);
+BENCHMARK(string_append<std::string>);
 
 // Shows the usual table and keeps each benchmark's time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -104,7 +92,7 @@ int main(int argc, char** argv)
         printf("%s / %s: %.2f\n", ours, theirs, reporter.seconds[ours] / reporter.seconds[theirs]);
     };
     ratio("pool_small_blocks", "system_small_blocks");
-    ratio("own_string_append", "std_string_append");
+    ratio("string_append<String>", "string_append<std::string>");
     benchmark::Shutdown();
     return 0;
 }

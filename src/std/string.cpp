@@ -131,15 +131,10 @@ String& String::operator=(const String& other)
 
 String& String::operator=(const char* text)
 {
-    if (!text) {
-        if (record_) {
-            unshare();
-            record_->set_length(0);
-            record_->text()[0] = '\0';
-        }
-        return *this;
-    }
-    assign(text, unsigned(strlen(text)));
+    if (!text)
+        clear(false);
+    else
+        assign(text, unsigned(strlen(text)));
     return *this;
 }
 

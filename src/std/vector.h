@@ -168,7 +168,7 @@ public:
                     int(index), int(num), int(length_));
             return;
         }
-        move_down(buffer_ + index, buffer_ + index + num, length_ - index - num);
+        copy_range(buffer_ + index, buffer_ + index + num, length_ - index - num);
         length_ -= num;
     }
     void erase(unsigned index, unsigned num) { remove(index, num); }
@@ -279,21 +279,8 @@ private:
         return fresh;
     }
 
-    // Non-overlapping copy by assignment, in index order.
+    // Copy by assignment in index order; ranges may overlap when moving down.
     static void copy_range(T* to, const T* from, unsigned count)
-    {
-        if (count == 0)
-            return;
-        if constexpr (std::is_trivially_copyable_v<T>) {
-            std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), size_t(count) * sizeof(T));
-        } else {
-            for (unsigned i = 0; i < count; i++)
-                to[i] = from[i];
-        }
-    }
-
-    // Overlapping copy towards lower addresses, in index order.
-    static void move_down(T* to, const T* from, unsigned count)
     {
         if (count == 0 || to == from)
             return;
