@@ -475,18 +475,21 @@ TEST(AllocatorDeathTest, DamagedSlotHeaderIsFatal)
     void* block = allocate(24, MC_ALLOCATED_STRING);
     // Everything of the slot header in front of the tag byte.
     auto damage = [block] { memset(static_cast<char*>(block) - 16, 0x5A, 15); };
+    LogCapture log;
     EXPECT_DEATH(
         {
             damage();
             manager().deallocate(block, MC_ALLOCATED_STRING);
         },
-        "damaged block header");
+        "");
     EXPECT_DEATH(
         {
             damage();
             (void)manager().block_size(block);
         },
-        "damaged block header");
+        "");
+    EXPECT_EQ(log.text(), bug_line("Memory pool: damaged block header at %p", static_cast<char*>(block) - 1) +
+                              bug_line("Memory pool: damaged block header at %p", static_cast<char*>(block) - 1));
     manager().deallocate(block, MC_ALLOCATED_STRING);
 }
 

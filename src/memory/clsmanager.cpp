@@ -450,6 +450,8 @@ void FF_ALLOCATOR::garbage_collector()
     for (uint8_t tag : {MC_CHAR_DATA, MC_OBJ_DATA, MC_DESCRIPTOR_DATA})
         if (record_pools[tag])
             record_pools[tag]->collect();
+    // The crash context must not point into memory freed just now.
+    core_info_forget_records();
 }
 
 int live_char_count()

@@ -1,21 +1,18 @@
 #include "support/log_capture.h"
 
-#include <gtest/gtest.h>
+#include <fstream>
+#include <iterator>
 
-// Bug reports go to standard error until the log file exists.
-LogCapture::LogCapture() : capturing_(true)
+std::string debug_log_text()
 {
-    testing::internal::CaptureStderr();
+    std::ifstream file("../data/debug.log", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-LogCapture::~LogCapture()
-{
-    if (capturing_)
-        testing::internal::GetCapturedStderr();
-}
+LogCapture::LogCapture() : start_((long long)debug_log_text().size()) {}
 
 std::string LogCapture::text()
 {
-    capturing_ = false;
-    return testing::internal::GetCapturedStderr();
+    std::string all = debug_log_text();
+    return all.size() > size_t(start_) ? all.substr(size_t(start_)) : std::string();
 }

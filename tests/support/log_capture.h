@@ -1,4 +1,5 @@
-// Captures what the code under test logs while the capture lives.
+// Captures what the code under test writes to the debug log while the
+// capture lives: log lines and bug and warning reports.
 #pragma once
 
 #include <string>
@@ -6,10 +7,12 @@
 class LogCapture {
 public:
     LogCapture();
-    ~LogCapture();
-    // Everything logged so far; ends the capture.
+    // Everything written to the debug log since the capture began.
     std::string text();
 
 private:
-    bool capturing_;
+    long long start_;
 };
+
+// The whole debug log of this test process.
+std::string debug_log_text();

@@ -1,0 +1,3 @@
+#include "mudstate.h"
+
+int64_t mud_state;

@@ -1,0 +1,25 @@
+// The one random generator of the server and small integer helpers.
+#pragma once
+
+#include <cstdint>
+
+void random_seed(uint32_t low, uint32_t high);
+// A non-zero override forces every draw that honours it (administrator tests).
+void random_set_override(int r);
+int random_override();
+
+int number_range(int min, int max);
+int random_percent();
+unsigned random_bits(int n);
+int random_door();
+int random_fuzz(int n);
+int random_spread(int base, double factor);
+double random_gauss(double mean, double spread);
+int random_vary(int min, int value, int max);
+int roll_dice(int count, int size);
+int dice_average(int count, int size, int bonus);
+int interpolate_linear(int x, int x0, int x1, int y0, int y1);
+// Turns (x, y) by degrees counter-clockwise.
+void rotate_point(int* x, int* y, int degrees);
+// 1000 * cos(degrees), truncated; degrees 0..359.
+int cosine_table(int degrees);

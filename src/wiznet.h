@@ -1,0 +1,13 @@
+// The immortals' notice channels.
+#pragma once
+
+#include <cstdint>
+
+struct CHAR_DATA;
+
+constexpr int64_t WIZ_PROGERROR = 0x1000000;
+
+// Sends an act-formatted notice to every immortal following one of the
+// channels and none of the excluded ones, except the character concerned.
+void wiznet_broadcast(const char* format, CHAR_DATA* ch, const void* arg, int64_t channels,
+                      int64_t excluded, int min_level);

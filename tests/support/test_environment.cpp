@@ -1,0 +1,49 @@
+// Every test process runs in its own scratch tree shaped like a run
+// directory: the working directory is area/, the data files are in ../data/.
+#include "support/test_environment.h"
+
+#include "paths.h"
+#include "services.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+std::filesystem::path scratch_root;
+
+class ScratchWorld : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/zur-test-XXXXXX";
+        if (!mkdtemp(pattern))
+            FAIL() << "cannot make a scratch directory";
+        scratch_root = pattern;
+        std::filesystem::create_directories(scratch_root / "area");
+        std::filesystem::create_directories(scratch_root / "data");
+        std::filesystem::current_path(scratch_root / "area");
+        set_default_paths();
+        add_switch("bugs", "bug lines", true);
+    }
+
+    void TearDown() override
+    {
+        std::filesystem::current_path("/");
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch_root, ignored);
+    }
+};
+
+[[maybe_unused]] testing::Environment* const scratch_world =
+    testing::AddGlobalTestEnvironment(new ScratchWorld);
+
+} // namespace
+
+const std::filesystem::path& scratch_directory()
+{
+    return scratch_root;
+}
