@@ -1,6 +1,6 @@
 #include "grammar.h"
 
-#include "log.h"
+#include "util.h"
 
 #include <cstring>
 

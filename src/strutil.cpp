@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "log.h"
 #include "memory/clsmanager.h"
 #include "util.h"
 

@@ -1,4 +1,4 @@
-#include "log.h"
+#include "util.h"
 
 #include "mem.h"
 #include "paths.h"
