@@ -937,6 +937,28 @@ void clear_badnames()
 // ---------------------------------------------------------------------------
 // Crucified corpse descriptions
 
+namespace {
+
+// The ending or pronoun of a crucifixion code for a sex (neuter, male, female).
+const char* sex_word(char code, int sex)
+{
+    static const struct {
+        char code;
+        const char* words[3];
+    } table[] = {
+        {'a', {"о", "", "а"}},
+        {'e', {"оно", "он", "она"}},
+        {'m', {"ему", "ему", "ей"}},
+        {'s', {"его", "его", "её"}},
+    };
+    for (const auto& row : table)
+        if (row.code == code)
+            return row.words[sex];
+    return "";
+}
+
+} // namespace
+
 char* crucifix_parse(char* out, size_t size, const char* text, const CRUCIFIX_DATA& who)
 {
     if (!out || size == 0)
@@ -959,29 +981,15 @@ char* crucifix_parse(char* out, size_t size, const char* text, const CRUCIFIX_DA
         bool known = true;
         switch (code) {
         case 'A':
-        case 'a': {
-            static const char* const endings[] = {"о", "", "а"};
-            writer.put(endings[sex]);
-            break;
-        }
+        case 'a':
         case 'E':
-        case 'e': {
-            static const char* const pronouns[] = {"оно", "он", "она"};
-            writer.put(pronouns[sex]);
-            break;
-        }
+        case 'e':
         case 'M':
-        case 'm': {
-            static const char* const pronouns[] = {"ему", "ему", "ей"};
-            writer.put(pronouns[sex]);
-            break;
-        }
+        case 'm':
         case 'S':
-        case 's': {
-            static const char* const pronouns[] = {"его", "его", "её"};
-            writer.put(pronouns[sex]);
+        case 's':
+            writer.put(sex_word(lower_char(code), sex));
             break;
-        }
         case 'C':
         case 'c': {
             const char case_letter = *p;
@@ -1391,25 +1399,21 @@ void fatal_exit(const char* text, bool quiet)
 
 namespace {
 
-struct Shown {
-    const char* name;
-    int vnum;
-};
-
-Shown shown_char(void* target)
+std::string shown_char(void* target)
 {
     auto* ch = static_cast<CHAR_DATA*>(target);
     if (!ch)
-        return {"", 0};
-    return {ch->name, ch->is_npc() && ch->prototype ? ch->prototype->vnum : 0};
+        return "char  [0]";
+    int vnum = ch->is_npc() && ch->prototype ? ch->prototype->vnum : 0;
+    return std::string("char ") + ch->name + " [" + std::to_string(vnum) + "]";
 }
 
-Shown shown_room(void* target)
+std::string shown_room(void* target)
 {
     auto* room = static_cast<ROOM_INDEX_DATA*>(target);
     if (!room)
-        return {"", 0};
-    return {room->name, room->vnum};
+        return "room  [0]";
+    return std::string("room ") + room->name + " [" + std::to_string(room->vnum) + "]";
 }
 
 std::string nominative(const OBJ_DATA* obj)
@@ -1425,6 +1429,46 @@ std::string nominative(const OBJ_DATA* obj)
 int prototype_vnum(const OBJ_DATA* obj)
 {
     return obj && obj->prototype ? obj->prototype->vnum : 0;
+}
+
+std::string shown_obj(void* target)
+{
+    auto* obj = static_cast<OBJ_DATA*>(target);
+    return "obj " + nominative(obj) + " [" + std::to_string(prototype_vnum(obj)) + "]";
+}
+
+enum TransferPlace { PLACE_CHAR, PLACE_ROOM, PLACE_OBJ };
+
+struct TransferRow {
+    int kind;
+    const char* verb;
+    TransferPlace place;   // what the target is
+    bool target_is_source; // "from target to actor" (getting)
+};
+
+const TransferRow transfer_rows[] = {
+    {TRANSFER_GIVE, "Give", PLACE_CHAR, false},      {TRANSFER_DROP, "Drop", PLACE_ROOM, false},
+    {TRANSFER_PUT, "Put", PLACE_OBJ, false},         {TRANSFER_GET_ROOM, "Get", PLACE_ROOM, true},
+    {TRANSFER_GET_OBJ, "Get", PLACE_OBJ, true},      {TRANSFER_SEND, "Send", PLACE_CHAR, false},
+    {TRANSFER_SELL, "Sell", PLACE_CHAR, false},      {TRANSFER_BUY, "Buy", PLACE_CHAR, false},
+    {TRANSFER_STEAL, "Steal", PLACE_CHAR, false},
+};
+
+// The verb and "from ... to ..." of a transfer; false for a kind not logged.
+bool describe_transfer(CHAR_DATA* actor, void* target, int kind, const char** verb, std::string* route)
+{
+    for (const TransferRow& row : transfer_rows) {
+        if (row.kind != kind)
+            continue;
+        std::string place = row.place == PLACE_CHAR   ? shown_char(target)
+                            : row.place == PLACE_ROOM ? shown_room(target)
+                                                      : shown_obj(target);
+        std::string who = shown_char(actor);
+        *verb = row.verb;
+        *route = row.target_is_source ? "from " + place + " to " + who : "from " + who + " to " + place;
+        return true;
+    }
+    return false;
 }
 
 bool changed_from_prototype(const OBJ_DATA* obj, const OBJ_INDEX_DATA* proto)
@@ -1456,103 +1500,22 @@ int log_item_transfer(CHAR_DATA* actor, OBJ_DATA* obj, void* target, int kind, b
     if (obj->item_type == ITEM_CONTAINER)
         for (OBJ_DATA* inside = obj->contains; inside; inside = inside->next_content)
             log_item_transfer(actor, inside, target, kind, test_only, 1);
-    if (!worth_logging(obj))
+    const char* verb;
+    std::string route;
+    if (!worth_logging(obj) || !describe_transfer(actor, target, kind, &verb, &route))
         return 0;
-
-    std::string nominative_name = nominative(obj);
-    const char* name = nominative_name.c_str();
-    int vnum = prototype_vnum(obj);
-    Shown from = shown_char(actor);
-    switch (kind) {
-    case TRANSFER_GIVE:
-    case TRANSFER_SEND:
-    case TRANSFER_SELL:
-    case TRANSFER_BUY:
-    case TRANSFER_STEAL: {
-        const char* verb = kind == TRANSFER_GIVE   ? "Give"
-                           : kind == TRANSFER_SEND ? "Send"
-                           : kind == TRANSFER_SELL ? "Sell"
-                           : kind == TRANSFER_BUY  ? "Buy"
-                                                   : "Steal";
-        Shown to = shown_char(target);
-        log("%s %d*'%s' [%d] from char %s [%d] to char %s [%d].", verb, count, name, vnum, from.name, from.vnum,
-            to.name, to.vnum);
-        break;
-    }
-    case TRANSFER_DROP: {
-        Shown to = shown_room(target);
-        log("Drop %d*'%s' [%d] from char %s [%d] to room %s [%d].", count, name, vnum, from.name, from.vnum, to.name,
-            to.vnum);
-        break;
-    }
-    case TRANSFER_PUT: {
-        auto* container = static_cast<OBJ_DATA*>(target);
-        log("Put %d*'%s' [%d] from char %s [%d] to obj %s [%d].", count, name, vnum, from.name, from.vnum,
-            nominative(container).c_str(),
-            prototype_vnum(container));
-        break;
-    }
-    case TRANSFER_GET_ROOM: {
-        Shown source = shown_room(target);
-        log("Get %d*'%s' [%d] from room %s [%d] to char %s [%d].", count, name, vnum, source.name, source.vnum,
-            from.name, from.vnum);
-        break;
-    }
-    case TRANSFER_GET_OBJ: {
-        auto* container = static_cast<OBJ_DATA*>(target);
-        log("Get %d*'%s' [%d] from obj %s [%d] to char %s [%d].", count, name, vnum,
-            nominative(container).c_str(),
-            prototype_vnum(container), from.name, from.vnum);
-        break;
-    }
-    default:
-        break;
-    }
+    log("%s %d*'%s' [%d] %s.", verb, count, nominative(obj).c_str(), prototype_vnum(obj), route.c_str());
     return 0;
 }
 
 int log_coin_transfer(CHAR_DATA* actor, int amount, void* target, int kind, bool test_only)
 {
-    if (test_only || amount < 400000)
+    // Coins bought or sold are the price, logged with the goods.
+    if (test_only || amount < 400000 || kind == TRANSFER_SELL || kind == TRANSFER_BUY)
         return 0;
-    Shown from = shown_char(actor);
-    switch (kind) {
-    case TRANSFER_GIVE:
-    case TRANSFER_SEND:
-    case TRANSFER_STEAL: {
-        Shown to = shown_char(target);
-        const char* format = kind == TRANSFER_GIVE   ? "Give %d coins from char %s [%d] to char %s [%d]."
-                             : kind == TRANSFER_SEND ? "Send %d coin from char %s [%d] to char %s [%d]."
-                                                     : "Steal %d coin from char %s [%d] to char %s [%d].";
-        log(format, amount, from.name, from.vnum, to.name, to.vnum);
-        break;
-    }
-    case TRANSFER_DROP: {
-        Shown to = shown_room(target);
-        log("Drop %d coin from char %s [%d] to room %s [%d].", amount, from.name, from.vnum, to.name, to.vnum);
-        break;
-    }
-    case TRANSFER_PUT: {
-        auto* container = static_cast<OBJ_DATA*>(target);
-        log("Put %d coin from char %s [%d] to obj %s [%d].", amount, from.name, from.vnum,
-            nominative(container).c_str(),
-            prototype_vnum(container));
-        break;
-    }
-    case TRANSFER_GET_ROOM: {
-        Shown source = shown_room(target);
-        log("Get %d coin from room %s [%d] to char %s [%d].", amount, source.name, source.vnum, from.name, from.vnum);
-        break;
-    }
-    case TRANSFER_GET_OBJ: {
-        auto* container = static_cast<OBJ_DATA*>(target);
-        log("Get %d coin from obj %s [%d] to char %s [%d].", amount,
-            nominative(container).c_str(),
-            prototype_vnum(container), from.name, from.vnum);
-        break;
-    }
-    default: // sell and buy of money log nothing
-        break;
-    }
+    const char* verb;
+    std::string route;
+    if (describe_transfer(actor, target, kind, &verb, &route))
+        log("%s %d %s %s.", verb, amount, kind == TRANSFER_GIVE ? "coins" : "coin", route.c_str());
     return 0;
 }

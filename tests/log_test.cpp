@@ -422,3 +422,52 @@ TEST_F(TransferLogTest, MoneyObjectsGoToTheCoinLog)
     log_item_transfer(hero, coins, &room, TRANSFER_GET_ROOM, false, 1);
     EXPECT_NE(log.text().find("Get 400050 coin from room Temple [3001] to char Hero [0]."), std::string::npos);
 }
+
+TEST_F(TransferLogTest, EveryKindHasItsLine)
+{
+    OBJ_INDEX_DATA ring_proto, chest_proto;
+    OBJ_DATA* ring = make_object(3101, &ring_proto, "кольц|о|а|у|о|ом|е");
+    ring_proto.limit = 2;
+    OBJ_DATA* chest = make_object(3300, &chest_proto, "сундук");
+    struct Case {
+        int kind;
+        void* target;
+        const char* item_line;
+        const char* coin_line; // null: not logged
+    } cases[] = {
+        {TRANSFER_GIVE, guard, "Give 2*'кольцо' [3101] from char Hero [0] to char guard [3060].",
+         "Give 400000 coins from char Hero [0] to char guard [3060]."},
+        {TRANSFER_DROP, &room, "Drop 2*'кольцо' [3101] from char Hero [0] to room Temple [3001].",
+         "Drop 400000 coin from char Hero [0] to room Temple [3001]."},
+        {TRANSFER_PUT, chest, "Put 2*'кольцо' [3101] from char Hero [0] to obj сундук [3300].",
+         "Put 400000 coin from char Hero [0] to obj сундук [3300]."},
+        {TRANSFER_GET_ROOM, &room, "Get 2*'кольцо' [3101] from room Temple [3001] to char Hero [0].",
+         "Get 400000 coin from room Temple [3001] to char Hero [0]."},
+        {TRANSFER_GET_OBJ, chest, "Get 2*'кольцо' [3101] from obj сундук [3300] to char Hero [0].",
+         "Get 400000 coin from obj сундук [3300] to char Hero [0]."},
+        {TRANSFER_SEND, guard, "Send 2*'кольцо' [3101] from char Hero [0] to char guard [3060].",
+         "Send 400000 coin from char Hero [0] to char guard [3060]."},
+        {TRANSFER_SELL, guard, "Sell 2*'кольцо' [3101] from char Hero [0] to char guard [3060].", nullptr},
+        {TRANSFER_BUY, guard, "Buy 2*'кольцо' [3101] from char Hero [0] to char guard [3060].", nullptr},
+        {TRANSFER_STEAL, guard, "Steal 2*'кольцо' [3101] from char Hero [0] to char guard [3060].",
+         "Steal 400000 coin from char Hero [0] to char guard [3060]."},
+        {512, guard, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        LogCapture items;
+        log_item_transfer(hero, ring, c.target, c.kind, false, 2);
+        std::string text = items.text();
+        if (c.item_line)
+            EXPECT_NE(text.find(std::string(" :: ") + c.item_line + "\r\n"), std::string::npos) << text;
+        else
+            EXPECT_EQ(text, "");
+
+        LogCapture coins;
+        log_coin_transfer(hero, 400000, c.target, c.kind, false);
+        text = coins.text();
+        if (c.coin_line)
+            EXPECT_NE(text.find(std::string(" :: ") + c.coin_line + "\r\n"), std::string::npos) << text;
+        else
+            EXPECT_EQ(text, "");
+    }
+}
