@@ -8,12 +8,6 @@
 #include "memory/clsmanager.h"
 #include "util.h"
 
-// Space or a control character 9 to 13.
-static bool is_blank(char c)
-{
-    return c == ' ' || (c >= 9 && c <= 13);
-}
-
 // --- bounded C strings ----------------------------------------------------------
 
 char* strzcpy(char* dest, int size, const char* src)
@@ -93,7 +87,7 @@ char* format_text(const char* text)
             continue;
         if (is_blank(c)) {
             if (work.empty() || !is_blank(work.back()))
-                work += ' ';
+                work += c == '\n' ? ' ' : c;
             continue;
         }
         if (is_mark(c)) {

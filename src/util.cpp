@@ -38,11 +38,6 @@ namespace {
 // kilobytes (one formatted message or description).
 constexpr size_t COPY_BUFFER_SIZE = 16384;
 
-bool is_blank(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 bool same_letter(char a, char b)
 {
     return lower_char(a) == lower_char(b);
@@ -115,6 +110,11 @@ private:
 
 // ---------------------------------------------------------------------------
 // Case
+
+bool is_blank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 char lower_char(char c)
 {

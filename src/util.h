@@ -82,6 +82,9 @@ int log_coin_transfer(CHAR_DATA* actor, int amount, void* target, int kind, bool
 // ---------------------------------------------------------------------------
 // Case
 
+// Space, tab, line feed, vertical tab, form feed or carriage return.
+bool is_blank(char c);
+
 // cp1251 case of one character: Latin and Cyrillic letters, Ё and ё.
 char lower_char(char c);
 char upper_char(char c);
@@ -137,7 +140,7 @@ const char* convert_s_codes(const char* text);
 // The text for a Russian (or English) reader in a column of width visible
 // characters: the other language's "{E".."{E" / "{P".."{P" sections dropped,
 // codes kept, a section still open when the width runs out closed, the rest
-// filled with blanks. out needs room for the text's codes plus width.
+// filled with blanks. out needs room for the text's codes, width and 2 more.
 char* copy_language_variant(bool russian, char* out, const char* text, int width);
 // Characters a reader of that language sees.
 int visible_length(bool russian, const char* text);

@@ -120,7 +120,7 @@ TEST(FormatText, SentencesAndBlanks)
         {"(see this.) next", "(see this.)  Next\r\n"},
         {"a (b) c", "A (b) c\r\n"},
         {"one\r\ntwo   three\n\nfour", "One two three four\r\n"},
-        {"x\t\ty", "X y\r\n"},
+        {"x\t\ty", "X\ty\r\n"},
         {"привет. мир", "Привет.  Мир\r\n"},
         {"", "\r\n"},
     };
