@@ -1063,11 +1063,6 @@ struct CrashContext {
 
 CrashContext crash_context;
 
-CrashContext& context()
-{
-    return crash_context;
-}
-
 FileContext current_file{{}, {}, {}, -1, -1};
 bool writing_report;
 
@@ -1130,7 +1125,7 @@ void append_file_block(std::string& text)
 
 void append_core_block(std::string& text)
 {
-    const CrashContext& core = context();
+    const CrashContext& core = crash_context;
     if (!core.path[0])
         return;
     appendf(text, "\nCORE:\n[\n    STATE: %s\n", core.path);
@@ -1265,7 +1260,7 @@ void core_info(const char* section, const char* argument, const char* second_arg
         area = room->area;
     }
 
-    CrashContext& core = context();
+    CrashContext& core = crash_context;
     core.ch = ch;
     core.victim = victim;
     core.obj = obj;
@@ -1287,7 +1282,7 @@ void core_info(const char* section, const char* argument, const char* second_arg
 void clear_core_info(bool all)
 {
     bug_trap("[!!!] clear_core_info");
-    CrashContext& core = context();
+    CrashContext& core = crash_context;
     if (all || core.depth < 2) {
         core.path[0] = '\0';
         core.section_starts.clear();
@@ -1304,7 +1299,7 @@ void clear_core_info(bool all)
 
 void core_info_set_char(CHAR_DATA* ch)
 {
-    CrashContext& core = context();
+    CrashContext& core = crash_context;
     if (ch && ch->valid) {
         core.ch = ch;
         core.room = ch->in_room;
@@ -1316,7 +1311,7 @@ void core_info_set_char(CHAR_DATA* ch)
 
 void core_info_set_obj(OBJ_DATA* obj)
 {
-    CrashContext& core = context();
+    CrashContext& core = crash_context;
     core.obj = obj;
     if (obj) {
         OBJ_DATA* outer = obj->outermost_container();
@@ -1327,7 +1322,7 @@ void core_info_set_obj(OBJ_DATA* obj)
 
 void core_info_forget_records()
 {
-    CrashContext& core = context();
+    CrashContext& core = crash_context;
     core.ch = core.victim = nullptr;
     core.obj = nullptr;
     core.obj_prototype = nullptr;
@@ -1337,12 +1332,12 @@ void core_info_forget_records()
 
 const char* core_info_path()
 {
-    return context().path;
+    return crash_context.path;
 }
 
 int core_info_depth()
 {
-    return context().depth;
+    return crash_context.depth;
 }
 
 FileContext& file_context()
