@@ -4,4 +4,6 @@
 struct CHAR_DATA;
 
 // Sends text to the character's connection (nothing for one without).
-void write_to_char(CHAR_DATA* ch, const char* text);
+void write_to_char(const char* text, CHAR_DATA* ch);
+// Sends text through the character's pager, one screen at a time.
+void write_paged_to_char(const char* text, CHAR_DATA* ch);

@@ -1,4 +1,5 @@
 // Stand-ins for the connection layer until it exists.
 #include "comm.h"
 
-void write_to_char(CHAR_DATA*, const char*) {}
+void write_to_char(const char*, CHAR_DATA*) {}
+void write_paged_to_char(const char*, CHAR_DATA*) {}

@@ -10,9 +10,15 @@ struct CHAR_DATA;
 struct MOB_INDEX_DATA;
 struct OBJ_DATA;
 struct OBJ_INDEX_DATA;
+struct PC_DATA;
 struct ROOM_INDEX_DATA;
 
 constexpr int64_t ACT_IS_NPC = 0x1;
+
+// Player configuration bits that the foundation reads.
+constexpr uint64_t CONFIG_TRANSLITCMD = 0x2000000000;   // correct the keyboard layout
+constexpr uint64_t CONFIG_RUSCMD = 0x8000000000000;     // types and reads Russian
+constexpr uint64_t CONFIG_ONELANG = 0x10000000000000;   // one command language only
 
 constexpr int ITEM_CONTAINER = 15;
 constexpr int ITEM_MONEY = 20;
@@ -77,11 +83,17 @@ struct OBJ_DATA {
     OBJ_DATA* outermost_container();
 };
 
+struct PC_DATA {
+    uint64_t config = 0;
+};
+
 struct CHAR_DATA {
     CHAR_DATA();
     ~CHAR_DATA();
 
     CHAR_DATA* next = nullptr; // the global character list
+    PC_DATA* pcdata = nullptr; // null for mobiles
+    CHAR_DATA* master = nullptr;
     ROOM_INDEX_DATA* in_room = nullptr;
     MOB_INDEX_DATA* prototype = nullptr;
     char* name;

@@ -707,7 +707,7 @@ int64_t parse_duration(CHAR_DATA* ch, const char* text)
             n = INT_MAX;
         if (!take_word(p, word, sizeof word)) {
             if (ch)
-                write_to_char(ch, "No time duration specified.\n");
+                write_to_char("No time duration specified.\n", ch);
             return -1;
         }
         int unit = find_duration_unit(ch, word);
@@ -715,7 +715,7 @@ int64_t parse_duration(CHAR_DATA* ch, const char* text)
             if (ch) {
                 char message[320];
                 snprintf(message, sizeof message, "Wrong time specifier %s.\n", word);
-                write_to_char(ch, message);
+                write_to_char(message, ch);
             }
             return -1;
         }

@@ -1,0 +1,7 @@
+// Properties of characters that every command relies on.
+#pragma once
+
+struct CHAR_DATA;
+
+// Whether the character gets Russian texts.
+bool is_russian(CHAR_DATA* ch);
