@@ -1,0 +1,39 @@
+// Stand-ins: none of this work exists yet, so each run does nothing.
+#include "periodic_standins.h"
+
+FIGHTS& FIGHTS::instance()
+{
+    static FIGHTS fights;
+    return fights;
+}
+
+void FIGHTS::update() {}
+
+Murder& Murder::instance()
+{
+    static Murder murders;
+    return murders;
+}
+
+void Murder::update() {}
+
+GameManager& GameManager::instance()
+{
+    static GameManager manager;
+    return manager;
+}
+
+void GameManager::update() {}
+
+void assist_update() {}
+void forest_update() {}
+void undead_update() {}
+void track_update() {}
+void alchemy_hour_update() {}
+void auction_update() {}
+void song_update() {}
+void PulseMine() {}
+void quest_update() {}
+void labyrinth_update() {}
+void war_update() {}
+void advice_update() {}

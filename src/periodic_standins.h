@@ -1,0 +1,32 @@
+// The periodic work of the game's later subsystems. Each moves to its own
+// component when that component is built.
+#pragma once
+
+struct FIGHTS {
+    static FIGHTS& instance();
+    // One combat round of every fight.
+    void update();
+};
+
+struct Murder {
+    static Murder& instance();
+    void update();
+};
+
+struct GameManager {
+    static GameManager& instance();
+    void update();
+};
+
+void assist_update();
+void forest_update();
+void undead_update();
+void track_update();
+void alchemy_hour_update();
+void auction_update();
+void song_update();
+void PulseMine();
+void quest_update();
+void labyrinth_update();
+void war_update();
+void advice_update();

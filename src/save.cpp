@@ -1,0 +1,4 @@
+// Stand-in until player files exist: nobody to save yet.
+#include "save.h"
+
+void save_all_chars() {}

@@ -1,0 +1,5 @@
+// Saving players.
+#pragma once
+
+// Saves every player in the game.
+void save_all_chars();
