@@ -209,6 +209,7 @@ TEST_F(ServicesTest, ServiceCommandAnswers)
     }
     EXPECT_FALSE(is_service_enabled("sync"));
     EXPECT_EQ(calls, (std::vector<std::string>{"off sequencer", "on sequencer"}));
+    delete_all_services(); // while calls still lives
 }
 
 TEST_F(ServicesTest, ServiceCommandListsEveryService)
