@@ -1,0 +1,43 @@
+// Atomic replacement of a file: the new contents go to a temporary file in
+// the target's directory, which is renamed over the target only once it is
+// complete and on disk. A reader sees the old file or the new one, never a
+// half-written one.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+class ReplacementFile {
+public:
+    // Creates the temporary file (empty, named after the target with a
+    // leading '.' so directory readers skip it). is_open() tells whether
+    // that worked.
+    explicit ReplacementFile(const char* target);
+    // Removes the temporary file unless it was committed.
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    bool is_open() const { return descriptor_ >= 0; }
+    // The temporary file, for writers that open it by name.
+    const char* path() const { return temporary_.c_str(); }
+    // A binary stdio stream on the temporary file, made on first use; NULL
+    // when the file is not open.
+    FILE* stream();
+
+    // Flushes the temporary file to disk and renames it over the target.
+    // On any failure the temporary file is removed, the target is left as
+    // it was, false is returned and errno tells why (EIO for a stream
+    // write that had failed earlier).
+    bool commit();
+    // Gives up: the temporary file is removed.
+    void discard();
+
+private:
+    std::string target_;
+    std::string temporary_;
+    int descriptor_ = -1;
+    FILE* stream_ = nullptr;
+
+    bool close_file();
+};
