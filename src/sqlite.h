@@ -81,7 +81,16 @@ constexpr const char* format_problem(const char* format, const ArgumentType* typ
             return "long double is not a double";
         return nullptr;
     };
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    // A width or precision: digits, or '*' taking an int argument.
+    auto width = [&](const char*& p) -> const char* {
+        if (*p == '*') {
+            ++p;
+            return integer(sizeof(int));
+        }
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        return nullptr;
+    };
 
     for (const char* p = format; *p; ++p) {
         if (*p != '%')
@@ -89,24 +98,12 @@ constexpr const char* format_problem(const char* format, const ArgumentType* typ
         ++p;
         while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '!' || *p == '0' || *p == ',')
             ++p;
-        if (*p == '*') {
-            if (const char* problem = integer(sizeof(int)))
-                return problem;
-            ++p;
-        } else {
-            while (digit(*p))
-                ++p;
-        }
+        if (const char* problem = width(p))
+            return problem;
         if (*p == '.') {
             ++p;
-            if (*p == '*') {
-                if (const char* problem = integer(sizeof(int)))
-                    return problem;
-                ++p;
-            } else {
-                while (digit(*p))
-                    ++p;
-            }
+            if (const char* problem = width(p))
+                return problem;
         }
         unsigned longs = 0;
         while (*p == 'l' && longs < 2) {

@@ -6,6 +6,8 @@
 #include "services.h"
 #include "support/log_capture.h"
 
+#include "support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -76,12 +78,6 @@ protected:
     CHAR_DATA* hero = nullptr;
     OBJ_DATA* sword = nullptr;
 };
-
-std::string read_file(const char* path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 } // namespace
 
