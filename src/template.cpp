@@ -71,6 +71,16 @@ void TextTemplate::compile_line(const char* source, unsigned length)
     lines.push_back(line);
 }
 
+namespace {
+
+// A fitted value: the 2-bit alignment, not raw.
+uint8_t aligned(int alignment)
+{
+    return uint8_t(alignment & TemplateValue::ALIGNMENT);
+}
+
+} // namespace
+
 int TextTemplate::find_variable(char letter) const
 {
     for (unsigned i = 0; i < values.size(); i++)
@@ -79,54 +89,49 @@ int TextTemplate::find_variable(char letter) const
     return -1;
 }
 
-void TextTemplate::store(char letter, const String& value, int alignment)
+void TextTemplate::store(char letter, const String& value, uint8_t flags)
 {
     int index = find_variable(letter);
     if (index < 0)
         return;
     TemplateValue& entry = values[unsigned(index)];
     entry.value = value;
-    entry.flags = uint8_t(alignment & TemplateValue::ALIGNMENT);
+    entry.flags = flags;
 }
 
 void TextTemplate::set(char letter, int value, int alignment)
 {
-    store(letter, String::format("%d", value), alignment);
+    store(letter, String::format("%d", value), aligned(alignment));
 }
 
 void TextTemplate::set(char letter, long value, int alignment)
 {
-    store(letter, String::format("%ld", value), alignment);
+    store(letter, String::format("%ld", value), aligned(alignment));
 }
 
 void TextTemplate::set(char letter, unsigned value, int alignment)
 {
-    store(letter, String::format("%u", value), alignment);
+    store(letter, String::format("%u", value), aligned(alignment));
 }
 
 void TextTemplate::set(char letter, unsigned long value, int alignment)
 {
-    store(letter, String::format("%lu", value), alignment);
+    store(letter, String::format("%lu", value), aligned(alignment));
 }
 
 void TextTemplate::set(char letter, const char* value, int alignment)
 {
-    store(letter, String(value), alignment);
+    store(letter, String(value), aligned(alignment));
 }
 
 void TextTemplate::set(char letter, const String& value, int alignment)
 {
-    store(letter, value, alignment);
+    store(letter, value, aligned(alignment));
 }
 
 void TextTemplate::set_text(char letter, const String& text, bool raw)
 {
-    int index = find_variable(letter);
-    if (index < 0)
-        return;
-    TemplateValue& entry = values[unsigned(index)];
-    entry.value = text;
-    entry.flags = raw ? TemplateValue::RAW : 0;
+    store(letter, text, raw ? TemplateValue::RAW : 0);
 }
 
 String TextTemplate::field_text(int line, char letter) const

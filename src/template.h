@@ -78,6 +78,6 @@ public:
 
 private:
     void compile_line(const char* text, unsigned length);
-    void store(char letter, const String& value, int alignment);
+    void store(char letter, const String& value, uint8_t flags);
     void send(const String& text);
 };
