@@ -10,3 +10,9 @@ bool is_russian(CHAR_DATA* ch)
         return ch->pcdata && (ch->pcdata->config & CONFIG_RUSCMD);
     return true;
 }
+
+// Stand-in until trust exists: a character's level.
+int trust_level(CHAR_DATA* ch)
+{
+    return ch->level;
+}

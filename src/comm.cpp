@@ -1,8 +1,7 @@
-// Program entry.
-#include <cstdio>
+// The program: everything happens in the server's entry.
+#include "comm.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    printf("Server revision  2900\n");
-    return 0;
+    return server_main(argc, argv);
 }

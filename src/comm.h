@@ -1,13 +1,149 @@
-// Connections and output to characters.
+// The server process: ports, connections, the input and output paths and
+// the game loop.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 struct CHAR_DATA;
+struct DESCRIPTOR_DATA;
+class String;
+struct SocketSet;
 
-// Sends text to the character's connection (nothing for one without).
+// ---------------------------------------------------------------------------
+// Program entry and the command line
+
+constexpr int PORT_GAME = 0;
+constexpr int PORT_SERVICE = 1;
+constexpr int PORT_COMMAND = 2;
+
+struct PortRecord {
+    int port;
+    int socket; // -1 while closed
+    int kind;   // PORT_GAME, PORT_SERVICE or PORT_COMMAND
+};
+
+constexpr int MAX_PORT_RECORDS = 20;
+constexpr int MAX_GAME_PORTS = 19; // the command line's share of the table
+constexpr int MAX_COMPENSATE_VNUMS = 1000;
+constexpr int DEFAULT_GAME_PORT = 4000;
+
+// What the command line asks for.
+struct ServerOptions {
+    std::vector<int> ports; // game ports in order; never empty after parsing
+    bool test_server = false;
+    bool check_containers = false;
+    bool free_lots = false;
+    bool keep_versions = true; // cleared by -cvsignore
+    std::vector<int> compensate_vnums;
+    bool save_areas = false;
+    bool save_helps = false;
+    bool save_races = false;
+    bool save_clans = false;
+    std::string save_area;           // -save / -savearea / -save_for_translate
+    bool save_for_translate = false;
+
+    bool save_only() const;
+};
+
+// Parses argv; the complaints that go to standard error are appended to
+// *errors (one entry per message, each ending in "\n").
+ServerOptions parse_command_line(int argc, const char* const* argv, std::vector<std::string>* errors);
+
+// The whole program; main() calls it.
+int server_main(int argc, char** argv);
+
+// Process-wide values set by the entry.
+extern int64_t current_time; // seconds, refreshed every pulse
+extern std::string boot_time_text;
+extern std::string build_time_text;
+extern ServerOptions server_options;
+// The current time the way the entry computes it: low 32 bits, sign-extended.
+int64_t compute_current_time();
+
+// ---------------------------------------------------------------------------
+// Listening sockets
+
+extern PortRecord port_table[MAX_PORT_RECORDS];
+extern int port_count;
+// The service and command port numbers: settings, 0 (closed) by default.
+extern int service_port_number;
+extern int command_port_number;
+// Delay after a failed bind, in microseconds (tests shorten it).
+extern uint64_t bind_retry_delay;
+// In a save-only run a busy game port is tried once and skipped.
+extern bool bind_retry_forever;
+
+// 0 opened, 1 bind failed (try again), -1 failed for good.
+int Init_socket(PortRecord& record, uint32_t address);
+// Opens every port; returns the number of game ports opened. With none open
+// (in a normal run) the process ends.
+int open_ports();
+void close_ports();
+// Adds every open listener to the set; returns the highest listener socket.
+int prep_socket(SocketSet& read_set);
+// Accepts on every listener that is in the set.
+void proc_socket(const SocketSet& read_set);
+
+// ---------------------------------------------------------------------------
+// Connections
+
+extern DESCRIPTOR_DATA* descriptor_list; // newest first
+
+void New_descriptor(int listener, int kind);
+void close_descriptor(DESCRIPTOR_DATA* d);
+void close_other_account_connections(DESCRIPTOR_DATA* d);
+
+// ---------------------------------------------------------------------------
+// Input path
+
+// False when the connection is to be closed.
+bool Read_from_descriptor(DESCRIPTOR_DATA* d, bool readable);
+// Cuts at most one line out of the input into d->command.
+void read_from_buffer(DESCRIPTOR_DATA* d);
+
+// ---------------------------------------------------------------------------
+// Output path
+
+// Expands colour and language markup into out (at most room bytes, NUL
+// included); returns the length produced.
+int colour_convert(char* out, int room, const char* text, bool beep_allowed, bool colour_on, bool russian,
+                   CHAR_DATA* ch);
+int colour_convert_for(char* out, int room, const char* text, CHAR_DATA* ch);
+
 void write_to_char(const char* text, CHAR_DATA* ch);
-// Sends text through the character's pager, one screen at a time.
+void write_to_desc(const char* text, DESCRIPTOR_DATA* d);
+void print_to_char(CHAR_DATA* ch, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void write_to_awake_char(const char* text, CHAR_DATA* ch);
 void write_paged_to_char(const char* text, CHAR_DATA* ch);
+// Appends text (length <= 0: its whole length) converted to the code page.
+void write_to_buffer(DESCRIPTOR_DATA* d, const char* text, int length);
 
-// Until connections exist, whatever the two calls above would send is
-// passed here (tests watch it through tests/support/output_capture).
-extern void (*char_output_observer)(const char* text, CHAR_DATA* ch);
+void begin_repeat_collapse();
+void end_repeat_collapse();
+void set_collapse_formats_numbered();
+void set_collapse_formats_default();
+void set_collapse_formats_pieces();
+void collapse_repeated_lines(String& text);
+
+// False when the connection must be closed.
+bool process_output(DESCRIPTOR_DATA* d, bool with_prompt);
+// Sends until everything is sent or the socket takes no more for now;
+// *sent (when given) gets the bytes sent. False on a send error.
+bool Write_to_descriptor(DESCRIPTOR_DATA* d, const char* bytes, int length, int* sent = nullptr);
+// Text for the client that bypasses conversion and the output buffer. While
+// output is still pending it queues behind it, so nothing overtakes.
+void send_to_socket(DESCRIPTOR_DATA* d, const char* text);
+void show_page(DESCRIPTOR_DATA* d, const char* input);
+void build_prompt(CHAR_DATA* ch);
+bool check_colour_codes(CHAR_DATA* ch, const char* text, const char* allowed);
+
+// ---------------------------------------------------------------------------
+// Game loop
+
+extern int pulse_counter; // 0..239
+extern uint32_t pass_counter;
+void Game_loop();
+// One pass of the loop; Game_loop repeats it until shutdown.
+void game_loop_pass();

@@ -1,5 +1,10 @@
 #include "mem.h"
 
+#include <cstring>
+
+#include "nanny.h"
+#include "periodic_standins.h"
+
 CHAR_DATA* char_list;
 OBJ_DATA* object_list;
 
@@ -101,4 +106,65 @@ RecordPool<OBJ_DATA>& object_pool()
 {
     static RecordPool<OBJ_DATA> pool(MC_OBJ_DATA);
     return pool;
+}
+
+RecordPool<DESCRIPTOR_DATA>& connection_pool()
+{
+    static RecordPool<DESCRIPTOR_DATA> pool(MC_DESCRIPTOR_DATA);
+    return pool;
+}
+
+DESCRIPTOR_DATA::DESCRIPTOR_DATA()
+{
+    // Counted by the pool, which takes every connection record.
+    next = nullptr;
+    character = own_character = nullptr;
+    codepage = nullptr;
+    host = ip = nullptr;
+    reserved = 0;
+    socket = -1;
+    nanny = nullptr;
+    open = true;
+    had_input = keep_line = may_act = false;
+    input[0] = '\0';
+    injected_input[0] = '\0';
+    command[0] = '\0';
+    last_command[0] = '\0';
+    repeat_count = 0;
+    output = nullptr;
+    output_size = output_length = 0;
+    collapser = REPEAT_COLLAPSER();
+    pager_text = nullptr;
+    pager_point = nullptr;
+    walk_text = walk_point = nullptr;
+    editor_text = nullptr;
+    boost_taken = false;
+    port_kind = 0;
+    session_token = nullptr;
+}
+
+DESCRIPTOR_DATA::~DESCRIPTOR_DATA()
+{
+    if (host)
+        release_string(host);
+    if (output)
+        release_string(output);
+    if (walk_text)
+        release_string(walk_text);
+    if (pager_text)
+        release_string(pager_text);
+    if (ip)
+        release_string(ip);
+    if (session_token)
+        release_string(session_token);
+    host = output = walk_text = pager_text = ip = session_token = nullptr;
+    walk_point = nullptr;
+    pager_point = nullptr;
+    helpedit_release_connection(this);
+    delete[] collapser.line;
+    collapser = REPEAT_COLLAPSER();
+    delete nanny;
+    nanny = nullptr;
+    editor_text = nullptr;
+    open = false;
 }

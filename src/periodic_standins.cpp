@@ -37,3 +37,8 @@ void quest_update() {}
 void labyrinth_update() {}
 void war_update() {}
 void advice_update() {}
+
+void clear_damage_stats() {}
+void write_skill_tuning() {}
+void helpedit_release_connection(DESCRIPTOR_DATA*) {}
+void school_garbage_collector() {}

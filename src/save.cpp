@@ -2,3 +2,8 @@
 #include "save.h"
 
 void save_all_chars() {}
+
+bool save_character(CHAR_DATA*)
+{
+    return false;
+}

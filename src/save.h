@@ -1,5 +1,9 @@
 // Saving players.
 #pragma once
 
+struct CHAR_DATA;
+
 // Saves every player in the game.
 void save_all_chars();
+// Saves the character now; false when nothing was written.
+bool save_character(CHAR_DATA* ch);

@@ -18,3 +18,4 @@ void ObjUpdate() {}
 void fall_update() {}
 
 void send_to_all_playing(const char*) {}
+void return_from_limbo(CHAR_DATA*) {}

@@ -1,6 +1,8 @@
 // Per-pulse and per-tick updates of the world, run by the periodic services.
 #pragma once
 
+struct CHAR_DATA;
+
 // Once a tick: every character ages by one game hour.
 void char_update();
 // Once a tick: the world-wide counters.
@@ -21,3 +23,5 @@ void fall_update();
 
 // Sends text to every connection that plays a character.
 void send_to_all_playing(const char* text);
+// Brings a character that idled into the limbo room back where it was.
+void return_from_limbo(CHAR_DATA* ch);

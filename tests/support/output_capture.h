@@ -1,19 +1,30 @@
-// Records what the code under test sends to characters while it lives.
+// Gives characters a connection without a socket and reads what the code
+// under test wrote into its output buffer.
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct CHAR_DATA;
+struct DESCRIPTOR_DATA;
 
 class OutputCapture {
 public:
-    OutputCapture();
+    OutputCapture() = default;
+    // Detaches and releases the connections it made.
     ~OutputCapture();
     OutputCapture(const OutputCapture&) = delete;
     OutputCapture& operator=(const OutputCapture&) = delete;
 
-    // Everything sent to ch since the capture began.
+    // A connection for ch: unchanged code page, colour as the character's
+    // settings give it, no leading line feed, no socket.
+    DESCRIPTOR_DATA* attach(CHAR_DATA* ch);
+
+    // Everything written to ch's connection since it was attached (or last taken).
     std::string text(CHAR_DATA* ch) const;
-    // Everything sent to ch, then forgotten.
+    // The same, then forgotten.
     std::string take(CHAR_DATA* ch);
+
+private:
+    std::vector<DESCRIPTOR_DATA*> attached_;
 };

@@ -1,0 +1,12 @@
+// The command interpreter and the aliases applied before it.
+#pragma once
+
+struct CHAR_DATA;
+struct DESCRIPTOR_DATA;
+
+// True when the line was consumed.
+bool interpret(CHAR_DATA* ch, char* line, bool raw);
+// Expands the connection's aliases and prefix, then interprets the line.
+bool substitute_alias(DESCRIPTOR_DATA* d, char* line);
+// Cleared by the game loop after every dispatched line.
+extern bool command_in_progress;

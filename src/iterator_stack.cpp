@@ -1,0 +1,39 @@
+#include "iterator_stack.h"
+
+#include "util.h"
+
+ITERATOR_STACK connection_iterators;
+ITERATOR_STACK room_people_iterators;
+ITERATOR_STACK player_iterators;
+ITERATOR_STACK character_iterators;
+ITERATOR_STACK contents_iterators;
+ITERATOR_STACK object_iterators;
+
+void iterator_stack_push_cursor(ITERATOR_STACK& stack, void** cursor)
+{
+    if (stack.count >= ITERATOR_STACK::SIZE) {
+        log_bug("Overflow iterator stack");
+        return;
+    }
+    stack.cursors[stack.count++] = cursor;
+}
+
+void iterator_stack_pop_cursor(ITERATOR_STACK& stack, void** cursor)
+{
+    if (stack.count <= 0) {
+        log_bug("Underflow iterator stack");
+        return;
+    }
+    if (stack.cursors[stack.count - 1] != cursor) {
+        log_bug("Corrupted iterator stack (bad sequence or overflow was)");
+        return;
+    }
+    stack.count--;
+}
+
+void iterator_stack_advance(ITERATOR_STACK& stack, const void* removed, void* successor)
+{
+    for (int i = 0; i < stack.count; i++)
+        if (*stack.cursors[i] == removed)
+            *stack.cursors[i] = successor;
+}
