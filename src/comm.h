@@ -2,6 +2,7 @@
 // the game loop.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,6 +75,15 @@ extern int command_port_number;
 extern uint64_t bind_retry_delay;
 // In a save-only run a busy game port is tried once and skipped.
 extern bool bind_retry_forever;
+// Set after the first failed bind, so that its error is printed once.
+extern bool bind_failure_reported;
+// Where proc_socket sends a readable listener: the command port's accept, and
+// New_descriptor for the other kinds. Tests watch the hand-over through them.
+extern void (*accept_command_connection)(int listener);
+extern void (*accept_game_connection)(int listener, int kind);
+
+// Fills the table with game ports from the command line (at most 19), all closed.
+void set_game_ports(const std::vector<int>& ports);
 
 // 0 opened, 1 bind failed (try again), -1 failed for good.
 int Init_socket(PortRecord& record, uint32_t address);
@@ -144,6 +154,8 @@ bool check_colour_codes(CHAR_DATA* ch, const char* text, const char* allowed);
 
 extern int pulse_counter; // 0..239
 extern uint32_t pass_counter;
+// Set by SIGINT and SIGTERM: the loop then ends as on shutdown, saving players.
+extern volatile sig_atomic_t shutdown_requested;
 void Game_loop();
 // One pass of the loop; Game_loop repeats it until shutdown.
 void game_loop_pass();

@@ -1,8 +1,164 @@
 // Connection records: accepting and closing connections.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "act.h"
+#include "codepage.h"
 #include "comm.h"
+#include "iterator_stack.h"
+#include "login.h"
+#include "mem.h"
+#include "mudstate.h"
+#include "nanny.h"
+#include "platform/sockets.h"
+#include "util.h"
+#include "wiznet.h"
 
 DESCRIPTOR_DATA* descriptor_list;
 
-void New_descriptor(int, int) {}
-void close_descriptor(DESCRIPTOR_DATA*) {}
-void close_other_account_connections(DESCRIPTOR_DATA*) {}
+namespace {
+
+// How another connection from the same address is described to a newcomer.
+const char* connection_state_text(DESCRIPTOR_DATA* d)
+{
+    if (d->nanny) {
+        switch (d->nanny->login_status()) {
+        case LOGIN_STATUS_RECONNECT:
+            return " [waiting reconnect]\r\n";
+        case LOGIN_STATUS_LOGIN:
+            return " [login]\r\n";
+        default:
+            return " [new character generation]";
+        }
+    }
+    // The limbo area arrives with the idle rules; until then nobody is there.
+    return " [playing]\r\n";
+}
+
+void warn_about_same_address(DESCRIPTOR_DATA* d)
+{
+    bool warned = false;
+    for (DESCRIPTOR_DATA* other = descriptor_list; other; other = other->next) {
+        if (other == d || !other->ip || strcmp(other->ip, d->ip) != 0)
+            continue;
+        if (warned) {
+            write_to_desc("...\r\n", d);
+            return;
+        }
+        warned = true;
+        write_to_desc("Warning: found connections from the same IP:\r\n", d);
+        write_to_desc(other->character ? other->character->name : "(null)", d);
+        write_to_desc(connection_state_text(other), d);
+    }
+}
+
+void unlink_connection(DESCRIPTOR_DATA* d)
+{
+    iterator_stack_advance(connection_iterators, d, d->next);
+    if (descriptor_list == d) {
+        descriptor_list = d->next;
+    } else {
+        DESCRIPTOR_DATA* previous = descriptor_list;
+        while (previous && previous->next != d)
+            previous = previous->next;
+        if (previous)
+            previous->next = d->next;
+    }
+    d->next = nullptr;
+}
+
+} // namespace
+
+void New_descriptor(int listener, int kind)
+{
+    std::string peer;
+    int socket = sockets().accept(listener, &peer);
+    if (socket < 0) {
+        // The client may have given up between the poll and the accept.
+        if (!would_block(errno))
+            perror("New_descriptor: accept");
+        return;
+    }
+    if (!sockets().set_nonblocking(socket)) {
+        perror("New_descriptor: ioctlsocket FIONBIO");
+        sockets().close(socket);
+        return;
+    }
+
+    DESCRIPTOR_DATA* d = connection_pool().take(__FILE__, __LINE__);
+    d->socket = socket;
+    d->output_size = DESCRIPTOR_DATA::OUTPUT_START_SIZE;
+    d->output = alloc_string(unsigned(d->output_size));
+    d->ip = dup_string(peer.c_str());
+    d->host = dup_string((mud_state & MUD_LOCALHOST) ? "127.0.0.1" : peer.c_str());
+    d->codepage = &codepage_table[0];
+    d->port_kind = kind;
+    d->next = descriptor_list;
+    descriptor_list = d;
+
+    write_to_desc("{x", d);
+    if (kind == PORT_GAME)
+        warn_about_same_address(d);
+    if (kind == PORT_COMMAND)
+        throw std::logic_error("SOCKET_SP_COMMAND should not be here!");
+    d->nanny = create_login_nanny(d);
+}
+
+void close_descriptor(DESCRIPTOR_DATA* d)
+{
+    if (d->output_length > 0)
+        process_output(d, false);
+
+    if (CHAR_DATA* ch = d->character) {
+        note_exit(d->original());
+        const bool announce = !(mud_state & MUD_SHUTDOWN);
+        if (announce)
+            log("Closing link to %s.", ch->name);
+        if (d->nanny) {
+            // A character still being logged in has no place in the world.
+            CHAR_DATA* own = d->original();
+            own->desc = nullptr;
+            char_pool().discard(own);
+        } else {
+            if (announce) {
+                act(ch, nullptr, nullptr, TO_ROOM, POS_RESTING, "У $cr прервалось соединение с сервером.");
+                wiznet_broadcast("Net death has claimed $N.", ch, nullptr, WIZ_LINKS, 0, 0);
+            }
+            // Link-dead: the character stays in the world without a connection.
+            ch->desc = nullptr;
+            if (d->own_character)
+                d->own_character->desc = nullptr;
+        }
+        d->character = d->own_character = nullptr;
+    }
+
+    if (d->walk_text) {
+        release_string(d->walk_text);
+        d->walk_text = d->walk_point = nullptr;
+    }
+    unlink_connection(d);
+    sockets().close(d->socket);
+    connection_pool().discard(d);
+}
+
+void close_other_account_connections(DESCRIPTOR_DATA* d)
+{
+    CHAR_DATA* ch = d->original();
+    if (!ch || !ch->pcdata || ch->pcdata->account_number == 0)
+        return;
+    DESCRIPTOR_DATA* cursor;
+    IteratorGuard<DESCRIPTOR_DATA> walk(connection_iterators, cursor, descriptor_list);
+    while (cursor) {
+        DESCRIPTOR_DATA* other = cursor;
+        cursor = other->next;
+        CHAR_DATA* them = other->original();
+        if (other == d || !them || !them->pcdata)
+            continue;
+        if (them->pcdata->account_number == ch->pcdata->account_number &&
+            them->pcdata->account_name == ch->pcdata->account_name)
+            close_descriptor(other);
+    }
+}

@@ -1,8 +1,240 @@
-// The game loop.
+// The game loop: one pass per pulse of a quarter second.
+#include <cstdio>
+
+#include "command.h"
 #include "comm.h"
+#include "editor.h"
+#include "interp.h"
+#include "iterator_stack.h"
+#include "mem.h"
+#include "mudstate.h"
+#include "nanny.h"
+#include "periodic_standins.h"
+#include "platform/clock.h"
+#include "platform/sockets.h"
+#include "profiler.h"
+#include "save.h"
+#include "services.h"
+#include "strutil.h"
+#include "update.h"
+#include "util.h"
+#include "wiznet.h"
 
 int pulse_counter;
 uint32_t pass_counter;
+volatile sig_atomic_t shutdown_requested;
 
-void Game_loop() {}
-void game_loop_pass() {}
+namespace {
+
+constexpr uint64_t PULSE_MICROSECONDS = 250000;
+constexpr uint64_t LONG_COMMAND_MICROSECONDS = 166666;
+constexpr int PULSES_PER_TICK = 240;
+
+uint64_t pass_start;
+
+struct PassSets {
+    SocketSet read, write, except;
+};
+
+void build_sets(PassSets& sets)
+{
+    sets.read.clear();
+    sets.write.clear();
+    sets.except.clear();
+    prep_socket(sets.read);
+    // Sets that are full take no more; the rest wait for a later pass.
+    for (DESCRIPTOR_DATA* d = descriptor_list; d; d = d->next) {
+        sets.read.add(d->socket);
+        sets.write.add(d->socket);
+        sets.except.add(d->socket);
+    }
+    CommandDescriptorController::instance().prep_sockets(sets.read, sets.write, sets.except);
+}
+
+// A connection that failed is closed; a playing character is saved first.
+void drop_connection(DESCRIPTOR_DATA* d)
+{
+    if (d->character && !d->nanny)
+        save_character(d->character);
+    d->output_length = 0;
+    close_descriptor(d);
+}
+
+void drop_broken_connections(PassSets& sets)
+{
+    DESCRIPTOR_DATA* cursor;
+    IteratorGuard<DESCRIPTOR_DATA> walk(connection_iterators, cursor, descriptor_list);
+    while (cursor) {
+        DESCRIPTOR_DATA* d = cursor;
+        cursor = d->next;
+        if (!sets.except.contains(d->socket))
+            continue;
+        sets.read.remove(d->socket);
+        sets.write.remove(d->socket);
+        drop_connection(d);
+    }
+    CommandDescriptorController::instance().kick_freaky(sets.except);
+}
+
+void dispatch_line(DESCRIPTOR_DATA* d)
+{
+    if (d->pager_text) {
+        if (is_service_enabled("online_editor"))
+            show_page(d, d->command);
+    } else if (d->editor_text) {
+        if (is_service_enabled("online_editor"))
+            editor_input(d->character, d->command);
+    } else if (d->nanny) {
+        if (is_service_enabled("nanny"))
+            d->nanny->handle_input(d->command);
+    } else {
+        if (d->character && (is_service_enabled("mortal_commands") || d->character->level >= LEVEL_IMMORTAL))
+            substitute_alias(d, d->command);
+        mud_state &= ~MUD_COMMAND_BITS;
+    }
+}
+
+void report_long_command(DESCRIPTOR_DATA* d, const char* line)
+{
+    char text[DESCRIPTOR_DATA::COMMAND_SIZE + 200];
+    snprintf(text, sizeof text, "Long input command from %s: %s",
+             d->character ? d->character->name : "[extracted]", line);
+    wiznet_broadcast("$t", d->character, text, WIZ_DEBUG, 0, 106);
+}
+
+void input_phase(PassSets& sets)
+{
+    DESCRIPTOR_DATA* cursor;
+    IteratorGuard<DESCRIPTOR_DATA> walk(connection_iterators, cursor, descriptor_list);
+    while (cursor) {
+        DESCRIPTOR_DATA* d = cursor;
+        cursor = d->next;
+        d->had_input = false;
+
+        const bool readable = sets.read.contains(d->socket);
+        if (readable || d->injected_input[0]) {
+            if (d->character)
+                d->character->timer = 0;
+            if (!Read_from_descriptor(d, readable)) {
+                sets.write.remove(d->socket);
+                drop_connection(d);
+                continue;
+            }
+        }
+        if (d->character && d->character->wait > 0)
+            continue;
+
+        core_info("Main", nullptr, nullptr, d->character, nullptr, nullptr, nullptr, nullptr, nullptr);
+        read_from_buffer(d);
+        if (d->command[0]) {
+            const uint64_t started = microseconds();
+            d->had_input = true;
+            if (d->keep_line)
+                d->keep_line = false;
+            else if (d->character)
+                return_from_limbo(d->character);
+
+            // A line typed during login may be a password: it is never shown.
+            const bool logging_in = d->nanny != nullptr;
+            char line[DESCRIPTOR_DATA::COMMAND_SIZE];
+            strzcpy(line, sizeof line, d->command);
+            dispatch_line(d);
+            if (microseconds() - started > LONG_COMMAND_MICROSECONDS)
+                report_long_command(d, logging_in ? "<login input hidden>" : line);
+            if (d->open && !d->keep_line)
+                d->command[0] = '\0';
+        }
+        clear_core_info(true);
+    }
+}
+
+void output_phase(PassSets& sets)
+{
+    DESCRIPTOR_DATA* cursor;
+    IteratorGuard<DESCRIPTOR_DATA> walk(connection_iterators, cursor, descriptor_list);
+    while (cursor) {
+        DESCRIPTOR_DATA* d = cursor;
+        cursor = d->next;
+        if ((d->had_input || d->output_length > 0) && sets.write.contains(d->socket))
+            if (!process_output(d, true))
+                drop_connection(d);
+    }
+    CommandDescriptorController::instance().write(sets.write);
+}
+
+void sync_to_pulse()
+{
+    const uint64_t elapsed = microseconds() - pass_start;
+    if (elapsed > PULSE_MICROSECONDS) {
+        const float seconds = float(elapsed) / 1000000.0f;
+        const char* report = profiler()->report();
+        log("Lag: %f sec %s", double(seconds), report);
+        char text[4608 + 64];
+        snprintf(text, sizeof text, "[ Lag ] : %f sec %s", double(seconds), report);
+        wiznet_broadcast("$t", nullptr, text, WIZ_DEBUG, 0, 0);
+    } else if (PULSE_MICROSECONDS - elapsed >= 1000) {
+        // Whole milliseconds, as the pulse has always slept.
+        sleep_microseconds((PULSE_MICROSECONDS - elapsed) / 1000 * 1000);
+    }
+}
+
+} // namespace
+
+void game_loop_pass()
+{
+    pass_counter++;
+    profiler()->reset();
+
+    PassSets sets;
+    build_sets(sets);
+    if (sockets().poll(&sets.read, &sets.write, &sets.except, 0) < 0) {
+        perror("Game_loop: select: poll");
+        fatal_exit("Game_loop: select: poll");
+    }
+    profiler()->add("d-polls");
+
+    proc_socket(sets.read);
+    drop_broken_connections(sets);
+    profiler()->add("freaks");
+    CommandDescriptorController::instance().read(sets.read);
+
+    input_phase(sets);
+    profiler()->add("input");
+
+    if (is_service_enabled("update_handler"))
+        tick_services();
+    profiler()->add("update");
+
+    output_phase(sets);
+    profiler()->add("output");
+
+    if (is_service_enabled("sync"))
+        sync_to_pulse();
+
+    pass_start = microseconds();
+    current_time = compute_current_time();
+    pulse_counter = (pulse_counter + 1) % PULSES_PER_TICK;
+
+    if (is_service_enabled("garbage_collector")) {
+        FF_ALLOCATOR::instance().garbage_collector();
+        school_garbage_collector();
+    }
+}
+
+void Game_loop()
+{
+    start_all_services();
+    pass_start = microseconds();
+    while (!(mud_state & MUD_SHUTDOWN)) {
+        game_loop_pass();
+        if (shutdown_requested) {
+            // A signal asks for the same orderly end as the shutdown command.
+            log("Shutdown requested by signal %d.", int(shutdown_requested));
+            save_all_chars();
+            mud_state |= MUD_SHUTDOWN;
+        }
+    }
+    profiler_destroy();
+    stop_all_services();
+    delete_all_services();
+}

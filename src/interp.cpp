@@ -4,8 +4,6 @@
 #include "comm.h"
 #include "mem.h"
 
-bool command_in_progress;
-
 bool interpret(CHAR_DATA* ch, char*, bool)
 {
     write_to_char("Команды пока недоступны.\r\n", ch);

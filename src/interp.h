@@ -8,5 +8,3 @@ struct DESCRIPTOR_DATA;
 bool interpret(CHAR_DATA* ch, char* line, bool raw);
 // Expands the connection's aliases and prefix, then interprets the line.
 bool substitute_alias(DESCRIPTOR_DATA* d, char* line);
-// Cleared by the game loop after every dispatched line.
-extern bool command_in_progress;

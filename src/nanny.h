@@ -29,6 +29,7 @@ public:
 
 private:
     DESCRIPTOR_DATA* d_;
+    bool codepage_chosen_ = false;
 };
 
 // Builds the dialogue for a new game-port or service-port connection and

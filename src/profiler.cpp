@@ -46,6 +46,11 @@ bool Profiler::within_budget() const
     return used_ == 0 || microseconds() - marks_[0].time < BUDGET_MICROSECONDS;
 }
 
+uint64_t Profiler::span_microseconds() const
+{
+    return used_ < 2 ? 0 : marks_[used_ - 1].time - marks_[0].time;
+}
+
 const char* Profiler::report() const
 {
     static char text[4608];

@@ -14,6 +14,8 @@ public:
     void add(const char* name);
     bool within_budget() const;
     const char* report() const;
+    // Time from the first mark of the pulse to the last.
+    uint64_t span_microseconds() const;
 
 private:
     struct Mark {

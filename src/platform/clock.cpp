@@ -30,6 +30,8 @@ int64_t wall_seconds()
 
 void sleep_microseconds(uint64_t us)
 {
+    if (clock_override)
+        return clock_override->sleep_microseconds(us);
     timespec rest{time_t(us / 1000000u), long(us % 1000000u) * 1000};
     while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
     }

@@ -7,6 +7,8 @@ struct ClockSource {
     virtual ~ClockSource() = default;
     virtual uint64_t monotonic_microseconds() = 0;
     virtual int64_t wall_seconds() = 0;
+    // A test clock usually just moves its time on.
+    virtual void sleep_microseconds(uint64_t) {}
 };
 
 // Microseconds from an arbitrary fixed point; never goes back.

@@ -77,7 +77,12 @@ public:
         return ::bind(socket, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0;
     }
 
-    bool listen(int socket, int backlog) override { return ::listen(socket, backlog) == 0; }
+    // A listener never blocks: a client that gave up between the poll and
+    // the accept must not stall the pulse.
+    bool listen(int socket, int backlog) override
+    {
+        return ::listen(socket, backlog) == 0 && set_nonblocking(socket);
+    }
 
     int accept(int listener, std::string* peer) override
     {

@@ -1,0 +1,287 @@
+// The game loop's pass over scripted sockets and a test clock: which
+// sockets are polled, which phases the switches allow, the pulse timing and
+// the end of the loop.
+#include <gtest/gtest.h>
+
+#include "codepage.h"
+#include "comm.h"
+#include "mem.h"
+#include "mudstate.h"
+#include "nanny.h"
+#include "platform/clock.h"
+#include "profiler.h"
+#include "services.h"
+#include "support/fake_sockets.h"
+#include "support/log_capture.h"
+
+namespace {
+
+class TestClock : public ClockSource {
+public:
+    uint64_t now = 1'000'000;
+    std::vector<uint64_t> sleeps;
+    uint64_t monotonic_microseconds() override { return now; }
+    int64_t wall_seconds() override { return 1'700'000'000; }
+    void sleep_microseconds(uint64_t us) override
+    {
+        sleeps.push_back(us);
+        now += us;
+    }
+};
+
+// Each poll costs the pass the time the test asks for.
+class TimedSockets : public FakeSockets {
+public:
+    explicit TimedSockets(TestClock& clock) : clock_(clock) {}
+    uint64_t pass_cost = 0;
+    int poll(SocketSet* read, SocketSet* write, SocketSet* except, int timeout_ms) override
+    {
+        clock_.now += pass_cost;
+        return FakeSockets::poll(read, write, except, timeout_ms);
+    }
+
+private:
+    TestClock& clock_;
+};
+
+const char* const ALL_SWITCHES[] = {"nanny", "mortal_commands", "update_handler", "sync", "garbage_collector",
+                                    "online_editor"};
+
+class GameLoopTest : public testing::Test {
+protected:
+    TestClock clock;
+    TimedSockets fake{clock};
+    std::vector<CHAR_DATA*> characters;
+
+    void SetUp() override
+    {
+        set_clock_source(&clock);
+        switches({});
+        port_count = 0;
+        mud_state = 0;
+        game_loop_pass(); // starts the pulse clock
+    }
+
+    void TearDown() override
+    {
+        while (descriptor_list)
+            close_descriptor(descriptor_list);
+        for (CHAR_DATA* ch : characters)
+            delete ch;
+        FF_ALLOCATOR::instance().garbage_collector();
+        delete_all_services();
+        add_switch("bugs", "", true);
+        set_clock_source(nullptr);
+        mud_state = 0;
+    }
+
+    // Exactly the named switches on; bug logging stays on for LogCapture.
+    void switches(std::initializer_list<const char*> on)
+    {
+        delete_all_services();
+        add_switch("bugs", "", true);
+        for (const char* name : ALL_SWITCHES)
+            add_switch(name, "", std::find_if(on.begin(), on.end(), [&](const char* n) {
+                                     return strcmp(n, name) == 0;
+                                 }) != on.end());
+    }
+
+    // A connection at the head of the list; a player of the level, or a
+    // login dialogue when level is 0.
+    DESCRIPTOR_DATA* connection(int level)
+    {
+        DESCRIPTOR_DATA* d = connection_pool().take(__FILE__, __LINE__);
+        d->socket = fake.add_connection();
+        d->codepage = &codepage_table[1];
+        d->output_size = DESCRIPTOR_DATA::OUTPUT_START_SIZE;
+        d->output = alloc_string(unsigned(d->output_size));
+        d->host = dup_string("127.0.0.1");
+        d->ip = dup_string("127.0.0.1");
+        if (level > 0) {
+            auto* ch = new CHAR_DATA;
+            ch->act = 0;
+            ch->pcdata = new PC_DATA;
+            ch->level = level;
+            ch->desc = d;
+            d->character = ch;
+            characters.push_back(ch);
+        } else {
+            d->nanny = new NannyObj(d);
+        }
+        d->next = descriptor_list;
+        descriptor_list = d;
+        return d;
+    }
+
+    std::string sent(DESCRIPTOR_DATA* d) { return fake.take_sent(d->socket); }
+};
+
+TEST_F(GameLoopTest, SetsHoldAtMost64SocketsAndOthersStillGetInjectedInput)
+{
+    switches({"mortal_commands"});
+    port_table[0] = {4000, fake.create_stream(), PORT_GAME};
+    fake.socket(port_table[0].socket).listening = true;
+    port_count = 1;
+    std::vector<DESCRIPTOR_DATA*> made;
+    for (int i = 0; i < 70; i++)
+        made.push_back(connection(10));
+    // The list is newest first: the last six made stand outside the sets.
+    DESCRIPTOR_DATA* outside = made.front();
+    strcpy(outside->injected_input, "look\n");
+
+    game_loop_pass();
+
+    ASSERT_EQ(fake.last_read.count, 64);
+    EXPECT_EQ(fake.last_read.sockets[0], port_table[0].socket);
+    EXPECT_EQ(fake.last_write.count, 64);
+    EXPECT_EQ(fake.last_except.count, 64);
+    DESCRIPTOR_DATA* d = descriptor_list;
+    for (int i = 0; i < 70; i++, d = d->next) {
+        EXPECT_EQ(fake.last_read.contains(d->socket), i < 63) << i;
+        EXPECT_EQ(fake.last_write.contains(d->socket), i < 64) << i;
+    }
+    // Served from its injected input, but not written to in this pass.
+    EXPECT_TRUE(outside->had_input);
+    EXPECT_EQ(sent(outside), "");
+    EXPECT_GT(outside->output_length, 0);
+    port_count = 0;
+}
+
+TEST_F(GameLoopTest, PassTimingDecidesBetweenSleepAndLag)
+{
+    struct Case {
+        bool sync;
+        uint64_t cost;
+        std::vector<uint64_t> sleeps;
+        bool lag;
+    } cases[] = {
+        {true, 100'000, {150'000}, false},
+        {true, 249'500, {}, false}, // less than a millisecond left
+        {true, 250'000, {}, false},
+        {true, 250'001, {}, true},
+        {false, 400'000, {}, false},
+    };
+    for (const Case& c : cases) {
+        switches(c.sync ? std::initializer_list<const char*>{"sync"} : std::initializer_list<const char*>{});
+        game_loop_pass(); // the pass start now lies at this pass's end
+        clock.sleeps.clear();
+        fake.pass_cost = c.cost;
+        LogCapture log;
+        game_loop_pass();
+        fake.pass_cost = 0;
+        EXPECT_EQ(clock.sleeps, c.sleeps) << c.cost;
+        EXPECT_EQ(log.text().find("Lag: ") != std::string::npos, c.lag) << c.cost << log.text();
+    }
+}
+
+TEST_F(GameLoopTest, LagReportNamesTheSecondsAndThePhases)
+{
+    switches({"sync"});
+    game_loop_pass();
+    fake.pass_cost = 300'000;
+    LogCapture log;
+    game_loop_pass();
+    EXPECT_NE(log.text().find(" :: Lag: 0.300000 sec (d-polls:3000"), std::string::npos) << log.text();
+}
+
+TEST_F(GameLoopTest, SwitchesGateTheirPhases)
+{
+    DESCRIPTOR_DATA* mortal = connection(10);
+    DESCRIPTOR_DATA* immortal = connection(102);
+    DESCRIPTOR_DATA* login = connection(0);
+    for (DESCRIPTOR_DATA* d : {mortal, immortal, login})
+        strcpy(d->injected_input, "first\n");
+
+    switches({});
+    game_loop_pass();
+    // The mortal's and the login's lines are consumed and dropped; the
+    // immortal's runs (the stand-in interpreter answers).
+    EXPECT_EQ(mortal->command[0], '\0');
+    EXPECT_EQ(login->command[0], '\0');
+    EXPECT_EQ(mortal->output_length, 0);
+    EXPECT_EQ(login->output_length, 0);
+    EXPECT_GT(immortal->output_length, 0);
+
+    switches({"nanny", "mortal_commands"});
+    for (DESCRIPTOR_DATA* d : {mortal, immortal, login}) {
+        d->output_length = 0;
+        strcpy(d->injected_input, "second\n");
+    }
+    game_loop_pass();
+    EXPECT_GT(mortal->output_length, 0);
+    EXPECT_GT(login->output_length, 0);
+}
+
+int ticks_seen;
+void count_tick()
+{
+    ticks_seen++;
+}
+
+TEST_F(GameLoopTest, UpdateAndCollectorRunOnlyWhenSwitchedOn)
+{
+    add_function_service(count_tick, 1, 1, "counter", true, false);
+    ticks_seen = 0;
+    game_loop_pass();
+    game_loop_pass();
+    EXPECT_EQ(ticks_seen, 0);
+
+    DESCRIPTOR_DATA* d = connection(10);
+    close_descriptor(d);
+    EXPECT_EQ(connection_pool().deferred_count(), 1u);
+    game_loop_pass();
+    EXPECT_EQ(connection_pool().deferred_count(), 1u);
+
+    switches({"update_handler", "garbage_collector"});
+    add_function_service(count_tick, 1, 1, "counter", true, false);
+    game_loop_pass();
+    game_loop_pass();
+    EXPECT_EQ(ticks_seen, 2);
+    EXPECT_EQ(connection_pool().deferred_count(), 0u);
+}
+
+DESCRIPTOR_DATA* farewell_target;
+void shut_down_with_farewell()
+{
+    write_to_buffer(farewell_target, "farewell\r\n", 0);
+    mud_state |= MUD_SHUTDOWN;
+}
+
+TEST_F(GameLoopTest, ShutdownEndsTheLoopAfterThatPassesOutput)
+{
+    switches({"update_handler", "sync"});
+    farewell_target = connection(10);
+    add_function_service(shut_down_with_farewell, 3, 100, "ends the game", true, false);
+    const uint32_t first_pass = pass_counter;
+    Game_loop();
+    EXPECT_EQ(pass_counter, first_pass + 3);
+    EXPECT_NE(sent(farewell_target).find("farewell\r\n"), std::string::npos);
+    // The loop deletes every service when it ends.
+    EXPECT_FALSE(is_service_enabled("sync"));
+}
+
+TEST_F(GameLoopTest, BrokenAndClosedConnectionsAreDropped)
+{
+    DESCRIPTOR_DATA* broken = connection(10);
+    DESCRIPTOR_DATA* hung_up = connection(10);
+    DESCRIPTOR_DATA* fine = connection(10);
+    const int broken_socket = broken->socket, hung_up_socket = hung_up->socket;
+    fake.socket(broken_socket).exception = true;
+    fake.socket(hung_up_socket).peer_closed = true;
+    game_loop_pass();
+    EXPECT_TRUE(fake.socket(broken_socket).closed);
+    EXPECT_TRUE(fake.socket(hung_up_socket).closed);
+    ASSERT_EQ(descriptor_list, fine);
+    EXPECT_EQ(fine->next, nullptr);
+}
+
+TEST_F(GameLoopTest, PulseCounterWrapsAfterATick)
+{
+    pulse_counter = 238;
+    game_loop_pass();
+    EXPECT_EQ(pulse_counter, 239);
+    game_loop_pass();
+    EXPECT_EQ(pulse_counter, 0);
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+#include "support/server_process.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "support/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+sockaddr_in loopback(int port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(port));
+    return address;
+}
+
+using Clock = std::chrono::steady_clock;
+
+} // namespace
+
+int free_loopback_port()
+{
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = loopback(0);
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(s);
+    return ntohs(address.sin_port);
+}
+
+ServerProcess::ServerProcess()
+{
+    char name[] = "/tmp/zur-server-XXXXXX";
+    directory_ = mkdtemp(name);
+    fs::copy(fs::path(ZUR_SOURCE_DIR) / "world", directory_, fs::copy_options::recursive);
+    fs::create_directories(directory_ / "area");
+    fs::create_directories(directory_ / "data");
+}
+
+ServerProcess::~ServerProcess()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ignored;
+    fs::remove_all(directory_, ignored);
+}
+
+void ServerProcess::start(const std::vector<std::string>& arguments)
+{
+    pid_ = fork();
+    if (pid_ != 0)
+        return;
+    if (chdir((directory_ / "area").c_str()) != 0)
+        _exit(127);
+    int console = open((directory_ / "console.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(console, 1);
+    dup2(console, 2);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(ZUR_BINARY));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(ZUR_BINARY, argv.data());
+    _exit(127);
+}
+
+bool ServerProcess::wait_until_listening(int port, int timeout_ms)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (Clock::now() < deadline) {
+        int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = loopback(port);
+        bool ok = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(s);
+        if (ok)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+void ServerProcess::signal(int number)
+{
+    if (pid_ > 0)
+        kill(pid_, number);
+}
+
+int ServerProcess::wait_for_exit(int timeout_ms)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (pid_ > 0 && Clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+std::string ServerProcess::console() const
+{
+    return read_file(directory_ / "console.txt");
+}
+
+Client::Client(int port)
+{
+    socket_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = loopback(port);
+    if (connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(socket_);
+        socket_ = -1;
+    }
+}
+
+Client::~Client()
+{
+    close();
+}
+
+void Client::send(const std::string& bytes)
+{
+    size_t done = 0;
+    while (socket_ >= 0 && done < bytes.size()) {
+        ssize_t n = ::send(socket_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        done += size_t(n);
+    }
+}
+
+std::string Client::read_until(const std::string& what, int timeout_ms)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (socket_ >= 0 && received_.find(what) == std::string::npos && Clock::now() < deadline) {
+        pollfd p{socket_, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        char buffer[4096];
+        ssize_t n = recv(socket_, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        received_.append(buffer, size_t(n));
+    }
+    std::string text;
+    text.swap(received_);
+    return text;
+}
+
+void Client::close()
+{
+    if (socket_ >= 0)
+        ::close(socket_);
+    socket_ = -1;
+}

@@ -1,0 +1,56 @@
+// The real server binary, started in its own run directory on a free
+// loopback port, and line-mode TCP clients that talk to it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// A loopback port that nothing listens on right now.
+int free_loopback_port();
+
+class ServerProcess {
+public:
+    // Makes a run directory (a copy of the shipped world plus data/).
+    ServerProcess();
+    // Kills the server if it still runs and removes the run directory.
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // Starts the binary with the arguments, in area/ of the run directory;
+    // its console output goes to console.txt there.
+    void start(const std::vector<std::string>& arguments);
+    // Waits until a client can connect to the port; false after timeout_ms.
+    bool wait_until_listening(int port, int timeout_ms);
+    void signal(int number);
+    // Waits for the exit; the exit status, or -1 after timeout_ms.
+    int wait_for_exit(int timeout_ms);
+
+    const std::filesystem::path& directory() const { return directory_; }
+    std::string console() const;
+
+private:
+    std::filesystem::path directory_;
+    pid_t pid_ = -1;
+};
+
+class Client {
+public:
+    explicit Client(int port);
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    bool connected() const { return socket_ >= 0; }
+    void send(const std::string& bytes);
+    // Reads until the received text contains what, or timeout_ms pass;
+    // returns everything received so far and forgets it.
+    std::string read_until(const std::string& what, int timeout_ms);
+    void close();
+
+private:
+    int socket_ = -1;
+    std::string received_;
+};
