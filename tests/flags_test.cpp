@@ -38,7 +38,8 @@ constexpr FLAG_ROW colour_rows[] = {
 };
 constexpr FLAG_TABLE colour_flags = {0, colour_rows};
 
-const std::string HINT = "Hабери {C?{w вместо значения флага, чтобы увидеть список значений.\r\n";
+// The hint as the test character reads it: a mobile reads with colour on.
+const std::string HINT = "Hабери \x1b[1;36m?\x1b[0;37m вместо значения флага, чтобы увидеть список значений.\r\n";
 const std::string DONE = "Готово.\r\n";
 
 // ---------------------------------------------------------------------------
@@ -309,6 +310,7 @@ TEST(FlagParse, List2FlagSetsClearsAndTellsTheCharacter)
         OutputCapture cap;
         LogCapture log;
         CHAR_DATA ch;
+        cap.attach(&ch);
         EXPECT_EQ(test_flags.list2flag(c.text, c.start, &ch), c.expected);
         EXPECT_EQ(cap.text(&ch), c.output);
         EXPECT_EQ(log.text(), "");
@@ -339,6 +341,7 @@ TEST(FlagParse, EditValueListsOrParses)
         SCOPED_TRACE(c.text);
         OutputCapture cap;
         CHAR_DATA ch;
+        cap.attach(&ch);
         uint64_t value = 0x1;
         test_flags.edit_value(&ch, &value, c.text);
         EXPECT_EQ(value, c.expected);

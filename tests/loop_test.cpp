@@ -66,8 +66,10 @@ protected:
     {
         while (descriptor_list)
             close_descriptor(descriptor_list);
-        for (CHAR_DATA* ch : characters)
+        for (CHAR_DATA* ch : characters) {
+            delete ch->pcdata;
             delete ch;
+        }
         FF_ALLOCATOR::instance().garbage_collector();
         delete_all_services();
         add_switch("bugs", "", true);
@@ -198,18 +200,16 @@ TEST_F(GameLoopTest, SwitchesGateTheirPhases)
     // immortal's runs (the stand-in interpreter answers).
     EXPECT_EQ(mortal->command[0], '\0');
     EXPECT_EQ(login->command[0], '\0');
-    EXPECT_EQ(mortal->output_length, 0);
-    EXPECT_EQ(login->output_length, 0);
-    EXPECT_GT(immortal->output_length, 0);
+    EXPECT_EQ(sent(mortal), "");
+    EXPECT_EQ(sent(login), "");
+    EXPECT_NE(sent(immortal), "");
 
     switches({"nanny", "mortal_commands"});
-    for (DESCRIPTOR_DATA* d : {mortal, immortal, login}) {
-        d->output_length = 0;
+    for (DESCRIPTOR_DATA* d : {mortal, immortal, login})
         strcpy(d->injected_input, "second\n");
-    }
     game_loop_pass();
-    EXPECT_GT(mortal->output_length, 0);
-    EXPECT_GT(login->output_length, 0);
+    EXPECT_NE(sent(mortal), "");
+    EXPECT_NE(sent(login), "");
 }
 
 int ticks_seen;

@@ -81,7 +81,7 @@ TEST(ServerProcessTest, LinesAreConvertedAndTakenOnePerPulse)
     EXPECT_EQ(server.wait_for_exit(TIMEOUT_MS), 0);
     const std::string console = server.console();
     EXPECT_NE(console.find("Server revision  2900"), std::string::npos);
-    EXPECT_NE(console.find("ZUR is ready to rock on port(s): " + std::to_string(port) + "\r\n"), std::string::npos)
+    EXPECT_NE(console.find("ZUR is ready to rock on port(s): " + std::to_string(port) + "\n"), std::string::npos)
         << console;
     EXPECT_NE(console.find("Normal termination of game."), std::string::npos);
     EXPECT_EQ(read_file(server.directory() / "area" / "reboot.txt").rfind("Normal reboot at ", 0), 0u);

@@ -183,8 +183,11 @@ TEST_F(ServicesTest, ServiceCommandAnswers)
     register_services();
     std::vector<std::string> calls;
     add_service(new RecordingService(calls, "sequencer", true)); // number 48
-    CHAR_DATA admin;
+    CHAR_DATA admin; // a mobile: colour on, English
     OutputCapture output;
+    output.attach(&admin);
+    // Colour markup arrives expanded for that reader.
+    const char* const syntax = "Синтаксис: \x1b[1;36mservice <N> on|off\x1b[0;37m\r\n";
     struct Case {
         const char* argument;
         const char* answer;
@@ -195,8 +198,8 @@ TEST_F(ServicesTest, ServiceCommandAnswers)
         {"-3 off", "Выбран неверный номер сервиса.\r\n"},
         {"99999999999 off", "Выбран неверный номер сервиса.\r\n"},
         {"44 on", "Состояние сервиса не изменено.\r\n"},
-        {"44", "Синтаксис: {C{Eservice{E{Pсервис{P <N> on|off{x\r\n"},
-        {"44 maybe", "Синтаксис: {C{Eservice{E{Pсервис{P <N> on|off{x\r\n"},
+        {"44", syntax},
+        {"44 maybe", syntax},
         {"44 off", "Ok.\r\n"},
         {"48 off", "Ok.\r\n"},
         {"48 on", "Ok.\r\n"},
@@ -215,15 +218,17 @@ TEST_F(ServicesTest, ServiceCommandAnswers)
 TEST_F(ServicesTest, ServiceCommandListsEveryService)
 {
     register_services();
-    CHAR_DATA admin;
+    CHAR_DATA admin; // a mobile: colour on
     OutputCapture output;
+    output.attach(&admin); // colour arrives expanded
     char empty[] = "";
     do_service(&admin, empty);
     const std::string text = output.take(&admin);
     EXPECT_EQ(text.rfind("Список сервисов\r\n N | Состояние | Название\r\n", 0), 0u);
-    EXPECT_NE(text.find("{W 1{x | {Gвключён   {x| Скрипт TICK комнат (выпол)"), std::string::npos);
-    EXPECT_NE(text.find("{W42{x | {Rвыключен  {x| Неуловимые баги"), std::string::npos);
-    EXPECT_NE(text.find("{W47{x | "), std::string::npos);
+    EXPECT_NE(text.find("\x1b[1;37m 1\x1b[0;37m | \x1b[1;32mвключён   \x1b[0;37m| Скрипт TICK комнат (выпол)"),
+              std::string::npos);
+    EXPECT_NE(text.find("\x1b[1;37m42\x1b[0;37m | \x1b[1;31mвыключен  \x1b[0;37m| Неуловимые баги"), std::string::npos);
+    EXPECT_NE(text.find("\x1b[1;37m47\x1b[0;37m | "), std::string::npos);
 }
 
 } // namespace

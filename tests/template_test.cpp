@@ -341,6 +341,7 @@ TEST_F(TemplateTest, LinesAreBuiltFromTextAndFittedFields)
 TEST_F(TemplateTest, LinesGoToTheTargetOrToOutput)
 {
     OutputCapture cap;
+    cap.attach(&english);
     TextTemplate form("$A_ hp\n");
     form.set_target(&english);
     form.set('A', 7);
@@ -364,6 +365,7 @@ TEST_F(TemplateTest, LinesGoToTheTargetOrToOutput)
 TEST_F(TemplateTest, FlushWithoutTargetStillEmptiesOutput)
 {
     OutputCapture cap;
+    cap.attach(&russian);
     TextTemplate form("$A_\n");
     form.print_line(0);
     form.print_line(0, true);
@@ -382,6 +384,7 @@ TEST_F(TemplateTest, FlushWithoutTargetStillEmptiesOutput)
 TEST_F(TemplateTest, CopiesKeepTheirOwnValuesAndTarget)
 {
     OutputCapture cap;
+    cap.attach(&russian);
     TextTemplate shared("[$A__]\n");
     shared.set('A', "one");
     shared.append(String("kept"));

@@ -3,6 +3,14 @@
 #include "codepage.h"
 #include "mem.h"
 
+namespace {
+
+// Leaves text unchanged but doubles byte 255 (the telnet rule), so that
+// text() can give back the exact cp1251 text by undoubling it.
+const CodePage capture_codepage = {"capture", convert_unchanged, convert_unchanged, CP_DOUBLE_255};
+
+} // namespace
+
 OutputCapture::~OutputCapture()
 {
     for (DESCRIPTOR_DATA* d : attached_) {
@@ -16,7 +24,7 @@ OutputCapture::~OutputCapture()
 DESCRIPTOR_DATA* OutputCapture::attach(CHAR_DATA* ch)
 {
     DESCRIPTOR_DATA* d = connection_pool().take(__FILE__, __LINE__);
-    d->codepage = &codepage_table[1];
+    d->codepage = &capture_codepage;
     d->output_size = DESCRIPTOR_DATA::OUTPUT_START_SIZE;
     d->output = alloc_string(unsigned(d->output_size));
     d->had_input = true; // no "\n\r" in front of the first text
@@ -30,7 +38,14 @@ std::string OutputCapture::text(CHAR_DATA* ch) const
 {
     if (!ch || !ch->desc)
         return std::string();
-    return std::string(ch->desc->output, size_t(ch->desc->output_length));
+    std::string text;
+    const char* output = ch->desc->output;
+    for (int i = 0; i < ch->desc->output_length; i++) {
+        text += output[i];
+        if (output[i] == '\xff' && i + 1 < ch->desc->output_length && output[i + 1] == '\xff')
+            i++;
+    }
+    return text;
 }
 
 std::string OutputCapture::take(CHAR_DATA* ch)

@@ -16,7 +16,7 @@ public:
     OutputCapture(const OutputCapture&) = delete;
     OutputCapture& operator=(const OutputCapture&) = delete;
 
-    // A connection for ch: unchanged code page, colour as the character's
+    // A connection for ch: text stays cp1251, colour as the character's
     // settings give it, no leading line feed, no socket.
     DESCRIPTOR_DATA* attach(CHAR_DATA* ch);
 
