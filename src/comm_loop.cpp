@@ -182,6 +182,8 @@ void sync_to_pulse()
 
 void game_loop_pass()
 {
+    if (pass_start == 0) // a pass run on its own starts the pulse clock
+        pass_start = microseconds();
     pass_counter++;
     profiler()->reset();
 
