@@ -13,6 +13,7 @@
 #include "mem.h"
 #include "mudstate.h"
 #include "nanny.h"
+#include "paths.h"
 #include "platform/sockets.h"
 #include "util.h"
 #include "wiznet.h"
@@ -34,7 +35,9 @@ const char* connection_state_text(DESCRIPTOR_DATA* d)
             return " [new character generation]";
         }
     }
-    // The limbo area arrives with the idle rules; until then nobody is there.
+    CHAR_DATA* ch = d->character;
+    if (ch && ch->in_room && mud.limbo && ch->in_room->area == mud.limbo->area)
+        return " [limbo]\r\n";
     return " [playing]\r\n";
 }
 

@@ -1,5 +1,7 @@
 #include "iterator_stack.h"
 
+#include <cstring>
+
 #include "util.h"
 
 ITERATOR_STACK connection_iterators;
@@ -33,7 +35,12 @@ void iterator_stack_pop_cursor(ITERATOR_STACK& stack, void** cursor)
 
 void iterator_stack_advance(ITERATOR_STACK& stack, const void* removed, void* successor)
 {
-    for (int i = 0; i < stack.count; i++)
-        if (*stack.cursors[i] == removed)
-            *stack.cursors[i] = successor;
+    // The cursors are record pointers of their own types: they are read and
+    // written as bytes, never through a void* lvalue.
+    for (int i = 0; i < stack.count; i++) {
+        void* cursor;
+        memcpy(&cursor, stack.cursors[i], sizeof cursor);
+        if (cursor == removed)
+            memcpy(stack.cursors[i], &successor, sizeof successor);
+    }
 }

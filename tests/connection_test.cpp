@@ -7,6 +7,7 @@
 #include "mem.h"
 #include "mudstate.h"
 #include "nanny.h"
+#include "paths.h"
 #include "support/fake_sockets.h"
 #include "support/log_capture.h"
 
@@ -119,6 +120,25 @@ TEST_F(ConnectionTest, ThirdConnectionFromOneAddressIsWarnedAboutTheOthers)
     EXPECT_EQ(pending(elsewhere).find("Warning"), std::string::npos);
     DESCRIPTOR_DATA* service = accept_from("10.1.1.1", PORT_SERVICE);
     EXPECT_EQ(pending(service).find("Warning"), std::string::npos);
+}
+
+TEST_F(ConnectionTest, PlayerInTheLimboAreaIsShownThere)
+{
+    AREA_DATA limbo_area;
+    ROOM_INDEX_DATA limbo, other_room;
+    limbo.area = other_room.area = &limbo_area;
+    mud.limbo = &limbo;
+    DESCRIPTOR_DATA* idle = accept_from("10.2.2.2");
+    player_on(idle, "Sleeper")->in_room = &other_room;
+    delete idle->nanny;
+    idle->nanny = nullptr;
+    DESCRIPTOR_DATA* newcomer = accept_from("10.2.2.2");
+    EXPECT_NE(pending(newcomer).find("Sleeper [limbo]\r\n"), std::string::npos) << pending(newcomer);
+    CHAR_DATA* sleeper = idle->character;
+    sleeper->in_room = nullptr;
+    mud.limbo = nullptr;
+    close_descriptor(idle);
+    char_pool().discard(sleeper);
 }
 
 TEST_F(ConnectionTest, ClosingDuringLoginReturnsTheHalfMadeCharacter)

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "profiler.h"
 #include "services.h"
+#include "std/string.h"
 #include "support/fake_sockets.h"
 #include "support/log_capture.h"
 
@@ -210,6 +211,18 @@ TEST_F(GameLoopTest, SwitchesGateTheirPhases)
     game_loop_pass();
     EXPECT_NE(sent(mortal), "");
     EXPECT_NE(sent(login), "");
+
+    // A line for the text editor reaches it only while online_editor is on.
+    String text;
+    mortal->editor_text = &text;
+    for (bool editor_on : {false, true}) {
+        switches(editor_on ? std::initializer_list<const char*>{"online_editor"}
+                           : std::initializer_list<const char*>{});
+        strcpy(mortal->injected_input, "typed\n");
+        game_loop_pass();
+        EXPECT_EQ(mortal->editor_buffer == "typed\r\n", editor_on);
+    }
+    mortal->editor_text = nullptr;
 }
 
 int ticks_seen;
