@@ -36,6 +36,19 @@ struct PassSets {
     SocketSet read, write, except;
 };
 
+// Runs visit on every connection; visit may close it or any other one.
+template <class Visit>
+void walk_connections(Visit visit)
+{
+    DESCRIPTOR_DATA* cursor;
+    IteratorGuard<DESCRIPTOR_DATA> walk(connection_iterators, cursor, descriptor_list);
+    while (cursor) {
+        DESCRIPTOR_DATA* d = cursor;
+        cursor = d->next;
+        visit(d);
+    }
+}
+
 void build_sets(PassSets& sets)
 {
     sets.read.clear();
@@ -62,17 +75,13 @@ void drop_connection(DESCRIPTOR_DATA* d)
 
 void drop_broken_connections(PassSets& sets)
 {
-    DESCRIPTOR_DATA* cursor;
-    IteratorGuard<DESCRIPTOR_DATA> walk(connection_iterators, cursor, descriptor_list);
-    while (cursor) {
-        DESCRIPTOR_DATA* d = cursor;
-        cursor = d->next;
+    walk_connections([&](DESCRIPTOR_DATA* d) {
         if (!sets.except.contains(d->socket))
-            continue;
+            return;
         sets.read.remove(d->socket);
         sets.write.remove(d->socket);
         drop_connection(d);
-    }
+    });
     CommandDescriptorController::instance().kick_freaky(sets.except);
 }
 
@@ -102,63 +111,54 @@ void report_long_command(DESCRIPTOR_DATA* d, const char* line)
     wiznet_broadcast("$t", d->character, text, WIZ_DEBUG, 0, 106);
 }
 
-void input_phase(PassSets& sets)
+// At most one line per connection; none while its character must wait.
+void take_input(DESCRIPTOR_DATA* d, PassSets& sets)
 {
-    DESCRIPTOR_DATA* cursor;
-    IteratorGuard<DESCRIPTOR_DATA> walk(connection_iterators, cursor, descriptor_list);
-    while (cursor) {
-        DESCRIPTOR_DATA* d = cursor;
-        cursor = d->next;
-        d->had_input = false;
+    d->had_input = false;
 
-        const bool readable = sets.read.contains(d->socket);
-        if (readable || d->injected_input[0]) {
-            if (d->character)
-                d->character->timer = 0;
-            if (!Read_from_descriptor(d, readable)) {
-                sets.write.remove(d->socket);
-                drop_connection(d);
-                continue;
-            }
+    const bool readable = sets.read.contains(d->socket);
+    if (readable || d->injected_input[0]) {
+        if (d->character)
+            d->character->timer = 0;
+        if (!Read_from_descriptor(d, readable)) {
+            sets.write.remove(d->socket);
+            drop_connection(d);
+            return;
         }
-        if (d->character && d->character->wait > 0)
-            continue;
-
-        core_info("Main", nullptr, nullptr, d->character, nullptr, nullptr, nullptr, nullptr, nullptr);
-        read_from_buffer(d);
-        if (d->command[0]) {
-            const uint64_t started = microseconds();
-            d->had_input = true;
-            if (d->keep_line)
-                d->keep_line = false;
-            else if (d->character)
-                return_from_limbo(d->character);
-
-            // A line typed during login may be a password: it is never shown.
-            const bool logging_in = d->nanny != nullptr;
-            char line[DESCRIPTOR_DATA::COMMAND_SIZE];
-            strzcpy(line, sizeof line, d->command);
-            dispatch_line(d);
-            if (microseconds() - started > LONG_COMMAND_MICROSECONDS)
-                report_long_command(d, logging_in ? "<login input hidden>" : line);
-            if (d->open && !d->keep_line)
-                d->command[0] = '\0';
-        }
-        clear_core_info(true);
     }
+    if (d->character && d->character->wait > 0)
+        return;
+
+    core_info("Main", nullptr, nullptr, d->character, nullptr, nullptr, nullptr, nullptr, nullptr);
+    read_from_buffer(d);
+    if (d->command[0]) {
+        const uint64_t started = microseconds();
+        d->had_input = true;
+        if (d->keep_line)
+            d->keep_line = false;
+        else if (d->character)
+            return_from_limbo(d->character);
+
+        // A line typed during login may be a password: it is never shown.
+        const bool logging_in = d->nanny != nullptr;
+        char line[DESCRIPTOR_DATA::COMMAND_SIZE];
+        strzcpy(line, sizeof line, d->command);
+        dispatch_line(d);
+        if (microseconds() - started > LONG_COMMAND_MICROSECONDS)
+            report_long_command(d, logging_in ? "<login input hidden>" : line);
+        if (d->open && !d->keep_line)
+            d->command[0] = '\0';
+    }
+    clear_core_info(true);
 }
 
 void output_phase(PassSets& sets)
 {
-    DESCRIPTOR_DATA* cursor;
-    IteratorGuard<DESCRIPTOR_DATA> walk(connection_iterators, cursor, descriptor_list);
-    while (cursor) {
-        DESCRIPTOR_DATA* d = cursor;
-        cursor = d->next;
+    walk_connections([&](DESCRIPTOR_DATA* d) {
         if ((d->had_input || d->output_length > 0) && sets.write.contains(d->socket))
             if (!process_output(d, true))
                 drop_connection(d);
-    }
+    });
     CommandDescriptorController::instance().write(sets.write);
 }
 
@@ -200,7 +200,7 @@ void game_loop_pass()
     profiler()->add("freaks");
     CommandDescriptorController::instance().read(sets.read);
 
-    input_phase(sets);
+    walk_connections([&](DESCRIPTOR_DATA* d) { take_input(d, sets); });
     profiler()->add("input");
 
     if (is_service_enabled("update_handler"))
