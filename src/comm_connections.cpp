@@ -138,10 +138,7 @@ void close_descriptor(DESCRIPTOR_DATA* d)
         d->character = d->own_character = nullptr;
     }
 
-    if (d->walk_text) {
-        release_string(d->walk_text);
-        d->walk_text = d->walk_point = nullptr;
-    }
+    drop_walk(d);
     unlink_connection(d);
     sockets().close(d->socket);
     connection_pool().discard(d);

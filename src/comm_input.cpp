@@ -36,24 +36,6 @@ unsigned char byte_at(const char* p)
     return static_cast<unsigned char>(*p);
 }
 
-void drop_walk(DESCRIPTOR_DATA* d)
-{
-    if (d->walk_text)
-        release_string(d->walk_text);
-    d->walk_text = d->walk_point = nullptr;
-}
-
-// The connection's code page, else the entry named "translit"; null when
-// neither exists.
-const CodePage* input_codepage(const DESCRIPTOR_DATA* d)
-{
-    if (d->codepage)
-        return d->codepage;
-    for (const CodePage& page : codepage_table)
-        if (page.name && !text_differs(page.name, "translit"))
-            return &page;
-    return nullptr;
-}
 
 // ---------------------------------------------------------------------------
 // The stop word
@@ -86,7 +68,7 @@ bool reads_as_stop_word(Converter convert, const char* p, const char* end, const
 void check_stop_word(DESCRIPTOR_DATA* d, size_t from, size_t length)
 {
     static const char* const stop_words[] = {"stop", "STOP", "стоп", "СТОП"};
-    const CodePage* page = input_codepage(d);
+    const CodePage* page = connection_codepage(d);
     Converter convert = page ? page->input : convert_unchanged;
     const char* end = d->input + length;
     for (size_t i = length; i-- > from;) {
@@ -315,7 +297,7 @@ void read_from_buffer(DESCRIPTOR_DATA* d)
     if (d->command[0])
         return;
 
-    const CodePage* page = input_codepage(d);
+    const CodePage* page = connection_codepage(d);
     if (!page) {
         log_bug("read_from_buffer: NULL codepage!");
         return;
@@ -372,4 +354,11 @@ void read_from_buffer(DESCRIPTOR_DATA* d)
     while (input[consumed] == '\n' || input[consumed] == '\r')
         ++consumed;
     memmove(input, input + consumed, strlen(input + consumed) + 1);
+}
+
+void drop_walk(DESCRIPTOR_DATA* d)
+{
+    if (d->walk_text)
+        release_string(d->walk_text);
+    d->walk_text = d->walk_point = nullptr;
 }

@@ -169,10 +169,6 @@ bool output_locked()
 // ---------------------------------------------------------------------------
 // The output buffer
 
-const CodePage* page_of(const DESCRIPTOR_DATA* d)
-{
-    return d->codepage ? d->codepage : &codepage_table[3]; // "Translit"
-}
 
 void ensure_output_buffer(DESCRIPTOR_DATA* d)
 {
@@ -222,7 +218,9 @@ void cut_pending_output(DESCRIPTOR_DATA* d)
 {
     if (d->output_length > OUTPUT_KEEP)
         d->output_length = OUTPUT_KEEP;
-    std::string notice = convert_output_text(*page_of(d), std::string_view(CUT_NOTICE, CUT_NOTICE_LENGTH));
+    const CodePage* page = connection_codepage(d);
+    const std::string_view raw(CUT_NOTICE, CUT_NOTICE_LENGTH);
+    std::string notice = page ? convert_output_text(*page, raw) : std::string(raw);
     int n = int(notice.size());
     if (d->output_length + n >= d->output_size)
         n = d->output_size - 1 - d->output_length; // never with the sizes the path uses
@@ -629,6 +627,16 @@ int colour_convert_for(char* out, int room, const char* text, CHAR_DATA* ch)
 // ---------------------------------------------------------------------------
 // Writing to characters and connections
 
+const CodePage* connection_codepage(const DESCRIPTOR_DATA* d)
+{
+    if (d->codepage)
+        return d->codepage;
+    for (const CodePage& page : codepage_table)
+        if (page.name && !text_differs(page.name, "translit"))
+            return &page;
+    return nullptr;
+}
+
 void write_to_desc(const char* text, DESCRIPTOR_DATA* d)
 {
     if (!d || !text || output_locked())
@@ -682,7 +690,7 @@ void write_to_buffer(DESCRIPTOR_DATA* d, const char* text, int length)
 {
     if (!d || !d->open || !text || output_locked())
         return;
-    const CodePage* page = page_of(d);
+    const CodePage* page = connection_codepage(d);
     if (!page)
         return;
     if (length <= 0)
