@@ -1,9 +1,30 @@
-// Properties of characters that every command relies on.
+// Properties of characters that every command relies on; the rest are
+// members of CHAR_DATA and PC_DATA.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 struct CHAR_DATA;
 
 // Whether the character gets Russian texts.
 bool is_russian(CHAR_DATA* ch);
-// The level the character counts as for rights.
-int trust_level(CHAR_DATA* ch);
+
+// The damned list: player ids, saved as the criminals file.
+bool damned_list_contains(unsigned id);
+void damned_list_clear();
+// For the criminals file: adds an id once (no announcement, no save), and
+// the ids in list order.
+void damned_list_add(unsigned id);
+const std::vector<unsigned>& damned_list_ids();
+
+// Set while a thorn strike-back is resolved: attacks count 11/4 of their
+// hit value.
+extern bool resolving_thorns;
+
+// The strength of the hunger and thirst weakness a player's conditions call
+// for; 0 or less: none.
+int hunger_weakness_strength(const CHAR_DATA* ch);
+
+// Seconds of strong adrenaline a player of the PK group gets when attacked.
+int strong_adrenaline_seconds(int pk_group);

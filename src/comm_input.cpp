@@ -4,6 +4,7 @@
 #include "comm.h"
 
 #include "character.h"
+#include "stats.h"
 #include "codepage.h"
 #include "forms.h"
 #include "mem.h"

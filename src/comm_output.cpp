@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "character.h"
+#include "stats.h"
 #include "codepage.h"
 #include "comm.h"
 #include "grammar.h"

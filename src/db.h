@@ -12,3 +12,46 @@ void areas_random_update();
 void objects_random_update();
 // Moves the variables of flagged mobiles and rooms into the variable store.
 void capture_script_variables();
+
+// ---------------------------------------------------------------------------
+// Vnum indexes of prototypes and rooms, and making live records from them.
+
+struct CHAR_DATA;
+struct MOB_INDEX_DATA;
+struct OBJ_DATA;
+struct OBJ_INDEX_DATA;
+struct ROOM_INDEX_DATA;
+
+constexpr int INDEX_HASH_SIZE = 1024;
+
+// Thrown by a lookup that must find its prototype.
+struct MissingPrototype {
+    int vnum;
+};
+
+MOB_INDEX_DATA* get_mob_index(int vnum, bool must_exist = false);
+OBJ_INDEX_DATA* get_obj_index(int vnum, bool must_exist = false);
+// Null for negative or unknown vnums; with log an unknown one is warned.
+ROOM_INDEX_DATA* get_room_index(int vnum, bool log = false);
+
+// New records go at the head of their bucket's chain.
+void index_add_mob(MOB_INDEX_DATA* proto);
+void index_add_obj(OBJ_INDEX_DATA* proto);
+void index_add_room(ROOM_INDEX_DATA* room);
+// Taken out by the records' destructors.
+void index_remove_mob(MOB_INDEX_DATA* proto);
+void index_remove_obj(OBJ_INDEX_DATA* proto);
+void index_remove_room(ROOM_INDEX_DATA* room);
+// Bucket heads, for walks over every record of a kind.
+ROOM_INDEX_DATA* room_index_bucket(int bucket);
+OBJ_INDEX_DATA* obj_index_bucket(int bucket);
+MOB_INDEX_DATA* mob_index_bucket(int bucket);
+
+extern int top_vnum_mob;
+extern int top_vnum_obj;
+// Rooms the world cannot do without, found at boot.
+extern ROOM_INDEX_DATA* temple_room; // 3001
+extern ROOM_INDEX_DATA* altar_room;  // 3054
+
+CHAR_DATA* create_mobile(MOB_INDEX_DATA* proto);
+OBJ_DATA* create_object(OBJ_INDEX_DATA* proto, int level, bool numbered);

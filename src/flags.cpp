@@ -400,6 +400,46 @@ constexpr FLAG_ROW social_rows[] = {
     END,
 };
 
+constexpr FLAG_ROW act_message_rows[] = {
+    {"self", "self", 0x1, 1},
+    {"other", "other", 0x2, 1},
+    {"notvict", "notvict", 0x2, 1},
+    {"vict", "vict", 0x4, 1},
+    {"victim", "victim", 0x4, 1},
+    {"main", "main", 0x8, 1},
+    {"char", "char", 0x9, 1},
+    {"room", "room", 0x6, 1},
+    {"both", "both", 0xD, 1},
+    {"all", "all", 0xF, 1},
+    {"equal", "equal", 0x10, 1},
+    {"notequal", "notequal", 0x20, 1},
+    {"saveinbuf", "saveinbuf", 0x40, 1},
+    {"fightspam", "fightspam", 0x80, 1},
+    {"otherspam", "otherspam", 0x100, 1},
+    {"skillspam", "skillspam", 0x200, 1},
+    {"immsonly", "immsonly", 0x400, 1},
+    {"addhelp", "addhelp", 0x800, 1},
+    {"nolinefeed", "nolinefeed", 0x1000, 1},
+    {"checktwit", "checktwit", 0x2000, 1},
+    {"notrigger", "notrigger", 0x4000, 1},
+    {"spellspam", "spellspam", 0x8000, 1},
+    {"format", "format", 0x10000, 1},
+    {"vis_c1", "vis_c1", 0x20000, 1},
+    {"vis_c2", "vis_c2", 0x40000, 1},
+    {"vis_o1", "vis_o1", 0x80000, 1},
+    {"vis_o2", "vis_o2", 0x100000, 1},
+    {"vis_any", "vis_any", 0x200000, 1},
+    {"visalways_c1", "visalways_c1", 0x400000, 1},
+    {"visalways_c2", "visalways_c2", 0x1000000, 1},
+    {"visalways_o1", "visalways_o1", 0x2000000, 1},
+    {"visalways_o2", "visalways_o2", 0x4000000, 1},
+    {"visalways_all", "visalways_all", 0x7400000, 1},
+    {"notblind", "notblind", 0x800000, 1},
+    {"encode", "encode", 0x8000000, 1},
+    {"ignore_morph", "ignore_morph", 0x10000000, 1},
+    END,
+};
+
 // Rows still to come with the components that own these fields.
 constexpr FLAG_ROW mob_act_rows[] = {END};
 constexpr FLAG_ROW plr_act_rows[] = {END};
@@ -427,7 +467,6 @@ constexpr FLAG_ROW weapon_flag_rows[] = {END};
 constexpr FLAG_ROW resist_kind_rows[] = {END};
 constexpr FLAG_ROW damage_type_rows[] = {END};
 constexpr FLAG_ROW comm_rows[] = {END};
-constexpr FLAG_ROW act_message_rows[] = {END};
 constexpr FLAG_ROW char_filter_rows[] = {END};
 constexpr FLAG_ROW apply_location_rows[] = {END};
 

@@ -4,26 +4,28 @@
 
 #include <cstring>
 
-namespace {
-
-// The case number 1..6 of a case letter; unknown letters decline as nominative.
-int case_number(char letter)
+int case_number(char case_letter)
 {
     static const char letters[] = "iI1rR2dD3vV4tT5pP6";
-    const char* found = letter ? std::strchr(letters, letter) : nullptr;
+    if (!case_letter)
+        return 1;
+    const char* found = std::strchr(letters, case_letter);
     if (!found) {
-        log_bug("act_output: unknown case code: %c (%d).", letter, letter);
+        log_bug("act_output: unknown case code: %c (%d).", case_letter, case_letter);
         return 1;
     }
     return int(found - letters) / 3 + 1;
 }
 
-} // namespace
+char case_letter_of(int case_number)
+{
+    return case_number >= 1 && case_number <= 6 ? "irdvtp"[case_number - 1] : 'i';
+}
 
 char* gram_string(char* out, const char* text, char case_letter)
 {
-    *out = '\0';
     if (!text) {
+        *out = '\0';
         log_bug("gram_string: description is NULL");
         return out;
     }
@@ -32,8 +34,10 @@ char* gram_string(char* out, const char* text, char case_letter)
     int wanted = wanted_case;
     int bars = 0;
     char* dst = out;
-    for (const char* p = text; *p; ++p) {
-        char c = *p;
+    char* const last = out + GRAM_TEXT_SIZE - 1;
+    // Reading stays ahead of writing, so out may be text itself.
+    for (const char* p = text; *p && dst < last; ++p) {
+        const char c = *p;
         if (c == ' ' || c == '-' || (c == '{' && p[1] == 'P')) {
             state = COPYING;
             bars = 0;
@@ -42,13 +46,12 @@ char* gram_string(char* out, const char* text, char case_letter)
             continue;
         }
         if (c == '|') {
-            if (++bars > 6) {
+            if (++bars > 6)
                 state = COPYING;
-            } else if (state == COPYING || state == SKIPPING_TO_FORM) {
+            else if (state == COPYING || state == SKIPPING_TO_FORM)
                 state = --wanted == 0 ? COPYING_FORM : SKIPPING_TO_FORM;
-            } else {
+            else
                 state = SKIPPING_REST;
-            }
             continue;
         }
         if (state == COPYING || state == COPYING_FORM)

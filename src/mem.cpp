@@ -1,63 +1,519 @@
+// Constructors and destructors of the world records, in alphabetical order
+// of the record. A constructor counts its record first and marks it valid
+// last; a destructor uncounts first and cuts every link that other records
+// hold to the one going away.
 #include "mem.h"
 
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
+#include "act.h"
+#include "comm.h"
+#include "db.h"
+#include "iterator_stack.h"
+#include "movement.h"
+#include "mudstate.h"
+#include "names.h"
 #include "nanny.h"
+#include "objects.h"
 #include "periodic_standins.h"
+#include "service_standins.h"
+#include "util.h"
 
 CHAR_DATA* char_list;
 OBJ_DATA* object_list;
+AREA_DATA* area_first;
+AREA_DATA* area_last;
+WorldTotals world_totals;
+bool removing_room;
+HELP_DATA* help_first;
+HELP_DATA* help_last;
+CLAN_DATA* clan_first;
+CLAN_DATA* clan_last;
+
+namespace {
+
+FF_ALLOCATOR& allocator()
+{
+    return FF_ALLOCATOR::instance();
+}
+
+char* empty_text()
+{
+    return const_cast<char*>(shared_empty_string());
+}
+
+void release(char*& text)
+{
+    if (text)
+        release_string(text);
+    text = empty_text();
+}
+
+void log_missing(const char* type, const char* list, const char* owner, const char* link)
+{
+    log_bug("SLLIST_DEL: Previous item not found. Parameters: %s, %s, %s, %s, %s", type, list, "this", owner, link);
+}
+
+void init_char_common(CHAR_COMMON& c)
+{
+    c.name = c.short_descr = c.long_descr = empty_text();
+}
+
+void release_char_common(CHAR_COMMON& c)
+{
+    release(c.name);
+    release(c.short_descr);
+    release(c.long_descr);
+    c.description.clear(true);
+}
+
+void init_obj_common(OBJ_COMMON& o)
+{
+    o.name = o.short_descr = o.long_descr = empty_text();
+}
+
+void free_extra_descriptions(EXTRA_DESCR_DATA*& list)
+{
+    while (list) {
+        EXTRA_DESCR_DATA* next = list->next;
+        delete list;
+        list = next;
+    }
+}
+
+void release_obj_common(OBJ_COMMON& o)
+{
+    release(o.name);
+    release(o.short_descr);
+    release(o.long_descr);
+    free_extra_descriptions(o.extra_descr);
+    o.affected.clear();
+}
+
+// Removes every reset of every room for which drop(reset) says so. The
+// predicate sees the resets in list order, so it can remember what a
+// removed reset gave out.
+template <class Predicate>
+void prune_resets(Predicate drop)
+{
+    for (int bucket = 0; bucket < INDEX_HASH_SIZE; ++bucket) {
+        for (ROOM_INDEX_DATA* room = room_index_bucket(bucket); room; room = room->next) {
+            RESET_DATA** link = &room->resets;
+            while (*link) {
+                RESET_DATA* reset = *link;
+                if (drop(reset)) {
+                    *link = reset->next;
+                    delete reset;
+                } else {
+                    link = &reset->next;
+                }
+            }
+        }
+    }
+}
+
+// Takes a record out of a list with head and tail.
+template <class T>
+void unlink_head_tail(T*& head, T*& tail, T* record, const char* type, const char* list)
+{
+    T* previous = nullptr;
+    T** link = &head;
+    while (*link && *link != record) {
+        previous = *link;
+        link = &(*link)->next;
+    }
+    if (!*link) {
+        log_bug("SLLIST_DEL: Previous item not found. Parameters: %s, %s, %s, %s, %s", type, list, "this", list,
+                "next");
+        return;
+    }
+    *link = record->next;
+    if (tail == record)
+        tail = previous;
+    record->next = nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
 
 AREA_DATA::AREA_DATA()
 {
-    FF_ALLOCATOR::instance().inc_object_count(MC_AREA_DATA);
-    name = const_cast<char*>(shared_empty_string());
+    allocator().inc_object_count(MC_AREA_DATA);
+    source = this;
+    name = rus_name = file_name = location_text = credits = empty_text();
+    ++world_totals.areas;
 }
 
 AREA_DATA::~AREA_DATA()
 {
-    FF_ALLOCATOR::instance().dec_object_count(MC_AREA_DATA);
-    release_string(name);
+    allocator().dec_object_count(MC_AREA_DATA);
+    while (rooms)
+        delete rooms; // the room takes itself out of this list
+    AREA_DATA** link = &area_first;
+    AREA_DATA* previous = nullptr;
+    while (*link && *link != this) {
+        previous = *link;
+        link = &(*link)->next;
+    }
+    if (*link) {
+        *link = next;
+        if (area_last == this)
+            area_last = previous;
+    }
+    next = nullptr;
+    delete events;
+    events = nullptr;
+    --world_totals.areas;
+    release(name);
+    release(rus_name);
+    release(file_name);
+    release(location_text);
+    release(credits);
 }
+
+// ---------------------------------------------------------------------------
 
 CHAR_DATA::CHAR_DATA()
 {
-    FF_ALLOCATOR::instance().inc_object_count(MC_CHAR_DATA);
-    name = const_cast<char*>(shared_empty_string());
+    allocator().inc_object_count(MC_CHAR_DATA);
+    init_char_common(*this);
+    remember = prefix = empty_text();
     valid = true;
 }
 
 CHAR_DATA::~CHAR_DATA()
 {
-    FF_ALLOCATOR::instance().dec_object_count(MC_CHAR_DATA);
+    allocator().dec_object_count(MC_CHAR_DATA);
+    if (valid) {
+        unlink_rider(this, false);
+        if (is_npc() && world_totals.npcs > 0)
+            --world_totals.npcs;
+        valid = false;
+        if (is_pc()) {
+            dismiss_pet(this);
+            dismiss_undead_servants(this);
+        }
+        stop_all_followers(this);
+        abandon_pet(this);
+    }
     valid = false;
-    release_string(name);
+
+    const int64_t saved_state = mud_state;
+    mud_state |= MUD_EXTRACTING;
+    OBJ_DATA* cursor;
+    {
+        IteratorGuard<OBJ_DATA> guard(contents_iterators, cursor, carrying);
+        while (cursor) {
+            OBJ_DATA* obj = cursor;
+            cursor = obj->next_content;
+            destroy_object(obj);
+        }
+    }
+    mud_state = saved_state;
+
+    release(remember);
+    release(prefix);
+    // Only player data made for this character is its to free.
+    if (pcdata && pcdata->owner == this)
+        delete pcdata;
+    pcdata = nullptr;
+    affected.clear();
+    if (events && !(prototype && prototype->events == events))
+        delete events;
+    events = nullptr;
+    if (!is_npc())
+        for (AREA_DATA* area = area_first; area; area = area->next)
+            if (area->referenced_player == this)
+                area->referenced_player = nullptr;
+    release_char_common(*this);
 }
+
+// ---------------------------------------------------------------------------
+
+CHAT_DATA::CHAT_DATA()
+{
+    allocator().inc_object_count(MC_CHAT_DATA);
+    for (char*& t : text)
+        t = empty_text();
+}
+
+CHAT_DATA::~CHAT_DATA()
+{
+    allocator().dec_object_count(MC_CHAT_DATA);
+    for (char*& t : text)
+        release(t);
+}
+
+// ---------------------------------------------------------------------------
+
+CLAN_DATA::CLAN_DATA()
+{
+    allocator().inc_object_count(MC_CLAN_DATA);
+    name = corpse_short = corpse_long = empty_text();
+    recall_message = dup_string("$n молится о перемещении!");
+    recall_leave_message = dup_string("$n мгновенно исчезает.");
+    valid = true;
+}
+
+CLAN_DATA::~CLAN_DATA()
+{
+    allocator().dec_object_count(MC_CLAN_DATA);
+    valid = false;
+    while (members) {
+        CLANPLR_DATA* next_member = members->next;
+        delete members;
+        members = next_member;
+    }
+    if (clan_first == this || next || clan_last == this)
+        unlink_head_tail(clan_first, clan_last, this, "CLAN_DATA", "clan_list");
+    diplomacy.clear();
+    release(name);
+    release(recall_message);
+    release(recall_leave_message);
+    release(corpse_short);
+    release(corpse_long);
+}
+
+// ---------------------------------------------------------------------------
+
+Event::Event(int kind) : entity_kind(kind)
+{
+    allocator().inc_object_count(MC_EVENT);
+}
+
+Event::~Event()
+{
+    allocator().dec_object_count(MC_EVENT);
+}
+
+// ---------------------------------------------------------------------------
+
+EXIT_DATA::EXIT_DATA()
+{
+    allocator().inc_object_count(MC_EXIT_DATA);
+    keyword = empty_text();
+    ++world_totals.exits;
+}
+
+EXIT_DATA::EXIT_DATA(ROOM_INDEX_DATA* from, int dir, ROOM_INDEX_DATA* to, int64_t flags) : EXIT_DATA()
+{
+    if (to) {
+        next = to->entrances;
+        to->entrances = this;
+        to_room = to;
+        vnum = to->vnum;
+    }
+    exit_info = rs_flags = flags;
+    direction = slot = dir;
+    from_room = from;
+    if (from && dir >= 0 && dir < MAX_DIRECTIONS)
+        from->exit[dir] = this;
+}
+
+EXIT_DATA::~EXIT_DATA()
+{
+    release(keyword);
+    if (to_room) {
+        EXIT_DATA** link = &to_room->entrances;
+        while (*link && *link != this)
+            link = &(*link)->next;
+        if (*link)
+            *link = next;
+        else
+            log_missing("EXIT_DATA", "entrances", "to_room", "next");
+        to_room = nullptr;
+        next = nullptr;
+    }
+    if (from_room && slot >= 0 && slot < MAX_DIRECTIONS && from_room->exit[slot] == this)
+        from_room->exit[slot] = nullptr;
+    from_room = nullptr;
+    --world_totals.exits;
+    allocator().dec_object_count(MC_EXIT_DATA);
+}
+
+void EXIT_DATA::link_to_room(ROOM_INDEX_DATA* room)
+{
+    if (!room)
+        return;
+    to_room = room;
+    next = room->entrances;
+    room->entrances = this;
+}
+
+void EXIT_DATA::retarget(ROOM_INDEX_DATA* room)
+{
+    if (room == to_room)
+        return;
+    if (to_room) {
+        EXIT_DATA** link = &to_room->entrances;
+        while (*link && *link != this)
+            link = &(*link)->next;
+        if (*link)
+            *link = next;
+        else
+            log_missing("EXIT_DATA", "entrances", "to_room", "next");
+    }
+    next = nullptr;
+    to_room = room;
+    vnum = room ? room->vnum : 0;
+    if (room) {
+        next = room->entrances;
+        room->entrances = this;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+EXTRA_DESCR_DATA::EXTRA_DESCR_DATA()
+{
+    allocator().inc_object_count(MC_EXTRA_DESCR_DATA);
+    keyword = empty_text();
+    valid = true;
+}
+
+EXTRA_DESCR_DATA::~EXTRA_DESCR_DATA()
+{
+    allocator().dec_object_count(MC_EXTRA_DESCR_DATA);
+    valid = false;
+    release(keyword);
+}
+
+// ---------------------------------------------------------------------------
+
+HOME_DATA::HOME_DATA(ROOM_INDEX_DATA* bound_room)
+{
+    if (bound_room)
+        bound_room->set_home(this);
+}
+
+HOME_DATA::~HOME_DATA()
+{
+    if (area_file_name)
+        release_string(area_file_name);
+}
+
+void ROOM_INDEX_DATA::set_home(HOME_DATA* new_home)
+{
+    if (home == new_home)
+        return;
+    if (HOME_DATA* old = home) {
+        --old->references;
+        if (old->room == this)
+            old->room = nullptr;
+        home = nullptr;
+        if (old->references <= 0)
+            delete old;
+    }
+    home = new_home;
+    if (new_home) {
+        ++new_home->references;
+        new_home->room = this;
+    }
+}
+
+// ---------------------------------------------------------------------------
 
 MOB_INDEX_DATA::MOB_INDEX_DATA()
 {
-    FF_ALLOCATOR::instance().inc_object_count(MC_MOB_INDEX_DATA);
+    allocator().inc_object_count(MC_MOB_INDEX_DATA);
+    init_char_common(*this);
+    ++world_totals.mob_prototypes;
 }
 
 MOB_INDEX_DATA::~MOB_INDEX_DATA()
 {
-    FF_ALLOCATOR::instance().dec_object_count(MC_MOB_INDEX_DATA);
+    allocator().dec_object_count(MC_MOB_INDEX_DATA);
+
+    CHAR_DATA* cursor;
+    {
+        IteratorGuard<CHAR_DATA> guard(character_iterators, cursor, char_list);
+        while (cursor) {
+            CHAR_DATA* ch = cursor;
+            cursor = ch->next;
+            if (events && ch->events == events)
+                ch->events = nullptr;
+            if (ch->prototype != this)
+                continue;
+            cease_fighting(ch);
+            ::act(ch, nullptr, nullptr, TO_ROOM, POS_RESTING, "$n исчезает.");
+            ch->prototype = nullptr;
+            remove_char_from_world(ch);
+        }
+    }
+
+    index_remove_mob(this);
+
+    for (int bucket = 0; bucket < INDEX_HASH_SIZE; ++bucket)
+        for (OBJ_INDEX_DATA* proto = obj_index_bucket(bucket); proto; proto = proto->next)
+            if (proto->maker == this)
+                proto->maker = nullptr;
+
+    // An 'M' reset of this mobile takes the equipment and inventory resets
+    // after it with it, and the 'P' resets that fill what those gave out.
+    Vector<int> given_out;
+    bool after_removed_m = false;
+    prune_resets([&](RESET_DATA* reset) {
+        switch (reset->command) {
+        case 'M':
+            after_removed_m = reset->arg1 == vnum;
+            return after_removed_m;
+        case 'E':
+        case 'G':
+        case 'S':
+            if (after_removed_m)
+                given_out.push_back(reset->arg1);
+            return after_removed_m;
+        case 'P':
+            for (int given : given_out)
+                if (reset->arg3 == given)
+                    return true;
+            return false;
+        default:
+            after_removed_m = false;
+            return false;
+        }
+    });
+
+    delete events;
+    events = nullptr;
+    if (shop) {
+        delete shop;
+        shop = nullptr;
+    }
+    --world_totals.mob_prototypes;
+    spells.clear();
+    release_char_common(*this);
 }
+
+// ---------------------------------------------------------------------------
 
 OBJ_DATA::OBJ_DATA()
 {
-    FF_ALLOCATOR::instance().inc_object_count(MC_OBJ_DATA);
-    name = short_descr = description = const_cast<char*>(shared_empty_string());
+    allocator().inc_object_count(MC_OBJ_DATA);
+    init_obj_common(*this);
+    owner = empty_text();
     valid = true;
 }
 
 OBJ_DATA::~OBJ_DATA()
 {
-    FF_ALLOCATOR::instance().dec_object_count(MC_OBJ_DATA);
-    valid = false;
-    release_string(name);
-    release_string(short_descr);
-    release_string(description);
+    allocator().dec_object_count(MC_OBJ_DATA);
+    if (valid) {
+        release_obj_common(*this);
+        if (item_type == ITEM_CORPSE_PC)
+            release(owner);
+        if (events && !(prototype && prototype->events == events))
+            delete events;
+        events = nullptr;
+        valid = false;
+    }
+    release(owner);
+    extra_values.clear();
+    affected.clear();
+    description.clear(true);
 }
 
 OBJ_DATA* OBJ_DATA::outermost_container()
@@ -68,33 +524,494 @@ OBJ_DATA* OBJ_DATA::outermost_container()
     return outer;
 }
 
+CHAR_DATA* OBJ_DATA::top_carrier()
+{
+    return outermost_container()->carried_by;
+}
+
+// ---------------------------------------------------------------------------
+
 OBJ_INDEX_DATA::OBJ_INDEX_DATA()
 {
-    FF_ALLOCATOR::instance().inc_object_count(MC_OBJ_INDEX_DATA);
-    name = short_descr = description = const_cast<char*>(shared_empty_string());
+    allocator().inc_object_count(MC_OBJ_INDEX_DATA);
+    init_obj_common(*this);
+    material = owner_text = rus_name = empty_text();
+    ++world_totals.obj_prototypes;
     valid = true;
 }
 
 OBJ_INDEX_DATA::~OBJ_INDEX_DATA()
 {
-    FF_ALLOCATOR::instance().dec_object_count(MC_OBJ_INDEX_DATA);
+    allocator().dec_object_count(MC_OBJ_INDEX_DATA);
+    release(material);
+    release(owner_text);
+    release(rus_name);
+
+    OBJ_DATA* cursor;
+    {
+        IteratorGuard<OBJ_DATA> guard(object_iterators, cursor, object_list);
+        while (cursor) {
+            OBJ_DATA* obj = cursor;
+            cursor = obj->next;
+            if (obj->prototype != this)
+                continue;
+            if (events && obj->events == events)
+                obj->events = nullptr;
+            if (CHAR_DATA* carrier = obj->top_carrier()) {
+                char name[4608];
+                gram_string(name, obj->short_descr, '1');
+                print_to_char(carrier, "%s исчезает.\r\n", name);
+            }
+            obj->prototype = nullptr;
+            destroy_object(obj);
+        }
+    }
+
+    index_remove_obj(this);
+
+    prune_resets([&](RESET_DATA* reset) {
+        switch (reset->command) {
+        case 'E':
+        case 'G':
+        case 'O':
+        case 'S':
+            return reset->arg1 == vnum;
+        case 'P':
+            return reset->arg1 == vnum || reset->arg3 == vnum;
+        default:
+            return false;
+        }
+    });
+
+    delete events;
+    events = nullptr;
+    --world_totals.obj_prototypes;
+    release_obj_common(*this);
+    description.clear(true);
     valid = false;
-    release_string(name);
-    release_string(short_descr);
-    release_string(description);
 }
+
+// ---------------------------------------------------------------------------
+
+PC_DATA::PC_DATA()
+{
+    allocator().inc_object_count(MC_PC_DATA);
+    prompt = "{c<{w%h{c/{R%H{chp {w%m{c/{B%M{cmana {w%v{c/{y%V{cmv {w%e{c> {R%B %S{w";
+    title = afk_message = visible_list = blacklist = bamfin = bamfout = email = password_hash = empty_text();
+    for (int i = 0; i < MAX_ALIAS; ++i)
+        alias[i] = alias_sub[i] = empty_text();
+    for (int64_t& stamp : timestamps)
+        stamp = current_time;
+    valid = true;
+}
+
+PC_DATA::~PC_DATA()
+{
+    allocator().dec_object_count(MC_PC_DATA);
+    valid = false;
+    for (char** text : {&title, &afk_message, &visible_list, &blacklist, &bamfin, &bamfout, &email, &password_hash})
+        release(*text);
+    for (int i = 0; i < MAX_ALIAS; ++i) {
+        release(alias[i]);
+        release(alias_sub[i]);
+    }
+    delete chat;
+    chat = nullptr;
+    delete note_in_progress;
+    note_in_progress = nullptr;
+    delete[] saved_skills;
+    saved_skills = nullptr;
+    quests.clear();
+    for (Vector<int>& list : note_lists)
+        list.clear();
+}
+
+PC_DATA* new_pc_data(CHAR_DATA* ch)
+{
+    PC_DATA* pc = NEW_RECORD PC_DATA;
+    pc->owner = ch;
+    ch->pcdata = pc;
+    return pc;
+}
+
+// ---------------------------------------------------------------------------
+
+RACE_DATA::RACE_DATA()
+{
+    allocator().inc_object_count(MC_RACE_DATA);
+    name = rus_name = rus_name_female = empty_text();
+    walk_in = dup_string("приходит");
+    walk_out = dup_string("уходит");
+    valid = true;
+}
+
+RACE_DATA::~RACE_DATA()
+{
+    allocator().dec_object_count(MC_RACE_DATA);
+    valid = false;
+    delete pc_race;
+    pc_race = nullptr;
+    skills.clear();
+    release(name);
+    release(rus_name);
+    release(rus_name_female);
+    release(walk_in);
+    release(walk_out);
+}
+
+// ---------------------------------------------------------------------------
+
+RESET_DATA::RESET_DATA()
+{
+    allocator().inc_object_count(MC_RESET_DATA);
+    ++world_totals.resets;
+}
+
+RESET_DATA::~RESET_DATA()
+{
+    allocator().dec_object_count(MC_RESET_DATA);
+    --world_totals.resets;
+}
+
+// ---------------------------------------------------------------------------
 
 ROOM_INDEX_DATA::ROOM_INDEX_DATA()
 {
-    FF_ALLOCATOR::instance().inc_object_count(MC_ROOM_INDEX_DATA);
-    name = const_cast<char*>(shared_empty_string());
+    allocator().inc_object_count(MC_ROOM_INDEX_DATA);
+    name = empty_text();
+    ++world_totals.rooms;
 }
 
 ROOM_INDEX_DATA::~ROOM_INDEX_DATA()
 {
-    FF_ALLOCATOR::instance().dec_object_count(MC_ROOM_INDEX_DATA);
-    release_string(name);
+    allocator().dec_object_count(MC_ROOM_INDEX_DATA);
+    owners.clear();
+
+    // People: the area's own mobiles go with the room; charmed mobiles of
+    // other areas and players are moved out. A room the world falls back to
+    // is never its own refuge.
+    AREA_DATA* home_area = area ? area->source : nullptr;
+    CHAR_DATA* cursor;
+    {
+        IteratorGuard<CHAR_DATA> guard(room_people_iterators, cursor, people);
+        while (cursor) {
+            CHAR_DATA* ch = cursor;
+            cursor = ch->next_in_room;
+            if (!ch->is_npc())
+                continue;
+            bool foreign_charmed = ch->master && ch->prototype && ch->prototype->area != home_area;
+            if (!foreign_charmed)
+                remove_char_from_world(ch);
+        }
+    }
+    ROOM_INDEX_DATA* temple = get_room_index(ROOM_VNUM_TEMPLE);
+    ROOM_INDEX_DATA* altar = get_room_index(ROOM_VNUM_ALTAR);
+    if (temple == this)
+        temple = nullptr;
+    if (altar == this)
+        altar = nullptr;
+    {
+        IteratorGuard<CHAR_DATA> guard(room_people_iterators, cursor, people);
+        while (cursor) {
+            CHAR_DATA* ch = cursor;
+            cursor = ch->next_in_room;
+            bool damned = ch->pcdata && ch->pcdata->is_damned();
+            ROOM_INDEX_DATA* refuge = damned ? temple : altar;
+            if (!refuge)
+                refuge = damned ? altar : temple;
+            if (refuge)
+                transfer_char(ch, refuge, true);
+            else
+                ch->remove_from_room(true);
+        }
+    }
+
+    removing_room = true;
+    while (contents)
+        destroy_object(contents);
+    removing_room = false;
+
+    index_remove_room(this);
+    if (area) {
+        ROOM_INDEX_DATA** link = &area->rooms;
+        while (*link && *link != this)
+            link = &(*link)->next_in_area;
+        if (*link)
+            *link = next_in_area;
+        else
+            log_missing("ROOM_INDEX_DATA", "rooms", "area", "next_in_area");
+        next_in_area = nullptr;
+        --area->room_count;
+        if (area->recall_room == this) {
+            area->recall_room = nullptr;
+            area->recall_vnum = 0;
+        }
+    }
+
+    removing_room = true;
+    while (entrances)
+        delete entrances; // each exit takes itself off this list
+    if (room_flags & ROOM_PORTALS) {
+        OBJ_DATA* obj_cursor;
+        IteratorGuard<OBJ_DATA> guard(object_iterators, obj_cursor, object_list);
+        while (obj_cursor) {
+            OBJ_DATA* obj = obj_cursor;
+            obj_cursor = obj->next;
+            if (obj->item_type == ITEM_PORTAL && obj->value[3] == vnum)
+                destroy_object(obj);
+        }
+    }
+    removing_room = false;
+
+    for (EXIT_DATA*& door : exit) {
+        if (door) {
+            EXIT_DATA* going = door;
+            door = nullptr;
+            going->from_room = nullptr;
+            delete going;
+        }
+    }
+    free_extra_descriptions(extra_descr);
+    while (resets) {
+        RESET_DATA* next_reset = resets->next;
+        delete resets;
+        resets = next_reset;
+    }
+
+    invalidate_script_handles(this);
+    if (room_flags & ROOM_VARS_SAVE)
+        store_room_variables(this);
+    if (!(area && (area->flags & AREA_INSTANCE)))
+        delete events;
+    events = nullptr;
+
+    release(name);
+    for (CHAR_DATA* ch = char_list; ch; ch = ch->next) {
+        if (ch->is_pc() && ch->kept_room == this)
+            ch->kept_room = temple;
+        if (ch->is_pc() && ch->pet && ch->pet->kept_room == this)
+            ch->pet->kept_room = temple;
+        if (ch->pcdata && ch->pcdata->room_ref == this)
+            ch->pcdata->room_ref = nullptr;
+    }
+
+    if (HOME_DATA* bound = home) {
+        bound->flags |= HOME_ROOM_GONE;
+        home = nullptr;
+        --bound->references;
+        if (bound->room == this)
+            bound->room = nullptr;
+        if (bound->references <= 0)
+            delete bound;
+    }
+
+    --world_totals.rooms;
+    description.clear(true);
+    night_description.clear(true);
+    owner_text.clear(true);
 }
+
+// ---------------------------------------------------------------------------
+
+SHOP_DATA::SHOP_DATA()
+{
+    allocator().inc_object_count(MC_SHOP_DATA);
+    ++world_totals.shops;
+}
+
+SHOP_DATA::~SHOP_DATA()
+{
+    allocator().dec_object_count(MC_SHOP_DATA);
+    --world_totals.shops;
+}
+
+// ---------------------------------------------------------------------------
+// Records whose fields their owners give.
+
+AUCTION_DATA::AUCTION_DATA()
+{
+    allocator().inc_object_count(MC_AUCTION_DATA);
+    seller_name = buyer_name = empty_text();
+    valid = true;
+}
+
+AUCTION_DATA::~AUCTION_DATA()
+{
+    allocator().dec_object_count(MC_AUCTION_DATA);
+    valid = false;
+    release(seller_name);
+    release(buyer_name);
+}
+
+CLANPLR_DATA::CLANPLR_DATA()
+{
+    allocator().inc_object_count(MC_CLANPLR_DATA);
+}
+
+CLANPLR_DATA::~CLANPLR_DATA()
+{
+    allocator().dec_object_count(MC_CLANPLR_DATA);
+}
+
+HELP_AREA::HELP_AREA()
+{
+    allocator().inc_object_count(MC_HELP_AREA);
+    file_name = empty_text();
+}
+
+HELP_AREA::~HELP_AREA()
+{
+    allocator().dec_object_count(MC_HELP_AREA);
+    release(file_name);
+}
+
+HELP_DATA::HELP_DATA()
+{
+    allocator().inc_object_count(MC_HELP_DATA);
+    keyword = empty_text();
+    ++world_totals.helps;
+    valid = true;
+}
+
+HELP_DATA::~HELP_DATA()
+{
+    allocator().dec_object_count(MC_HELP_DATA);
+    --world_totals.helps;
+    if (valid && (help_first == this || next || help_last == this))
+        unlink_head_tail(help_first, help_last, this, "HELP_DATA", "help_list");
+    valid = false;
+    release(keyword);
+}
+
+MURDER_DATA::MURDER_DATA()
+{
+    allocator().inc_object_count(MC_MURDER_DATA);
+    killer = victim = empty_text();
+}
+
+MURDER_DATA::~MURDER_DATA()
+{
+    allocator().dec_object_count(MC_MURDER_DATA);
+    release(killer);
+    release(victim);
+}
+
+NOTE_DATA::NOTE_DATA()
+{
+    allocator().inc_object_count(MC_NOTE_DATA);
+    sender = date = to_list = subject = empty_text();
+    valid = true;
+}
+
+NOTE_DATA::~NOTE_DATA()
+{
+    allocator().dec_object_count(MC_NOTE_DATA);
+    valid = false;
+    release(sender);
+    release(date);
+    release(to_list);
+    release(subject);
+}
+
+PCRACE_DATA::PCRACE_DATA()
+{
+    allocator().inc_object_count(MC_PCRACE_DATA);
+    who_name = skills = description = empty_text();
+    valid = true;
+}
+
+PCRACE_DATA::~PCRACE_DATA()
+{
+    allocator().dec_object_count(MC_PCRACE_DATA);
+    valid = false;
+    release(who_name);
+    release(skills);
+    release(description);
+    classes.clear();
+}
+
+PENALTY_DATA::PENALTY_DATA()
+{
+    allocator().inc_object_count(MC_PENALTY_DATA);
+    imposer = reason = empty_text();
+    valid = true;
+}
+
+PENALTY_DATA::~PENALTY_DATA()
+{
+    allocator().dec_object_count(MC_PENALTY_DATA);
+    valid = false;
+    release(imposer);
+    release(reason);
+}
+
+SOCIAL_DATA::SOCIAL_DATA()
+{
+    allocator().inc_object_count(MC_SOCIAL_DATA);
+    name = rus_name = empty_text();
+    for (char*& t : text)
+        t = empty_text();
+    valid = true;
+}
+
+SOCIAL_DATA::~SOCIAL_DATA()
+{
+    allocator().dec_object_count(MC_SOCIAL_DATA);
+    valid = false;
+    release(name);
+    release(rus_name);
+    for (char*& t : text)
+        release(t);
+}
+
+UNDEAD_DATA::UNDEAD_DATA()
+{
+    allocator().inc_object_count(MC_UNDEAD_DATA);
+    master_name = empty_text();
+}
+
+UNDEAD_DATA::~UNDEAD_DATA()
+{
+    allocator().dec_object_count(MC_UNDEAD_DATA);
+    release(master_name);
+    spells.clear();
+}
+
+WAR_DATA::WAR_DATA()
+{
+    allocator().inc_object_count(MC_WAR_DATA);
+    name = description = empty_text();
+    valid = true;
+}
+
+WAR_DATA::~WAR_DATA()
+{
+    allocator().dec_object_count(MC_WAR_DATA);
+    valid = false;
+    while (players) {
+        WAR_PLAYER* next_player = players->next;
+        delete players;
+        players = next_player;
+    }
+    release(name);
+    release(description);
+}
+
+WAR_PLAYER::WAR_PLAYER()
+{
+    allocator().inc_object_count(MC_WAR_PLAYER);
+    name = empty_text();
+    valid = true;
+}
+
+WAR_PLAYER::~WAR_PLAYER()
+{
+    allocator().dec_object_count(MC_WAR_PLAYER);
+    valid = false;
+    release(name);
+}
+
+// ---------------------------------------------------------------------------
 
 RecordPool<CHAR_DATA>& char_pool()
 {
@@ -113,6 +1030,8 @@ RecordPool<DESCRIPTOR_DATA>& connection_pool()
     static RecordPool<DESCRIPTOR_DATA> pool(MC_DESCRIPTOR_DATA);
     return pool;
 }
+
+// ---------------------------------------------------------------------------
 
 DESCRIPTOR_DATA::DESCRIPTOR_DATA()
 {

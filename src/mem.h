@@ -1,26 +1,171 @@
-// The world records: characters, objects, prototypes, rooms and areas.
+// The world records: characters, objects, prototypes, rooms, areas and the
+// smaller records they own. Functions that work on them live in their own
+// components; this header holds the records, their bit values and the
+// record pools.
 #pragma once
 
 #include <cstdint>
 
 #include "memory/clsmanager.h"
 #include "std/string.h"
+#include "std/vector.h"
 
 struct AREA_DATA;
 struct CHAR_DATA;
+struct CHAT_DATA;
+struct CLAN_DATA;
+struct CLANPLR_DATA;
+struct PCRACE_DATA;
+struct CLIMATE_DATA;
 struct DESCRIPTOR_DATA;
+struct EXIT_DATA;
+struct EXTRA_DESCR_DATA;
+struct FIGHT_DATA;
+struct HOME_DATA;
 struct MOB_INDEX_DATA;
 class NannyObj;
+struct NOTE_DATA;
 struct OBJ_DATA;
 struct OBJ_INDEX_DATA;
 struct PC_DATA;
+struct RACE_DATA;
+struct RESET_DATA;
 struct ROOM_INDEX_DATA;
+struct SHOP_DATA;
+struct UNDEAD_DATA;
 
+// Records allocated with the source position of their creation:
+// new (__FILE__, __LINE__) ROOM_INDEX_DATA. Each class allocates and frees
+// under its own memory class.
+template <uint8_t Tag>
+struct ClassedRecord {
+    static void* operator new(size_t size, const char* file, int line)
+    {
+        return FF_ALLOCATOR::instance().allocate(unsigned(size), Tag, file, line);
+    }
+    static void operator delete(void* block) noexcept { FF_ALLOCATOR::instance().deallocate(block, Tag); }
+    // Runs only when a constructor throws inside the new-expression above.
+    static void operator delete(void* block, const char*, int) noexcept
+    {
+        FF_ALLOCATOR::instance().deallocate(block, Tag);
+    }
+};
+#define NEW_RECORD new (__FILE__, __LINE__)
+
+// ---------------------------------------------------------------------------
+// Bit values
+
+// Act flags of characters and mobile prototypes.
 constexpr int64_t ACT_IS_NPC = 0x1;
+constexpr int64_t ACT_PET = 0x100;
+constexpr int64_t ACT_CLERIC = 0x10000;
+constexpr int64_t ACT_MAGE = 0x20000;
+constexpr int64_t ACT_THIEF = 0x40000;
+constexpr int64_t ACT_WARRIOR = 0x80000;
 constexpr int64_t PLR_COLOUR = 0x80000; // a player's act bit: colour on
+constexpr int64_t ACT_TRUE_NAME = 0x10000000; // shown by his own name in any form
+
+// Character flags.
+constexpr int64_t CHR_SUPERCLASS = 0x8;
 
 // Channel (comm) bits.
+constexpr int64_t COMM_NOMUSIC = 0x40;
 constexpr int64_t COMM_AFK = 0x2000000;
+constexpr int64_t COMM_HELPER = 0x4000000;
+constexpr int64_t COMM_WILLSAVE = 0x8000000;
+constexpr int64_t COMM_FURIOUS = 0x800000000;
+constexpr int64_t COMM_CRUSHVICT = 0x100000000; // lies knocked down
+
+// Affect bits of characters.
+constexpr uint64_t AFF_BLIND = 0x1;
+constexpr uint64_t AFF_INVISIBLE = 0x2;
+constexpr uint64_t AFF_DETECT_INVIS = 0x8;
+constexpr uint64_t AFF_DETECT_HIDDEN = 0x20;
+constexpr uint64_t AFF_FAERIE_FIRE = 0x100;
+constexpr uint64_t AFF_INFRARED = 0x200;
+constexpr uint64_t AFF_HIDE = 0x10000;
+constexpr uint64_t AFF_SLEEP = 0x20000;
+constexpr uint64_t AFF_CHARM = 0x40000;
+constexpr uint64_t AFF_WEAKEN = 0x1000000;
+constexpr uint64_t AFF_DARK_VISION = 0x2000000;
+constexpr uint64_t AFF_MASQUERADE = 0x40000000;
+constexpr uint64_t AFF_MANA_SHIELD = 0x400000000;
+constexpr uint64_t AFF_MIRROR = 0x800000000;
+constexpr uint64_t AFF_PARALYSIS = 0x100000000;
+constexpr uint64_t AFF_FORESTER_EYE = 0x100000000000000;
+
+// Race flags.
+constexpr int64_t RACE_HIDES_WELL = 0x800;
+constexpr int64_t RACE_TAIL = 0x2000;
+constexpr int64_t RACE_BOW_BONUS = 0x4000;
+constexpr int64_t RACE_THROW_BONUS = 0x8000;
+
+// Room flags.
+constexpr int64_t ROOM_DARK = 0x1;
+constexpr int64_t ROOM_NO_MOB = 0x4;
+constexpr int64_t ROOM_INDOORS = 0x8;
+constexpr int64_t ROOM_PRIVATE = 0x200;
+constexpr int64_t ROOM_SAFE = 0x400;
+constexpr int64_t ROOM_SOLITARY = 0x800;
+constexpr int64_t ROOM_IMP_ONLY = 0x4000;
+constexpr int64_t ROOM_GODS_ONLY = 0x8000;
+constexpr int64_t ROOM_HEROES_ONLY = 0x10000;
+constexpr int64_t ROOM_NEWBIES_ONLY = 0x20000;
+constexpr int64_t ROOM_PC_ONLY = 0x400000;
+constexpr int64_t ROOM_PRISON = 0x800000;
+constexpr int64_t ROOM_FREE_KILL = 0x100000;
+constexpr int64_t ROOM_NON_EXISTENCE = 0x100000000000;
+constexpr int64_t ROOM_PORTALS = 0x800000000000;
+constexpr int64_t ROOM_VARS_SAVE = 0x2;
+constexpr int64_t ROOM_LIGHT = 0x80000000000;
+
+// Area flags.
+constexpr int64_t AREA_GODSONLY = 0x80;
+constexpr int64_t AREA_INSTANCE = 0x800000000; // a clone made for one game
+
+// Sectors.
+enum Sector {
+    SECT_INSIDE = 0,
+    SECT_CITY = 1,
+    SECT_FIELD = 2,
+    SECT_FOREST = 3,
+    SECT_HILLS = 4,
+    SECT_MOUNTAIN = 5,
+    SECT_WATER_SWIM = 6,
+    SECT_WATER_NOSWIM = 7,
+    SECT_UNDERWATER = 8,
+    SECT_AIR = 9,
+    SECT_DESERT = 10,
+};
+
+// Object extra flags.
+constexpr int64_t ITEM_GLOW = 0x1;
+constexpr int64_t ITEM_INVIS = 0x20;
+constexpr int64_t ITEM_ANTIGOOD = 0x200;
+constexpr int64_t ITEM_ANTINEUTRAL = 0x800;
+constexpr int64_t ITEM_VIS_DEATH = 0x10000;
+constexpr int64_t ITEM_HEAP = 0x200000000;
+constexpr int64_t ITEM_HIDDEN = 0x10000000000;
+
+// Item types.
+constexpr int ITEM_LIGHT = 1;
+constexpr int ITEM_WEAPON = 5;
+constexpr int ITEM_ARMOR = 9;
+constexpr int ITEM_POTION = 10;
+constexpr int ITEM_TRASH = 13;
+constexpr int ITEM_CONTAINER = 15;
+constexpr int ITEM_MONEY = 20;
+constexpr int ITEM_CORPSE_PC = 24;
+constexpr int ITEM_PILL = 26;
+constexpr int ITEM_PORTAL = 29;
+
+// Wear locations.
+constexpr int WEAR_NONE = 55555;
+constexpr int WEAR_LIGHT = 0;
+constexpr int WEAR_SHIELD = 11;
+constexpr int WEAR_WIELD = 16;
+constexpr int WEAR_SECONDARY = 19;
+constexpr int WEAR_TAIL = 20;
 
 // Positions.
 constexpr int POS_DEAD = 0;
@@ -29,69 +174,666 @@ constexpr int POS_RESTING = 5;
 constexpr int POS_FIGHTING = 7;
 constexpr int POS_STANDING = 8;
 
-// Sexes.
+// Sexes (objects also have the plural).
 constexpr int SEX_NEUTRAL = 0;
 constexpr int SEX_MALE = 1;
 constexpr int SEX_FEMALE = 2;
 constexpr int SEX_PLURAL = 3;
 
-// Trust from which a character is immortal.
+// Levels and trust.
+constexpr int LEVEL_HERO = 101;
 constexpr int LEVEL_IMMORTAL = 102;
+constexpr int MAX_LEVEL = 110;
+
+// Statistics.
+enum Stat { STAT_STR = 0, STAT_INT = 1, STAT_WIS = 2, STAT_DEX = 3, STAT_CON = 4, MAX_STATS = 5 };
+
+// Conditions of a player.
+enum Condition { COND_DRUNK = 0, COND_FULL = 1, COND_THIRST = 2, COND_HUNGER = 3, MAX_CONDITIONS = 4 };
+
+constexpr int MAX_SKILL = 418;
+constexpr int MAX_ALIAS = 50;
+constexpr int MAX_DIRECTIONS = 6;
+constexpr int ROOM_HASH_SIZE = 1024;
 
 // Player configuration: the first option word in the low 32 bits, the
 // second in the high ones.
+constexpr uint64_t CONFIG_HOLYLIGHT = 0x1;
 constexpr uint64_t CONFIG_CAN_BEEP = 0x80;
 constexpr uint64_t CONFIG_COMPACT = 0x400;              // no blank line before the prompt
+constexpr uint64_t CONFIG_ADDHELP = 0x200;
 constexpr uint64_t CONFIG_PROMPT = 0x1000;              // show the prompt
+constexpr uint64_t CONFIG_FIGHTSPAM = 0x4000;
+constexpr uint64_t CONFIG_OTHERSPAM = 0x8000;
+constexpr uint64_t CONFIG_SKILLSPAM = 0x10000;
+constexpr uint64_t CONFIG_CATCHTELL = 0x2000000;
+constexpr uint64_t CONFIG_SAVETELL = 0x4000000;
+constexpr uint64_t CONFIG_IGNORETWIT = 0x10000000;
+constexpr uint64_t CONFIG_IGNTRUST = 0x80000000;
+constexpr uint64_t CONFIG_SPELLSPAM = 0x8000000000;
+constexpr uint64_t CONFIG_TRANSLITCMD = 0x2000000000;   // correct the keyboard layout
 constexpr uint64_t CONFIG_LINEFEED = 0x4000000000;      // extra line ends for clients that do not echo
 constexpr uint64_t CONFIG_MATH = 0x800000000000;        // fight figures line
-constexpr uint64_t CONFIG_TRANSLITCMD = 0x2000000000;   // correct the keyboard layout
 constexpr uint64_t CONFIG_RUSCMD = 0x8000000000000;     // types and reads Russian
 constexpr uint64_t CONFIG_ONELANG = 0x10000000000000;   // one command language only
+constexpr uint64_t CONFIG_DEFAULT = 0x2A60099C29EBDAE2;
 
-constexpr int ITEM_CONTAINER = 15;
-constexpr int ITEM_MONEY = 20;
-constexpr int ITEM_TRASH = 13;
+// Affect origins.
+constexpr int AFFECT_FROM_BIO = 0x80000;
 
-struct AREA_DATA {
-    AREA_DATA();
-    ~AREA_DATA();
+// Vnums the world keeps.
+constexpr int ROOM_VNUM_LIMBO = 1;
+constexpr int ROOM_VNUM_TEMPLE = 3001;
+constexpr int ROOM_VNUM_ALTAR = 3054;
 
-    char* name;
+// ---------------------------------------------------------------------------
+// Records of other components that the world records hold by pointer. Their
+// fields grow with their owners.
+
+// A script handler list of a mobile, object, room or area.
+struct Event : ClassedRecord<MC_EVENT> {
+    explicit Event(int entity_kind = 0);
+    ~Event();
+    int entity_kind;
 };
 
-struct ROOM_INDEX_DATA {
-    ROOM_INDEX_DATA();
-    ~ROOM_INDEX_DATA();
-
-    int vnum = 0;
-    char* name;
-    AREA_DATA* area = nullptr;
+// Script variables of a record.
+struct ScriptVarList {
+    bool empty() const { return true; }
 };
 
-struct MOB_INDEX_DATA {
-    MOB_INDEX_DATA();
-    ~MOB_INDEX_DATA();
-
-    int vnum = 0;
+// One timed or permanent effect, kept by value.
+struct AFFECT {
+    int type = 0;     // skill number
+    int origin = 0;   // where it came from
+    int duration = 0; // pulses left; negative: permanent
+    int level = 0;
+    int apply = 0;
+    int modifier = 0;
+    uint64_t bitvector = 0;
 };
+using AFFECT_LIST = Vector<AFFECT>;
 
-struct OBJ_INDEX_DATA {
-    OBJ_INDEX_DATA();
-    ~OBJ_INDEX_DATA();
-
-    int vnum = 0;
-    char* name;
-    char* short_descr;
-    char* description;
-    int item_type = ITEM_TRASH;
-    int limit = -1; // -1: unlimited
+struct RACE_DATA : ClassedRecord<MC_RACE_DATA> {
+    RACE_DATA();
+    ~RACE_DATA();
+    char* name;          // English, unique
+    char* rus_name;      // declinable, male form
+    char* rus_name_female;
+    char* walk_in;       // "приходит"
+    char* walk_out;      // "уходит"
+    int64_t flags = 0;
+    int stats[MAX_STATS] = {};     // base values
+    int max_stats[MAX_STATS] = {}; // ceilings before the class bonus
+    int size = 2;
+    PCRACE_DATA* pc_race = nullptr; // the player race part, when players may be one
+    Vector<int> skills;
     bool valid = false;
 };
 
-struct OBJ_DATA {
+struct CLAN_DATA : ClassedRecord<MC_CLAN_DATA> {
+    CLAN_DATA();
+    ~CLAN_DATA();
+    CLAN_DATA* next = nullptr;
+    char* name;
+    char* recall_message;
+    char* recall_leave_message;
+    char* corpse_short;
+    char* corpse_long;
+    CLANPLR_DATA* members = nullptr;
+    Vector<int> diplomacy;
+    bool valid = false;
+};
+extern CLAN_DATA* clan_first;
+extern CLAN_DATA* clan_last;
+
+// A player's private conversation record.
+struct CHAT_DATA : ClassedRecord<MC_CHAT_DATA> {
+    static constexpr int TEXTS = 24;
+    CHAT_DATA();
+    ~CHAT_DATA();
+    char* text[TEXTS];
+};
+
+// A mansion home bound to rooms.
+struct HOME_DATA {
+    explicit HOME_DATA(ROOM_INDEX_DATA* room);
+    ~HOME_DATA();
+    ROOM_INDEX_DATA* room = nullptr;
+    char* area_file_name = nullptr;
+    String name;
+    int64_t flags = 0;
+    int references = 0;
+    int price = 10000;
+};
+constexpr int64_t HOME_ROOM_GONE = 0x8;
+
+// Records of the community, help, administration and game components.
+// Their owners give them their fields; here they are counted, marked and
+// release their texts.
+
+struct CLANPLR_DATA : ClassedRecord<MC_CLANPLR_DATA> {
+    CLANPLR_DATA();
+    ~CLANPLR_DATA();
+    CLANPLR_DATA* next = nullptr;
+    String name;
+    String short_descr;
+    String race_name;
+    int rank = 1;
+};
+
+struct PCRACE_DATA : ClassedRecord<MC_PCRACE_DATA> {
+    PCRACE_DATA();
+    ~PCRACE_DATA();
+    char* who_name;
+    char* skills;
+    char* description;
+    Vector<int> classes;
+    bool valid = false;
+};
+
+struct HELP_DATA : ClassedRecord<MC_HELP_DATA> {
+    HELP_DATA();
+    ~HELP_DATA();
+    HELP_DATA* next = nullptr;
+    int level = 0;
+    char* keyword;
+    String text;
+    bool valid = false;
+};
+extern HELP_DATA* help_first;
+extern HELP_DATA* help_last;
+
+struct HELP_AREA : ClassedRecord<MC_HELP_AREA> {
+    HELP_AREA();
+    ~HELP_AREA();
+    char* file_name;
+};
+
+struct NOTE_DATA : ClassedRecord<MC_NOTE_DATA> {
+    NOTE_DATA();
+    ~NOTE_DATA();
+    NOTE_DATA* next = nullptr;
+    char* sender;
+    char* date;
+    char* to_list;
+    char* subject;
+    String text;
+    int64_t date_stamp = 0;
+    bool valid = false;
+};
+
+struct PENALTY_DATA : ClassedRecord<MC_PENALTY_DATA> {
+    PENALTY_DATA();
+    ~PENALTY_DATA();
+    PENALTY_DATA* next = nullptr;
+    char* imposer;
+    char* reason;
+    int kind = 0;
+    int64_t start = 0;
+    int64_t end = -1;
+    bool valid = false;
+};
+
+struct SOCIAL_DATA : ClassedRecord<MC_SOCIAL_DATA> {
+    static constexpr int TEXTS = 9;
+    SOCIAL_DATA();
+    ~SOCIAL_DATA();
+    char* name;
+    char* rus_name;
+    char* text[TEXTS];
+    char case_letter = '1';
+    bool valid = false;
+};
+
+struct AUCTION_DATA : ClassedRecord<MC_AUCTION_DATA> {
+    AUCTION_DATA();
+    ~AUCTION_DATA();
+    char* seller_name;
+    char* buyer_name;
+    bool valid = false;
+};
+
+struct UNDEAD_DATA : ClassedRecord<MC_UNDEAD_DATA> {
+    UNDEAD_DATA();
+    ~UNDEAD_DATA();
+    char* master_name;
+    int kind = 0;
+    Vector<int> spells;
+};
+
+struct MURDER_DATA : ClassedRecord<MC_MURDER_DATA> {
+    MURDER_DATA();
+    ~MURDER_DATA();
+    char* killer;
+    char* victim;
+};
+
+struct WAR_PLAYER : ClassedRecord<MC_WAR_PLAYER> {
+    WAR_PLAYER();
+    ~WAR_PLAYER();
+    WAR_PLAYER* next = nullptr;
+    char* name;
+    bool valid = false;
+};
+
+struct WAR_DATA : ClassedRecord<MC_WAR_DATA> {
+    WAR_DATA();
+    ~WAR_DATA();
+    char* name;
+    char* description;
+    WAR_PLAYER* players = nullptr;
+    bool valid = false;
+};
+
+// ---------------------------------------------------------------------------
+// World records
+
+struct AREA_DATA : ClassedRecord<MC_AREA_DATA> {
+    AREA_DATA();
+    ~AREA_DATA();
+
+    // Mode 0 the English name, 1 the Russian name in the case, 2 both.
+    char* format_name(char* out, char case_letter, int mode);
+
+    AREA_DATA* next = nullptr;
+    AREA_DATA* source = nullptr;   // the area a clone was made from; itself otherwise
+    ROOM_INDEX_DATA* rooms = nullptr; // through next_in_area
+    ROOM_INDEX_DATA* recall_room = nullptr;
+    int recall_vnum = 0;
+    char* name;          // English
+    char* rus_name;      // declinable
+    char* file_name;
+    char* location_text; // replaces "Ты находишься в ..." when set
+    char* credits;
+    int min_level = 1;
+    int max_level = 101;
+    int min_vnum = 0;
+    int max_vnum = 0;
+    int room_count = 0;
+    int player_count = 0;
+    int age = 0;
+    int64_t flags = 0;
+    CLIMATE_DATA* climate = nullptr; // null: the world's
+    CHAR_DATA* referenced_player = nullptr; // cleared when that player goes
+    Event* events = nullptr;
+    ScriptVarList vars;
+};
+
+struct RESET_DATA : ClassedRecord<MC_RESET_DATA> {
+    RESET_DATA();
+    ~RESET_DATA();
+    RESET_DATA* next = nullptr;
+    char command = 'X';
+    int arg1 = 0;
+    int arg2 = 0;
+    int arg3 = 0;
+    int arg4 = 0;
+};
+
+struct EXTRA_DESCR_DATA : ClassedRecord<MC_EXTRA_DESCR_DATA> {
+    EXTRA_DESCR_DATA();
+    ~EXTRA_DESCR_DATA();
+    EXTRA_DESCR_DATA* next = nullptr;
+    char* keyword;
+    String description;
+    bool valid = false;
+};
+
+struct EXIT_DATA : ClassedRecord<MC_EXIT_DATA> {
+    EXIT_DATA();
+    // Leads from one room to another and takes its slot in the from-room.
+    EXIT_DATA(ROOM_INDEX_DATA* from, int direction, ROOM_INDEX_DATA* to, int64_t flags);
+    ~EXIT_DATA();
+
+    // Leads to the room and enters its entrance list; null does nothing.
+    void link_to_room(ROOM_INDEX_DATA* room);
+    // Leads somewhere else, leaving the old room's entrance list.
+    void retarget(ROOM_INDEX_DATA* room);
+
+    EXIT_DATA* next = nullptr;     // in the to-room's entrance list
+    ROOM_INDEX_DATA* to_room = nullptr;
+    ROOM_INDEX_DATA* from_room = nullptr;
+    int vnum = 0;                  // of the to-room
+    int key = -1;
+    char* keyword;                 // declinable door name first
+    String description;
+    int64_t exit_info = 0;         // current flags
+    int64_t rs_flags = 0;          // flags restored by resets
+    int direction = 0;
+    int slot = 0;                  // the from-room's slot it sits in
+};
+
+struct SHOP_DATA : ClassedRecord<MC_SHOP_DATA> {
+    static constexpr int MAX_TRADE = 5;
+    SHOP_DATA();
+    ~SHOP_DATA();
+    int keeper = 0;
+    int buy_type[MAX_TRADE] = {};
+    int profit_buy = 100;
+    int profit_sell = 100;
+    int open_hour = 10;
+    int close_hour = 20;
+};
+
+struct ROOM_INDEX_DATA : ClassedRecord<MC_ROOM_INDEX_DATA> {
+    ROOM_INDEX_DATA();
+    ~ROOM_INDEX_DATA();
+
+    // Binds the room to a home (or to none), keeping the homes' counts.
+    void set_home(HOME_DATA* home);
+    // "Ты находишься в ..." for the where and look commands.
+    char* where_text(char* out);
+
+    ROOM_INDEX_DATA* next = nullptr;         // in its hash bucket
+    ROOM_INDEX_DATA* next_in_area = nullptr;
+    CHAR_DATA* people = nullptr;
+    OBJ_DATA* contents = nullptr;
+    AREA_DATA* area = nullptr;
+    EXIT_DATA* exit[MAX_DIRECTIONS] = {};
+    EXIT_DATA* entrances = nullptr;          // exits of other rooms leading here
+    EXTRA_DESCR_DATA* extra_descr = nullptr;
+    RESET_DATA* resets = nullptr;
+    int vnum = 0;
+    char* name;
+    String description;
+    String night_description;
+    String owner_text;
+    int64_t room_flags = 0;
+    int sector = SECT_INSIDE;
+    int light = 0;
+    int heal_rate = 100;
+    int mana_rate = 100;
+    CLAN_DATA* clan = nullptr;
+    Vector<String> owners;
+    HOME_DATA* home = nullptr;
+    Event* events = nullptr;
+    ScriptVarList vars;
+};
+
+// The part a character shares with its prototype.
+struct CHAR_COMMON {
+    char* name;        // keywords; a player's English name
+    char* short_descr; // declinable; a player's Russian name
+    char* long_descr;
+    String description;
+    int64_t act = ACT_IS_NPC;
+    int size = 2;
+    int start_pos = POS_STANDING;
+    int default_pos = POS_STANDING;
+};
+
+struct MOB_INDEX_DATA : CHAR_COMMON, ClassedRecord<MC_MOB_INDEX_DATA> {
+    MOB_INDEX_DATA();
+    ~MOB_INDEX_DATA();
+
+    MOB_INDEX_DATA* next = nullptr; // in its hash bucket
+    AREA_DATA* area = nullptr;
+    SHOP_DATA* shop = nullptr;
+    RACE_DATA* race = nullptr;
+    Event* events = nullptr;
+    int vnum = 0;
+    int level = 0;
+    int sex = SEX_MALE;
+    int alignment = 0;
+    int hitroll = 0;
+    int wealth = 0;
+    int64_t off_flags = 0;
+    int64_t features = 0; // behaviours, one bit each
+    int count = 0;        // live instances
+    Vector<int> spells;
+};
+
+struct PC_DATA : ClassedRecord<MC_PC_DATA> {
+    static constexpr int TIMESTAMPS = 7;
+    static constexpr int NOTE_SPOOLS = 7;
+
+    PC_DATA();
+    ~PC_DATA();
+
+    // The damned list of player ids.
+    bool is_damned() const;
+    void damn();
+    void undamn();
+    void set_afk_message(const char* text);
+
+    CHAR_DATA* owner = nullptr; // the character it belongs to
+    uint64_t config = CONFIG_DEFAULT;
+    String prompt;
+    String battle_prompt;
+    String prompt_prefix; // the "%s" of the default prompt
+    String after_prompt;  // written behind the prompt
+    int lines = 22;       // pager page length; 0 means no limit
+    int account_number = 0; // 0: no account
+    String account_name;
+
+    char* title;
+    char* afk_message;
+    char* visible_list;   // names that always see the player
+    char* blacklist;      // names the player ignores
+    char* bamfin;
+    char* bamfout;
+    char* email;
+    char* password_hash;
+    char* alias[MAX_ALIAS];
+    char* alias_sub[MAX_ALIAS];
+    String replay;         // messages missed while away
+
+    int condition[MAX_CONDITIONS] = {0, 0, 100, 100};
+    int64_t played = 0;    // seconds before this session
+    int64_t logon = 0;     // when this session began
+    int64_t timestamps[TIMESTAMPS] = {};
+    int64_t strong_adrenaline_end = -1;
+    int64_t last_fight_action = 0;
+    int incarnations = 0;
+    int char_class = -1; // main class; -1 none
+    int facet = 0;
+    int pk_group = 0;
+    int pk_status = 0;
+    int incog_level = 0;
+    int invis_level = 0;   // wizard invisibility
+    int memorised_spells = 0;
+    int learned[MAX_SKILL] = {};
+    int* saved_skills = nullptr; // MAX_SKILL values and one more
+    int security = 0;
+    int recall_vnum = -1;
+    int quest_target = -1;
+    int bank_index = -1;
+    CLAN_DATA* clan = nullptr;
+    ROOM_INDEX_DATA* room_ref = nullptr; // a room the player data remembers
+    CHAT_DATA* chat = nullptr;
+    NOTE_DATA* note_in_progress = nullptr;
+    Vector<int> quests;
+    Vector<int> note_lists[NOTE_SPOOLS];
+    bool valid = false;
+};
+
+struct CHAR_DATA : CHAR_COMMON {
+    CHAR_DATA();
+    ~CHAR_DATA();
+
+    bool is_npc() const { return (act & ACT_IS_NPC) != 0; }
+    bool is_pc() const { return !is_npc(); }
+
+    // Properties and tests.
+    int gender() const;
+    bool sees_surroundings();
+    bool counts_as_newbie();
+    bool is_newbie();
+    bool is_immortal();
+    bool is_drunk() const;
+    bool is_full() const;
+    bool quenched() const;
+    bool sated() const;
+    bool is_thirsty() const;
+    bool is_hungry() const;
+    bool same_alignment(const CHAR_DATA* other) const;
+    bool in_reality() const;
+    bool in_arena() const;
+    bool in_labyrinth() const;
+    bool has_facet(int facet, bool check_game);
+    bool groups_fighting(CHAR_DATA* other);
+    bool remembers(const CHAR_DATA* other) const;
+    bool fought_within(int seconds) const;
+    bool has_light_adrenaline() const;
+    bool has_adrenaline() const;
+    int age_years() const;
+    int played_hours() const;
+    CHAR_DATA* group_leader();
+    bool is_affected(int skill) const;
+    bool is_morphed() const;
+
+    void set_alignment(int value);
+    void change_alignment(int value);
+    void reset_conditions();
+    void clear_adrenaline();
+    void set_pet(CHAR_DATA* new_pet);
+    CHAR_DATA* spawn_owned_mobile(MOB_INDEX_DATA* proto, ROOM_INDEX_DATA* room);
+    void release_owned_mobile(CHAR_DATA* mobile);
+    void start_adrenaline(CHAR_DATA* opponent);
+    void adrenaline_update();
+    bool hunger_penalty();
+    void update_hunger_affect();
+    bool tick_conditions();
+    void spread_auras();
+    void run_features();
+    bool attack_misses(CHAR_DATA* victim, int skill, int armour_kind);
+    void check_facet_equipment(bool check_game);
+    void check_two_handed();
+    void unequip_restricted();
+
+    // Names as a reader sees them; each writes into out and returns it.
+    char* colored_name_for(char* out, CHAR_DATA* viewer, char case_letter, bool true_name);
+    char* bilingual_name(char* out, char case_letter, bool true_name);
+    char* bilingual_name_raw(char* out, bool true_name);
+    char* bilingual_plain_name(char* out, char case_letter);
+    char* name_for(char* out, CHAR_DATA* viewer, char case_letter);
+    char* name_in_language(char* out, bool russian, char case_letter);
+    char* seen_name_for(char* out, CHAR_DATA* viewer, char case_letter);
+    // Its line in a room listing, at most 4607 characters.
+    char* room_description(char* out);
+
+    // Placement (the moving component owns these).
+    void put_in_room(ROOM_INDEX_DATA* room, bool leave_fight);
+    void remove_from_room(bool leave_fight);
+    // Derived values after affects or equipment changed.
+    void recalc();
+
+    CHAR_DATA* next = nullptr;         // the global character list
+    CHAR_DATA* next_in_room = nullptr;
+    PC_DATA* pcdata = nullptr;         // null for mobiles
+    CHAR_DATA* master = nullptr;
+    CHAR_DATA* leader = nullptr;
+    CHAR_DATA* pet = nullptr;
+    CHAR_DATA* fighting = nullptr;
+    CHAR_DATA* reply = nullptr;
+    CHAR_DATA* hunting = nullptr;
+    CHAR_DATA* mount = nullptr;
+    CHAR_DATA* rider = nullptr;
+    CHAR_DATA* guarding = nullptr;
+    CHAR_DATA* owner = nullptr;        // who made this illusion
+    DESCRIPTOR_DATA* desc = nullptr;
+    ROOM_INDEX_DATA* in_room = nullptr;
+    ROOM_INDEX_DATA* kept_room = nullptr; // where it returns to
+    MOB_INDEX_DATA* prototype = nullptr;
+    MOB_INDEX_DATA* form = nullptr;    // a shape-shifted player's form
+    RACE_DATA* race = nullptr;
+    OBJ_DATA* carrying = nullptr;      // worn objects first
+    OBJ_DATA* on = nullptr;            // furniture
+    FIGHT_DATA* fight = nullptr;
+    UNDEAD_DATA* undead = nullptr;
+    char* remember;                    // names a mobile remembers
+    char* prefix;                      // its command prefix
+    int64_t comm = COMM_NOMUSIC;
+    int64_t affected_by = 0;
+    int64_t off_flags = 0;
+    int64_t imm_flags = 0;
+    int64_t res_flags = 0;
+    int64_t vuln_flags = 0;
+    int64_t chr_flags = 0;
+    int64_t last_fight_time = -1;
+    unsigned id = 0;                   // a player's unique id
+    int mobile_number = 0;
+    int level = 0;
+    int trust = 0;
+    int sex = SEX_MALE;
+    int true_sex = SEX_MALE;
+    int position = POS_STANDING;
+    int wait = 0;  // pulses before its next command
+    int daze = 0;  // pulses
+    int timer = 0; // idle ticks
+    int hit = 20, max_hit = 20;
+    int mana = 100, max_mana = 100;
+    int move = 100, max_move = 100;
+    int gold = 0;
+    int silver = 0;
+    int64_t exp = 0;
+    int alignment = 0;
+    int hitroll = 0;
+    int hitroll_bonus = 0;
+    int damroll = 0;
+    int armor[4] = {};
+    int perm_stat[MAX_STATS] = {};
+    int mod_stat[MAX_STATS] = {};
+    int carry_weight = 0;
+    int carry_number = 0;
+    int owned_mobiles = 0;
+    AFFECT_LIST affected;
+    Event* events = nullptr;           // its prototype's or its own
+    ScriptVarList vars;
+    bool valid = false;
+};
+
+struct OBJ_COMMON {
+    char* name;
+    char* short_descr; // declinable
+    char* long_descr;
+    String description;
+    int item_type = ITEM_TRASH;
+    int value[5] = {};
+    int condition = 100;
+    int quantity = 1;
+    EXTRA_DESCR_DATA* extra_descr = nullptr;
+    int64_t extra_flags = 0;
+    int64_t wear_flags = 0;
+    int weight = 0; // tenths
+    int cost = 0;
+    int level = 0;
+    AFFECT_LIST affected;
+};
+
+struct OBJ_INDEX_DATA : OBJ_COMMON, ClassedRecord<MC_OBJ_INDEX_DATA> {
+    OBJ_INDEX_DATA();
+    ~OBJ_INDEX_DATA();
+
+    bool limit_reached() const { return limit != -1 && count >= limit; }
+
+    OBJ_INDEX_DATA* next = nullptr; // in its hash bucket
+    AREA_DATA* area = nullptr;
+    MOB_INDEX_DATA* maker = nullptr;
+    Event* events = nullptr;
+    char* material;
+    char* owner_text;
+    char* rus_name;
+    int vnum = 0;
+    int gender = SEX_NEUTRAL; // 3: plural
+    int limit = -1;           // -1: unlimited
+    int count = 0;            // live objects
+    bool new_format = false;
+    bool valid = false;
+};
+
+struct OBJ_DATA : OBJ_COMMON {
     OBJ_DATA();
     ~OBJ_DATA();
+
+    // The container (or the object itself) that holds it outermost.
+    OBJ_DATA* outermost_container();
+    // The character carrying it or its outermost container, else null.
+    CHAR_DATA* top_carrier();
+    // Places (the object component owns these).
+    void into_room(ROOM_INDEX_DATA* room);
+    bool into_inventory(CHAR_DATA* ch);
 
     OBJ_DATA* next = nullptr;         // the global object list
     OBJ_DATA* next_content = nullptr; // the list of the place it is in
@@ -100,54 +842,14 @@ struct OBJ_DATA {
     CHAR_DATA* carried_by = nullptr;
     ROOM_INDEX_DATA* in_room = nullptr;
     OBJ_INDEX_DATA* prototype = nullptr;
-    char* name;
-    char* short_descr;
-    char* description;
-    int item_type = ITEM_TRASH;
-    int value[5] = {};
-    int64_t extra_flags = 0;
+    char* owner;   // a hidden object's owner; a corpse's
+    Event* events = nullptr;
+    ScriptVarList vars;
+    Vector<int> extra_values;
+    int wear_loc = WEAR_NONE;
+    int timer = 0;
+    unsigned owner_id = 0;
     bool valid = false;
-
-    // The container (or the object itself) that holds it outermost.
-    OBJ_DATA* outermost_container();
-};
-
-struct PC_DATA {
-    uint64_t config = 0;
-    String prompt;
-    String battle_prompt;
-    String prompt_prefix; // the "%s" of the default prompt
-    String after_prompt;  // written behind the prompt
-    int lines = 22;       // pager page length; 0 means no limit
-    int account_number = 0; // 0: no account
-    String account_name;
-};
-
-struct CHAR_DATA {
-    CHAR_DATA();
-    ~CHAR_DATA();
-
-    CHAR_DATA* next = nullptr; // the global character list
-    PC_DATA* pcdata = nullptr; // null for mobiles
-    CHAR_DATA* master = nullptr;
-    CHAR_DATA* fighting = nullptr;
-    DESCRIPTOR_DATA* desc = nullptr;
-    ROOM_INDEX_DATA* in_room = nullptr;
-    MOB_INDEX_DATA* prototype = nullptr;
-    char* name;
-    int64_t act = ACT_IS_NPC;
-    int64_t comm = 0;
-    int level = 0;
-    int sex = SEX_NEUTRAL;
-    int position = POS_STANDING;
-    int wait = 0;  // pulses before its next command
-    int timer = 0; // idle ticks
-    int hit = 20, max_hit = 20;
-    int mana = 100, max_mana = 100;
-    int move = 100, max_move = 100;
-    bool valid = false;
-
-    bool is_npc() const { return (act & ACT_IS_NPC) != 0; }
 };
 
 // The repeat collapser of one connection: identical consecutive lines are
@@ -207,9 +909,34 @@ struct DESCRIPTOR_DATA {
     CHAR_DATA* original() const { return own_character ? own_character : character; }
 };
 
+// ---------------------------------------------------------------------------
+// Lists, totals and pools
+
 extern CHAR_DATA* char_list;
 extern OBJ_DATA* object_list;
+extern AREA_DATA* area_first;
+extern AREA_DATA* area_last;
+
+// Global totals of world records, kept by their constructors and destructors.
+struct WorldTotals {
+    int areas = 0;
+    int exits = 0;
+    int helps = 0;
+    int mob_prototypes = 0;
+    int obj_prototypes = 0;
+    int resets = 0;
+    int rooms = 0;
+    int shops = 0;
+    int npcs = 0;
+};
+extern WorldTotals world_totals;
+
+// Set while a destroyed room's objects are destroyed.
+extern bool removing_room;
 
 RecordPool<CHAR_DATA>& char_pool();
 RecordPool<OBJ_DATA>& object_pool();
 RecordPool<DESCRIPTOR_DATA>& connection_pool();
+
+// A player's own data, made for a character leaving the mobile state.
+PC_DATA* new_pc_data(CHAR_DATA* ch);

@@ -8,5 +8,9 @@ constexpr int64_t MUD_SHUTDOWN = 0x20;    // the game loop ends after this pass
 constexpr int64_t MUD_OUTPUTLOCK = 0x800; // nothing is sent to players
 // Set by the interpreter for the command being run, cleared after it.
 constexpr int64_t MUD_COMMAND_BITS = 0x1000 | 0x2000;
+// The command's race hides well: hiding counts against detection.
+constexpr int64_t MUD_RACE_HIDING = 0x1000;
+// While a character is extracted: taking off objects skips re-checks.
+constexpr int64_t MUD_EXTRACTING = 0x10000;
 
 extern int64_t mud_state;

@@ -1469,7 +1469,7 @@ bool describe_transfer(CHAR_DATA* actor, void* target, int kind, const char** ve
 bool changed_from_prototype(const OBJ_DATA* obj, const OBJ_INDEX_DATA* proto)
 {
     return strcmp(obj->name, proto->name) != 0 || strcmp(obj->short_descr, proto->short_descr) != 0 ||
-           strcmp(obj->description, proto->description) != 0;
+           strcmp(obj->long_descr, proto->long_descr) != 0 || obj->description != proto->description;
 }
 
 bool worth_logging(const OBJ_DATA* obj)

@@ -211,7 +211,7 @@ TEST_F(ConnectionTest, OtherConnectionsOfTheSameAccountAreClosed)
     for (const Player& p : players) {
         DESCRIPTOR_DATA* d = accept_from(p.address);
         CHAR_DATA* ch = player_on(d, p.address);
-        ch->pcdata = new PC_DATA;
+        new_pc_data(ch);
         ch->pcdata->account_number = p.account;
         ch->pcdata->account_name = p.name;
         delete d->nanny;
@@ -225,7 +225,6 @@ TEST_F(ConnectionTest, OtherConnectionsOfTheSameAccountAreClosed)
     for (CHAR_DATA* ch : chars) {
         if (ch->desc)
             close_descriptor(ch->desc);
-        delete ch->pcdata;
         char_pool().discard(ch);
     }
 }

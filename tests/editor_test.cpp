@@ -184,8 +184,8 @@ TEST_F(EditorTest, TextsThatWouldNotFitAreRefused)
 
 TEST_F(EditorTest, AnEditorWhoseTargetDiesIsClosed)
 {
-    CHAR_DATA other;
     PC_DATA other_pc;
+    CHAR_DATA other;
     other.act = 0;
     other.pcdata = &other_pc;
     DESCRIPTOR_DATA* other_d = capture.attach(&other);

@@ -394,7 +394,7 @@ TEST(FlagTables, RowsAsTranscribed)
         {&damage_type_table, "damage_type_table", true, false, 23, "None", "Magic"},
         {&comm_flag_table, "comm_flag_table", false, false, 36, "quiet", "hidden"},
         {&social_flag_table, "social_flag_table", false, true, 12, "imms_only", "sneer"},
-        {&act_message_flag_table, "act_message_flag_table", false, false, 36, "self", "ignore_morph"},
+        {&act_message_flag_table, "act_message_flag_table", false, true, 36, "self", "ignore_morph"},
         {&mud_state_flag_table, "mud_state_flag_table", false, true, 12, "newbielock", "outputlock"},
         {&char_filter_flag_table, "char_filter_flag_table", false, false, 47, "pc", "all"},
         {&apply_location_table, "apply_location_table", true, false, 84, "*none", "damage earth"},

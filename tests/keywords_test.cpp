@@ -10,8 +10,8 @@
 namespace {
 
 struct Player {
+    PC_DATA pc; // outlives ch, which looks at it when it goes
     CHAR_DATA ch;
-    PC_DATA pc;
 
     explicit Player(uint64_t config)
     {

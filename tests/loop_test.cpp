@@ -68,7 +68,6 @@ protected:
         while (descriptor_list)
             close_descriptor(descriptor_list);
         for (CHAR_DATA* ch : characters) {
-            delete ch->pcdata;
             delete ch;
         }
         FF_ALLOCATOR::instance().garbage_collector();
@@ -103,7 +102,7 @@ protected:
         if (level > 0) {
             auto* ch = new CHAR_DATA;
             ch->act = 0;
-            ch->pcdata = new PC_DATA;
+            new_pc_data(ch);
             ch->level = level;
             ch->desc = d;
             d->character = ch;

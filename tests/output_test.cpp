@@ -52,6 +52,7 @@ struct Player {
     {
         ch.act = 0;
         ch.pcdata = &pc;
+        pc.config = 0;
     }
 };
 

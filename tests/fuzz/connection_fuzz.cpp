@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string input(reinterpret_cast<const char*>(data) + 2, split - 2);
     std::string walk(reinterpret_cast<const char*>(data) + split, size - split);
 
+    PC_DATA pc; // outlives ch, which looks at it when it goes
     CHAR_DATA ch;
-    PC_DATA pc;
     ch.act = (mode & 1) ? PLR_COLOUR : 0;
     ch.pcdata = &pc;
     ch.level = (mode & 2) ? 102 : 10;

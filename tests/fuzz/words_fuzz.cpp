@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CONFIG_ONELANG,
         CONFIG_ONELANG | CONFIG_RUSCMD,
     };
+    static PC_DATA settings; // outlives player
     static CHAR_DATA player;
-    static PC_DATA settings;
     player.act = 0;
     player.pcdata = &settings;
     for (uint64_t mode : modes) {

@@ -1,0 +1,123 @@
+#include "service_standins.h"
+
+#include "mem.h"
+
+AREA_DATA* mansion_area = nullptr;
+AREA_DATA* arena_clone_area = nullptr;
+AREA_DATA* labyrinth_area = nullptr;
+
+// Until movement is built a transfer is a plain move.
+void transfer_char(CHAR_DATA* ch, ROOM_INDEX_DATA* room, bool)
+{
+    if (ch && room)
+        ch->put_in_room(room, true);
+}
+
+void unlink_rider(CHAR_DATA* ch, bool)
+{
+    if (!ch)
+        return;
+    if (ch->mount && ch->mount->rider == ch)
+        ch->mount->rider = nullptr;
+    if (ch->rider && ch->rider->mount == ch)
+        ch->rider->mount = nullptr;
+    ch->mount = ch->rider = nullptr;
+}
+
+bool in_global_or_dungeon_game(CHAR_DATA*) { return false; }
+void take_off_object(OBJ_DATA* obj, int)
+{
+    if (obj)
+        obj->wear_loc = WEAR_NONE;
+}
+bool object_allowed_for(OBJ_DATA*, CHAR_DATA*, bool) { return true; }
+void drop_shocking_objects(CHAR_DATA*) {}
+
+void cease_fighting(CHAR_DATA* ch)
+{
+    if (ch)
+        ch->fighting = nullptr;
+}
+void fight_registry_remove(CHAR_DATA*) {}
+void raw_kill_keep_inventory(CHAR_DATA*) {}
+void run_feature_list(MOB_INDEX_DATA*, CHAR_DATA*) {}
+void run_own_features(CHAR_DATA*) {}
+
+bool weaken_char(CHAR_DATA*, int, int, int) { return false; }
+void charm_char(CHAR_DATA* ch, int, int, int)
+{
+    if (ch)
+        ch->affected_by |= AFF_CHARM;
+}
+bool char_add_affect_bits_secs(CHAR_DATA*, int, int, int, int, int, int, uint64_t) { return false; }
+int form_stat(CHAR_DATA*, int) { return 25; }
+int form_skill(CHAR_DATA*, int, int learned) { return learned; }
+int undead_kind(CHAR_DATA*) { return 0; }
+
+void dismiss_pet(CHAR_DATA* owner)
+{
+    if (owner && owner->pet) {
+        owner->pet->master = nullptr;
+        owner->pet = nullptr;
+    }
+}
+void dismiss_undead_servants(CHAR_DATA*) {}
+
+// Follow links point at records that may go; cut both directions.
+void stop_all_followers(CHAR_DATA* ch)
+{
+    if (!ch)
+        return;
+    for (CHAR_DATA* other = char_list; other; other = other->next) {
+        if (other->master == ch)
+            other->master = nullptr;
+        if (other->leader == ch)
+            other->leader = nullptr;
+    }
+    ch->master = ch->leader = nullptr;
+}
+void abandon_pet(CHAR_DATA* owner) { dismiss_pet(owner); }
+void add_follower(CHAR_DATA* follower, CHAR_DATA* master)
+{
+    if (follower && !follower->master)
+        follower->master = master;
+}
+void group_add_member(CHAR_DATA* leader, CHAR_DATA* member)
+{
+    if (leader && member && member != leader)
+        member->leader = leader;
+}
+bool in_same_group(CHAR_DATA* a, CHAR_DATA* b) { return a && a == b; }
+int clan_relation(CLAN_DATA*, CLAN_DATA*) { return 1; }
+bool in_same_clan(CHAR_DATA*, CHAR_DATA*) { return false; }
+void clan_mark_attacked(CLAN_DATA*, CHAR_DATA*) {}
+bool is_afk(CHAR_DATA* ch) { return ch && (ch->comm & COMM_AFK); }
+
+bool game_char_unrestricted(CHAR_DATA*) { return true; }
+bool challenges_hold_char(CHAR_DATA*) { return false; }
+
+bool has_penalty(CHAR_DATA*, int) { return false; }
+void save_criminals() {}
+
+void invalidate_script_handles(const void*) {}
+void store_room_variables(ROOM_INDEX_DATA*) {}
+void raise_char_event(CHAR_DATA*, const char*) {}
+
+RACE_DATA* char_race(CHAR_DATA* ch)
+{
+    if (!ch)
+        return nullptr;
+    if (ch->is_npc() && ch->prototype && ch->prototype->race)
+        return ch->prototype->race;
+    return ch->race;
+}
+const char* race_noun(CHAR_DATA*, char) { return ""; }
+
+void limits_on_pk_attack(CHAR_DATA*) {}
+void change_condition(CHAR_DATA* ch, int condition, int amount)
+{
+    if (ch && ch->pcdata && condition >= 0 && condition < MAX_CONDITIONS)
+        ch->pcdata->condition[condition] += amount;
+}
+// Until recalculation exists derived values stay as they are.
+void CHAR_DATA::recalc() {}

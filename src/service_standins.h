@@ -1,0 +1,84 @@
+// Services of the game's later subsystems that the world records call.
+// Each moves to its own component, with its real behaviour, when that
+// component is built; until then each gives the neutral answer.
+#pragma once
+
+#include <cstdint>
+
+struct AREA_DATA;
+struct CHAR_DATA;
+struct CLAN_DATA;
+struct MOB_INDEX_DATA;
+struct OBJ_DATA;
+struct RACE_DATA;
+struct ROOM_INDEX_DATA;
+
+// Movement and riding.
+void transfer_char(CHAR_DATA* ch, ROOM_INDEX_DATA* room, bool force);
+void unlink_rider(CHAR_DATA* ch, bool strip);
+bool in_global_or_dungeon_game(CHAR_DATA* ch);
+// Wearing: flags 1 forced.
+void take_off_object(OBJ_DATA* obj, int flags);
+bool object_allowed_for(OBJ_DATA* obj, CHAR_DATA* ch, bool tell);
+// Worn objects whose alignment restriction now shocks the character.
+void drop_shocking_objects(CHAR_DATA* ch);
+
+// Fights.
+void cease_fighting(CHAR_DATA* ch);
+void fight_registry_remove(CHAR_DATA* ch);
+void raw_kill_keep_inventory(CHAR_DATA* ch);
+void run_feature_list(MOB_INDEX_DATA* proto, CHAR_DATA* mobile);
+void run_own_features(CHAR_DATA* mobile);
+
+// Magic.
+bool weaken_char(CHAR_DATA* ch, int where, int duration, int level);
+void charm_char(CHAR_DATA* ch, int where, int duration, int level);
+// Adds an affect of the skill for seconds with one apply setting bits.
+bool char_add_affect_bits_secs(CHAR_DATA* ch, int join_mode, int sn, int origin, int seconds, int level,
+                               int apply, uint64_t bits);
+// The form's value of a statistic for a shape-shifted player.
+int form_stat(CHAR_DATA* ch, int stat);
+// The skill rule of a shape-shifted player's form.
+int form_skill(CHAR_DATA* ch, int sn, int learned);
+// Kind of an undead servant; 8 and above may heal.
+int undead_kind(CHAR_DATA* ch);
+
+// Groups, pets, followers, clans.
+void dismiss_pet(CHAR_DATA* owner);
+void dismiss_undead_servants(CHAR_DATA* master);
+void stop_all_followers(CHAR_DATA* ch);
+void abandon_pet(CHAR_DATA* owner);
+void add_follower(CHAR_DATA* follower, CHAR_DATA* master);
+void group_add_member(CHAR_DATA* leader, CHAR_DATA* member);
+bool in_same_group(CHAR_DATA* a, CHAR_DATA* b);
+int clan_relation(CLAN_DATA* a, CLAN_DATA* b);
+bool in_same_clan(CHAR_DATA* a, CHAR_DATA* b);
+void clan_mark_attacked(CLAN_DATA* clan, CHAR_DATA* attacker);
+bool is_afk(CHAR_DATA* ch);
+// The area of player mansions; null until homes are loaded.
+extern AREA_DATA* mansion_area;
+
+// Games.
+bool game_char_unrestricted(CHAR_DATA* ch);
+bool challenges_hold_char(CHAR_DATA* ch);
+extern AREA_DATA* arena_clone_area;
+extern AREA_DATA* labyrinth_area;
+
+// Administration.
+bool has_penalty(CHAR_DATA* ch, int kind);
+void save_criminals();
+
+// Scripting.
+void invalidate_script_handles(const void* record);
+void store_room_variables(ROOM_INDEX_DATA* room);
+void raise_char_event(CHAR_DATA* ch, const char* event);
+
+// Races: the mobile's prototype race, else the character's own.
+RACE_DATA* char_race(CHAR_DATA* ch);
+// The race noun declined in the case; empty for a player in another form.
+const char* race_noun(CHAR_DATA* ch, char case_letter);
+
+// Limited objects: a PK attack resets the attacker's deadlines.
+void limits_on_pk_attack(CHAR_DATA* attacker);
+// Per-tick condition change of a player.
+void change_condition(CHAR_DATA* ch, int condition, int amount);

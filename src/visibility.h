@@ -1,0 +1,18 @@
+// Who sees whom and what, darkness and privacy.
+#pragma once
+
+struct CHAR_DATA;
+struct OBJ_DATA;
+struct ROOM_INDEX_DATA;
+
+bool can_see_char(CHAR_DATA* viewer, CHAR_DATA* target);
+bool can_see_obj(CHAR_DATA* viewer, OBJ_DATA* obj);
+// A null viewer sees every room.
+bool can_see_room(CHAR_DATA* viewer, ROOM_INDEX_DATA* room);
+// 127 everything, 33 equipment only, 0 nothing (through the fog).
+int look_detail_mask(CHAR_DATA* looker, CHAR_DATA* target);
+bool room_is_dark(ROOM_INDEX_DATA* room);
+bool room_is_private(ROOM_INDEX_DATA* room);
+// Whether a player's incognito (from outside its room) or wizard
+// invisibility hides it from the viewer; mobiles are always seen.
+bool can_see_wizinvis(CHAR_DATA* viewer, CHAR_DATA* target);

@@ -1,0 +1,214 @@
+#include "tiny_world.h"
+
+#include "character.h"
+#include "db.h"
+#include "mem.h"
+#include "movement.h"
+#include "objects.h"
+
+namespace {
+
+void set_text(char*& field, const std::string& text)
+{
+    release_string(field);
+    field = dup_string(text.c_str());
+}
+
+AREA_DATA* make_area(const char* name, const char* rus_name, int min_vnum, int max_vnum)
+{
+    AREA_DATA* area = NEW_RECORD AREA_DATA;
+    set_text(area->name, name);
+    set_text(area->rus_name, rus_name);
+    area->min_vnum = min_vnum;
+    area->max_vnum = max_vnum;
+    if (area_last)
+        area_last->next = area;
+    else
+        area_first = area;
+    area_last = area;
+    return area;
+}
+
+ROOM_INDEX_DATA* make_room(AREA_DATA* area, int vnum, const char* name, int sector)
+{
+    ROOM_INDEX_DATA* room = NEW_RECORD ROOM_INDEX_DATA;
+    room->vnum = vnum;
+    room->area = area;
+    room->sector = sector;
+    set_text(room->name, name);
+    room->next_in_area = area->rooms;
+    area->rooms = room;
+    ++area->room_count;
+    index_add_room(room);
+    return room;
+}
+
+// Exits both ways.
+void connect(ROOM_INDEX_DATA* from, int direction, ROOM_INDEX_DATA* to)
+{
+    static const int reverse[MAX_DIRECTIONS] = {2, 3, 0, 1, 5, 4};
+    NEW_RECORD EXIT_DATA(from, direction, to, 0);
+    NEW_RECORD EXIT_DATA(to, reverse[direction], from, 0);
+}
+
+RACE_DATA* make_race(const char* name, const char* rus_name, const char* rus_female)
+{
+    RACE_DATA* race = NEW_RECORD RACE_DATA;
+    set_text(race->name, name);
+    set_text(race->rus_name, rus_name);
+    set_text(race->rus_name_female, rus_female);
+    for (int i = 0; i < MAX_STATS; ++i) {
+        race->stats[i] = 13;
+        race->max_stats[i] = 18;
+    }
+    return race;
+}
+
+OBJ_INDEX_DATA* make_obj_proto(AREA_DATA* area, int vnum, int type, const char* keywords, const char* short_descr,
+                               int gender)
+{
+    OBJ_INDEX_DATA* proto = NEW_RECORD OBJ_INDEX_DATA;
+    proto->vnum = vnum;
+    proto->area = area;
+    proto->item_type = type;
+    proto->gender = gender;
+    proto->new_format = true;
+    set_text(proto->name, keywords);
+    set_text(proto->short_descr, short_descr);
+    proto->weight = 10;
+    index_add_obj(proto);
+    return proto;
+}
+
+MOB_INDEX_DATA* make_mob_proto(AREA_DATA* area, int vnum, const char* keywords, const char* short_descr, int sex,
+                               RACE_DATA* race)
+{
+    MOB_INDEX_DATA* proto = NEW_RECORD MOB_INDEX_DATA;
+    proto->vnum = vnum;
+    proto->area = area;
+    proto->sex = sex;
+    proto->race = race;
+    proto->level = 10;
+    set_text(proto->name, keywords);
+    set_text(proto->short_descr, short_descr);
+    set_text(proto->long_descr, std::string(short_descr) + " стоит здесь.");
+    index_add_mob(proto);
+    return proto;
+}
+
+void release_prototypes()
+{
+    for (int bucket = 0; bucket < INDEX_HASH_SIZE; ++bucket) {
+        while (MOB_INDEX_DATA* proto = mob_index_bucket(bucket))
+            delete proto;
+        while (OBJ_INDEX_DATA* proto = obj_index_bucket(bucket))
+            delete proto;
+    }
+}
+
+} // namespace
+
+TinyWorld::TinyWorld()
+{
+    city = make_area("Midgaard", "Мидгаард||а|у||ом|е", 3000, 3099);
+    temple = make_room(city, 3001, "Храм", SECT_INSIDE);
+    square = make_room(city, 3002, "Площадь", SECT_CITY);
+    market = make_room(city, 3003, "Рынок", SECT_CITY);
+    altar = make_room(city, 3054, "Алтарь", SECT_INSIDE);
+    connect(square, 0, temple);
+    connect(square, 1, market);
+    connect(temple, 4, altar);
+    temple_room = temple;
+    altar_room = altar;
+
+    forest = make_area("Forest", "Лес||а|у||ом|у", 5000, 5099);
+    glade = make_room(forest, 5000, "Поляна", SECT_FOREST);
+    thicket = make_room(forest, 5001, "Чаща", SECT_FOREST);
+    connect(market, 1, glade);
+    connect(glade, 0, thicket);
+
+    human = make_race("human", "человек||а|у|а|ом|е", "женщин|а|ы|е|у|ой|е");
+    wolf_race = make_race("wolf", "вол|к|ка|ку|ка|ком|ке", "волчиц|а|ы|е|у|ей|е");
+
+    shopkeeper_proto = make_mob_proto(city, 3000, "торговец shopkeeper", "торговец||а|у|а|ем|е", SEX_MALE, human);
+    shopkeeper_proto->shop = NEW_RECORD SHOP_DATA;
+    shopkeeper_proto->shop->keeper = 3000;
+    shopkeeper_proto->shop->buy_type[0] = ITEM_LIGHT;
+    wolf_proto = make_mob_proto(forest, 5000, "волчица wolf", "волчиц|а|ы|е|у|ей|е", SEX_FEMALE, wolf_race);
+    wolf_proto->level = 5;
+
+    coins_proto = make_obj_proto(city, 3010, ITEM_MONEY, "монеты coins", "монет|ы||ам|ы|ами|ах", SEX_PLURAL);
+    arrows_proto = make_obj_proto(city, 3011, ITEM_TRASH, "стрелы arrows", "стрел|ы||ам|ы|ами|ах", SEX_PLURAL);
+    arrows_proto->extra_flags |= ITEM_HEAP;
+    bag_proto = make_obj_proto(city, 3012, ITEM_CONTAINER, "сумка bag", "сумк|а|и|е|у|ой|е", SEX_FEMALE);
+    torch_proto = make_obj_proto(city, 3013, ITEM_LIGHT, "факел torch", "факел||а|у||ом|е", SEX_MALE);
+    torch_proto->value[2] = 24;
+    sword_proto = make_obj_proto(city, 3014, ITEM_WEAPON, "меч sword", "меч||а|у||ом|е", SEX_MALE);
+    sword_proto->limit = 1;
+
+    ivan = add_player("Ivan", "Иван||а|у|а|ом|е", SEX_MALE, 10, square);
+    maria = add_player("Maria", "Мари|я|и|и|ю|ей|и", SEX_FEMALE, 12, square);
+    maria->pcdata->damn();
+}
+
+TinyWorld::~TinyWorld()
+{
+    while (char_list)
+        remove_char_from_world(char_list);
+    while (object_list)
+        destroy_object(object_list);
+    damned_list_clear();
+    temple_room = altar_room = nullptr;
+    while (area_first)
+        delete area_first;
+    release_prototypes();
+    delete human;
+    delete wolf_race;
+    char_pool().collect();
+    object_pool().collect();
+}
+
+CHAR_DATA* TinyWorld::add_player(const std::string& name, const std::string& rus_name, int sex, int level,
+                                 ROOM_INDEX_DATA* room)
+{
+    static unsigned next_id = 700000001;
+    CHAR_DATA* ch = char_pool().take(__FILE__, __LINE__);
+    new_pc_data(ch);
+    ch->act &= ~ACT_IS_NPC;
+    ch->id = next_id++;
+    set_text(ch->name, name);
+    set_text(ch->short_descr, rus_name);
+    ch->sex = ch->true_sex = sex;
+    ch->level = level;
+    ch->race = human;
+    ch->pcdata->config |= CONFIG_RUSCMD;
+    for (int i = 0; i < MAX_STATS; ++i)
+        ch->perm_stat[i] = 13;
+    ch->next = char_list;
+    char_list = ch;
+    if (room)
+        ch->put_in_room(room, false);
+    return ch;
+}
+
+CHAR_DATA* TinyWorld::add_mobile(MOB_INDEX_DATA* proto, ROOM_INDEX_DATA* room)
+{
+    CHAR_DATA* mob = create_mobile(proto);
+    if (room)
+        mob->put_in_room(room, false);
+    return mob;
+}
+
+OBJ_DATA* TinyWorld::add_object(OBJ_INDEX_DATA* proto, ROOM_INDEX_DATA* room)
+{
+    OBJ_DATA* obj = create_object(proto, -1, false);
+    obj->into_room(room);
+    return obj;
+}
+
+OBJ_DATA* TinyWorld::give_object(OBJ_INDEX_DATA* proto, CHAR_DATA* ch)
+{
+    OBJ_DATA* obj = create_object(proto, -1, false);
+    obj->into_inventory(ch);
+    return obj;
+}

@@ -1,0 +1,67 @@
+// A tiny world for world-model tests: two areas, a few rooms with exits,
+// object and mobile prototypes, and two players. Everything it made is
+// released when it goes, so the memory class counters return to where they
+// were.
+#pragma once
+
+#include <string>
+
+struct AREA_DATA;
+struct CHAR_DATA;
+struct MOB_INDEX_DATA;
+struct OBJ_DATA;
+struct OBJ_INDEX_DATA;
+struct RACE_DATA;
+struct ROOM_INDEX_DATA;
+
+class TinyWorld {
+public:
+    TinyWorld();
+    ~TinyWorld();
+    TinyWorld(const TinyWorld&) = delete;
+    TinyWorld& operator=(const TinyWorld&) = delete;
+
+    // "Midgaard" (3000..3099): the temple 3001 north of the square 3002,
+    // the market 3003 east of the square, the altar 3054 up from the temple.
+    AREA_DATA* city = nullptr;
+    ROOM_INDEX_DATA* temple = nullptr; // 3001, inside
+    ROOM_INDEX_DATA* square = nullptr; // 3002, city
+    ROOM_INDEX_DATA* market = nullptr; // 3003, city
+    ROOM_INDEX_DATA* altar = nullptr;  // 3054, inside
+
+    // "Forest" (5000..5099): the glade 5000 east of the market, the
+    // thicket 5001 north of the glade. Both outdoor (sector forest).
+    AREA_DATA* forest = nullptr;
+    ROOM_INDEX_DATA* glade = nullptr;   // 5000
+    ROOM_INDEX_DATA* thicket = nullptr; // 5001
+
+    // Races: "human" (the player race) and "wolf".
+    RACE_DATA* human = nullptr;
+    RACE_DATA* wolf_race = nullptr;
+
+    // Mobile prototypes.
+    MOB_INDEX_DATA* shopkeeper_proto = nullptr; // 3000, city, with a shop
+    MOB_INDEX_DATA* wolf_proto = nullptr;       // 5000, forest, female
+
+    // Object prototypes (city area).
+    OBJ_INDEX_DATA* coins_proto = nullptr;  // 3010, money
+    OBJ_INDEX_DATA* arrows_proto = nullptr; // 3011, a heap (plural)
+    OBJ_INDEX_DATA* bag_proto = nullptr;    // 3012, container (female)
+    OBJ_INDEX_DATA* torch_proto = nullptr;  // 3013, light (male)
+    OBJ_INDEX_DATA* sword_proto = nullptr;  // 3014, weapon limited to 1
+
+    // Players in the square: Ivan ("Иван||а|у|а|ом|е", male, level 10) and
+    // Maria ("Мари|я|и|и|ю|ей|и", female, level 12, damned). Both read
+    // Russian.
+    CHAR_DATA* ivan = nullptr;
+    CHAR_DATA* maria = nullptr;
+
+    // A new player in the room (null: nowhere), reading Russian.
+    CHAR_DATA* add_player(const std::string& name, const std::string& rus_name, int sex, int level,
+                          ROOM_INDEX_DATA* room);
+    // A new mobile of the prototype in the room.
+    CHAR_DATA* add_mobile(MOB_INDEX_DATA* proto, ROOM_INDEX_DATA* room);
+    // A new object on the floor of the room, or carried by ch.
+    OBJ_DATA* add_object(OBJ_INDEX_DATA* proto, ROOM_INDEX_DATA* room);
+    OBJ_DATA* give_object(OBJ_INDEX_DATA* proto, CHAR_DATA* ch);
+};
