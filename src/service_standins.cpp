@@ -43,7 +43,11 @@ void raw_kill_keep_inventory(CHAR_DATA*) {}
 void run_feature_list(MOB_INDEX_DATA*, CHAR_DATA*) {}
 void run_own_features(CHAR_DATA*) {}
 
-bool weaken_char(CHAR_DATA*, int, int, int) { return false; }
+bool (*weaken_char_answer)(CHAR_DATA*, int, int, int) = nullptr;
+bool weaken_char(CHAR_DATA* ch, int where, int duration, int level)
+{
+    return weaken_char_answer && weaken_char_answer(ch, where, duration, level);
+}
 void charm_char(CHAR_DATA* ch, int, int, int)
 {
     if (ch)

@@ -32,6 +32,8 @@ void run_own_features(CHAR_DATA* mobile);
 
 // Magic.
 bool weaken_char(CHAR_DATA* ch, int where, int duration, int level);
+// Until the weakening spell exists tests may answer for it.
+extern bool (*weaken_char_answer)(CHAR_DATA* ch, int where, int duration, int level);
 void charm_char(CHAR_DATA* ch, int where, int duration, int level);
 // Adds an affect of the skill for seconds with one apply setting bits.
 bool char_add_affect_bits_secs(CHAR_DATA* ch, int join_mode, int sn, int origin, int seconds, int level,

@@ -225,6 +225,40 @@ TEST_F(CharacterTest, HungerPenaltyStrengthMessagesAndDeath)
     EXPECT_FALSE(wolf->hunger_penalty());
 }
 
+// The weakness taking effect, at the strength the penalty asks for.
+TEST_F(CharacterTest, HungerPenaltyTellsHowTheWeaknessTookEffect)
+{
+    static int asked_level;
+    static int asked_where;
+    weaken_char_answer = [](CHAR_DATA*, int where, int, int level) {
+        asked_where = where;
+        asked_level = level;
+        return true;
+    };
+    struct Case {
+        int thirst;
+        int hunger;
+        int strength;
+        const char* text;
+    } const cases[] = {
+        {-40, -30, 26, "Ты чувствуешь слабость от жажды.\r\n"},
+        {-55, 10, 95, "Ты чувствуешь, что умираешь от жажды.\r\n"},
+        {-40, -385, 381, "Ты чувствуешь, что умираешь от голода.\r\n"},
+        {5, -30, 6, "Ты чувствуешь слабость от голода.\r\n"},
+    };
+    cap.attach(w.ivan);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "thirst " << c.thirst << ", hunger " << c.hunger);
+        asked_level = 0;
+        set_conditions(w.ivan, c.thirst, c.hunger);
+        EXPECT_FALSE(w.ivan->hunger_penalty());
+        EXPECT_EQ(asked_level, c.strength);
+        EXPECT_EQ(asked_where, 0x80000);
+        EXPECT_EQ(cap.take(w.ivan), c.text);
+    }
+    weaken_char_answer = nullptr;
+}
+
 class HungerAffectTest : public CharacterTest {
 protected:
     AFFECT_LIST& list() { return w.ivan->affected; }
