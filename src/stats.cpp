@@ -351,7 +351,9 @@ int carry_weight_limit(CHAR_DATA* ch)
         return 0;
     if (!ch->is_npc() && ch->level >= LEVEL_IMMORTAL)
         return 10000000;
-    return ch->level * 20 + 10 * strength_table[current_stat(ch, STAT_STR)].carry;
+    // A form's strength may pass the table's last row.
+    const int strength = std::clamp(current_stat(ch, STAT_STR), 0, 25);
+    return ch->level * 20 + 10 * strength_table[strength].carry;
 }
 
 void CHAR_DATA::change_alignment(int value)

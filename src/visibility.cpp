@@ -44,12 +44,13 @@ bool can_see_wizinvis(CHAR_DATA* viewer, CHAR_DATA* target)
 {
     if (!target || target->is_npc() || !target->pcdata)
         return true;
-    const int trust = trust_level(viewer);
-    if (target->pcdata->invis_level > trust)
+    const PC_DATA* hidden = target->pcdata;
+    const bool player_viewer = viewer && viewer->is_pc();
+    if (player_viewer && trust_level(viewer) < hidden->incog_level && viewer->in_room != target->in_room)
         return false;
-    if ((!viewer || viewer->in_room != target->in_room) && target->pcdata->incog_level > trust)
-        return false;
-    return true;
+    if (!player_viewer)
+        return hidden->invis_level < LEVEL_IMMORTAL;
+    return trust_level(viewer) >= hidden->invis_level || exact_word_in_list(viewer->name, hidden->visible_list);
 }
 
 bool can_see_char(CHAR_DATA* viewer, CHAR_DATA* target)

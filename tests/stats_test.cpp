@@ -349,15 +349,20 @@ TEST_F(StatsTest, CurrentStatistics)
     EXPECT_EQ(current_stat(ch, STAT_STR), 22);
     ch->race = w.human;
 
-    // A shape-shifted player counts from its form's value.
+    // A shape-shifted player counts from its form's value (25 until forms
+    // exist): modifier + at most 4 over the race's base 13 + form - 4,
+    // within 3..form.
     ch->form = w.wolf_proto;
-    const int form_value = form_stat(ch, STAT_STR);
-    ch->perm_stat[STAT_STR] = 15;
-    ch->mod_stat[STAT_STR] = -4;
-    EXPECT_EQ(current_stat(ch, STAT_STR), std::max(3, std::min(-4 + 2 + form_value - 4, form_value)));
-    ch->perm_stat[STAT_STR] = 30; // counts at most 4 over the race's base
-    ch->mod_stat[STAT_STR] = -4;
-    EXPECT_EQ(current_stat(ch, STAT_STR), std::max(3, std::min(-4 + 4 + form_value - 4, form_value)));
+    struct FormCase {
+        int perm;
+        int mod;
+        int expected;
+    } const form_cases[] = {{15, -4, 19}, {30, -4, 21}, {15, -30, 3}, {30, 10, 25}};
+    for (const FormCase& c : form_cases) {
+        ch->perm_stat[STAT_STR] = c.perm;
+        ch->mod_stat[STAT_STR] = c.mod;
+        EXPECT_EQ(current_stat(ch, STAT_STR), c.expected) << c.perm << "+" << c.mod;
+    }
     ch->form = nullptr;
 
     CHAR_DATA* mob = mobile(10);

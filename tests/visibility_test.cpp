@@ -155,6 +155,28 @@ TEST_F(VisibilityTest, WizardInvisibilityAndIncognito)
 
     // Mobiles are never wizard invisible.
     EXPECT_TRUE(can_see_wizinvis(viewer, wolf(w.thicket)));
+
+    // A mobile sees through mortal levels of it, and is not kept out by
+    // incognito; the allowed names see through any level.
+    CHAR_DATA* watcher = wolf(w.market);
+    target->pcdata->incog_level = 0;
+    struct Case {
+        int wizinvis;
+        bool mobile_sees;
+    } const levels[] = {{50, true}, {101, true}, {102, false}};
+    for (const Case& c : levels) {
+        target->pcdata->invis_level = c.wizinvis;
+        EXPECT_EQ(can_see_wizinvis(watcher, target), c.mobile_sees) << c.wizinvis;
+    }
+    target->pcdata->incog_level = 105;
+    target->pcdata->invis_level = 0;
+    EXPECT_TRUE(can_see_wizinvis(watcher, target));
+    viewer->trust = 0;
+    target->pcdata->incog_level = 0;
+    target->pcdata->invis_level = 105;
+    release_string(target->pcdata->visible_list);
+    target->pcdata->visible_list = dup_string("Petr Ivan");
+    EXPECT_TRUE(can_see_wizinvis(viewer, target));
 }
 
 TEST_F(VisibilityTest, SelfAndNowhere)
