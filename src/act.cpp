@@ -143,6 +143,17 @@ struct TextWriter {
                 return false;
         return true;
     }
+
+    // A character of the format itself: a capital asked for by "$^" waits
+    // for the next inserted text.
+    bool put_format_char(char c)
+    {
+        const bool pending = capital_pending;
+        capital_pending = false;
+        const bool written = put(c);
+        capital_pending = pending;
+        return written;
+    }
 };
 
 // Reading positions: the format, then texts and alternatives read in its
@@ -259,7 +270,7 @@ int char_gender(CHAR_DATA* ch, bool seen)
 int obj_gender(OBJ_DATA* obj, bool seen)
 {
     if (!obj) {
-        log_bug("act_parse_obj: obj is NULL");
+        log_bug("act_parse_mob: ch is NULL"); // the one text for any missing name
         return SEX_NEUTRAL;
     }
     if (!seen || !obj->prototype)
@@ -479,8 +490,17 @@ void expand(TextWriter& out, const OutputContext& c, const char* format)
             reader.pop();
             continue;
         }
-        if (ch != '$' || !frame.p[1]) {
-            out.put(ch);
+        if (ch != '$') {
+            if (reader.depth == 0)
+                out.put_format_char(ch);
+            else
+                out.put(ch);
+            ++frame.p;
+            continue;
+        }
+        // A "$" that ends its text is plain text, doubled like any other.
+        if (!frame.p[1]) {
+            put_dollar(out);
             ++frame.p;
             continue;
         }

@@ -350,7 +350,7 @@ char* object_name_for(char* out, OBJ_DATA* obj, const char* options, bool seen)
     if (option && option != 'h')
         log_bug("act_output: unknown $O-ox option: %c (%d).", option, option);
     if (!obj) {
-        log_bug("act_parse_obj: obj is NULL");
+        log_bug("act_parse_mob: ch is NULL"); // the one text for any missing name
         return copy_into(out, "???");
     }
     if (!seen)
