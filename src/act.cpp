@@ -817,17 +817,23 @@ struct TypedArguments {
     EXIT_DATA* exit = nullptr;
 };
 
+// The letter of the next "$" code at or after p, with p left on the letter;
+// 0 when no code is left.
+char next_code_letter(const char*& p)
+{
+    while (*p && *p != '$')
+        ++p;
+    if (!*p || !p[1])
+        return 0;
+    return *++p;
+}
+
 // Types the arguments by the codes of text; false (logged) when the codes
 // are unknown or disagree.
 bool type_arguments(const char* text, const void* first, const void* second, int flags, TypedArguments& typed)
 {
     ArgKind kinds[3] = {KIND_NONE, KIND_NONE, KIND_NONE};
-    for (const char* p = text; *p; ++p) {
-        if (*p != '$')
-            continue;
-        const char letter = *++p;
-        if (!letter)
-            break;
+    for (const char* p = text; const char letter = next_code_letter(p); ++p) {
         const CodeInfo info = code_info(letter);
         if (info.argument < 0) {
             log_bug("actf: unknown code $%c", letter);
@@ -1024,12 +1030,7 @@ bool check_act_arguments(int type1, int type2, int type3, const char* format)
 {
     if (!format)
         return true;
-    for (const char* p = format; *p; ++p) {
-        if (*p != '$')
-            continue;
-        const char letter = *++p;
-        if (!letter)
-            break;
+    for (const char* p = format; const char letter = next_code_letter(p); ++p) {
         const CodeInfo info = code_info(letter);
         // Scripts hold no exits.
         if (info.argument < 0 || info.kind == KIND_EXIT) {
