@@ -114,9 +114,9 @@ void prune_resets(Predicate drop)
     }
 }
 
-// Takes a record out of a list with head and tail.
+// Takes a record out of a list with head and tail; false when it is not there.
 template <class T>
-void unlink_head_tail(T*& head, T*& tail, T* record, const char* type, const char* list)
+bool unlink_head_tail(T*& head, T*& tail, T* record)
 {
     T* previous = nullptr;
     T** link = &head;
@@ -124,15 +124,26 @@ void unlink_head_tail(T*& head, T*& tail, T* record, const char* type, const cha
         previous = *link;
         link = &(*link)->next;
     }
-    if (!*link) {
-        log_bug("SLLIST_DEL: Previous item not found. Parameters: %s, %s, %s, %s, %s", type, list, "this", list,
-                "next");
-        return;
-    }
+    if (!*link)
+        return false;
     *link = record->next;
     if (tail == record)
         tail = previous;
     record->next = nullptr;
+    return true;
+}
+
+// Takes an exit off its to-room's list of entrances.
+void unlink_entrance(EXIT_DATA* exit)
+{
+    EXIT_DATA** link = &exit->to_room->entrances;
+    while (*link && *link != exit)
+        link = &(*link)->next;
+    if (*link)
+        *link = exit->next;
+    else
+        log_missing("EXIT_DATA", "entrances", "to_room", "next");
+    exit->next = nullptr;
 }
 
 } // namespace
@@ -152,17 +163,7 @@ AREA_DATA::~AREA_DATA()
     allocator().dec_object_count(MC_AREA_DATA);
     while (rooms)
         delete rooms; // the room takes itself out of this list
-    AREA_DATA** link = &area_first;
-    AREA_DATA* previous = nullptr;
-    while (*link && *link != this) {
-        previous = *link;
-        link = &(*link)->next;
-    }
-    if (*link) {
-        *link = next;
-        if (area_last == this)
-            area_last = previous;
-    }
+    unlink_head_tail(area_first, area_last, this); // an area may never have been listed
     next = nullptr;
     delete events;
     events = nullptr;
@@ -267,8 +268,8 @@ CLAN_DATA::~CLAN_DATA()
         delete members;
         members = next_member;
     }
-    if (clan_first == this || next || clan_last == this)
-        unlink_head_tail(clan_first, clan_last, this, "CLAN_DATA", "clan_list");
+    if ((clan_first == this || next || clan_last == this) && !unlink_head_tail(clan_first, clan_last, this))
+        log_missing("CLAN_DATA", "clan_list", "clan_list", "next");
     diplomacy.clear();
     release(name);
     release(recall_message);
@@ -317,15 +318,8 @@ EXIT_DATA::~EXIT_DATA()
 {
     release(keyword);
     if (to_room) {
-        EXIT_DATA** link = &to_room->entrances;
-        while (*link && *link != this)
-            link = &(*link)->next;
-        if (*link)
-            *link = next;
-        else
-            log_missing("EXIT_DATA", "entrances", "to_room", "next");
+        unlink_entrance(this);
         to_room = nullptr;
-        next = nullptr;
     }
     if (from_room && slot >= 0 && slot < MAX_DIRECTIONS && from_room->exit[slot] == this)
         from_room->exit[slot] = nullptr;
@@ -347,15 +341,8 @@ void EXIT_DATA::retarget(ROOM_INDEX_DATA* room)
 {
     if (room == to_room)
         return;
-    if (to_room) {
-        EXIT_DATA** link = &to_room->entrances;
-        while (*link && *link != this)
-            link = &(*link)->next;
-        if (*link)
-            *link = next;
-        else
-            log_missing("EXIT_DATA", "entrances", "to_room", "next");
-    }
+    if (to_room)
+        unlink_entrance(this);
     next = nullptr;
     to_room = room;
     vnum = room ? room->vnum : 0;
@@ -877,8 +864,8 @@ HELP_DATA::~HELP_DATA()
 {
     allocator().dec_object_count(MC_HELP_DATA);
     --world_totals.helps;
-    if (valid && (help_first == this || next || help_last == this))
-        unlink_head_tail(help_first, help_last, this, "HELP_DATA", "help_list");
+    if (valid && (help_first == this || next || help_last == this) && !unlink_head_tail(help_first, help_last, this))
+        log_missing("HELP_DATA", "help_list", "help_list", "next");
     valid = false;
     release(keyword);
 }
