@@ -183,6 +183,7 @@ CHAR_DATA* create_mobile(MOB_INDEX_DATA* proto)
     mob->sex = mob->true_sex < 0 ? 0 : mob->true_sex > 2 ? 2 : mob->true_sex;
     mob->race = proto->race;
     mob->size = proto->size;
+    mob->form_flags = proto->form_flags;
     mob->position = proto->start_pos;
     mob->next = char_list;
     char_list = mob;

@@ -1,7 +1,15 @@
-// Stand-in until indirect actions exist: everyone acts for himself.
+// Stand-ins until fights and orders exist: the responsible character is
+// whoever the caller named, and nobody holds anyone.
 #include "fight.h"
+
+CHAR_DATA* responsible_character;
 
 CHAR_DATA* responsible_char(CHAR_DATA* ch)
 {
-    return ch;
+    return responsible_character ? responsible_character : ch;
+}
+
+bool release_hold(CHAR_DATA*, bool, bool)
+{
+    return false;
 }

@@ -584,7 +584,7 @@ PC_DATA::PC_DATA()
 {
     allocator().inc_object_count(MC_PC_DATA);
     prompt = "{c<{w%h{c/{R%H{chp {w%m{c/{B%M{cmana {w%v{c/{y%V{cmv {w%e{c> {R%B %S{w";
-    title = afk_message = visible_list = blacklist = bamfin = bamfout = email = password_hash = empty_text();
+    title = afk_message = visible_list = blacklist = bamfin = bamfout = email = password_hash = granted = empty_text();
     for (int i = 0; i < MAX_ALIAS; ++i)
         alias[i] = alias_sub[i] = empty_text();
     for (int64_t& stamp : timestamps)
@@ -596,7 +596,8 @@ PC_DATA::~PC_DATA()
 {
     allocator().dec_object_count(MC_PC_DATA);
     valid = false;
-    for (char** text : {&title, &afk_message, &visible_list, &blacklist, &bamfin, &bamfout, &email, &password_hash})
+    for (char** text :
+         {&title, &afk_message, &visible_list, &blacklist, &bamfin, &bamfout, &email, &password_hash, &granted})
         release(*text);
     for (int i = 0; i < MAX_ALIAS; ++i) {
         release(alias[i]);

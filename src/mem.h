@@ -63,6 +63,7 @@ constexpr int64_t ACT_MAGE = 0x20000;
 constexpr int64_t ACT_THIEF = 0x40000;
 constexpr int64_t ACT_WARRIOR = 0x80000;
 constexpr int64_t PLR_COLOUR = 0x80000; // a player's act bit: colour on
+constexpr int64_t PLR_LOG = 0x400000;   // every command of the player is logged
 constexpr int64_t ACT_TRUE_NAME = 0x10000000; // shown by his own name in any form
 
 // Character flags.
@@ -74,7 +75,9 @@ constexpr int64_t COMM_AFK = 0x2000000;
 constexpr int64_t COMM_HELPER = 0x4000000;
 constexpr int64_t COMM_WILLSAVE = 0x8000000;
 constexpr int64_t COMM_FURIOUS = 0x800000000;
-constexpr int64_t COMM_CRUSHVICT = 0x100000000; // lies knocked down
+constexpr int64_t COMM_CRUSHAGGR = 0x80000000;   // holds its opponent in a grip
+constexpr int64_t COMM_CRUSHVICT = 0x100000000; // held in a grip, on the ground
+constexpr int64_t COMM_SHELL = 0x1000000000;    // hides under its shell
 
 // Affect bits of characters.
 constexpr uint64_t AFF_BLIND = 0x1;
@@ -83,6 +86,7 @@ constexpr uint64_t AFF_DETECT_INVIS = 0x8;
 constexpr uint64_t AFF_DETECT_HIDDEN = 0x20;
 constexpr uint64_t AFF_FAERIE_FIRE = 0x100;
 constexpr uint64_t AFF_INFRARED = 0x200;
+constexpr uint64_t AFF_FARSIGHT = 0x800;
 constexpr uint64_t AFF_HIDE = 0x10000;
 constexpr uint64_t AFF_SLEEP = 0x20000;
 constexpr uint64_t AFF_CHARM = 0x40000;
@@ -94,8 +98,15 @@ constexpr uint64_t AFF_MIRROR = 0x800000000;
 constexpr uint64_t AFF_PARALYSIS = 0x100000000;
 constexpr uint64_t AFF_FORESTER_EYE = 0x100000000000000;
 
+// Exit flags.
+constexpr int64_t EX_ISDOOR = 0x1;
+constexpr int64_t EX_CLOSED = 0x2;
+
+// Form flags.
+constexpr int64_t FORM_SENTIENT = 0x80;
+
 // Race flags.
-constexpr int64_t RACE_HIDES_WELL = 0x800;
+constexpr int64_t RACE_SCOUT_BONUS = 0x800;
 constexpr int64_t RACE_TAIL = 0x2000;
 constexpr int64_t RACE_BOW_BONUS = 0x4000;
 constexpr int64_t RACE_THROW_BONUS = 0x8000;
@@ -140,9 +151,11 @@ enum Sector {
 
 // Object extra flags.
 constexpr int64_t ITEM_GLOW = 0x1;
+constexpr int64_t ITEM_DIVISIBLE = 0x2;   // taken in parts of its weight
 constexpr int64_t ITEM_INVIS = 0x20;
 constexpr int64_t ITEM_ANTIGOOD = 0x200;
 constexpr int64_t ITEM_ANTINEUTRAL = 0x800;
+constexpr int64_t ITEM_INVENTORY = 0x2000; // a shop's endless supply
 constexpr int64_t ITEM_VIS_DEATH = 0x10000;
 constexpr int64_t ITEM_HEAP = 0x200000000;
 constexpr int64_t ITEM_HIDDEN = 0x10000000000;
@@ -169,8 +182,12 @@ constexpr int WEAR_TAIL = 20;
 
 // Positions.
 constexpr int POS_DEAD = 0;
+constexpr int POS_MORTAL = 1;
+constexpr int POS_INCAP = 2;
+constexpr int POS_STUNNED = 3;
 constexpr int POS_SLEEPING = 4;
 constexpr int POS_RESTING = 5;
+constexpr int POS_SITTING = 6;
 constexpr int POS_FIGHTING = 7;
 constexpr int POS_STANDING = 8;
 
@@ -200,6 +217,7 @@ constexpr int ROOM_HASH_SIZE = 1024;
 // second in the high ones.
 constexpr uint64_t CONFIG_HOLYLIGHT = 0x1;
 constexpr uint64_t CONFIG_CAN_BEEP = 0x80;
+constexpr uint64_t CONFIG_SHORTCUT = 0x1000000;          // one-character command shortcuts
 constexpr uint64_t CONFIG_COMPACT = 0x400;              // no blank line before the prompt
 constexpr uint64_t CONFIG_ADDHELP = 0x200;
 constexpr uint64_t CONFIG_PROMPT = 0x1000;              // show the prompt
@@ -558,6 +576,7 @@ struct CHAR_COMMON {
     char* long_descr;
     String description;
     int64_t act = ACT_IS_NPC;
+    int64_t form_flags = 0;
     int size = 2;
     int start_pos = POS_STANDING;
     int default_pos = POS_STANDING;
@@ -617,6 +636,9 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     char* password_hash;
     char* alias[MAX_ALIAS];
     char* alias_sub[MAX_ALIAS];
+    char* granted;         // immortal commands granted by name, blank-separated
+    // Bits of commands waiting to be repeated for confirmation.
+    uint32_t confirm = 0;
     String replay;         // messages missed while away
 
     int condition[MAX_CONDITIONS] = {0, 0, 100, 100};
@@ -718,6 +740,8 @@ struct CHAR_DATA : CHAR_COMMON {
     void remove_from_room(bool leave_fight);
     // Derived values after affects or equipment changed.
     void recalc();
+    // Removes every affect record of the skill; whether any was removed.
+    bool remove_affect_type(int skill);
 
     CHAR_DATA* next = nullptr;         // the global character list
     CHAR_DATA* next_in_room = nullptr;

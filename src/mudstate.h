@@ -3,13 +3,17 @@
 
 #include <cstdint>
 
+constexpr int64_t MUD_LOG_ALL = 0x8;      // every command is logged
 constexpr int64_t MUD_LOCALHOST = 0x10;   // connections are logged as 127.0.0.1
 constexpr int64_t MUD_SHUTDOWN = 0x20;    // the game loop ends after this pass
 constexpr int64_t MUD_OUTPUTLOCK = 0x800; // nothing is sent to players
 // Set by the interpreter for the command being run, cleared after it.
 constexpr int64_t MUD_COMMAND_BITS = 0x1000 | 0x2000;
-// The command's race hides well: hiding counts against detection.
+// A scouting race's attack or speech: hidden characters in other rooms are
+// not reached.
 constexpr int64_t MUD_RACE_HIDING = 0x1000;
+// While a script makes a character act.
+constexpr int64_t MUD_IN_SCRIPT = 0x8000;
 // While a character is extracted: taking off objects skips re-checks.
 constexpr int64_t MUD_EXTRACTING = 0x10000;
 

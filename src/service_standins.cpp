@@ -100,7 +100,11 @@ bool is_afk(CHAR_DATA* ch) { return ch && (ch->comm & COMM_AFK); }
 bool game_char_unrestricted(CHAR_DATA*) { return true; }
 bool challenges_hold_char(CHAR_DATA*) { return false; }
 
-bool has_penalty(CHAR_DATA*, int) { return false; }
+bool (*has_penalty_answer)(CHAR_DATA*, int) = nullptr;
+bool has_penalty(CHAR_DATA* ch, int kind)
+{
+    return has_penalty_answer && has_penalty_answer(ch, kind);
+}
 void save_criminals() {}
 
 void invalidate_script_handles(const void*) {}
@@ -125,3 +129,14 @@ void change_condition(CHAR_DATA* ch, int condition, int amount)
 }
 // Until recalculation exists derived values stay as they are.
 void CHAR_DATA::recalc() {}
+
+// ---------------------------------------------------------------------------
+// Stand-ins for argument parsing and target words.
+
+void normalize_keywords(char*) {}
+const char* (*undead_servant_name_answer)(CHAR_DATA*) = nullptr;
+const char* undead_servant_name(CHAR_DATA* servant)
+{
+    const char* name = undead_servant_name_answer ? undead_servant_name_answer(servant) : nullptr;
+    return name ? name : "";
+}

@@ -68,6 +68,8 @@ extern AREA_DATA* labyrinth_area;
 
 // Administration.
 bool has_penalty(CHAR_DATA* ch, int kind);
+// Until penalties exist tests may answer for them.
+extern bool (*has_penalty_answer)(CHAR_DATA* ch, int kind);
 void save_criminals();
 
 // Scripting.
@@ -84,3 +86,14 @@ const char* race_noun(CHAR_DATA* ch, char case_letter);
 void limits_on_pk_attack(CHAR_DATA* attacker);
 // Per-tick condition change of a player.
 void change_condition(CHAR_DATA* ch, int condition, int amount);
+
+// ---------------------------------------------------------------------------
+// Stand-ins for argument parsing and target words.
+
+// Area completion: a keyword text normalised in place (lower case, colour
+// codes and punctuation dropped). Leaves the text as it is until then.
+void normalize_keywords(char* text);
+// The name a master gave an undead servant; "" when there is none.
+const char* undead_servant_name(CHAR_DATA* servant);
+// Until undead servants exist tests may answer for their names.
+extern const char* (*undead_servant_name_answer)(CHAR_DATA* servant);

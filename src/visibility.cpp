@@ -27,7 +27,7 @@ bool holylight(CHAR_DATA* ch)
 bool race_hides_well(CHAR_DATA* ch)
 {
     RACE_DATA* race = char_race(ch);
-    return race && (race->flags & RACE_HIDES_WELL);
+    return race && (race->flags & RACE_SCOUT_BONUS);
 }
 
 bool has_affect_of(CHAR_DATA* ch, int sn)

@@ -216,7 +216,7 @@ TEST_F(VisibilityTest, ForesterEyeAndRacesThatHideWell)
     // A hiding wolf of a race that hides well escapes detection by others.
     beast->affected_by = AFF_HIDE;
     viewer->affected_by = AFF_DETECT_HIDDEN;
-    w.wolf_race->flags |= RACE_HIDES_WELL;
+    w.wolf_race->flags |= RACE_SCOUT_BONUS;
     EXPECT_FALSE(can_see_char(viewer, beast));
     CHAR_DATA* other_wolf = wolf(w.glade);
     other_wolf->affected_by = AFF_DETECT_HIDDEN;
@@ -224,7 +224,7 @@ TEST_F(VisibilityTest, ForesterEyeAndRacesThatHideWell)
     mud_state |= MUD_RACE_HIDING;
     EXPECT_TRUE(can_see_char(viewer, beast));
     mud_state &= ~MUD_RACE_HIDING;
-    w.wolf_race->flags &= ~RACE_HIDES_WELL;
+    w.wolf_race->flags &= ~RACE_SCOUT_BONUS;
     EXPECT_TRUE(can_see_char(viewer, beast));
 }
 
