@@ -278,16 +278,21 @@ const char* step_blocked(CHAR_DATA* ch, ROOM_INDEX_DATA* room, int direction, in
 // ---------------------------------------------------------------------------
 // Words and numbers
 
-char* split_first_word(char* text, char* word, size_t size)
+namespace {
+
+// A quoted part runs to its closing quote (dropped); an unquoted one to the
+// next space for a word (a tab stays in it) or to the end for a phrase.
+// Returns the rest after the part and the blanks that follow it.
+char* take_part(char* text, char* out, size_t size, bool phrase)
 {
     size_t length = 0;
     auto put = [&](char c) {
         if (length + 1 < size)
-            word[length++] = c;
+            out[length++] = c;
     };
     if (!text) {
         if (size)
-            word[0] = '\0';
+            out[0] = '\0';
         return nullptr;
     }
     text = skip_blank_chars(text);
@@ -298,42 +303,24 @@ char* split_first_word(char* text, char* word, size_t size)
         if (*text == quote)
             ++text;
     } else {
-        // Only a space ends an unquoted word; a tab stays in it.
-        while (*text && *text != ' ')
+        while (*text && (phrase || *text != ' '))
             put(*text++);
     }
     if (size)
-        word[length] = '\0';
+        out[length] = '\0';
     return skip_blank_chars(text);
+}
+
+} // namespace
+
+char* split_first_word(char* text, char* word, size_t size)
+{
+    return take_part(text, word, size, false);
 }
 
 char* split_phrase(char* text, char* phrase, size_t size)
 {
-    size_t length = 0;
-    auto put = [&](char c) {
-        if (length + 1 < size)
-            phrase[length++] = c;
-    };
-    if (!text) {
-        if (size)
-            phrase[0] = '\0';
-        return nullptr;
-    }
-    text = skip_blank_chars(text);
-    if (*text == '\'' || *text == '"') {
-        const char quote = *text++;
-        while (*text && *text != quote)
-            put(*text++);
-        if (*text == quote)
-            ++text;
-        text = skip_blank_chars(text);
-    } else {
-        while (*text)
-            put(*text++);
-    }
-    if (size)
-        phrase[length] = '\0';
-    return text;
+    return take_part(text, phrase, size, true);
 }
 
 bool is_number_text(const char* text)
@@ -468,6 +455,20 @@ char* TargetSpec::parse(CHAR_DATA* viewer_or_null, char* text, int flags, char c
         }
     }
 
+    // Digits after a star, followed by the end, a blank or ".", are an
+    // ordinal: 3*2 is the second of three.
+    auto read_trailing_ordinal = [this](char*& at) {
+        if (!is_digit(*at))
+            return false;
+        int number;
+        char next;
+        char* tail = read_leading_number(at, &number, &next);
+        if (!ends_word(next) && next != '.')
+            return false;
+        ordinal = number;
+        at = next == '.' ? tail + 1 : tail;
+        return true;
+    };
     if (count != ALL && is_digit(*p)) {
         single = false;
         int number;
@@ -481,18 +482,8 @@ char* TargetSpec::parse(CHAR_DATA* viewer_or_null, char* text, int flags, char c
             count = number;
             one = false;
             p = after + 1;
-            if (is_digit(*p)) {
-                int second;
-                char* tail = read_leading_number(p, &second, &next);
-                if (ends_word(next) || next == '.') {
-                    ordinal = second;
-                    p = next == '.' ? tail + 1 : tail;
-                } else {
-                    money_count = true;
-                }
-            } else {
+            if (!read_trailing_ordinal(p))
                 money_count = true;
-            }
         } else if (next == '.' && !is_digit(after[1]) && !ends_word(after[1])) {
             ordinal = number;
             p = after + 1;
@@ -501,14 +492,7 @@ char* TargetSpec::parse(CHAR_DATA* viewer_or_null, char* text, int flags, char c
             amount = int(clamp_to_int(int64_t(number) * 10 + (after[1] - '0')));
             one = false;
             p = after + 3;
-            if (is_digit(*p)) {
-                int second;
-                char* tail = read_leading_number(p, &second, &next);
-                if (ends_word(next) || next == '.') {
-                    ordinal = second;
-                    p = next == '.' ? tail + 1 : tail;
-                }
-            }
+            read_trailing_ordinal(p);
         }
         // Any other shape keeps the digits in the name.
     }
@@ -690,30 +674,27 @@ bool TargetSpec::matches(const char* plain_name, OBJ_DATA* obj, CHAR_DATA* ch)
     return true;
 }
 
-bool TargetSpec::matches_mob_index(MOB_INDEX_DATA* proto)
+bool TargetSpec::matches_prototype(const char* keywords, const char* short_descr) const
 {
-    if (!proto || !usable || finished)
+    if (!usable || finished)
         return false;
     if (all || !name[0])
         return true;
     char form[GRAM_TEXT_SIZE];
-    declined_words(form, proto->short_descr, '1');
+    declined_words(form, short_descr, '1');
     if (exact)
-        return exact_word_in_list(name, proto->name) || !text_differs(name, form);
-    return name_matches_keywords(name, proto->name) || name_matches_keywords(name, form);
+        return exact_word_in_list(name, keywords) || !text_differs(name, form);
+    return name_matches_keywords(name, keywords) || name_matches_keywords(name, form);
+}
+
+bool TargetSpec::matches_mob_index(MOB_INDEX_DATA* proto)
+{
+    return proto && matches_prototype(proto->name, proto->short_descr);
 }
 
 bool TargetSpec::matches_obj_index(OBJ_INDEX_DATA* proto)
 {
-    if (!proto || !usable || finished)
-        return false;
-    if (all || !name[0])
-        return true;
-    char form[GRAM_TEXT_SIZE];
-    declined_words(form, proto->short_descr, '1');
-    if (exact)
-        return exact_word_in_list(name, proto->name) || !text_differs(name, form);
-    return name_matches_keywords(name, proto->name) || name_matches_keywords(name, form);
+    return proto && matches_prototype(proto->name, proto->short_descr);
 }
 
 OBJ_DATA* TargetSpec::take_quantity(OBJ_DATA* obj)

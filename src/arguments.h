@@ -132,6 +132,8 @@ struct TargetSpec {
     CHAR_DATA* viewer;
 
 private:
+    bool matches_prototype(const char* keywords, const char* short_descr) const;
+
     bool money_count; // a count with a star: the money selectors take it
 };
 
