@@ -141,20 +141,12 @@ bool must_log_before(CHAR_DATA* ch, const COMMAND_DATA* row, const char* english
     return ch->is_pc() && is_granted(ch, english_words);
 }
 
-// Every "{" must start a code the character may use; mortals may not write
-// the language markers.
-bool markup_allowed(CHAR_DATA* ch, const char* argument)
+// The colour codes a character may write; mortals may not write the
+// language markers.
+const char* allowed_markup(CHAR_DATA* ch)
 {
     const bool full = trust_level(ch) >= LEVEL_IMMORTAL || (ch->is_npc() && responsible_char(ch) == ch);
-    const char* allowed = full ? "xbcgmrwyBCGMRWYD*-S/+_{PE" : "xbcgmrwyBCGMRWYD*-S/+_{";
-    for (const char* p = argument; *p; ++p) {
-        if (*p != '{')
-            continue;
-        if (!p[1] || !strchr(allowed, p[1]))
-            return false;
-        ++p;
-    }
-    return true;
+    return full ? "xbcgmrwyBCGMRWYD*-S/+_{PE" : "xbcgmrwyBCGMRWYD*-S/+_{";
 }
 
 bool asks_for_morph_information(CHAR_DATA* ch, const COMMAND_DATA* row, const char* argument)
@@ -250,10 +242,8 @@ bool passes_checks(CHAR_DATA* ch, const COMMAND_DATA* row, const CommandLookup& 
         log_bug("Char.execute(%s): command couldn't be executed in script (security reason)", row->name[0]);
         return false;
     }
-    if (!markup_allowed(ch, argument)) {
-        write_to_char("Обнаружена недопустимая комбинация с фигурной скобкой.\r\n", ch);
+    if (!check_colour_codes(ch, argument, allowed_markup(ch)))
         return false;
-    }
     if (ch->position < row->position) {
         explain_position(ch);
         return false;
