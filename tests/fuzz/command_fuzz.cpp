@@ -1,7 +1,8 @@
 // Feeds arbitrary typed lines to the command path: the prefix, alias
 // expansion and the alias commands, the interpreter's lookup, checks and
 // logging, for a mortal and an immortal with and without shortcuts. Runs
-// in its own scratch directory, as the interpreter writes files beside it.
+// in its own scratch directory, as the interpreter writes files beside it;
+// the artifact prefix must therefore be an absolute path.
 #include "comm.h"
 #include "interp.h"
 #include "mem.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +24,14 @@ void check(bool condition)
         __builtin_trap();
 }
 
+std::string scratch_root;
+
+void remove_scratch()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_root, ignored);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -30,6 +40,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (!mkdtemp(root))
         abort();
     const std::string base = root;
+    scratch_root = base;
+    atexit(remove_scratch);
     for (const char* sub : {"/area", "/log", "/log/player", "/data"})
         mkdir((base + sub).c_str(), 0700);
     if (chdir((base + "/area").c_str()) != 0)
