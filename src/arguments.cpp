@@ -384,7 +384,7 @@ bool is_direction_target(const char* text)
 }
 
 // ---------------------------------------------------------------------------
-// Target specifications
+// Target words
 
 TargetSpec::TargetSpec()
 {
@@ -775,9 +775,9 @@ bool obj_matches_in_case(const char* name, OBJ_DATA* obj, char case_letter)
 // ---------------------------------------------------------------------------
 // Searching other rooms
 
-CHAR_DATA* find_char_in_other_room(bool by_spec, CHAR_DATA* ch, ROOM_INDEX_DATA* room, TargetSpec* spec, int id)
+CHAR_DATA* find_char_in_other_room(bool by_target, CHAR_DATA* ch, ROOM_INDEX_DATA* room, TargetSpec* target, int id)
 {
-    if (!ch || !room || !spec)
+    if (!ch || !room || !target)
         return nullptr;
     const bool other_room = room != ch->in_room;
     for (CHAR_DATA* rch = room->people; rch; rch = rch->next_in_room) {
@@ -797,10 +797,10 @@ CHAR_DATA* find_char_in_other_room(bool by_spec, CHAR_DATA* ch, ROOM_INDEX_DATA*
         }
         if (!can_see_char(ch, rch))
             continue;
-        if (by_spec) {
-            if (spec->matches(nullptr, nullptr, rch))
+        if (by_target) {
+            if (target->matches(nullptr, nullptr, rch))
                 return rch;
-        } else if ((id != 0 && rch->id == unsigned(id)) || char_matches_in_case(spec->name, rch, '5')) {
+        } else if ((id != 0 && rch->id == unsigned(id)) || char_matches_in_case(target->name, rch, '5')) {
             return rch;
         }
     }
@@ -821,13 +821,13 @@ bool find_char_in_direction(CHAR_DATA* ch, CHAR_DATA** out, char* text, int flag
         write_to_char("Ты не видишь так далеко.\r\n", ch);
         return true;
     }
-    TargetSpec spec;
-    spec.parse(ch, prefix.rest, flags, '1');
-    if (!spec.name[0]) {
+    TargetSpec target;
+    target.parse(ch, prefix.rest, flags, '1');
+    if (!target.name[0]) {
         write_to_char("Не указано имя.\r\n", ch);
         return true;
     }
-    if (spec.selector == SELECT_SELF) {
+    if (target.selector == SELECT_SELF) {
         write_to_char("Оглянуться вокруг, чтобы найти себя? Лучше оглянуться в поисках доктора!\r\n", ch);
         return true;
     }
@@ -840,10 +840,10 @@ bool find_char_in_direction(CHAR_DATA* ch, CHAR_DATA** out, char* text, int flag
         return true;
     }
 
-    const bool two_passes = spec.single && spec.selector == SELECT_NONE;
+    const bool two_passes = target.single && target.selector == SELECT_NONE;
     auto search = [&](ROOM_INDEX_DATA* room) {
-        CHAR_DATA* found = two_passes ? find_char_in_other_room(false, ch, room, &spec, 0) : nullptr;
-        return found ? found : find_char_in_other_room(true, ch, room, &spec, 0);
+        CHAR_DATA* found = two_passes ? find_char_in_other_room(false, ch, room, &target, 0) : nullptr;
+        return found ? found : find_char_in_other_room(true, ch, room, &target, 0);
     };
 
     CHAR_DATA* found = nullptr;

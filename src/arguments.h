@@ -1,5 +1,5 @@
 // Taking command arguments apart: words, phrases, numbers, counted names,
-// ranged direction targets, and target specifications (TargetSpec) that
+// ranged direction targets, and target words (TargetSpec) that
 // know counts, ordinals, "all", amounts and selector words and that count
 // their matches while a handler walks its candidates.
 #pragma once
@@ -88,7 +88,7 @@ struct TargetSpec {
 
     TargetSpec();
 
-    // Fills the spec from the start of text and returns the rest. viewer
+    // Fills the target from the start of text and returns the rest. viewer
     // decides visibility (null: none); case_letter is the case in which
     // Russian selector words and names are expected. skip_words (may be
     // null): alternatives (keyword_matches) for a leading word to pass over.
@@ -149,10 +149,10 @@ extern int last_ranged_direction;
 bool find_char_in_direction(CHAR_DATA* ch, CHAR_DATA** out, char* text, int flags);
 
 // The first character of room, other than ch, that ch sees and that fits:
-// with by_spec the spec matches it, otherwise it carries id (not 0) or the
-// spec's name names it in the instrumental case. Hidden characters in other
+// with by_target the target matches it, otherwise it carries id (not 0) or the
+// target's name names it in the instrumental case. Hidden characters in other
 // rooms are found only by scouts and forester eyes.
-CHAR_DATA* find_char_in_other_room(bool by_spec, CHAR_DATA* ch, ROOM_INDEX_DATA* room, TargetSpec* spec,
+CHAR_DATA* find_char_in_other_room(bool by_target, CHAR_DATA* ch, ROOM_INDEX_DATA* room, TargetSpec* target,
                                    int id);
 
 // Whether name names the character (or object) in the case: keywords, and

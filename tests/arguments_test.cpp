@@ -1,4 +1,4 @@
-// Argument words and target specifications: parsing, matching with counts,
+// Argument words and target words: parsing, matching with counts,
 // ordinals and selectors, splitting heaps and divisible goods, names in
 // cases, and the ranged search of other rooms.
 #include "arguments.h"
@@ -222,42 +222,42 @@ TEST(TargetSpecParse, Forms)
     for (const Case& c : cases) {
         char text[128];
         strcpy(text, c.text);
-        TargetSpec spec;
-        const char* rest = spec.parse(nullptr, text, c.flags, '1');
-        EXPECT_STREQ(spec.name, c.name) << c.text;
+        TargetSpec target;
+        const char* rest = target.parse(nullptr, text, c.flags, '1');
+        EXPECT_STREQ(target.name, c.name) << c.text;
         EXPECT_STREQ(rest, c.rest) << c.text;
-        EXPECT_EQ(spec.usable, c.usable) << c.text;
-        EXPECT_EQ(spec.all, c.all) << c.text;
-        EXPECT_EQ(spec.count, c.count) << c.text;
-        EXPECT_EQ(spec.ordinal, c.ordinal) << c.text;
-        EXPECT_EQ(spec.amount, c.amount) << c.text;
-        EXPECT_EQ(spec.single, c.single) << c.text;
-        EXPECT_EQ(spec.one, c.count == 1 && c.amount == 0) << c.text;
-        EXPECT_EQ(spec.selector, SELECT_NONE) << c.text;
+        EXPECT_EQ(target.usable, c.usable) << c.text;
+        EXPECT_EQ(target.all, c.all) << c.text;
+        EXPECT_EQ(target.count, c.count) << c.text;
+        EXPECT_EQ(target.ordinal, c.ordinal) << c.text;
+        EXPECT_EQ(target.amount, c.amount) << c.text;
+        EXPECT_EQ(target.single, c.single) << c.text;
+        EXPECT_EQ(target.one, c.count == 1 && c.amount == 0) << c.text;
+        EXPECT_EQ(target.selector, SELECT_NONE) << c.text;
     }
 }
 
 TEST(TargetSpecParse, PrefixesAndSkippedWords)
 {
-    TargetSpec spec;
+    TargetSpec target;
     char minus[] = "-Гром";
-    spec.parse(nullptr, minus, TARGET_COUNTS, '1');
-    EXPECT_TRUE(spec.minus);
-    EXPECT_FALSE(spec.exact);
-    EXPECT_FALSE(spec.single);
-    EXPECT_STREQ(spec.name, "Гром");
+    target.parse(nullptr, minus, TARGET_COUNTS, '1');
+    EXPECT_TRUE(target.minus);
+    EXPECT_FALSE(target.exact);
+    EXPECT_FALSE(target.single);
+    EXPECT_STREQ(target.name, "Гром");
 
     char exact[] = ".меч";
-    spec.parse(nullptr, exact, 0, '1');
-    EXPECT_TRUE(spec.exact);
-    EXPECT_STREQ(spec.name, "меч");
+    target.parse(nullptr, exact, 0, '1');
+    EXPECT_TRUE(target.exact);
+    EXPECT_STREQ(target.name, "меч");
 
     char from[] = "из сумки монету";
-    EXPECT_STREQ(spec.parse(nullptr, from, 0, '2', "from|из"), "монету");
-    EXPECT_STREQ(spec.name, "сумки");
+    EXPECT_STREQ(target.parse(nullptr, from, 0, '2', "from|из"), "монету");
+    EXPECT_STREQ(target.name, "сумки");
     char not_from[] = "сумка";
-    spec.parse(nullptr, not_from, 0, '1', "from|из");
-    EXPECT_STREQ(spec.name, "сумка");
+    target.parse(nullptr, not_from, 0, '1', "from|из");
+    EXPECT_STREQ(target.name, "сумка");
 }
 
 TEST(TargetSpecParse, SelectorWords)
@@ -308,25 +308,25 @@ TEST(TargetSpecParse, SelectorWords)
     for (const Case& c : cases) {
         char text[64];
         strcpy(text, c.word);
-        TargetSpec spec;
-        spec.parse(nullptr, text, c.flags, c.case_letter);
-        EXPECT_EQ(spec.selector, c.selector) << c.word << " in case " << c.case_letter;
+        TargetSpec target;
+        target.parse(nullptr, text, c.flags, c.case_letter);
+        EXPECT_EQ(target.selector, c.selector) << c.word << " in case " << c.case_letter;
     }
 }
 
 TEST(TargetSpecParse, MoneyTakesTheCount)
 {
-    TargetSpec spec;
+    TargetSpec target;
     char silver[] = "5*серебро";
-    spec.parse(nullptr, silver, TARGET_COUNTS, '1');
-    EXPECT_EQ(spec.selector, SELECT_SILVER);
-    EXPECT_EQ(spec.silver, 5);
-    EXPECT_EQ(spec.gold, 0);
+    target.parse(nullptr, silver, TARGET_COUNTS, '1');
+    EXPECT_EQ(target.selector, SELECT_SILVER);
+    EXPECT_EQ(target.silver, 5);
+    EXPECT_EQ(target.gold, 0);
 
     char gold[] = "all*золото";
-    spec.parse(nullptr, gold, TARGET_COUNTS, '1');
-    EXPECT_EQ(spec.selector, SELECT_GOLD);
-    EXPECT_EQ(spec.gold, TargetSpec::ALL);
+    target.parse(nullptr, gold, TARGET_COUNTS, '1');
+    EXPECT_EQ(target.selector, SELECT_GOLD);
+    EXPECT_EQ(target.gold, TargetSpec::ALL);
 }
 
 // ---------------------------------------------------------------------------
@@ -361,11 +361,11 @@ protected:
 TEST_F(TargetMatchTest, EmptySpecMatchesNothing)
 {
     OBJ_DATA* torch = torch_carried();
-    TargetSpec& spec = spec_for("");
-    EXPECT_FALSE(spec.matches(nullptr, torch, nullptr));
-    EXPECT_FALSE(spec.matches(nullptr, nullptr, w.maria));
-    EXPECT_FALSE(spec.matches("факел", nullptr, nullptr));
-    EXPECT_TRUE(spec.finished);
+    TargetSpec& target = spec_for("");
+    EXPECT_FALSE(target.matches(nullptr, torch, nullptr));
+    EXPECT_FALSE(target.matches(nullptr, nullptr, w.maria));
+    EXPECT_FALSE(target.matches("факел", nullptr, nullptr));
+    EXPECT_TRUE(target.finished);
 }
 
 TEST_F(TargetMatchTest, OrdinalsCountsAndAll)
@@ -376,10 +376,10 @@ TEST_F(TargetMatchTest, OrdinalsCountsAndAll)
     OBJ_DATA* bag = w.give_object(w.bag_proto, w.ivan);
 
     auto walk = [&](const char* text) {
-        TargetSpec& spec = spec_for(text);
+        TargetSpec& target = spec_for(text);
         std::string taken;
         for (OBJ_DATA* obj : {torches[0], bag, torches[1], torches[2]})
-            taken += spec.matches(nullptr, obj, nullptr) ? (obj == bag ? 'b' : 't') : '-';
+            taken += target.matches(nullptr, obj, nullptr) ? (obj == bag ? 'b' : 't') : '-';
         return taken;
     };
     EXPECT_EQ(walk("факел"), "t---");
@@ -394,11 +394,11 @@ TEST_F(TargetMatchTest, OrdinalsCountsAndAll)
     EXPECT_EQ(walk("сумка"), "-b--");
     EXPECT_EQ(walk("tank"), "----");
 
-    TargetSpec& spec = spec_for("2*факел");
+    TargetSpec& target = spec_for("2*факел");
     for (OBJ_DATA* torch : torches)
-        spec.matches(nullptr, torch, nullptr);
-    EXPECT_EQ(spec.matched, 2);
-    EXPECT_TRUE(spec.finished);
+        target.matches(nullptr, torch, nullptr);
+    EXPECT_EQ(target.matched, 2);
+    EXPECT_TRUE(target.finished);
 }
 
 TEST_F(TargetMatchTest, PlainNames)
@@ -408,10 +408,10 @@ TEST_F(TargetMatchTest, PlainNames)
     EXPECT_TRUE(spec_for(".храм").matches("Большой Храм", nullptr, nullptr));
     EXPECT_FALSE(spec_for(".хра").matches("Большой Храм", nullptr, nullptr));
 
-    TargetSpec& spec = spec_for("2.храм");
-    EXPECT_FALSE(spec.matches("Храм", nullptr, nullptr));
-    EXPECT_TRUE(spec.matches("Храм", nullptr, nullptr));
-    EXPECT_FALSE(spec.matches("Храм", nullptr, nullptr));
+    TargetSpec& target = spec_for("2.храм");
+    EXPECT_FALSE(target.matches("Храм", nullptr, nullptr));
+    EXPECT_TRUE(target.matches("Храм", nullptr, nullptr));
+    EXPECT_FALSE(target.matches("Храм", nullptr, nullptr));
 }
 
 TEST_F(TargetMatchTest, ObjectSelectorsAndPlaces)
@@ -600,7 +600,7 @@ TEST_F(TargetMatchTest, ObjectsInCases)
     EXPECT_FALSE(obj_matches_in_case("мечом", sword, '1'));
     EXPECT_TRUE(obj_matches_in_case("сумку", bag, 'v'));
     EXPECT_FALSE(obj_matches_in_case("сумку", bag, '2'));
-    // A spec in the dative finds the bag by its dative form.
+    // A target in the dative finds the bag by its dative form.
     EXPECT_TRUE(spec_for("сумке", 0, '3').matches(nullptr, bag, nullptr));
 }
 
@@ -651,12 +651,12 @@ TEST_F(SplitTest, CountFromAHeap)
 {
     OBJ_DATA* heap = arrows(10);
     OBJ_DATA* after = heap->next_content;
-    TargetSpec& spec = spec_for("3*стрела");
-    ASSERT_TRUE(spec.matches(nullptr, heap, nullptr));
-    EXPECT_EQ(spec.split_amount, 30);
-    EXPECT_TRUE(spec.finished);
+    TargetSpec& target = spec_for("3*стрела");
+    ASSERT_TRUE(target.matches(nullptr, heap, nullptr));
+    EXPECT_EQ(target.split_amount, 30);
+    EXPECT_TRUE(target.finished);
 
-    OBJ_DATA* part = spec.take_quantity(heap);
+    OBJ_DATA* part = target.take_quantity(heap);
     ASSERT_NE(part, heap);
     EXPECT_EQ(part->weight, 30);
     EXPECT_EQ(heap->weight, 70);
@@ -667,7 +667,7 @@ TEST_F(SplitTest, CountFromAHeap)
     EXPECT_EQ(heap->next_content, part);
     EXPECT_EQ(part->next_content, after);
 
-    spec.undo_split(heap, part);
+    target.undo_split(heap, part);
     EXPECT_EQ(heap->weight, 100);
     EXPECT_EQ(heap->cost, 20);
     EXPECT_FALSE(part->valid);
@@ -690,14 +690,14 @@ TEST_F(SplitTest, WholeHeapsAreNotSplit)
     };
     for (const Case& c : cases) {
         OBJ_DATA* heap = arrows(c.heap_units);
-        TargetSpec& spec = spec_for(c.text);
-        ASSERT_TRUE(spec.matches(nullptr, heap, nullptr)) << c.text;
-        EXPECT_EQ(spec.split_amount, c.split_amount) << c.text;
-        EXPECT_EQ(spec.finished, c.finished) << c.text;
+        TargetSpec& target = spec_for(c.text);
+        ASSERT_TRUE(target.matches(nullptr, heap, nullptr)) << c.text;
+        EXPECT_EQ(target.split_amount, c.split_amount) << c.text;
+        EXPECT_EQ(target.finished, c.finished) << c.text;
         if (!c.split_amount) {
-            EXPECT_EQ(spec.take_quantity(heap), heap) << c.text;
+            EXPECT_EQ(target.take_quantity(heap), heap) << c.text;
             // Undoing a split that never happened leaves the object alone.
-            spec.undo_split(heap, heap);
+            target.undo_split(heap, heap);
             EXPECT_TRUE(heap->valid) << c.text;
             EXPECT_EQ(heap->weight, c.heap_units * 10) << c.text;
         }
@@ -707,10 +707,10 @@ TEST_F(SplitTest, WholeHeapsAreNotSplit)
 TEST_F(SplitTest, AmountOfADivisibleObject)
 {
     OBJ_DATA* lump = ore(100);
-    TargetSpec& spec = spec_for("1.5*руда");
-    ASSERT_TRUE(spec.matches(nullptr, lump, nullptr));
-    EXPECT_EQ(spec.split_amount, 15);
-    OBJ_DATA* part = spec.take_quantity(lump);
+    TargetSpec& target = spec_for("1.5*руда");
+    ASSERT_TRUE(target.matches(nullptr, lump, nullptr));
+    EXPECT_EQ(target.split_amount, 15);
+    OBJ_DATA* part = target.take_quantity(lump);
     EXPECT_EQ(part->weight, 15);
     EXPECT_EQ(lump->weight, 85);
     EXPECT_EQ(part->cost + lump->cost, 500);
@@ -737,15 +737,15 @@ TEST_F(SplitTest, EndlessSupplyGivesCopies)
 {
     OBJ_DATA* stock = arrows(10);
     stock->extra_flags |= ITEM_INVENTORY;
-    TargetSpec& spec = spec_for("30*стрела");
-    ASSERT_TRUE(spec.matches(nullptr, stock, nullptr));
-    EXPECT_EQ(spec.split_amount, 300);
-    EXPECT_TRUE(spec.finished);
-    OBJ_DATA* copy = spec.take_quantity(stock);
+    TargetSpec& target = spec_for("30*стрела");
+    ASSERT_TRUE(target.matches(nullptr, stock, nullptr));
+    EXPECT_EQ(target.split_amount, 300);
+    EXPECT_TRUE(target.finished);
+    OBJ_DATA* copy = target.take_quantity(stock);
     ASSERT_NE(copy, stock);
     EXPECT_EQ(copy->weight, 300);
     EXPECT_EQ(stock->weight, 100);
-    spec.undo_split(stock, copy);
+    target.undo_split(stock, copy);
     EXPECT_EQ(stock->weight, 100);
     EXPECT_FALSE(copy->valid);
 
@@ -766,9 +766,9 @@ TEST_F(SplitTest, SplitOnTheFloorStaysBesideItsSource)
     replace_string(heap->long_descr, "Стрелы лежат тут.");
     heap->extra_flags |= ITEM_DIVISIBLE;
     heap->weight = 50;
-    TargetSpec& spec = spec_for("2*стрел");
-    ASSERT_TRUE(spec.matches(nullptr, heap, nullptr));
-    OBJ_DATA* part = spec.take_quantity(heap);
+    TargetSpec& target = spec_for("2*стрел");
+    ASSERT_TRUE(target.matches(nullptr, heap, nullptr));
+    OBJ_DATA* part = target.take_quantity(heap);
     EXPECT_EQ(part->in_room, w.square);
     EXPECT_EQ(heap->next_content, part);
     EXPECT_EQ(part->weight, 20);
@@ -969,18 +969,18 @@ TEST_F(RangedTest, HiddenInOtherRooms)
 TEST_F(RangedTest, OtherRoomByIdOrInstrumentalName)
 {
     move(w.maria, w.temple);
-    TargetSpec spec;
+    TargetSpec target;
     char selector[] = "player";
-    spec.parse(w.ivan, selector, 0, '1');
-    EXPECT_EQ(find_char_in_other_room(false, w.ivan, w.temple, &spec, 0), nullptr);
-    EXPECT_EQ(find_char_in_other_room(false, w.ivan, w.temple, &spec, int(w.maria->id)), w.maria);
-    EXPECT_EQ(find_char_in_other_room(true, w.ivan, w.temple, &spec, 0), w.maria);
+    target.parse(w.ivan, selector, 0, '1');
+    EXPECT_EQ(find_char_in_other_room(false, w.ivan, w.temple, &target, 0), nullptr);
+    EXPECT_EQ(find_char_in_other_room(false, w.ivan, w.temple, &target, int(w.maria->id)), w.maria);
+    EXPECT_EQ(find_char_in_other_room(true, w.ivan, w.temple, &target, 0), w.maria);
 
     char instrumental[] = "марией";
-    spec.parse(w.ivan, instrumental, 0, '1');
-    EXPECT_EQ(find_char_in_other_room(false, w.ivan, w.temple, &spec, 0), w.maria);
+    target.parse(w.ivan, instrumental, 0, '1');
+    EXPECT_EQ(find_char_in_other_room(false, w.ivan, w.temple, &target, 0), w.maria);
     // The searcher never finds himself.
-    EXPECT_EQ(find_char_in_other_room(false, w.ivan, w.square, &spec, int(w.ivan->id)), nullptr);
+    EXPECT_EQ(find_char_in_other_room(false, w.ivan, w.square, &target, int(w.ivan->id)), nullptr);
 }
 
 // ---------------------------------------------------------------------------
