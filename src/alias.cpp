@@ -8,6 +8,7 @@
 #include "interp.h"
 #include "keywords.h"
 #include "mem.h"
+#include "strutil.h"
 #include "util.h"
 
 unsigned long dispatched_lines;
@@ -74,12 +75,6 @@ int find_alias_exact(const PC_DATA* pc, const char* name)
     return -1;
 }
 
-void replace_text(char*& slot, const char* text)
-{
-    release_string(slot);
-    slot = dup_string(text);
-}
-
 void list_aliases(CHAR_DATA* ch, const PC_DATA* pc)
 {
     if (!pc->alias[0][0]) {
@@ -139,8 +134,7 @@ bool do_alias(CHAR_DATA* ch, char* argument)
     PC_DATA* pc = alias_owner(ch);
     if (!pc)
         return false;
-    while (is_blank(*argument))
-        ++argument;
+    argument = skip_blanks(argument);
     if (!*argument) {
         list_aliases(ch, pc);
         return false;
@@ -156,8 +150,7 @@ bool do_alias(CHAR_DATA* ch, char* argument)
     name[length] = '\0';
     while (*rest && *rest != ' ')
         ++rest;
-    while (is_blank(*rest))
-        ++rest;
+    rest = skip_blanks(rest);
 
     if (keyword_matches(ch, name, PROTECTED_WORDS)) {
         write_to_char("Это слово нельзя использовать для alias.\r\n", ch);
@@ -181,7 +174,7 @@ bool do_alias(CHAR_DATA* ch, char* argument)
         return false;
     }
     if (existing >= 0) {
-        replace_text(pc->alias_sub[existing], rest);
+        replace_string(pc->alias_sub[existing], rest);
         print_to_char(ch, "%s переопределено как '%s'.\r\n", pc->alias[existing], pc->alias_sub[existing]);
         return false;
     }
@@ -190,8 +183,8 @@ bool do_alias(CHAR_DATA* ch, char* argument)
         write_to_char("Извините, вы достигли предела по количеству alias.\r\n", ch);
         return false;
     }
-    replace_text(pc->alias[slot], name);
-    replace_text(pc->alias_sub[slot], rest);
+    replace_string(pc->alias[slot], name);
+    replace_string(pc->alias_sub[slot], rest);
     print_to_char(ch, "%s определено как '%s'.\r\n", pc->alias[slot], pc->alias_sub[slot]);
     return false;
 }

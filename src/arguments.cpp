@@ -13,6 +13,7 @@
 #include "mudstate.h"
 #include "objects.h"
 #include "service_standins.h"
+#include "strutil.h"
 #include "util.h"
 #include "visibility.h"
 
@@ -29,13 +30,6 @@ bool is_digit(char c)
 bool ends_word(char c)
 {
     return c == '\0' || is_blank(c);
-}
-
-char* skip_blank_chars(char* text)
-{
-    while (is_blank(*text))
-        ++text;
-    return text;
 }
 
 // ---------------------------------------------------------------------------
@@ -233,7 +227,7 @@ bool parse_ranged_prefix(char* text, RangedPrefix& out)
 {
     if (!text)
         return false;
-    char* p = skip_blank_chars(text);
+    char* p = skip_blanks(text);
     if (*p == '*' || *p == '+') {
         out.everywhere = true;
         out.with_here = *p == '*';
@@ -295,7 +289,7 @@ char* take_part(char* text, char* out, size_t size, bool phrase)
             out[0] = '\0';
         return nullptr;
     }
-    text = skip_blank_chars(text);
+    text = skip_blanks(text);
     if (*text == '\'' || *text == '"') {
         const char quote = *text++;
         while (*text && *text != quote)
@@ -308,7 +302,7 @@ char* take_part(char* text, char* out, size_t size, bool phrase)
     }
     if (size)
         out[length] = '\0';
-    return skip_blank_chars(text);
+    return skip_blanks(text);
 }
 
 } // namespace
@@ -416,7 +410,7 @@ char* TargetSpec::parse(CHAR_DATA* viewer_or_null, char* text, int flags, char c
         usable = false;
         return nullptr;
     }
-    char* p = skip_blank_chars(text);
+    char* p = skip_blanks(text);
 
     if (skip_words) {
         char word[NAME_SIZE];
@@ -444,7 +438,7 @@ char* TargetSpec::parse(CHAR_DATA* viewer_or_null, char* text, int flags, char c
             all = true;
             count = ALL;
             one = single = false;
-            return skip_blank_chars(p + 3);
+            return skip_blanks(p + 3);
         }
         if (next == '.' || next == '*') {
             count = ALL;
@@ -497,7 +491,7 @@ char* TargetSpec::parse(CHAR_DATA* viewer_or_null, char* text, int flags, char c
         // Any other shape keeps the digits in the name.
     }
 
-    p = skip_blank_chars(p);
+    p = skip_blanks(p);
     char* rest = (flags & TARGET_PHRASE) ? split_phrase(p, name) : split_first_word(p, name);
 
     if (!name[0]) {

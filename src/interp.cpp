@@ -22,6 +22,7 @@
 #include "skills.h"
 #include "socials.h"
 #include "stats.h"
+#include "strutil.h"
 #include "util.h"
 
 char crash_command_line[CRASH_COMMAND_LINE_SIZE];
@@ -103,9 +104,7 @@ void set_crash_line(CHAR_DATA* ch, const char* text, const char* hidden_tail)
 void set_crash_line_word(CHAR_DATA* ch, char* line)
 {
     char word[COMMAND_WORDS_SIZE];
-    char* text = line;
-    while (is_blank(*text))
-        ++text;
+    const char* text = skip_blanks(line);
     size_t length = 0;
     while (text[length] && !is_blank(text[length]) && length + 1 < sizeof word) {
         word[length] = text[length];
@@ -149,14 +148,12 @@ const char* allowed_markup(CHAR_DATA* ch)
     return full ? "xbcgmrwyBCGMRWYD*-S/+_{PE" : "xbcgmrwyBCGMRWYD*-S/+_{";
 }
 
-bool asks_for_morph_information(CHAR_DATA* ch, const COMMAND_DATA* row, const char* argument)
+bool asks_for_morph_information(CHAR_DATA* ch, const COMMAND_DATA* row, char* argument)
 {
     if (!row_named(row, "morph"))
         return false;
-    char copy[COMMAND_WORDS_SIZE];
     char word[COMMAND_WORDS_SIZE];
-    snprintf(copy, sizeof copy, "%s", argument);
-    split_first_word(copy, word);
+    split_first_word(argument, word);
     return keyword_matches(ch, word, "information|statistic|информация|статистика");
 }
 
@@ -326,15 +323,12 @@ char* read_command_word(char* src, CHAR_DATA* ch, char* word, bool raw)
         word[0] = '\0';
         return src;
     }
-    while (is_blank(*src))
-        ++src;
+    src = skip_blanks(src);
     const unsigned char first = *src;
     if (first && !is_latin_letter(first) && !is_cyrillic_byte(first)) {
         word[0] = char(first);
         word[1] = '\0';
-        ++src;
-        while (is_blank(*src))
-            ++src;
+        src = skip_blanks(src + 1);
         last_match_exact = true;
         return src;
     }
@@ -401,9 +395,9 @@ bool command_allowed(CHAR_DATA* ch, const COMMAND_DATA* row, const char* english
 void log_player_command(CHAR_DATA* ch, const char* words, const char* argument_or_null)
 {
     const char* argument = argument_or_null ? argument_or_null : HIDDEN_ARGUMENT;
-    std::string path = mud.path[PATH_PLAYER_LOG_DIR] ? mud.path[PATH_PLAYER_LOG_DIR] : "";
-    path += ch->is_npc() ? "NPC" : ch->name;
-    FILE* file = fopen(path.c_str(), "a");
+    char path[1024];
+    make_path(path, mud.path[PATH_PLAYER_LOG_DIR], ch->is_npc() ? "NPC" : ch->name, "", false);
+    FILE* file = path[0] ? fopen(path, "a") : nullptr;
     if (!file) {
         log("Log %s: %s %s", ch->name, words, argument);
         return;
@@ -460,8 +454,7 @@ void explain_position_concentrate(CHAR_DATA* ch)
 bool interpret(CHAR_DATA* ch, char* line, bool raw)
 {
     set_crash_line_word(ch, line);
-    while (is_blank(*line))
-        ++line;
+    line = skip_blanks(line);
 
     if (!*line) {
         if (ch->is_pc() && ch->pcdata)
