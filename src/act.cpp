@@ -720,7 +720,7 @@ bool passes_filter(CHAR_DATA* r, int role, CHAR_DATA* actor, CHAR_DATA* victim, 
 
 ROOM_INDEX_DATA* object_room(OBJ_DATA* obj)
 {
-    OBJ_DATA* outer = obj->outermost_container();
+    OBJ_DATA* outer = obj->outermost();
     if (outer && outer->in_room)
         return outer->in_room;
     CHAR_DATA* carrier = obj->top_carrier();

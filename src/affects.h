@@ -1,5 +1,177 @@
-// Affects of characters and objects.
+// Affects: timed or permanent effects on characters and objects, kept by
+// value in grouped lists, joined, timed out each pulse and turned into the
+// derived values of their owners.
 #pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "std/vector.h"
+
+struct CHAR_DATA;
+struct OBJ_DATA;
+struct ROOM_INDEX_DATA;
+
+// Where an affect came from (one bit).
+constexpr int AFFECT_FROM_UNKNOWN = 0x1;
+constexpr int AFFECT_FROM_SPELL = 0x2;
+constexpr int AFFECT_FROM_WAND = 0x4;
+constexpr int AFFECT_FROM_STAFF = 0x8;
+constexpr int AFFECT_FROM_SCROLL = 0x10;
+constexpr int AFFECT_FROM_FOOD = 0x20;
+constexpr int AFFECT_FROM_PILL = 0x40;
+constexpr int AFFECT_FROM_POTION = 0x80;
+constexpr int AFFECT_FROM_DRINK = 0x100;
+constexpr int AFFECT_FROM_SECONDARY = 0x200;
+constexpr int AFFECT_FROM_ROOM = 0x400;
+constexpr int AFFECT_FROM_HIT = 0x800;
+constexpr int AFFECT_FROM_SKILL = 0x1000;
+constexpr int AFFECT_FROM_RACESKILL = 0x2000;
+constexpr int AFFECT_FROM_EQUIPMENT = 0x4000;
+constexpr int AFFECT_FROM_NATURE = 0x8000;
+constexpr int AFFECT_FROM_QUEST = 0x10000;
+constexpr int AFFECT_FROM_RUNE = 0x20000;
+constexpr int AFFECT_FROM_SCRIPT = 0x40000;
+constexpr int AFFECT_FROM_BIO = 0x80000;
+// A joined group of such an origin becomes permanent.
+constexpr int AFFECT_LASTING =
+    AFFECT_FROM_BIO | AFFECT_FROM_RUNE | AFFECT_FROM_NATURE | AFFECT_FROM_EQUIPMENT | AFFECT_FROM_RACESKILL;
+constexpr int AFFECT_UNDISPELLABLE = AFFECT_FROM_BIO | AFFECT_FROM_RUNE | AFFECT_FROM_EQUIPMENT | AFFECT_FROM_RACESKILL;
+// Its level does not decay and a join keeps the origin.
+constexpr int AFFECT_LEVEL_KEEPING = AFFECT_FROM_SKILL | AFFECT_FROM_RACESKILL | AFFECT_FROM_QUEST | AFFECT_FROM_RUNE;
+
+// What an affect changes.
+enum AffectApply {
+    APPLY_NONE = 0,
+    APPLY_STR = 1,
+    APPLY_DEX = 2,
+    APPLY_INT = 3,
+    APPLY_WIS = 4,
+    APPLY_CON = 5,
+    APPLY_SEX = 6,
+    APPLY_CLASS = 7,
+    APPLY_LEVEL = 8,
+    APPLY_AGE = 9,
+    APPLY_HEIGHT = 10,
+    APPLY_WEIGHT = 11,
+    APPLY_MANA = 12,
+    APPLY_HIT = 13,
+    APPLY_MOVE = 14,
+    APPLY_GOLD = 15,
+    APPLY_EXP = 16,
+    APPLY_AC = 17,
+    APPLY_HITROLL = 18,
+    APPLY_DAMROLL = 19,
+    APPLY_SAVES = 20, // 20..24 read as one
+    APPLY_SAVING_SPELL = 24,
+    APPLY_SPELL_AFFECT = 25,
+    APPLY_ALIGN = 26,
+    APPLY_SIZE = 27,
+    APPLY_CARRY = 28,
+    APPLY_INTEGER = 29,
+    APPLY_RESIST_ALL = 100,
+    APPLY_RESIST_FIRST = 101, // 101..122: damage kind apply - 100
+    APPLY_RESIST_LAST = 122,
+    APPLY_HEAL_BONUS = 150,
+    APPLY_SPELL_DAMAGE = 151,
+    APPLY_DAMAGE_FIRST = 155, // 155..172: damage kind apply - 151
+    APPLY_DAMAGE_LAST = 172,
+    APPLY_SPELL = 1000,     // the modifier's spell is cast on the wearer
+    APPLY_FORM = 1001,
+    APPLY_UNFADE = 1002,    // the group survives an affect reset
+    APPLY_POSITION = 1003,  // caps the position at the modifier
+    APPLY_AFFECT_BITS = 2000,
+    APPLY_RESIST_BITS = 2001,
+    APPLY_IMMUNE_BITS = 2002,
+    APPLY_VULN_BITS = 2003,
+    APPLY_OBJECT_BITS = 2004,
+    APPLY_WEAPON_BITS = 2005,
+    APPLY_WEAPON_RUNE = 2006,
+};
+
+// Join modes.
+constexpr int JOIN_AVERAGE = 1;
+constexpr int JOIN_STRONGER = 2;
+constexpr int JOIN_REFUSE_WEAKER = 3;
+constexpr int JOIN_SUM = 4;
+
+// Durations are kept in pulses; callers give ticks or seconds.
+constexpr int PULSES_PER_TICK = 240;
+constexpr int PULSES_PER_SECOND = 4;
+
+// One timed or permanent effect, kept by value. Every live record, copies
+// and spare list slots included, is counted in the affect memory class.
+struct AFFECT {
+    AFFECT();
+    AFFECT(const AFFECT& other);
+    AFFECT& operator=(const AFFECT& other) = default;
+    ~AFFECT();
+    bool operator==(const AFFECT& other) const;
+
+    int32_t type = 0;     // skill number; 0 for prototype and equipment bonuses
+    int32_t origin = 0;   // AFFECT_FROM_*
+    int32_t duration = 0; // pulses left; negative: permanent
+    int32_t level = 0;
+    int32_t apply = 0;    // AffectApply
+    int32_t modifier = 0; // the skill for APPLY_SPELL; 0 for bit applies
+    uint64_t bitvector = 0;
+};
+
+// One apply of a group being added: a modifier below APPLY_AFFECT_BITS, a
+// bit set from it on.
+struct ApplyValue {
+    int apply;
+    int64_t value;
+};
+
+// A character's, object's or prototype's affects. A group is the run of
+// adjacent records of one skill; its first record holds its timing.
+class AFFECT_LIST : public Vector<AFFECT> {
+public:
+    // Index of the first record of the skill, or -1.
+    int find(int skill) const;
+    void push(const AFFECT& af) { push_back(af); }
+    bool is_empty() const { return empty(); }
+    void release() { clear(); }
+
+    // Removes every record of the skill; whether any was removed.
+    bool remove_type(int skill);
+    bool remove_types(std::initializer_list<int> skills);
+    // Removes the first record equal in every field.
+    bool remove_same(const AFFECT& af);
+    AFFECT_LIST select_type(int skill) const;
+    // Keeps only the groups holding an APPLY_UNFADE record.
+    void keep_unfading();
+
+    // Builds one group and joins it; whether it was added.
+    bool add_group(int mode, int skill, int origin, int duration, int level, std::initializer_list<ApplyValue> applies);
+    bool join(int mode, const AFFECT_LIST& group);
+    // Counts durations down one pulse; whether a timed record remains.
+    bool tick(CHAR_DATA* ch, OBJ_DATA* obj);
+};
+
+// Adding and removing; each ends in the owner's recalculation.
+bool char_add_affect(CHAR_DATA* ch, int mode, int skill, int origin, int ticks, int level,
+                     std::initializer_list<ApplyValue> applies);
+bool char_add_affect_secs(CHAR_DATA* ch, int mode, int skill, int origin, int seconds, int level,
+                          std::initializer_list<ApplyValue> applies);
+bool obj_add_affect(OBJ_DATA* obj, int mode, int skill, int origin, int ticks, int level,
+                    std::initializer_list<ApplyValue> applies);
+bool char_remove_affect_types(CHAR_DATA* ch, std::initializer_list<int> skills);
 
 // Counts down every timed affect, every pulse.
 void affects_update();
+// One spreading step of plague and necro contagion.
+void spread_contagion(CHAR_DATA* carrier, ROOM_INDEX_DATA* room);
+
+// Silences every message and send while it lives; nests.
+class OutputMute {
+public:
+    OutputMute();
+    ~OutputMute();
+    OutputMute(const OutputMute&) = delete;
+    OutputMute& operator=(const OutputMute&) = delete;
+
+private:
+    bool was_set_;
+};

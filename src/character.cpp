@@ -25,12 +25,6 @@ bool resolving_thorns = false;
 
 namespace {
 
-constexpr int ITEM_TAIL_WEAPON = 40;
-
-// Weapon flags (value 4 of a weapon).
-constexpr int WEAPON_VAMPIRIC = 0x4;
-constexpr int WEAPON_TWO_HANDS = 0x20;
-constexpr int WEAPON_POISON = 0x80;
 // Attack kind (value 3) that an exorcist may not use.
 constexpr int ATTACK_KIND_UNHOLY = 33;
 
@@ -39,10 +33,8 @@ constexpr int FACET_INQUISITOR = 2;
 
 // Affects a paladin's aura gives to its group carry this origin, so that the
 // aura refreshes only what it gave itself.
-constexpr int AURA_ORIGIN = 0x200;
+constexpr int AURA_ORIGIN = AFFECT_FROM_SECONDARY;
 constexpr int AURA_SECONDS = 6;
-constexpr int APPLY_AFFECT_BITS = 2000;
-constexpr int JOIN_REFUSE_WEAKER = 3;
 
 // Where the charm of a pet comes from.
 constexpr int PET_CHARM_ORIGIN = 8192;
@@ -104,7 +96,7 @@ int take_off_all(CHAR_DATA* ch, const std::vector<OBJ_DATA*>& objects)
     for (OBJ_DATA* obj : objects) {
         if (!obj->valid || obj->carried_by != ch || obj->wear_loc == WEAR_NONE)
             continue;
-        take_off_object(obj, 1);
+        obj->take_off(1);
         removed++;
     }
     return removed;
@@ -676,8 +668,8 @@ void CHAR_DATA::spread_auras()
             }
             if (found >= 0 && rch->affected[unsigned(found)].origin != AURA_ORIGIN)
                 continue;
-            char_add_affect_bits_secs(rch, JOIN_REFUSE_WEAKER, aura.skill, AURA_ORIGIN, AURA_SECONDS, level,
-                                      APPLY_AFFECT_BITS, aura.bit);
+            char_add_affect_secs(rch, JOIN_REFUSE_WEAKER, aura.skill, AURA_ORIGIN, AURA_SECONDS, level,
+                                 {{APPLY_AFFECT_BITS, int64_t(aura.bit)}});
         }
     }
 }

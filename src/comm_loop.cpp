@@ -28,7 +28,6 @@ namespace {
 
 constexpr uint64_t PULSE_MICROSECONDS = 250000;
 constexpr uint64_t LONG_COMMAND_MICROSECONDS = 166666;
-constexpr int PULSES_PER_TICK = 240;
 
 uint64_t pass_start;
 

@@ -4,6 +4,7 @@
 #include "handlers.h"
 
 #include "comm.h"
+#include "mem.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ bool not_available(CHAR_DATA* ch)
     bool name(CHAR_DATA* ch, char*) { return not_available(ch); }
 
 // World model: immortal tools on records and memory.
-STAND_IN(do_object)
 STAND_IN(do_memory)
 
 // Data files: the area list.
@@ -53,7 +53,6 @@ STAND_IN(do_lore)
 STAND_IN(do_rest)
 STAND_IN(do_run)
 STAND_IN(do_sit)
-STAND_IN(do_stand)
 STAND_IN(do_unlock)
 STAND_IN(do_use)
 STAND_IN(do_peek)
@@ -384,3 +383,12 @@ STAND_IN(do_item_rename)
 STAND_IN(do_damage)
 
 #undef STAND_IN
+
+// Player commands: until the position commands exist, standing up is only
+// the change of position that recalculation and waking rely on.
+bool do_stand(CHAR_DATA* ch, char*)
+{
+    if (ch && ch->position >= POS_SLEEPING && ch->position < POS_FIGHTING)
+        ch->position = POS_STANDING;
+    return false;
+}

@@ -22,6 +22,7 @@
 #include "util.h"
 
 CHAR_DATA* char_list;
+CHAR_DATA* player_list;
 OBJ_DATA* object_list;
 AREA_DATA* area_first;
 AREA_DATA* area_last;
@@ -503,7 +504,7 @@ OBJ_DATA::~OBJ_DATA()
     description.clear(true);
 }
 
-OBJ_DATA* OBJ_DATA::outermost_container()
+OBJ_DATA* OBJ_DATA::outermost()
 {
     OBJ_DATA* outer = this;
     while (outer->in_obj)
@@ -513,7 +514,7 @@ OBJ_DATA* OBJ_DATA::outermost_container()
 
 CHAR_DATA* OBJ_DATA::top_carrier()
 {
-    return outermost_container()->carried_by;
+    return outermost()->carried_by;
 }
 
 // ---------------------------------------------------------------------------

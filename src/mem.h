@@ -10,6 +10,8 @@
 #include "std/string.h"
 #include "std/vector.h"
 
+#include "affects.h"
+
 struct AREA_DATA;
 struct CHAR_DATA;
 struct CHAT_DATA;
@@ -57,6 +59,8 @@ struct ClassedRecord {
 
 // Act flags of characters and mobile prototypes.
 constexpr int64_t ACT_IS_NPC = 0x1;
+constexpr int64_t ACT_VARS_SAVE = 0x8;  // a mobile's script variables outlive it
+constexpr int64_t ACT_AGGRESSIVE = 0x20;
 constexpr int64_t ACT_PET = 0x100;
 constexpr int64_t ACT_CLERIC = 0x10000;
 constexpr int64_t ACT_MAGE = 0x20000;
@@ -65,6 +69,8 @@ constexpr int64_t ACT_WARRIOR = 0x80000;
 constexpr int64_t PLR_COLOUR = 0x80000; // a player's act bit: colour on
 constexpr int64_t PLR_LOG = 0x400000;   // every command of the player is logged
 constexpr int64_t ACT_TRUE_NAME = 0x10000000; // shown by his own name in any form
+constexpr int64_t PLR_LOADED = 0x40000;          // loaded from its file for a command, not playing
+constexpr int64_t ACT_WIZARD = 0x2000000000;     // the wizard class
 
 // Character flags.
 constexpr int64_t CHR_SUPERCLASS = 0x8;
@@ -97,6 +103,56 @@ constexpr uint64_t AFF_MANA_SHIELD = 0x400000000;
 constexpr uint64_t AFF_MIRROR = 0x800000000;
 constexpr uint64_t AFF_PARALYSIS = 0x100000000;
 constexpr uint64_t AFF_FORESTER_EYE = 0x100000000000000;
+constexpr uint64_t AFF_AFFECTS_CHECKING = 0x8000000000; // some affect is timed
+constexpr uint64_t AFF_WANT_STAND = 0x20000000000;      // a position cap holds it down
+
+// Immunity, resistance and vulnerability bits (one set each).
+constexpr int64_t IMM_CHARM = 0x2;
+constexpr int64_t IMM_MAGIC = 0x4;
+constexpr int64_t IMM_WEAPON = 0x8;
+constexpr int64_t IMM_BASH = 0x10;
+constexpr int64_t IMM_PIERCE = 0x20;
+constexpr int64_t IMM_SLASH = 0x40;
+constexpr int64_t IMM_FIRE = 0x80;
+constexpr int64_t IMM_COLD = 0x100;
+constexpr int64_t IMM_LIGHTNING = 0x200;
+constexpr int64_t IMM_ACID = 0x400;
+constexpr int64_t IMM_POISON = 0x800;
+constexpr int64_t IMM_NEGATIVE = 0x1000;
+constexpr int64_t IMM_HOLY = 0x2000;
+constexpr int64_t IMM_ENERGY = 0x4000;
+constexpr int64_t IMM_MENTAL = 0x8000;
+constexpr int64_t IMM_DISEASE = 0x10000;
+constexpr int64_t IMM_WATER = 0x20000;
+constexpr int64_t IMM_LIGHT = 0x40000;
+constexpr int64_t IMM_SOUND = 0x80000;
+constexpr int64_t IMM_AIR = 0x100000;
+constexpr int64_t IMM_EARTH = 0x200000;
+constexpr int64_t IMM_WOOD = 0x800000;
+constexpr int64_t IMM_SILVER = 0x1000000;
+constexpr int64_t IMM_IRON = 0x2000000;
+constexpr int64_t IMM_HARM = 0x10000000;
+
+// Damage kinds; resistances and spell damage bonuses are kept per kind.
+constexpr int DAM_KINDS = 23; // 0 none .. 22 magic
+constexpr int DAM_MAGIC = 22;
+
+// Body parts a character has.
+constexpr int64_t PART_HEAD = 0x1;
+constexpr int64_t PART_ARMS = 0x2;
+constexpr int64_t PART_LEGS = 0x4;
+constexpr int64_t PART_HEART = 0x8;
+constexpr int64_t PART_BRAINS = 0x10;
+constexpr int64_t PART_GUTS = 0x20;
+constexpr int64_t PART_HANDS = 0x40;
+constexpr int64_t PART_FEET = 0x80;
+constexpr int64_t PART_FINGERS = 0x100;
+constexpr int64_t PART_EAR = 0x200;
+constexpr int64_t PART_EYE = 0x400;
+constexpr int64_t PART_NECK = 0x800;
+constexpr int64_t PART_TAIL = 0x10000;
+constexpr int64_t PARTS_HUMANOID = PART_HEAD | PART_ARMS | PART_LEGS | PART_HEART | PART_BRAINS | PART_GUTS |
+                                   PART_HANDS | PART_FEET | PART_FINGERS | PART_EAR | PART_EYE | PART_NECK;
 
 // Exit flags.
 constexpr int64_t EX_ISDOOR = 0x1;
@@ -132,6 +188,7 @@ constexpr int64_t ROOM_LIGHT = 0x80000000000;
 
 // Area flags.
 constexpr int64_t AREA_GODSONLY = 0x80;
+constexpr int64_t AREA_BINDS_OBJECTS = 0x400000000; // objects marked stay_area stay here
 constexpr int64_t AREA_INSTANCE = 0x800000000; // a clone made for one game
 
 // Sectors.
@@ -152,13 +209,53 @@ enum Sector {
 // Object extra flags.
 constexpr int64_t ITEM_GLOW = 0x1;
 constexpr int64_t ITEM_DIVISIBLE = 0x2;   // taken in parts of its weight
+constexpr int64_t ITEM_BLOOD_SMELL = 0x8;
+constexpr int64_t ITEM_CURSE = 0x10;
 constexpr int64_t ITEM_INVIS = 0x20;
+constexpr int64_t ITEM_NODROP = 0x80;
+constexpr int64_t ITEM_BLESS = 0x100;
 constexpr int64_t ITEM_ANTIGOOD = 0x200;
+constexpr int64_t ITEM_ANTIEVIL = 0x400;
 constexpr int64_t ITEM_ANTINEUTRAL = 0x800;
+constexpr int64_t ITEM_NOREMOVE = 0x1000;
 constexpr int64_t ITEM_INVENTORY = 0x2000; // a shop's endless supply
 constexpr int64_t ITEM_VIS_DEATH = 0x10000;
+constexpr int64_t ITEM_DEATH_SMELL = 0x20000;
+constexpr int64_t ITEM_HADTIMER = 0x200000;
+constexpr int64_t ITEM_SELLEXTRACT = 0x400000;
+constexpr int64_t ITEM_STEAL_SMELL = 0x800000;
+constexpr int64_t ITEM_BURNPROOF = 0x1000000;
+constexpr int64_t ITEM_ENCHANTED = 0x4000000;
 constexpr int64_t ITEM_HEAP = 0x200000000;
+constexpr int64_t ITEM_LIFE_SOURCE = 0x2000000000;
+constexpr int64_t ITEM_MANA_SOURCE = 0x4000000000;
 constexpr int64_t ITEM_HIDDEN = 0x10000000000;
+constexpr int64_t ITEM_STAY_AREA = 0x20000000000;
+constexpr int64_t ITEM_NPC_ONLY = 0x40000000000;
+constexpr int64_t ITEM_AUTO = 0x80000000000;
+constexpr int64_t ITEM_RETAIN = 0x200000000000;
+constexpr int64_t ITEM_NODISARM = 0x400000000000;
+constexpr int64_t ITEM_ARCANE = 0x1000000000000;
+constexpr int64_t ITEM_AFFECTS_CHECKING = 0x2000000000000; // some affect is timed
+constexpr int64_t ITEM_COUNTHEAP = 0x8000000000000;        // a heap counted by weight
+constexpr int64_t ITEM_FOR_SELL = 0x80000000000000;
+constexpr int64_t ITEM_AUTO2 = 0x1000000000000000;
+constexpr int64_t ITEM_UNIQUE = INT64_MIN; // the top bit
+
+// Weapon flags (a weapon's value 4).
+constexpr int WEAPON_FLAMING = 0x1;
+constexpr int WEAPON_FROST = 0x2;
+constexpr int WEAPON_VAMPIRIC = 0x4;
+constexpr int WEAPON_SHARP = 0x8;
+constexpr int WEAPON_VORPAL = 0x10;
+constexpr int WEAPON_TWO_HANDS = 0x20;
+constexpr int WEAPON_SHOCKING = 0x40;
+constexpr int WEAPON_POISON = 0x80;
+constexpr int WEAPON_VOICE = 0x100;
+constexpr int WEAPON_CORROSIVE = 0x200;
+
+// Container flags (a container's value 1).
+constexpr int CONT_NOCOUNT = 0x100;
 
 // Item types.
 constexpr int ITEM_LIGHT = 1;
@@ -167,18 +264,38 @@ constexpr int ITEM_ARMOR = 9;
 constexpr int ITEM_POTION = 10;
 constexpr int ITEM_TRASH = 13;
 constexpr int ITEM_CONTAINER = 15;
+constexpr int ITEM_DRINK_CON = 17;
 constexpr int ITEM_MONEY = 20;
+constexpr int ITEM_CORPSE_NPC = 23;
 constexpr int ITEM_CORPSE_PC = 24;
 constexpr int ITEM_PILL = 26;
 constexpr int ITEM_PORTAL = 29;
+constexpr int ITEM_TAIL_WEAPON = 40;
 
 // Wear locations.
 constexpr int WEAR_NONE = 55555;
 constexpr int WEAR_LIGHT = 0;
+constexpr int WEAR_FINGER_L = 1;
+constexpr int WEAR_FINGER_R = 2;
+constexpr int WEAR_NECK_1 = 3;
+constexpr int WEAR_NECK_2 = 4;
+constexpr int WEAR_BODY = 5;
+constexpr int WEAR_HEAD = 6;
+constexpr int WEAR_LEGS = 7;
+constexpr int WEAR_FEET = 8;
+constexpr int WEAR_HANDS = 9;
+constexpr int WEAR_ARMS = 10;
 constexpr int WEAR_SHIELD = 11;
+constexpr int WEAR_ABOUT = 12;
+constexpr int WEAR_WAIST = 13;
+constexpr int WEAR_WRIST_L = 14;
+constexpr int WEAR_WRIST_R = 15;
 constexpr int WEAR_WIELD = 16;
+constexpr int WEAR_HOLD = 17;
+constexpr int WEAR_FLOAT = 18;
 constexpr int WEAR_SECONDARY = 19;
 constexpr int WEAR_TAIL = 20;
+constexpr int MAX_WEAR = 21;
 
 // Positions.
 constexpr int POS_DEAD = 0;
@@ -236,13 +353,17 @@ constexpr uint64_t CONFIG_RUSCMD = 0x8000000000000;     // types and reads Russi
 constexpr uint64_t CONFIG_ONELANG = 0x10000000000000;   // one command language only
 constexpr uint64_t CONFIG_DEFAULT = 0x2A60099C29EBDAE2;
 
-// Affect origins.
-constexpr int AFFECT_FROM_BIO = 0x80000;
 
 // Vnums the world keeps.
 constexpr int ROOM_VNUM_LIMBO = 1;
 constexpr int ROOM_VNUM_TEMPLE = 3001;
 constexpr int ROOM_VNUM_ALTAR = 3054;
+constexpr int OBJ_VNUM_SILVER_ONE = 1;
+constexpr int OBJ_VNUM_GOLD_ONE = 2;
+constexpr int OBJ_VNUM_GOLD_SOME = 3;
+constexpr int OBJ_VNUM_SILVER_SOME = 4;
+constexpr int OBJ_VNUM_COINS = 5;
+constexpr int OBJ_VNUM_FREE_CONTAINER = 3010; // what goes in costs nothing
 
 // ---------------------------------------------------------------------------
 // Records of other components that the world records hold by pointer. Their
@@ -260,18 +381,6 @@ struct ScriptVarList {
     bool empty() const { return true; }
 };
 
-// One timed or permanent effect, kept by value.
-struct AFFECT {
-    int type = 0;     // skill number
-    int origin = 0;   // where it came from
-    int duration = 0; // pulses left; negative: permanent
-    int level = 0;
-    int apply = 0;
-    int modifier = 0;
-    uint64_t bitvector = 0;
-};
-using AFFECT_LIST = Vector<AFFECT>;
-
 struct RACE_DATA : ClassedRecord<MC_RACE_DATA> {
     RACE_DATA();
     ~RACE_DATA();
@@ -281,6 +390,11 @@ struct RACE_DATA : ClassedRecord<MC_RACE_DATA> {
     char* walk_in;       // "приходит"
     char* walk_out;      // "уходит"
     int64_t flags = 0;
+    int64_t imm_flags = 0;
+    int64_t res_flags = 0;
+    int64_t vuln_flags = 0;
+    int64_t parts = PARTS_HUMANOID;
+    int resist[DAM_KINDS] = {}; // percent per damage kind
     int stats[MAX_STATS] = {};     // base values
     int max_stats[MAX_STATS] = {}; // ceilings before the class bonus
     int size = 2;
@@ -415,6 +529,8 @@ struct AUCTION_DATA : ClassedRecord<MC_AUCTION_DATA> {
 struct UNDEAD_DATA : ClassedRecord<MC_UNDEAD_DATA> {
     UNDEAD_DATA();
     ~UNDEAD_DATA();
+    UNDEAD_DATA* next = nullptr; // the list of every undead servant
+    CHAR_DATA* servant = nullptr;
     char* master_name;
     int kind = 0;
     Vector<int> spells;
@@ -577,6 +693,11 @@ struct CHAR_COMMON {
     String description;
     int64_t act = ACT_IS_NPC;
     int64_t form_flags = 0;
+    int64_t parts = PARTS_HUMANOID; // body parts
+    int64_t imm_flags = 0;
+    int64_t res_flags = 0;
+    int64_t vuln_flags = 0;
+    int base_resist[DAM_KINDS] = {}; // its own resistances, before race and affects
     int size = 2;
     int start_pos = POS_STANDING;
     int default_pos = POS_STANDING;
@@ -599,6 +720,7 @@ struct MOB_INDEX_DATA : CHAR_COMMON, ClassedRecord<MC_MOB_INDEX_DATA> {
     int wealth = 0;
     int64_t off_flags = 0;
     int64_t features = 0; // behaviours, one bit each
+    int armor[4] = {};    // pierce, bash, slash, exotic
     int count = 0;        // live instances
     Vector<int> spells;
 };
@@ -735,15 +857,48 @@ struct CHAR_DATA : CHAR_COMMON {
     // Its line in a room listing, at most 4607 characters.
     char* room_description(char* out);
 
-    // Placement (the moving component owns these).
+    // Placement (movement.cpp).
     void put_in_room(ROOM_INDEX_DATA* room, bool leave_fight);
     void remove_from_room(bool leave_fight);
-    // Derived values after affects or equipment changed.
-    void recalc();
-    // Removes every affect record of the skill; whether any was removed.
+    void leave_room();
+    // Destroys carried objects bound to the area being left for another.
+    void drop_area_bound(ROOM_INDEX_DATA* destination);
+
+    // Affects (affects.cpp); every change ends in recalc.
     bool remove_affect_type(int skill);
+    // Slot 1 of the skill's spell with actor; false without a spell object.
+    bool remove_spell(CHAR_DATA* actor, int skill);
+    bool try_dispel(CHAR_DATA* caster, int skill, int dispel_level, const char* text_a, const char* text_b);
+    void reset_affects(bool drop_everything);
+    void reapply_granted_spell(int skill);
+    void affects_tick();
+
+    // Derived values (affects_recalc.cpp): rebuilt after affects or
+    // equipment changed.
+    void recalc();
+    void apply_affect(const AFFECT& af, int percent, float factor);
+
+    // Resistance in percent (resist.cpp), at most 100.
+    int resistance(int kind, bool use_flags, bool add_bonuses);
+
+    // Wearing (wear.cpp).
+    bool alignment_allows(OBJ_DATA* obj);
+    bool may_hold_limited(OBJ_DATA* obj);
+    bool has_body_slot(OBJ_DATA* obj, int wear_loc);
+    bool strong_enough_for(OBJ_DATA* obj, int wear_loc);
+    bool safe_room_allows(OBJ_DATA* obj);
+    // True when the object was refused and dropped.
+    bool wear_refused(OBJ_DATA* obj, int wear_loc);
+    // Bits: 1 alignment, 2 limited objects, 4 strength, 8 size, 0x10 PK objects.
+    void check_worn_objects(int checks);
+
+    // The race's (or prototype's) permanent spells cast again.
+    void apply_spell_list(const Vector<int>* spells, bool force);
+    // level + level_bonus.
+    int magic_level() const { return level + level_bonus; }
 
     CHAR_DATA* next = nullptr;         // the global character list
+    CHAR_DATA* next_player = nullptr;  // the player list
     CHAR_DATA* next_in_room = nullptr;
     PC_DATA* pcdata = nullptr;         // null for mobiles
     CHAR_DATA* master = nullptr;
@@ -764,6 +919,7 @@ struct CHAR_DATA : CHAR_COMMON {
     RACE_DATA* race = nullptr;
     OBJ_DATA* carrying = nullptr;      // worn objects first
     OBJ_DATA* on = nullptr;            // furniture
+    OBJ_DATA* counted_on = nullptr;    // an object that counts its users
     FIGHT_DATA* fight = nullptr;
     UNDEAD_DATA* undead = nullptr;
     char* remember;                    // names a mobile remembers
@@ -771,9 +927,6 @@ struct CHAR_DATA : CHAR_COMMON {
     int64_t comm = COMM_NOMUSIC;
     int64_t affected_by = 0;
     int64_t off_flags = 0;
-    int64_t imm_flags = 0;
-    int64_t res_flags = 0;
-    int64_t vuln_flags = 0;
     int64_t chr_flags = 0;
     int64_t last_fight_time = -1;
     unsigned id = 0;                   // a player's unique id
@@ -786,9 +939,10 @@ struct CHAR_DATA : CHAR_COMMON {
     int wait = 0;  // pulses before its next command
     int daze = 0;  // pulses
     int timer = 0; // idle ticks
-    int hit = 20, max_hit = 20;
-    int mana = 100, max_mana = 100;
+    int hit = 20, max_hit = 20, perm_hit = 20;
+    int mana = 100, max_mana = 100, perm_mana = 100;
     int move = 100, max_move = 100;
+    int move_base = 0; // max move from the permanent statistics
     int gold = 0;
     int silver = 0;
     int64_t exp = 0;
@@ -796,12 +950,20 @@ struct CHAR_DATA : CHAR_COMMON {
     int hitroll = 0;
     int hitroll_bonus = 0;
     int damroll = 0;
-    int armor[4] = {};
+    int armor[4] = {};      // pierce, bash, slash, exotic
+    int perm_armor[4] = {}; // a mobile's own armour
+    int saving_throw = 0;
+    int level_bonus = 0;    // magic level above (or below) the level
+    int heal_bonus = 0;
+    int resist[DAM_KINDS] = {};            // percent per damage kind, rebuilt by recalc
+    int spell_damage[DAM_KINDS] = {};      // spell damage bonus per kind, rebuilt by recalc
+    int base_spell_damage[DAM_KINDS] = {};
     int perm_stat[MAX_STATS] = {};
     int mod_stat[MAX_STATS] = {};
     int carry_weight = 0;
     int carry_number = 0;
     int owned_mobiles = 0;
+    bool counted_in_prototype = false; // a mobile in its prototype's live count
     AFFECT_LIST affected;
     Event* events = nullptr;           // its prototype's or its own
     ScriptVarList vars;
@@ -831,6 +993,8 @@ struct OBJ_INDEX_DATA : OBJ_COMMON, ClassedRecord<MC_OBJ_INDEX_DATA> {
     ~OBJ_INDEX_DATA();
 
     bool limit_reached() const { return limit != -1 && count >= limit; }
+    // Old-style flags of area files and the object editor as permanent groups.
+    void flags_to_affects(int64_t extra_flags, int64_t second_flags);
 
     OBJ_INDEX_DATA* next = nullptr; // in its hash bucket
     AREA_DATA* area = nullptr;
@@ -852,12 +1016,55 @@ struct OBJ_DATA : OBJ_COMMON {
     ~OBJ_DATA();
 
     // The container (or the object itself) that holds it outermost.
-    OBJ_DATA* outermost_container();
+    OBJ_DATA* outermost();
     // The character carrying it or its outermost container, else null.
     CHAR_DATA* top_carrier();
-    // Places (the object component owns these).
-    void into_room(ROOM_INDEX_DATA* room);
+
+    // Places (objects.cpp). Each detaches first.
+    void remove_from_carrier();
+    void detach_from_container();
+    void detach_from_room();
+    // False when the object did not survive (money, a shop's duplicate, limits).
     bool into_inventory(CHAR_DATA* ch);
+    void into_container(OBJ_DATA* container);
+    void into_room(ROOM_INDEX_DATA* room);
+    void give_to(CHAR_DATA* ch);
+    void set_wear_loc(int location);
+    // Absorbs an equal heap, which is destroyed.
+    void merge_heap(OBJ_DATA* partner);
+    void hand_to_shopkeeper(CHAR_DATA* keeper);
+    // Flags: 8 ignores duels and battles.
+    bool may_drop(int flags, bool allow_race);
+    bool may_remove();
+    int unit_count();
+    int item_count();
+    bool fits_carry_count(CHAR_DATA* ch, int n);
+    int gross_weight();
+    int weight_multiplier();
+    int load_weight();
+    const char* condition_text() const;
+    bool unlisted_in_room() const;
+    bool stacks_with(OBJ_DATA* other);
+    bool equal_for_stacking(OBJ_DATA* other);
+    bool owned_by_alt(CHAR_DATA* ch);
+    void bind_to_player(CHAR_DATA* ch);
+    void check_class_enchantments();
+    // The carrier drops it (flag 1 forced) or the wearer takes it off.
+    void drop(int flags);
+    void take_off(int flags);
+
+    // Affects (affects.cpp).
+    bool remove_affect_type(int skill);
+    bool remove_spell(CHAR_DATA* actor, int skill);
+    void cast_wear_spells(CHAR_DATA* wearer);
+    void drop_wear_spells(CHAR_DATA* wearer);
+    void restore_prototype_enchantment(int skill);
+    void show_message(CHAR_DATA* second, const char* format);
+    void affects_tick();
+    void copy_prototype_affects();
+    // Rebuilds the affect-granted bits (affects_recalc.cpp).
+    void recalc();
+    void recalc_and_wearer();
 
     OBJ_DATA* next = nullptr;         // the global object list
     OBJ_DATA* next_content = nullptr; // the list of the place it is in
@@ -873,6 +1080,10 @@ struct OBJ_DATA : OBJ_COMMON {
     int wear_loc = WEAR_NONE;
     int timer = 0;
     unsigned owner_id = 0;
+    int64_t first_owned = 0;   // seconds; 0 never owned, 1 never to be bound
+    uint64_t sequence = 0;     // the object sequence number
+    int64_t container_id = 0;  // a persistent container's id; 0 none
+    int users = 0;             // characters counted on it (counted_on)
     bool valid = false;
 };
 
@@ -937,6 +1148,7 @@ struct DESCRIPTOR_DATA {
 // Lists, totals and pools
 
 extern CHAR_DATA* char_list;
+extern CHAR_DATA* player_list; // through next_player
 extern OBJ_DATA* object_list;
 extern AREA_DATA* area_first;
 extern AREA_DATA* area_last;

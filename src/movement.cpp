@@ -82,3 +82,11 @@ void remove_char_from_world(CHAR_DATA* ch)
         --ch->prototype->count;
     char_pool().discard(ch);
 }
+
+void CHAR_DATA::leave_room()
+{
+    if (in_room)
+        remove_from_room(true);
+}
+
+void CHAR_DATA::drop_area_bound(ROOM_INDEX_DATA*) {}

@@ -33,10 +33,6 @@ const char* const pronoun_tables[7][6] = {
 
 const char* const door_words[6] = {"дверь", "двери", "двери", "дверь", "дверью", "двери"};
 
-// A stack of counted heap units (arrows, potions); without it a heap is
-// divided by weight (ore, sand).
-constexpr int64_t ITEM_COUNTHEAP = 0x8000000000000;
-
 char* format_into(char* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 char* format_into(char* out, const char* format, ...)
 {

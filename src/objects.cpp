@@ -1,8 +1,8 @@
-// Object places and destruction. Weights, heaps, equipment, light counts,
-// limits and the script and quest hooks join this with the object component.
+// Skeleton: replaced by object places, equipment, heaps and destruction.
 #include "objects.h"
 
 #include "iterator_stack.h"
+#include "handlers.h"
 #include "mem.h"
 
 namespace {
@@ -76,3 +76,57 @@ void destroy_object(OBJ_DATA* obj)
         --obj->prototype->count;
     object_pool().discard(obj);
 }
+
+void destroy_obj_keep_contents(OBJ_DATA* obj) { destroy_object(obj); }
+void consume_one(OBJ_DATA* obj) { destroy_object(obj); }
+void equip_char(OBJ_DATA* obj, int wear_loc)
+{
+    if (obj && obj->carried_by)
+        obj->wear_loc = wear_loc;
+}
+void unequip_char(OBJ_DATA* obj)
+{
+    if (obj)
+        obj->wear_loc = WEAR_NONE;
+}
+CHAR_DATA* update_carried_totals(OBJ_DATA* obj, bool) { return obj ? obj->top_carrier() : nullptr; }
+int object_power_by_level(int, bool) { return 35; }
+int armor_value_by_level(int, int level) { return level; }
+void drop_forbidden_contents(OBJ_DATA*, CHAR_DATA*) {}
+
+SpillGuard::SpillGuard() {}
+SpillGuard::~SpillGuard() {}
+SpillGuard* SpillGuard::top() { return nullptr; }
+void SpillGuard::catch_contents(OBJ_DATA*) {}
+
+void OBJ_DATA::remove_from_carrier() { detach_obj(this); }
+void OBJ_DATA::detach_from_container() { detach_obj(this); }
+void OBJ_DATA::detach_from_room() { detach_obj(this); }
+void OBJ_DATA::into_container(OBJ_DATA* container)
+{
+    detach_obj(this);
+    next_content = container->contains;
+    container->contains = this;
+    in_obj = container;
+}
+void OBJ_DATA::give_to(CHAR_DATA* ch) { into_inventory(ch); }
+void OBJ_DATA::set_wear_loc(int location) { wear_loc = location; }
+void OBJ_DATA::merge_heap(OBJ_DATA*) {}
+void OBJ_DATA::hand_to_shopkeeper(CHAR_DATA* keeper) { into_inventory(keeper); }
+bool OBJ_DATA::may_drop(int, bool) { return true; }
+bool OBJ_DATA::may_remove() { return true; }
+int OBJ_DATA::unit_count() { return 1; }
+int OBJ_DATA::item_count() { return 1; }
+bool OBJ_DATA::fits_carry_count(CHAR_DATA*, int) { return true; }
+int OBJ_DATA::gross_weight() { return weight; }
+int OBJ_DATA::weight_multiplier() { return 100; }
+int OBJ_DATA::load_weight() { return weight; }
+const char* OBJ_DATA::condition_text() const { return ""; }
+bool OBJ_DATA::unlisted_in_room() const { return false; }
+bool OBJ_DATA::stacks_with(OBJ_DATA*) { return false; }
+bool OBJ_DATA::equal_for_stacking(OBJ_DATA*) { return false; }
+bool OBJ_DATA::owned_by_alt(CHAR_DATA*) { return false; }
+void OBJ_DATA::bind_to_player(CHAR_DATA*) {}
+void OBJ_DATA::check_class_enchantments() {}
+
+bool do_object(CHAR_DATA*, char*) { return false; }

@@ -1,6 +1,7 @@
 #include "service_standins.h"
 
 #include "mem.h"
+#include "objects.h"
 
 AREA_DATA* mansion_area = nullptr;
 AREA_DATA* arena_clone_area = nullptr;
@@ -25,13 +26,7 @@ void unlink_rider(CHAR_DATA* ch, bool)
 }
 
 bool in_global_or_dungeon_game(CHAR_DATA*) { return false; }
-void take_off_object(OBJ_DATA* obj, int)
-{
-    if (obj)
-        obj->wear_loc = WEAR_NONE;
-}
 bool object_allowed_for(OBJ_DATA*, CHAR_DATA*, bool) { return true; }
-void drop_shocking_objects(CHAR_DATA*) {}
 
 void cease_fighting(CHAR_DATA* ch)
 {
@@ -53,10 +48,35 @@ void charm_char(CHAR_DATA* ch, int, int, int)
     if (ch)
         ch->affected_by |= AFF_CHARM;
 }
-bool char_add_affect_bits_secs(CHAR_DATA*, int, int, int, int, int, int, uint64_t) { return false; }
 int form_stat(CHAR_DATA*, int) { return 25; }
 int form_skill(CHAR_DATA*, int, int learned) { return learned; }
 int undead_kind(CHAR_DATA*) { return 0; }
+
+const FORM_ROW* (*form_row_answer)(CHAR_DATA*) = nullptr;
+const FORM_ROW* form_row(CHAR_DATA* ch)
+{
+    return form_row_answer ? form_row_answer(ch) : nullptr;
+}
+const UNDEAD_KIND* (*undead_kind_row_answer)(CHAR_DATA*) = nullptr;
+const UNDEAD_KIND* undead_kind_row(CHAR_DATA* ch)
+{
+    return undead_kind_row_answer ? undead_kind_row_answer(ch) : nullptr;
+}
+AFFECT_LIST rune_affects(OBJ_DATA*) { return AFFECT_LIST(); }
+void CHAR_DATA::apply_spell_list(const Vector<int>*, bool) {}
+
+// Until the object commands exist, dropping puts the object on its carrier's
+// floor and taking off only unequips it.
+void OBJ_DATA::drop(int)
+{
+    if (carried_by && carried_by->in_room)
+        into_room(carried_by->in_room);
+}
+void OBJ_DATA::take_off(int)
+{
+    if (carried_by && wear_loc != WEAR_NONE)
+        unequip_char(this);
+}
 
 void dismiss_pet(CHAR_DATA* owner)
 {
@@ -127,8 +147,6 @@ void change_condition(CHAR_DATA* ch, int condition, int amount)
     if (ch && ch->pcdata && condition >= 0 && condition < MAX_CONDITIONS)
         ch->pcdata->condition[condition] += amount;
 }
-// Until recalculation exists derived values stay as they are.
-void CHAR_DATA::recalc() {}
 
 // ---------------------------------------------------------------------------
 // Stand-ins for argument parsing and target words.

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "affects.h"
+
 struct AREA_DATA;
 struct CHAR_DATA;
 struct CLAN_DATA;
@@ -17,11 +19,7 @@ struct ROOM_INDEX_DATA;
 void transfer_char(CHAR_DATA* ch, ROOM_INDEX_DATA* room, bool force);
 void unlink_rider(CHAR_DATA* ch, bool strip);
 bool in_global_or_dungeon_game(CHAR_DATA* ch);
-// Wearing: flags 1 forced.
-void take_off_object(OBJ_DATA* obj, int flags);
 bool object_allowed_for(OBJ_DATA* obj, CHAR_DATA* ch, bool tell);
-// Worn objects whose alignment restriction now shocks the character.
-void drop_shocking_objects(CHAR_DATA* ch);
 
 // Fights.
 void cease_fighting(CHAR_DATA* ch);
@@ -35,15 +33,41 @@ bool weaken_char(CHAR_DATA* ch, int where, int duration, int level);
 // Until the weakening spell exists tests may answer for it.
 extern bool (*weaken_char_answer)(CHAR_DATA* ch, int where, int duration, int level);
 void charm_char(CHAR_DATA* ch, int where, int duration, int level);
-// Adds an affect of the skill for seconds with one apply setting bits.
-bool char_add_affect_bits_secs(CHAR_DATA* ch, int join_mode, int sn, int origin, int seconds, int level,
-                               int apply, uint64_t bits);
+
 // The form's value of a statistic for a shape-shifted player.
 int form_stat(CHAR_DATA* ch, int stat);
 // The skill rule of a shape-shifted player's form.
 int form_skill(CHAR_DATA* ch, int sn, int learned);
 // Kind of an undead servant; 8 and above may heal.
 int undead_kind(CHAR_DATA* ch);
+
+// The row of a shape-shift form: resistances and the factors applied to a
+// player in that form.
+struct FORM_ROW {
+    int resist[23];
+    int magic_resist;
+    float hitroll, armor, saves, hit, mana, move;
+};
+// The row of a shape-shifted player's form; null for anyone else.
+const FORM_ROW* form_row(CHAR_DATA* ch);
+// Until forms carry their rows tests may answer for them.
+extern const FORM_ROW* (*form_row_answer)(CHAR_DATA* ch);
+
+// What an undead servant's kind gives it.
+struct UNDEAD_KIND {
+    int64_t imm_flags;
+    int64_t res_flags;
+    int64_t vuln_flags;
+    int resist_factor; // tenths
+    const int* spells; // skill numbers, ended by 0; may be null
+};
+// The kind of an undead servant; null for anyone else.
+const UNDEAD_KIND* undead_kind_row(CHAR_DATA* ch);
+// Until undead kinds exist tests may answer for them.
+extern const UNDEAD_KIND* (*undead_kind_row_answer)(CHAR_DATA* ch);
+
+// The affects the object's rune writing grants (none until runes exist).
+AFFECT_LIST rune_affects(OBJ_DATA* obj);
 
 // Groups, pets, followers, clans.
 void dismiss_pet(CHAR_DATA* owner);

@@ -435,6 +435,8 @@ int gsn_shield_block, gsn_backstab, gsn_bash, gsn_hand_to_hand, gsn_kick, gsn_re
 int gsn_building, gsn_carpentry, gsn_blacksmith, gsn_jewelry;
 int gsn_hard_hand, gsn_charge, gsn_shield_hit, gsn_throwing, gsn_bow, gsn_track, gsn_prayer_norhat,
     gsn_prayer_otini, gsn_swoop;
+int gsn_runes, gsn_berserk, gsn_frenzy, gsn_calm, gsn_giant_strength, gsn_haste, gsn_slow, gsn_poison, gsn_plague, gsn_upas, gsn_necro_contagion, gsn_mana_spring,
+    gsn_bonus, gsn_curse, gsn_bless, gsn_invisibility, gsn_fireproof, gsn_enchant_item, gsn_scripting, gsn_weapon_voice, gsn_make_vorpal, gsn_vampiric, gsn_razors;
 
 namespace {
 
@@ -495,6 +497,29 @@ constexpr SkillNumberBinding skill_number_bindings[] = {
     {&gsn_prayer_norhat, "prayer norhat"},
     {&gsn_prayer_otini, "prayer otini"},
     {&gsn_swoop, "swoop"},
+    {&gsn_runes, "runes"},
+    {&gsn_berserk, "berserk"},
+    {&gsn_frenzy, "frenzy"},
+    {&gsn_calm, "calm"},
+    {&gsn_giant_strength, "giant strength"},
+    {&gsn_haste, "haste"},
+    {&gsn_slow, "slow"},
+    {&gsn_poison, "poison"},
+    {&gsn_plague, "plague"},
+    {&gsn_upas, "upas"},
+    {&gsn_necro_contagion, "necro contagion"},
+    {&gsn_mana_spring, "mana spring"},
+    {&gsn_bonus, "bonus"},
+    {&gsn_curse, "curse"},
+    {&gsn_bless, "bless"},
+    {&gsn_invisibility, "invisibility"},
+    {&gsn_fireproof, "fireproof"},
+    {&gsn_enchant_item, "enchant item"},
+    {&gsn_scripting, "scripting"},
+    {&gsn_weapon_voice, "weapon voice"},
+    {&gsn_make_vorpal, "make vorpal"},
+    {&gsn_vampiric, "vampiric"},
+    {&gsn_razors, "razors"},
 };
 
 bool skill_numbers_bound = false;

@@ -360,5 +360,5 @@ void CHAR_DATA::change_alignment(int value)
 {
     set_alignment(value);
     if (in_room)
-        drop_shocking_objects(this);
+        check_worn_objects(1);
 }

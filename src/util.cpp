@@ -1238,7 +1238,7 @@ void core_info(const char* section, const char* argument, const char* second_arg
                AREA_DATA* area)
 {
     if (obj) {
-        OBJ_DATA* outer = obj->outermost_container();
+        OBJ_DATA* outer = obj->outermost();
         if (!ch)
             ch = outer->carried_by;
         if (!room)
@@ -1314,7 +1314,7 @@ void core_info_set_obj(OBJ_DATA* obj)
     CrashContext& core = crash_context;
     core.obj = obj;
     if (obj) {
-        OBJ_DATA* outer = obj->outermost_container();
+        OBJ_DATA* outer = obj->outermost();
         core.ch = outer->carried_by;
         core.room = outer->in_room;
     }

@@ -155,6 +155,7 @@ TinyWorld::~TinyWorld()
 {
     while (char_list)
         remove_char_from_world(char_list);
+    player_list = nullptr;
     while (object_list)
         destroy_object(object_list);
     damned_list_clear();
@@ -186,6 +187,8 @@ CHAR_DATA* TinyWorld::add_player(const std::string& name, const std::string& rus
         ch->perm_stat[i] = 13;
     ch->next = char_list;
     char_list = ch;
+    ch->next_player = player_list;
+    player_list = ch;
     if (room)
         ch->put_in_room(room, false);
     return ch;

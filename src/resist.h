@@ -1,0 +1,44 @@
+// Immunities, resistances and vulnerabilities to damage kinds and weapon
+// materials, and magic resistance against spells.
+#pragma once
+
+struct CHAR_DATA;
+struct OBJ_DATA;
+
+enum DamageKind {
+    DAM_NONE = 0,
+    DAM_BASH = 1,
+    DAM_PIERCE = 2,
+    DAM_SLASH = 3,
+    DAM_FIRE = 4,
+    DAM_COLD = 5,
+    DAM_LIGHTNING = 6,
+    DAM_ACID = 7,
+    DAM_POISON = 8,
+    DAM_NEGATIVE = 9,
+    DAM_HOLY = 10,
+    DAM_ENERGY = 11,
+    DAM_MENTAL = 12,
+    DAM_DISEASE = 13,
+    DAM_WATER = 14,
+    DAM_LIGHT = 15,
+    DAM_OTHER = 16,
+    DAM_HARM = 17,
+    DAM_CHARM = 18,
+    DAM_SOUND = 19,
+    DAM_AIR = 20,
+    DAM_EARTH = 21,
+    // DAM_MAGIC = 22 (mem.h)
+};
+
+// Answers of check_immune and material_immunity.
+enum Immunity { IS_NORMAL = 0, IS_IMMUNE = 1, IS_RESISTANT = 2, IS_VULNERABLE = 3 };
+
+int check_immune(CHAR_DATA* ch, int kind);
+int material_immunity(CHAR_DATA* victim, OBJ_DATA* weapon);
+// Whether the victim shrugs the spell off, with the messages.
+bool check_mresist(CHAR_DATA* caster, CHAR_DATA* victim, int skill);
+// Kinds 1..22 whose value fits the mode (1 immune, 2 at least threshold,
+// 3 at most -threshold, else any below 100), joined by ", "; null when none.
+// The text lives in a shared buffer.
+const char* resist_list_text(bool russian, const int* values, int mode, int threshold);
