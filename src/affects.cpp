@@ -1,8 +1,235 @@
-// Skeleton: replaced by the affect lists, joins and the affect update.
+// Affect records and lists, joining groups, adding and removing affects,
+// dispels, resets and the spells that worn objects grant.
 #include "affects.h"
 
+#include <algorithm>
+#include <climits>
+
+#include "act.h"
+#include "iterator_stack.h"
 #include "memory/clsmanager.h"
 #include "mem.h"
+#include "service_standins.h"
+#include "skills.h"
+
+namespace {
+
+constexpr uint64_t AFF_CALM = 0x400000;
+constexpr uint64_t AFF_BERSERK = 0x4000000;
+constexpr uint64_t AFF_SLOW = 0x20000000;
+
+// A permanent duration compared with timed ones.
+constexpr int64_t PERMANENT_LENGTH = 999999999;
+
+int32_t clamp_to_int(int64_t value)
+{
+    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// Index after the run of records of the type starting at first.
+unsigned group_end(const AFFECT_LIST& list, unsigned first)
+{
+    unsigned end = first + 1;
+    while (end < list.size() && list[end].type == list[first].type)
+        ++end;
+    return end;
+}
+
+bool is_numeric(const AFFECT& af) { return af.apply < APPLY_SPELL; }
+
+// Changes the merged group's numeric modifiers where the old group has a
+// numeric record at the same position.
+template <class Merge>
+void merge_modifiers(AFFECT_LIST& merged, const AFFECT_LIST& old, unsigned old_first, unsigned old_end, Merge merge)
+{
+    for (unsigned i = 0; i < merged.size() && old_first + i < old_end; ++i) {
+        const AFFECT& o = old[old_first + i];
+        if (is_numeric(merged[i]) && is_numeric(o))
+            merged[i].modifier = clamp_to_int(merge(int64_t(o.modifier), int64_t(merged[i].modifier)));
+    }
+}
+
+// Whether the merged group brings nothing over the old one.
+bool not_better(const AFFECT_LIST& merged, const AFFECT_LIST& old, unsigned old_first, unsigned old_end)
+{
+    auto length = [](int duration) { return duration < 0 ? PERMANENT_LENGTH : int64_t(duration); };
+    const int64_t merged_length = length(merged[0].duration);
+    const int64_t old_length = length(old[old_first].duration);
+    const bool longer = merged_length > old_length && !(merged_length - old_length < 60 && old_length > 120);
+    if (longer)
+        return false;
+    for (unsigned i = 0; i < merged.size() && old_first + i < old_end; ++i) {
+        const AFFECT& o = old[old_first + i];
+        if (is_numeric(merged[i]) && is_numeric(o) && merged[i].modifier != o.modifier)
+            return false;
+    }
+    return true;
+}
+
+bool is_disease(int skill)
+{
+    return skill > 0 &&
+           (skill == gsn_poison || skill == gsn_plague || skill == gsn_upas || skill == gsn_necro_contagion);
+}
+
+bool wearer_gone(CHAR_DATA* wearer) { return !wearer->valid || wearer->position == POS_DEAD; }
+
+// Replaces a skill's wear-off texts for one removal.
+class WearOffTextsSwap {
+public:
+    WearOffTextsSwap(int skill, const char* victim_text, const char* room_text)
+        : skill_(skill), victim_(spell_wear_off_text(skill, SPELL_TEXT_VICTIM)),
+          room_(spell_wear_off_text(skill, SPELL_TEXT_ROOM))
+    {
+        if (victim_text)
+            set_spell_wear_off_text(skill, SPELL_TEXT_VICTIM, victim_text);
+        if (room_text)
+            set_spell_wear_off_text(skill, SPELL_TEXT_ROOM, room_text);
+    }
+    ~WearOffTextsSwap()
+    {
+        set_spell_wear_off_text(skill_, SPELL_TEXT_VICTIM, victim_);
+        set_spell_wear_off_text(skill_, SPELL_TEXT_ROOM, room_);
+    }
+    WearOffTextsSwap(const WearOffTextsSwap&) = delete;
+    WearOffTextsSwap& operator=(const WearOffTextsSwap&) = delete;
+
+private:
+    int skill_;
+    const char* victim_;
+    const char* room_;
+};
+
+bool list_holds(const Vector<int>& list, int skill)
+{
+    for (int sn : list)
+        if (sn == skill)
+            return true;
+    return false;
+}
+
+// Whether the race, or an undead servant's kind, grants the spell for good.
+bool nature_grants(CHAR_DATA* ch, int skill)
+{
+    if (RACE_DATA* race = char_race(ch); race && list_holds(race->skills, skill))
+        return true;
+    if (!ch->undead)
+        return false;
+    const UNDEAD_KIND* kind = undead_kind_row(ch);
+    if (!kind || !kind->spells)
+        return false;
+    for (const int* sn = kind->spells; *sn; ++sn)
+        if (*sn == skill)
+            return true;
+    return false;
+}
+
+bool object_grants(OBJ_DATA* obj, int skill)
+{
+    for (const AFFECT& af : obj->affected)
+        if (af.type == 0 && af.apply == APPLY_SPELL && af.modifier == skill)
+            return true;
+    return false;
+}
+
+void charm_ended(CHAR_DATA* mob)
+{
+    if (!mob->is_npc())
+        return;
+    MOB_INDEX_DATA* proto = mob->prototype;
+    const bool calmed = (uint64_t(mob->affected_by) & AFF_CALM) != 0;
+    if (!calmed && proto && (proto->act & ACT_AGGRESSIVE) && !(mob->act & ACT_AGGRESSIVE) && !mob->master &&
+        is_in_home_range(mob)) {
+        mob->act |= ACT_AGGRESSIVE;
+        if (mob->in_room)
+            act(mob, nullptr, mob, TO_ROOM, POS_RESTING, "$N грозно оглядывается вокруг.");
+    } else {
+        mob->act &= ~(ACT_AGGRESSIVE | ACT_PET);
+        if (proto)
+            mob->act |= proto->act & ACT_PET;
+    }
+    if (mob->master) {
+        mob->start_adrenaline(mob->master);
+        unfollow(mob);
+    }
+}
+
+// What some spells undo beyond stripping their records: a spell that held
+// another back lets a granted one return.
+void after_removal(int skill, CHAR_DATA* ch)
+{
+    auto reapply = [ch](int sn) {
+        if (ch->valid)
+            ch->reapply_granted_spell(sn);
+    };
+    const uint64_t bits = uint64_t(ch->affected_by);
+    if (skill == gsn_berserk) {
+        if (!(bits & AFF_BERSERK) && !ch->is_affected(gsn_frenzy))
+            reapply(gsn_calm);
+    } else if (skill == gsn_calm) {
+        reapply(gsn_berserk);
+        reapply(gsn_frenzy);
+    } else if (skill == gsn_charm_person) {
+        charm_ended(ch);
+    } else if (skill == gsn_giant_strength) {
+        reapply(gsn_weaken);
+        reapply(skill_lookup("vorpal(weaken)"));
+    } else if (skill == gsn_haste) {
+        reapply(gsn_slow);
+        reapply(skill_lookup("vorpal(slow)"));
+    } else if (skill == gsn_slow) {
+        if (!(bits & AFF_SLOW))
+            reapply(gsn_haste);
+    } else if (skill == gsn_weaken) {
+        if (!(bits & AFF_WEAKEN))
+            reapply(gsn_giant_strength);
+    }
+}
+
+int32_t pulses(int64_t amount, int per_unit)
+{
+    return amount < 0 ? int32_t(amount) : clamp_to_int(amount * per_unit);
+}
+
+// Each spell a list grants while worn (apply 1000) is cast on the wearer.
+void cast_granted(OBJ_DATA* obj, const AFFECT_LIST& list, CHAR_DATA* wearer, int origin)
+{
+    for (unsigned i = 0; i < list.size(); ++i) {
+        if (!obj->valid || wearer_gone(wearer))
+            return;
+        if (list[i].apply != APPLY_SPELL)
+            continue;
+        CastContext(list[i].modifier, obj->level, wearer, wearer, origin).invoke(3);
+    }
+}
+
+// Each spell a list granted while worn leaves the wearer; a disease stays as
+// the wearer's own.
+void drop_granted(OBJ_DATA* obj, const AFFECT_LIST& list, CHAR_DATA* wearer, int origin)
+{
+    for (unsigned i = 0; i < list.size(); ++i) {
+        if (!obj->valid || wearer_gone(wearer))
+            return;
+        if (list[i].apply != APPLY_SPELL)
+            continue;
+        const int skill = list[i].modifier;
+        const int at = wearer->affected.find(skill);
+        if (at < 0 || !(wearer->affected[at].origin & origin) || wearer->affected[at].duration >= 0)
+            continue;
+        if (is_disease(skill)) {
+            for (AFFECT& af : wearer->affected)
+                if (af.type == skill && (af.origin & origin))
+                    af.origin = AFFECT_FROM_NATURE;
+        } else {
+            remove_spell_effect(skill, wearer, wearer, nullptr);
+        }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Records
 
 AFFECT::AFFECT() { FF_ALLOCATOR::instance().inc_object_count(MC_AFFECT); }
 AFFECT::AFFECT(const AFFECT& other)
@@ -18,31 +245,222 @@ bool AFFECT::operator==(const AFFECT& o) const
            modifier == o.modifier && bitvector == o.bitvector;
 }
 
-int AFFECT_LIST::find(int) const { return -1; }
+// ---------------------------------------------------------------------------
+// Lists
+
+int AFFECT_LIST::find(int skill) const
+{
+    for (unsigned i = 0; i < size(); ++i)
+        if ((*this)[i].type == skill)
+            return int(i);
+    return -1;
+}
+
+bool AFFECT_LIST::starts_group(unsigned index) const
+{
+    const AFFECT& af = (*this)[index];
+    return index == 0 || af.type == 0 || af.type != (*this)[index - 1].type || af.type == gsn_runes;
+}
+
 bool AFFECT_LIST::remove_type(int skill)
 {
+    const unsigned before = size();
+    unsigned kept = 0;
+    for (unsigned i = 0; i < before; ++i) {
+        if ((*this)[i].type == skill)
+            continue;
+        if (kept != i)
+            (*this)[kept] = (*this)[i];
+        ++kept;
+    }
+    if (kept == before)
+        return false;
+    resize(kept, AFFECT());
+    return true;
+}
+
+bool AFFECT_LIST::remove_types(std::initializer_list<int> skills)
+{
     bool removed = false;
-    for (unsigned i = size(); i-- > 0;)
-        if ((*this)[i].type == skill) {
-            remove(i, 1);
-            removed = true;
-        }
+    for (int skill : skills)
+        removed |= remove_type(skill);
     return removed;
 }
-bool AFFECT_LIST::remove_types(std::initializer_list<int>) { return false; }
-bool AFFECT_LIST::remove_same(const AFFECT&) { return false; }
-AFFECT_LIST AFFECT_LIST::select_type(int) const { return AFFECT_LIST(); }
-void AFFECT_LIST::keep_unfading() {}
-bool AFFECT_LIST::add_group(int, int, int, int, int, std::initializer_list<ApplyValue>) { return false; }
-bool AFFECT_LIST::join(int, const AFFECT_LIST&) { return false; }
-bool AFFECT_LIST::tick(CHAR_DATA*, OBJ_DATA*) { return false; }
 
-bool char_add_affect(CHAR_DATA*, int, int, int, int, int, std::initializer_list<ApplyValue>) { return false; }
-bool char_add_affect_secs(CHAR_DATA*, int, int, int, int, int, std::initializer_list<ApplyValue>) { return false; }
-bool obj_add_affect(OBJ_DATA*, int, int, int, int, int, std::initializer_list<ApplyValue>) { return false; }
-bool char_remove_affect_types(CHAR_DATA*, std::initializer_list<int>) { return false; }
-void affects_update() {}
-void spread_contagion(CHAR_DATA*, ROOM_INDEX_DATA*) {}
+bool AFFECT_LIST::remove_same(const AFFECT& af)
+{
+    for (unsigned i = 0; i < size(); ++i) {
+        if ((*this)[i] == af) {
+            erase(i, 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+AFFECT_LIST AFFECT_LIST::select_type(int skill) const
+{
+    AFFECT_LIST selected;
+    for (const AFFECT& af : *this)
+        if (af.type == skill)
+            selected.push(af);
+    return selected;
+}
+
+void AFFECT_LIST::keep_unfading()
+{
+    AFFECT_LIST kept;
+    for (unsigned i = 0; i < size();) {
+        if ((*this)[i].apply != APPLY_UNFADE) {
+            ++i;
+            continue;
+        }
+        const unsigned end = group_end(*this, i);
+        for (; i < end; ++i)
+            kept.push((*this)[i]);
+    }
+    *this = std::move(kept);
+}
+
+// ---------------------------------------------------------------------------
+// Joining
+
+bool AFFECT_LIST::add_group(int mode, int skill, int origin, int duration, int level,
+                            std::initializer_list<ApplyValue> applies)
+{
+    AFFECT_LIST group;
+    group.reserve(unsigned(applies.size()));
+    for (const ApplyValue& value : applies) {
+        AFFECT af;
+        af.type = skill;
+        af.origin = origin;
+        af.duration = duration;
+        af.level = level;
+        af.apply = value.apply;
+        if (value.apply < APPLY_AFFECT_BITS)
+            af.modifier = clamp_to_int(value.value);
+        else
+            af.bitvector = uint64_t(value.value);
+        group.push(af);
+    }
+    return join(mode, group);
+}
+
+bool AFFECT_LIST::join(int mode, const AFFECT_LIST& group)
+{
+    if (group.is_empty())
+        return false;
+    AFFECT_LIST merged = group;
+    if (merged[0].origin & AFFECT_LASTING)
+        for (AFFECT& af : merged)
+            af.duration = -1;
+    const AFFECT g = merged[0];
+    const int at = find(g.type);
+    if (g.type == 0 || at < 0) {
+        append(merged);
+        return true;
+    }
+
+    const unsigned old_first = unsigned(at);
+    const unsigned old_end = group_end(*this, old_first);
+    const AFFECT o = (*this)[old_first];
+    const bool new_perm = g.duration < 0;
+    const bool old_perm = o.duration < 0;
+    const int64_t h = std::max(g.level, 1);
+    const int64_t l = std::max(o.level, 1);
+    const int64_t top = std::max(h, l);
+
+    if (mode == JOIN_REFUSE_WEAKER && g.level < o.level)
+        return false;
+    if (o.origin & AFFECT_FROM_QUEST)
+        return false;
+    if ((g.origin & AFFECT_FROM_EQUIPMENT) && !(o.origin & AFFECT_FROM_EQUIPMENT))
+        return false;
+
+    const int origin = (o.origin & AFFECT_LEVEL_KEEPING) ? o.origin : g.origin;
+    int64_t duration = g.duration;
+    // Mode 2 and 4 with a permanent side: an equipment group yields to the
+    // new group's own timing.
+    const int64_t permanent_result = (o.origin & AFFECT_FROM_EQUIPMENT) ? g.duration : -1;
+
+    switch (mode) {
+    case JOIN_AVERAGE:
+        duration = new_perm || old_perm ? -1 : (h * g.duration + l * o.duration) / top;
+        merge_modifiers(merged, *this, old_first, old_end,
+                        [&](int64_t old_mod, int64_t new_mod) { return (l * old_mod + h * new_mod) / top; });
+        break;
+    case JOIN_STRONGER:
+        duration = new_perm || old_perm ? permanent_result : std::max(h * g.duration, l * o.duration) / top;
+        merge_modifiers(merged, *this, old_first, old_end, [&](int64_t old_mod, int64_t new_mod) {
+            return new_mod < 0 ? std::min(l * old_mod, h * new_mod) / top : std::max(l * old_mod, h * new_mod) / top;
+        });
+        break;
+    case JOIN_REFUSE_WEAKER:
+        if (old_perm && !new_perm)
+            return false;
+        break;
+    case JOIN_SUM:
+        duration = new_perm || old_perm ? permanent_result : int64_t(o.duration) + g.duration;
+        merge_modifiers(merged, *this, old_first, old_end,
+                        [](int64_t old_mod, int64_t new_mod) { return old_mod + new_mod; });
+        break;
+    default:
+        break;
+    }
+    for (AFFECT& af : merged) {
+        af.origin = origin;
+        af.level = int32_t(top);
+        af.duration = clamp_to_int(duration);
+    }
+
+    if (l >= h && not_better(merged, *this, old_first, old_end))
+        return false;
+    remove_type(g.type);
+    append(merged);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Adding and removing
+
+bool char_add_affect(CHAR_DATA* ch, int mode, int skill, int origin, int ticks, int level,
+                     std::initializer_list<ApplyValue> applies)
+{
+    if (!ch)
+        return false;
+    bool added = ch->affected.add_group(mode, skill, origin, pulses(ticks, PULSES_PER_TICK), level, applies);
+    ch->recalc();
+    return added;
+}
+
+bool char_add_affect_secs(CHAR_DATA* ch, int mode, int skill, int origin, int seconds, int level,
+                          std::initializer_list<ApplyValue> applies)
+{
+    if (!ch)
+        return false;
+    bool added = ch->affected.add_group(mode, skill, origin, pulses(seconds, PULSES_PER_SECOND), level, applies);
+    ch->recalc();
+    return added;
+}
+
+bool obj_add_affect(OBJ_DATA* obj, int mode, int skill, int origin, int ticks, int level,
+                    std::initializer_list<ApplyValue> applies)
+{
+    if (!obj)
+        return false;
+    bool added = obj->affected.add_group(mode, skill, origin, pulses(ticks, PULSES_PER_TICK), level, applies);
+    obj->recalc_and_wearer();
+    return added;
+}
+
+bool char_remove_affect_types(CHAR_DATA* ch, std::initializer_list<int> skills)
+{
+    if (!ch)
+        return false;
+    bool removed = ch->affected.remove_types(skills);
+    ch->recalc();
+    return removed;
+}
 
 bool CHAR_DATA::remove_affect_type(int skill)
 {
@@ -50,18 +468,177 @@ bool CHAR_DATA::remove_affect_type(int skill)
     recalc();
     return removed;
 }
-bool CHAR_DATA::remove_spell(CHAR_DATA*, int) { return false; }
-bool CHAR_DATA::try_dispel(CHAR_DATA*, int, int, const char*, const char*) { return false; }
-void CHAR_DATA::reset_affects(bool) {}
-void CHAR_DATA::reapply_granted_spell(int) {}
-void CHAR_DATA::affects_tick() {}
 
-bool OBJ_DATA::remove_affect_type(int skill) { return affected.remove_type(skill); }
-bool OBJ_DATA::remove_spell(CHAR_DATA*, int) { return false; }
-void OBJ_DATA::cast_wear_spells(CHAR_DATA*) {}
-void OBJ_DATA::drop_wear_spells(CHAR_DATA*) {}
-void OBJ_DATA::restore_prototype_enchantment(int) {}
-void OBJ_DATA::show_message(CHAR_DATA*, const char*) {}
-void OBJ_DATA::affects_tick() {}
-void OBJ_DATA::copy_prototype_affects() {}
-void OBJ_INDEX_DATA::flags_to_affects(int64_t, int64_t) {}
+bool OBJ_DATA::remove_affect_type(int skill)
+{
+    bool removed = affected.remove_type(skill);
+    recalc_and_wearer();
+    return removed;
+}
+
+bool remove_spell_effect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj)
+{
+    if (!skill_has_spell_object(skill))
+        return false;
+    if (!spell_remove_affect(skill, actor, victim, obj))
+        return false;
+    if (!obj && victim && victim->valid)
+        after_removal(skill, victim);
+    return true;
+}
+
+bool CHAR_DATA::remove_spell(CHAR_DATA* actor, int skill) { return remove_spell_effect(skill, actor, this, nullptr); }
+
+bool OBJ_DATA::remove_spell(CHAR_DATA* actor, int skill) { return remove_spell_effect(skill, actor, nullptr, this); }
+
+bool CHAR_DATA::try_dispel(CHAR_DATA* caster, int skill, int dispel_level, const char* text_a, const char* text_b)
+{
+    const int at = affected.find(skill);
+    if (at < 0)
+        return false;
+    const AFFECT af = affected[unsigned(at)];
+    if (af.origin & AFFECT_UNDISPELLABLE)
+        return false;
+    if (saves_dispel(dispel_level, af.level, af.origin)) {
+        const unsigned end = group_end(affected, unsigned(at));
+        for (unsigned i = unsigned(at); i < end; ++i)
+            --affected[i].level;
+        return false;
+    }
+    WearOffTextsSwap swap(skill, text_b, text_a);
+    return remove_spell_effect(skill, caster, this, nullptr);
+}
+
+void CHAR_DATA::reset_affects(bool drop_everything)
+{
+    if (uint64_t(affected_by) & AFF_CHARM)
+        stop_all_followers(this);
+    if (drop_everything)
+        affected.release();
+    else
+        affected.keep_unfading();
+    affected_by = 0;
+    recalc();
+
+    if (RACE_DATA* race = char_race(this))
+        apply_spell_list(&race->skills, true);
+
+    OutputMute mute;
+    OBJ_DATA* cursor;
+    IteratorGuard<OBJ_DATA> guard(contents_iterators, cursor, carrying);
+    while (cursor && cursor->wear_loc != WEAR_NONE && valid) {
+        OBJ_DATA* obj = cursor;
+        cursor = obj->next_content;
+        obj->cast_wear_spells(this);
+    }
+}
+
+void CHAR_DATA::reapply_granted_spell(int skill)
+{
+    if (skill <= 0)
+        return;
+    const int at = affected.find(skill);
+    const int existing = at >= 0 ? affected[unsigned(at)].level : -1;
+    if (nature_grants(this, skill) && existing < magic_level()) {
+        remove_affect_type(skill);
+        CastContext(skill, magic_level(), this, this, AFFECT_FROM_RACESKILL).invoke(3);
+        return;
+    }
+
+    OBJ_DATA* best = nullptr;
+    for (OBJ_DATA* obj = carrying; obj && obj->wear_loc != WEAR_NONE; obj = obj->next_content)
+        if (obj->level > existing && (!best || obj->level > best->level) && object_grants(obj, skill))
+            best = obj;
+    if (!best)
+        return;
+    const int level = best->level;
+    if (skill == gsn_weaken) {
+        hunger_penalty();
+        if (!valid)
+            return;
+    }
+    CastContext(skill, level, this, this, AFFECT_FROM_EQUIPMENT).invoke(3);
+}
+
+// ---------------------------------------------------------------------------
+// Objects
+
+void OBJ_DATA::cast_wear_spells(CHAR_DATA* wearer)
+{
+    if (!wearer)
+        return;
+    cast_granted(this, affected, wearer, AFFECT_FROM_EQUIPMENT);
+    if (valid && !wearer_gone(wearer))
+        cast_granted(this, rune_affects(this), wearer, AFFECT_FROM_RUNE);
+}
+
+void OBJ_DATA::drop_wear_spells(CHAR_DATA* wearer)
+{
+    if (!wearer)
+        return;
+    // A copy: removals recalculate and may change the object's own list.
+    const AFFECT_LIST own = affected;
+    drop_granted(this, own, wearer, AFFECT_FROM_EQUIPMENT);
+    if (valid && !wearer_gone(wearer))
+        drop_granted(this, rune_affects(this), wearer, AFFECT_FROM_RUNE);
+}
+
+void OBJ_DATA::restore_prototype_enchantment(int skill)
+{
+    if (!prototype || extra_flags == prototype->extra_flags)
+        return;
+    for (const OBJ_ENCHANTMENT* row = obj_enchantment_table; row->skill; ++row) {
+        if (!row->enabled || *row->skill != skill)
+            continue;
+        if ((prototype->extra_flags & row->flag) && !(extra_flags & row->flag))
+            enchant_object(*row, this, AFFECT_FROM_NATURE, -1, level);
+    }
+}
+
+void OBJ_DATA::show_message(CHAR_DATA* second, const char* format)
+{
+    if (!format)
+        return;
+    if (carried_by && carried_by->in_room)
+        act(carried_by, this, second, TO_ALL, POS_RESTING, "%s", format);
+    else if (in_room && in_room->people)
+        act(in_room->people, this, second, TO_ALL, POS_RESTING, "%s", format);
+}
+
+void OBJ_DATA::copy_prototype_affects()
+{
+    if (!prototype)
+        return;
+    for (const AFFECT& af : prototype->affected)
+        if (af.type == 0)
+            affected.push(af);
+}
+
+void OBJ_INDEX_DATA::flags_to_affects(int64_t extra, int64_t second)
+{
+    struct Conversion {
+        bool present;
+        int skill;
+        int mode;
+        int64_t flag;
+        int saves; // 0: no saving throw record
+        int level;
+    };
+    const Conversion conversions[] = {
+        {(extra & ITEM_CURSE) != 0, gsn_curse, JOIN_STRONGER, ITEM_CURSE, -1, level},
+        {(extra & ITEM_BLESS) != 0, gsn_bless, JOIN_REFUSE_WEAKER, ITEM_BLESS, 1, level},
+        {(extra & ITEM_INVIS) != 0, gsn_invisibility, JOIN_REFUSE_WEAKER, ITEM_INVIS, 0, level},
+        {(extra & ITEM_BURNPROOF) != 0, gsn_fireproof, JOIN_REFUSE_WEAKER, ITEM_BURNPROOF, 0, 220},
+        {(extra & ITEM_ENCHANTED) != 0, gsn_enchant_item, JOIN_AVERAGE, ITEM_ENCHANTED, 0, level},
+        {(second & 0x4000) != 0, gsn_scripting, JOIN_REFUSE_WEAKER, 0x400000000000, 0, level},
+    };
+    for (const Conversion& c : conversions) {
+        if (!c.present)
+            continue;
+        if (c.saves)
+            affected.add_group(c.mode, c.skill, AFFECT_FROM_NATURE, -1, c.level,
+                               {{APPLY_OBJECT_BITS, c.flag}, {APPLY_SAVES, c.saves}});
+        else
+            affected.add_group(c.mode, c.skill, AFFECT_FROM_NATURE, -1, c.level, {{APPLY_OBJECT_BITS, c.flag}});
+    }
+}

@@ -130,6 +130,9 @@ class AFFECT_LIST : public Vector<AFFECT> {
 public:
     // Index of the first record of the skill, or -1.
     int find(int skill) const;
+    // Whether the record at the index opens a group: its type differs from
+    // the record before, is 0, or is the runes skill (each rune stands alone).
+    bool starts_group(unsigned index) const;
     void push(const AFFECT& af) { push_back(af); }
     bool is_empty() const { return empty(); }
     void release() { clear(); }
@@ -159,10 +162,17 @@ bool obj_add_affect(OBJ_DATA* obj, int mode, int skill, int origin, int ticks, i
                     std::initializer_list<ApplyValue> applies);
 bool char_remove_affect_types(CHAR_DATA* ch, std::initializer_list<int> skills);
 
+// Slot 1 of the skill's spell (the victim's or the object's records), then
+// what the spell undoes beyond that; false without a spell object or when
+// nothing was removed.
+bool remove_spell_effect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj);
+
 // Counts down every timed affect, every pulse.
 void affects_update();
 // One spreading step of plague and necro contagion.
 void spread_contagion(CHAR_DATA* carrier, ROOM_INDEX_DATA* room);
+// Whether the victim may catch a contagion of the level from the carrier.
+bool may_catch(CHAR_DATA* carrier, CHAR_DATA* victim, int level);
 
 // Silences every message and send while it lives; nests.
 class OutputMute {

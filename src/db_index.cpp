@@ -176,6 +176,8 @@ CHAR_DATA* create_mobile(MOB_INDEX_DATA* proto)
     mob->set_alignment(proto->alignment);
     mob->level = proto->level;
     mob->hitroll = proto->hitroll;
+    for (int i = 0; i < 4; ++i)
+        mob->perm_armor[i] = proto->armor[i];
     mob->off_flags = proto->off_flags;
     mob->start_pos = proto->start_pos;
     mob->default_pos = proto->default_pos;
@@ -189,6 +191,7 @@ CHAR_DATA* create_mobile(MOB_INDEX_DATA* proto)
     char_list = mob;
     ++world_totals.npcs;
     ++proto->count;
+    mob->counted_in_prototype = true;
     if (ROOM_INDEX_DATA* holding = get_room_index(ROOM_VNUM_LIMBO))
         mob->put_in_room(holding, false);
     mob->events = proto->events;

@@ -1,6 +1,8 @@
 // Object places, equipment, heaps, weights and destruction.
 #pragma once
 
+#include <vector>
+
 struct CHAR_DATA;
 struct OBJ_DATA;
 struct ROOM_INDEX_DATA;
@@ -44,7 +46,6 @@ private:
     CHAR_DATA* character_ = nullptr;
     OBJ_DATA* container_ = nullptr;
     ROOM_INDEX_DATA* room_ = nullptr;
-    struct Caught;
-    Caught* caught_ = nullptr; // in catching order
+    std::vector<OBJ_DATA*> caught_; // in catching order
     SpillGuard* next_ = nullptr;
 };

@@ -1,5 +1,8 @@
-// Stand-in until limited objects exist: nothing expires yet.
+// Stand-in until limited objects exist: nothing expires, nobody owns a
+// limited object and no object is refused.
 #include "objlimits.h"
+
+#include "mem.h"
 
 LimitTable& LimitTable::instance()
 {
@@ -8,3 +11,14 @@ LimitTable& LimitTable::instance()
 }
 
 void LimitTable::update() {}
+void LimitTable::register_object(OBJ_DATA*) {}
+void LimitTable::on_obj_to_char(OBJ_DATA*, CHAR_DATA*) {}
+void LimitTable::release_owner(OBJ_DATA*) {}
+
+// create_object counts every new object in its prototype, so the live count
+// falls here to stay balanced.
+void LimitTable::on_destroy(OBJ_DATA* obj)
+{
+    if (obj && obj->prototype && obj->prototype->count > 0)
+        --obj->prototype->count;
+}

@@ -38,7 +38,8 @@ int check_immune(CHAR_DATA* ch, int kind);
 int material_immunity(CHAR_DATA* victim, OBJ_DATA* weapon);
 // Whether the victim shrugs the spell off, with the messages.
 bool check_mresist(CHAR_DATA* caster, CHAR_DATA* victim, int skill);
-// Kinds 1..22 whose value fits the mode (1 immune, 2 at least threshold,
-// 3 at most -threshold, else any below 100), joined by ", "; null when none.
+// Kinds 1..22 whose value fits the mode (1 exactly 100; 2 at least the
+// threshold, 3 at most minus it, any other mode anything, these three never
+// counting 100), joined by ", "; null when none.
 // The text lives in a shared buffer.
 const char* resist_list_text(bool russian, const int* values, int mode, int threshold);

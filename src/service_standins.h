@@ -121,3 +121,170 @@ void normalize_keywords(char* text);
 const char* undead_servant_name(CHAR_DATA* servant);
 // Until undead servants exist tests may answer for their names.
 extern const char* (*undead_servant_name_answer)(CHAR_DATA* servant);
+
+// ---------------------------------------------------------------------------
+// Stand-ins for wear checks, resistances and recalculation.
+
+// Whether the carrier (a charmed mobile's master standing in) may use an
+// object flagged for PK players.
+bool pk_object_usable(OBJ_DATA* obj);
+// The area of the dungeon game; null while there is none.
+extern AREA_DATA* dungeon_area;
+// Quest hook: taker took obj from victim.
+void quest_on_obj_taken(CHAR_DATA* taker, OBJ_DATA* obj, CHAR_DATA* victim);
+// The caster of the weakening spell at work, else the character forcing ch
+// to act; null when there is none.
+CHAR_DATA* taker_on_record(CHAR_DATA* ch);
+// The flag word of the object's material (silver 0x2, iron 0x4, wood 0x8).
+int material_flags(OBJ_DATA* obj);
+// Until materials exist tests may answer for them.
+extern int (*material_flags_answer)(OBJ_DATA* obj);
+// The target flags of a spell; bit 0x1 marks an offensive one.
+int skill_target_flags(int sn);
+// Until spells carry their target flags tests may answer for them.
+extern int (*skill_target_flags_answer)(int sn);
+// Position 0 at 0 or fewer hit points; a character at position 2 or lower
+// with hit points stands.
+void refresh_position(CHAR_DATA* ch);
+// Trims the spells a character holds memorised to what its intelligence
+// allows.
+void trim_memorised(CHAR_DATA* ch);
+
+// ---------------------------------------------------------------------------
+// Stand-ins for object places and destruction.
+
+// Raises the named script event (such as "DESTROY") on the object.
+void raise_object_event(OBJ_DATA* obj, const char* event);
+// Running quests forget the object.
+void quest_forget_object(OBJ_DATA* obj);
+// The rune writings bound to objects.
+struct RuneWritings {
+    // Drops the writing bound to the object, if any.
+    static void forget_object(OBJ_DATA* obj);
+};
+// The first object inside a container; a persistent container reads its
+// contents from its file first.
+OBJ_DATA* get_contents(OBJ_DATA* container);
+// Marks a persistent container's contents as changed; returns it.
+OBJ_DATA* mark_container_changed(OBJ_DATA* container);
+// Adjusts a level-scaled object by delta levels.
+void raise_object_level(OBJ_DATA* obj, int delta);
+// Whether the player's account has a character with the id.
+bool account_has_multi(CHAR_DATA* player, unsigned id);
+// Until accounts list their characters tests may answer for them.
+extern bool (*account_has_multi_answer)(CHAR_DATA* player, unsigned id);
+
+// ---------------------------------------------------------------------------
+// Stand-ins for magic, fights and the world around affects (standins_magic.cpp).
+
+// Whether the skill's row has a spell object of its own; every named row has
+// one until the spell table exists.
+bool skill_has_spell_object(int skill);
+extern bool (*skill_has_spell_object_answer)(int skill);
+
+// Slot 1 of the skill's spell object. The default removal strips the skill's
+// records from the object, else from the victim, shows the wear-off texts
+// and recalculates; whether anything was removed.
+bool spell_remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj);
+// Until the spell objects exist tests may answer for slot 1 (and count its
+// calls); an answer may pass on to the default removal.
+extern bool (*spell_remove_affect_answer)(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj);
+bool spell_default_remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj);
+
+// The skill's wear-off texts: SPELL_TEXT_VICTIM to the victim, SPELL_TEXT_ROOM
+// to the others in its room (act formats, the victim acting); null when none.
+constexpr int SPELL_TEXT_VICTIM = 0;
+constexpr int SPELL_TEXT_ROOM = 1;
+const char* spell_wear_off_text(int skill, int which);
+void set_spell_wear_off_text(int skill, int which, const char* text);
+
+// A cast of the skill by the caster on the victim; the source (AFFECT_FROM_*)
+// becomes the origin of the affects it makes.
+class CastContext {
+public:
+    CastContext(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, int source);
+    // Flag 2 runs the pre-cast check first, flag 1 lets the victim deflect;
+    // whether the spell's body ran.
+    bool invoke(int flags);
+
+    int skill;
+    int level;
+    CHAR_DATA* caster;
+    CHAR_DATA* victim;
+    int source;
+};
+// Until spells exist nothing is cast; tests may answer for a cast.
+extern bool (*cast_invoke_answer)(const CastContext& cast, int flags);
+
+// Whether an affect of the level and origin resists a dispel of the level.
+bool saves_dispel(int dispel_level, int affect_level, int origin);
+
+// One row of the object-enchantment table: the spell that puts an object
+// extra flag on, and whether the row is in use.
+struct OBJ_ENCHANTMENT {
+    const int* skill; // null ends the table
+    int64_t flag;
+    bool enabled;
+};
+extern const OBJ_ENCHANTMENT obj_enchantment_table[];
+// The row's enchantment operation: the object gets the flag as its spell
+// would give it. Until the spells exist tests may answer for it.
+void enchant_object(const OBJ_ENCHANTMENT& row, OBJ_DATA* obj, int origin, int duration, int level);
+extern void (*enchant_object_answer)(const OBJ_ENCHANTMENT& row, OBJ_DATA* obj, int origin, int duration,
+                                     int level);
+
+// The victim's death at the killer's hand (out: the corpse and the looter,
+// may be null). Until deaths exist tests may answer for one.
+struct KILL_RESULT;
+void raw_kill(CHAR_DATA* killer, CHAR_DATA* victim, KILL_RESULT* out);
+extern void (*raw_kill_answer)(CHAR_DATA* killer, CHAR_DATA* victim);
+// The player master of a charmed mobile, else the character itself.
+CHAR_DATA* controlling_player(CHAR_DATA* ch);
+// Whether level b lies within the level gap of level a (both ways: and a of b).
+bool levels_in_range(int a, int b, bool both_ways);
+// Whether a mobile stands where it may stay; true for players.
+bool is_in_home_range(CHAR_DATA* ch);
+extern bool (*is_in_home_range_answer)(CHAR_DATA* ch);
+// The character stops following its master.
+void unfollow(CHAR_DATA* ch);
+// The wind over the area: direction 0..7 (north, then clockwise) and force;
+// force 0 while weather has no wind.
+void area_wind(AREA_DATA* area, int* direction, int* force);
+extern void (*area_wind_answer)(AREA_DATA* area, int* direction, int* force);
+
+// ---------------------------------------------------------------------------
+// Stand-ins for moving characters and taking them out of the world.
+struct UNDEAD_DATA;
+
+// Ends every sustained spell of the room in which the character is caster
+// or target (the room keeps no such list yet).
+void sustained_spells_drop_for(ROOM_INDEX_DATA* room, CHAR_DATA* ch);
+// The table of generated manuals forgets the character.
+void generated_manuals_forget(CHAR_DATA* ch);
+// A unique mobile's script variables, kept under its prototype's vnum.
+void store_mobile_variables(CHAR_DATA* mobile);
+// The quest code learns that the character left the world.
+void quest_on_char_extracted(CHAR_DATA* ch);
+// Every undead servant, through UNDEAD_DATA::next.
+extern UNDEAD_DATA* undead_list;
+
+// ---------------------------------------------------------------------------
+// Stand-ins for player files, quitting and entering the game (standins_find.cpp).
+struct DESCRIPTOR_DATA;
+
+// A fresh player character of the name from the character pool; linked both
+// ways with the connection when one is given.
+CHAR_DATA* create_player_char(const char* name, DESCRIPTOR_DATA* d);
+// Reads the character's player file from the directory: 0 no name or no
+// file, 1 a bad file, 3 read. Mode 1 reads quietly. Until player files can
+// be read there is no file; tests may answer for a load.
+int load_char_obj(CHAR_DATA* ch, int mode, const char* directory, bool check_copies);
+extern int (*load_char_obj_answer)(CHAR_DATA* ch, int mode, const char* directory, bool check_copies);
+// Takes a player out of the game. Flags: 1 no messages or log line, 2 no
+// file check, 4 hidden messages. Until quitting exists the character only
+// leaves the world; tests may answer for it.
+void raw_quit(CHAR_DATA* ch, int flags);
+extern void (*raw_quit_answer)(CHAR_DATA* ch, int flags);
+// Places a character entering the game (waiting: in the waiting room). Until
+// then every one enters at the temple.
+void load_to_room(CHAR_DATA* ch, bool waiting);

@@ -435,8 +435,9 @@ int gsn_shield_block, gsn_backstab, gsn_bash, gsn_hand_to_hand, gsn_kick, gsn_re
 int gsn_building, gsn_carpentry, gsn_blacksmith, gsn_jewelry;
 int gsn_hard_hand, gsn_charge, gsn_shield_hit, gsn_throwing, gsn_bow, gsn_track, gsn_prayer_norhat,
     gsn_prayer_otini, gsn_swoop;
-int gsn_runes, gsn_berserk, gsn_frenzy, gsn_calm, gsn_giant_strength, gsn_haste, gsn_slow, gsn_poison, gsn_plague, gsn_upas, gsn_necro_contagion, gsn_mana_spring,
-    gsn_bonus, gsn_curse, gsn_bless, gsn_invisibility, gsn_fireproof, gsn_enchant_item, gsn_scripting, gsn_weapon_voice, gsn_make_vorpal, gsn_vampiric, gsn_razors;
+int gsn_runes, gsn_berserk, gsn_frenzy, gsn_calm, gsn_giant_strength, gsn_haste, gsn_slow, gsn_poison, gsn_plague,
+    gsn_upas, gsn_necro_contagion, gsn_mana_spring, gsn_bonus, gsn_curse, gsn_bless, gsn_invisibility, gsn_fireproof,
+    gsn_enchant_item, gsn_scripting, gsn_weapon_voice, gsn_make_vorpal, gsn_vampiric, gsn_razors;
 
 namespace {
 

@@ -1,11 +1,29 @@
 // What a character may wear, and what it gives up when that changes.
 #pragma once
 
+#include <cstdint>
+
 struct CHAR_DATA;
 struct OBJ_DATA;
 
+// Mud-state bit set while a weakening spell works; the strength and size
+// checks wait until it is done.
+constexpr int64_t MUD_WEAKENING = 0x40000;
+
+// Selection bits of CHAR_DATA::check_worn_objects.
+constexpr int WORN_CHECK_ALIGNMENT = 0x1;
+constexpr int WORN_CHECK_LIMITED = 0x2;
+constexpr int WORN_CHECK_STRENGTH = 0x4;
+constexpr int WORN_CHECK_SIZE = 0x8;
+constexpr int WORN_CHECK_PK = 0x10;
+
 // The object worn at the location, or null.
 OBJ_DATA* worn_object(CHAR_DATA* ch, int wear_loc);
+// Drops what the character is no longer strong enough to hold, the strength
+// check running again each time the strength modifier falls below the
+// threshold; then, while its size differs from old_size, takes off what it
+// is too small for. Not inside itself, nor for a character in no room, nor
+// while a weakening spell works.
 void check_worn_limits(CHAR_DATA* ch, int strength_threshold, int old_size);
 // Tells the character and the room, then drops the object (or only takes it
 // off where it may not leave the hands).

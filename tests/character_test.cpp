@@ -807,7 +807,7 @@ protected:
     OBJ_DATA* wear(int location)
     {
         OBJ_DATA* obj = w.give_object(w.torch_proto, w.ivan);
-        obj->wear_loc = location;
+        obj->set_wear_loc(location);
         return obj;
     }
     OBJ_DATA* weapon(int location, int weapon_flags)
@@ -840,17 +840,23 @@ TEST_F(EquipmentTest, TwoHandedWeapons)
     CHAR_DATA* ivan = w.ivan;
     cap.attach(ivan);
     ivan->level = 30;
+    // Out of any room, so that taking a weapon off runs no further wear
+    // checks of its own and only this rule is seen.
+    ivan->leave_room();
     const std::string text = "У тебя не получается так носить двуручное оружие.\r\n";
     OBJ_DATA* wield = weapon(WEAR_WIELD, 0);
     OBJ_DATA* second = weapon(WEAR_SECONDARY, 0);
     OBJ_DATA* shield = wear(WEAR_SHIELD);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        wield->wear_loc = WEAR_WIELD;
+        if (wield->wear_loc == WEAR_NONE)
+            wield->set_wear_loc(WEAR_WIELD);
         wield->value[4] = c.wield_two_handed ? 0x20 : 0;
-        second->wear_loc = WEAR_SECONDARY;
+        if (second->wear_loc == WEAR_NONE)
+            second->set_wear_loc(WEAR_SECONDARY);
         second->value[4] = c.second_two_handed ? 0x20 : 0;
         ivan->pcdata->learned[gsn_hard_hand] = c.hard_hand ? 75 : 0;
+        w.human->size = c.size; // recalculation takes the size from the race
         ivan->size = c.size;
         ivan->check_two_handed();
         EXPECT_EQ(second->wear_loc, c.second_stays ? WEAR_SECONDARY : WEAR_NONE);

@@ -249,8 +249,11 @@ TEST_F(VisibilityTest, SeeingObjects)
     viewer->pcdata->config &= ~CONFIG_HOLYLIGHT;
     viewer->affected_by = 0;
 
-    // In a dark room: lights, glowing objects and dark vision.
+    // In a dark room: lights, glowing objects and dark vision. The torch on
+    // the floor would light the room; only the objects' own light counts here.
     w.square->room_flags |= ROOM_DARK;
+    const int floor_light = w.square->light;
+    w.square->light = 0;
     EXPECT_TRUE(can_see_obj(viewer, torch));
     EXPECT_FALSE(can_see_obj(viewer, bag));
     EXPECT_TRUE(can_see_obj(viewer, far_bag));
@@ -261,6 +264,7 @@ TEST_F(VisibilityTest, SeeingObjects)
     EXPECT_TRUE(can_see_obj(viewer, bag));
     viewer->affected_by = 0;
     w.square->room_flags = 0;
+    w.square->light = floor_light;
 
     // Invisible objects; a glow does not give them away, a light does.
     bag->extra_flags = ITEM_INVIS | ITEM_GLOW;

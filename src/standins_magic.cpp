@@ -1,0 +1,150 @@
+// Stand-ins for the spell objects, casting, deaths and the weather around
+// affects. Each gives the neutral answer until its component exists.
+#include "service_standins.h"
+
+#include <algorithm>
+
+#include "act.h"
+#include "mem.h"
+#include "random.h"
+#include "skills.h"
+
+// ---------------------------------------------------------------------------
+// Spell objects
+
+bool (*skill_has_spell_object_answer)(int skill) = nullptr;
+bool skill_has_spell_object(int skill)
+{
+    if (skill_has_spell_object_answer)
+        return skill_has_spell_object_answer(skill);
+    return skill > 0 && skill < MAX_SKILL && skill_table[skill].name;
+}
+
+namespace {
+
+const char* wear_off_texts[MAX_SKILL][2] = {};
+
+bool valid_text_slot(int skill, int which)
+{
+    return skill >= 0 && skill < MAX_SKILL && (which == SPELL_TEXT_VICTIM || which == SPELL_TEXT_ROOM);
+}
+
+} // namespace
+
+const char* spell_wear_off_text(int skill, int which)
+{
+    return valid_text_slot(skill, which) ? wear_off_texts[skill][which] : nullptr;
+}
+
+void set_spell_wear_off_text(int skill, int which, const char* text)
+{
+    if (valid_text_slot(skill, which))
+        wear_off_texts[skill][which] = text;
+}
+
+bool spell_default_remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj)
+{
+    if (obj)
+        return obj->remove_affect_type(skill);
+    if (!victim || !victim->remove_affect_type(skill))
+        return false;
+    if (!victim->in_room)
+        return true;
+    if (const char* text = spell_wear_off_text(skill, SPELL_TEXT_VICTIM); text && *text)
+        act(victim, nullptr, actor, TO_CHAR, POS_RESTING, "%s", text);
+    if (const char* text = spell_wear_off_text(skill, SPELL_TEXT_ROOM); text && *text)
+        act(victim, nullptr, actor, TO_OTHERS, POS_RESTING, "%s", text);
+    return true;
+}
+
+bool (*spell_remove_affect_answer)(int, CHAR_DATA*, CHAR_DATA*, OBJ_DATA*) = nullptr;
+bool spell_remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj)
+{
+    if (spell_remove_affect_answer)
+        return spell_remove_affect_answer(skill, actor, victim, obj);
+    return spell_default_remove_affect(skill, actor, victim, obj);
+}
+
+// ---------------------------------------------------------------------------
+// Casting
+
+CastContext::CastContext(int skill_, int level_, CHAR_DATA* caster_, CHAR_DATA* victim_, int source_)
+    : skill(skill_), level(level_), caster(caster_), victim(victim_), source(source_)
+{
+}
+
+bool (*cast_invoke_answer)(const CastContext&, int) = nullptr;
+bool CastContext::invoke(int flags)
+{
+    return cast_invoke_answer && cast_invoke_answer(*this, flags);
+}
+
+bool saves_dispel(int dispel_level, int affect_level, int origin)
+{
+    if (origin & AFFECT_UNDISPELLABLE)
+        return true;
+    if (origin & AFFECT_FROM_NATURE)
+        affect_level += 5;
+    if (affect_level <= 0)
+        return false;
+    int chance = std::clamp(50 + 5 * (affect_level - dispel_level), 5, 95);
+    return random_percent() < chance;
+}
+
+const OBJ_ENCHANTMENT obj_enchantment_table[] = {
+    {&gsn_bless, ITEM_BLESS, true},
+    {&gsn_curse, ITEM_CURSE, true},
+    {&gsn_invisibility, ITEM_INVIS, true},
+    {&gsn_fireproof, ITEM_BURNPROOF, true},
+    {&gsn_mana_spring, ITEM_MANA_SOURCE, true},
+    {nullptr, 0, false},
+};
+
+void (*enchant_object_answer)(const OBJ_ENCHANTMENT&, OBJ_DATA*, int, int, int) = nullptr;
+void enchant_object(const OBJ_ENCHANTMENT& row, OBJ_DATA* obj, int origin, int duration, int level)
+{
+    if (enchant_object_answer)
+        enchant_object_answer(row, obj, origin, duration, level);
+}
+
+// ---------------------------------------------------------------------------
+// Fights, followers and the weather
+
+void (*raw_kill_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
+void raw_kill(CHAR_DATA* killer, CHAR_DATA* victim, KILL_RESULT*)
+{
+    if (raw_kill_answer)
+        raw_kill_answer(killer, victim);
+}
+
+CHAR_DATA* controlling_player(CHAR_DATA* ch)
+{
+    if (ch && ch->is_npc() && (ch->affected_by & int64_t(AFF_CHARM)) && ch->master && ch->master->is_pc())
+        return ch->master;
+    return ch;
+}
+
+bool levels_in_range(int, int, bool) { return true; }
+
+bool (*is_in_home_range_answer)(CHAR_DATA*) = nullptr;
+bool is_in_home_range(CHAR_DATA* ch)
+{
+    if (is_in_home_range_answer)
+        return is_in_home_range_answer(ch);
+    return ch && (ch->is_pc() || ch->in_room);
+}
+
+void unfollow(CHAR_DATA* ch)
+{
+    if (ch)
+        ch->master = nullptr;
+}
+
+void (*area_wind_answer)(AREA_DATA*, int*, int*) = nullptr;
+void area_wind(AREA_DATA* area, int* direction, int* force)
+{
+    *direction = 0;
+    *force = 0;
+    if (area_wind_answer)
+        area_wind_answer(area, direction, force);
+}

@@ -1,0 +1,22 @@
+// Services of later components that object places and destruction call,
+// with their neutral answers.
+#include "service_standins.h"
+
+#include "mem.h"
+
+void raise_object_event(OBJ_DATA*, const char*) {}
+void quest_forget_object(OBJ_DATA*) {}
+void RuneWritings::forget_object(OBJ_DATA*) {}
+
+OBJ_DATA* get_contents(OBJ_DATA* container)
+{
+    return container ? container->contains : nullptr;
+}
+OBJ_DATA* mark_container_changed(OBJ_DATA* container) { return container; }
+void raise_object_level(OBJ_DATA*, int) {}
+
+bool (*account_has_multi_answer)(CHAR_DATA*, unsigned) = nullptr;
+bool account_has_multi(CHAR_DATA* player, unsigned id)
+{
+    return account_has_multi_answer && account_has_multi_answer(player, id);
+}

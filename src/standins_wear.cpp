@@ -1,0 +1,35 @@
+// Stand-ins for the services that wear checks, resistances and the
+// recalculation call before their own components exist.
+#include "service_standins.h"
+
+#include "mem.h"
+
+AREA_DATA* dungeon_area = nullptr;
+
+bool pk_object_usable(OBJ_DATA*) { return true; }
+void quest_on_obj_taken(CHAR_DATA*, OBJ_DATA*, CHAR_DATA*) {}
+CHAR_DATA* taker_on_record(CHAR_DATA*) { return nullptr; }
+
+int (*material_flags_answer)(OBJ_DATA*) = nullptr;
+int material_flags(OBJ_DATA* obj)
+{
+    return material_flags_answer ? material_flags_answer(obj) : 0;
+}
+
+int (*skill_target_flags_answer)(int) = nullptr;
+int skill_target_flags(int sn)
+{
+    return skill_target_flags_answer ? skill_target_flags_answer(sn) : 0;
+}
+
+void refresh_position(CHAR_DATA* ch)
+{
+    if (!ch)
+        return;
+    if (ch->hit <= 0)
+        ch->position = POS_DEAD;
+    else if (ch->position <= POS_INCAP)
+        ch->position = POS_STANDING;
+}
+
+void trim_memorised(CHAR_DATA*) {}
