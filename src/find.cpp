@@ -400,15 +400,22 @@ CHAR_DATA* find_char_parsed(CHAR_DATA* viewer, TargetSpec& target, int flags, ch
     return found;
 }
 
+// Copies the typed word; an empty one is told (with FIND_TELL) and refused.
+static bool take_char_word(char (&text)[WORD_SIZE], const char* word, CHAR_DATA* viewer, int flags)
+{
+    copy_word(text, word);
+    if (text[0])
+        return true;
+    if ((flags & FIND_TELL) && viewer)
+        write_to_char("Не указано имя.\r\n", viewer);
+    return false;
+}
+
 CHAR_DATA* find_char_in_room(CHAR_DATA* viewer, const char* word, int flags, char case_letter)
 {
     char text[WORD_SIZE];
-    copy_word(text, word);
-    if (!text[0]) {
-        if ((flags & FIND_TELL) && viewer)
-            write_to_char("Не указано имя.\r\n", viewer);
+    if (!take_char_word(text, word, viewer, flags))
         return nullptr;
-    }
     TargetSpec target;
     target.parse((flags & FIND_NO_VISIBILITY) ? nullptr : viewer, text, 0, case_letter);
     return find_char_parsed(viewer, target, flags, case_letter);
@@ -417,21 +424,17 @@ CHAR_DATA* find_char_in_room(CHAR_DATA* viewer, const char* word, int flags, cha
 CHAR_DATA* find_char_in_world(CHAR_DATA* viewer, const char* word, int flags, char case_letter)
 {
     char text[WORD_SIZE];
-    copy_word(text, word);
-    if (!text[0]) {
-        if ((flags & FIND_TELL) && viewer)
-            write_to_char("Не указано имя.\r\n", viewer);
+    if (!take_char_word(text, word, viewer, flags))
         return nullptr;
-    }
-    CHAR_DATA* const spec_viewer = (flags & FIND_NO_VISIBILITY) ? nullptr : viewer;
+    CHAR_DATA* const target_viewer = (flags & FIND_NO_VISIBILITY) ? nullptr : viewer;
     TargetSpec target;
-    target.parse(spec_viewer, text, 0, case_letter);
+    target.parse(target_viewer, text, 0, case_letter);
 
     if (target.single && !(flags & FIND_WORLD_ONLY) && viewer) {
         if (CHAR_DATA* here = find_char_parsed(viewer, target, flags & ~FIND_TELL, case_letter))
             return here;
         // The room search has counted its matches.
-        target.parse(spec_viewer, text, 0, case_letter);
+        target.parse(target_viewer, text, 0, case_letter);
     }
 
     int vnum;

@@ -205,15 +205,7 @@ CHAR_DATA::~CHAR_DATA()
 
     const int64_t saved_state = mud_state;
     mud_state |= MUD_EXTRACTING;
-    OBJ_DATA* cursor;
-    {
-        IteratorGuard<OBJ_DATA> guard(contents_iterators, cursor, carrying);
-        while (cursor) {
-            OBJ_DATA* obj = cursor;
-            cursor = obj->next_content;
-            destroy_object(obj);
-        }
-    }
+    destroy_object_list(carrying);
     mud_state = saved_state;
 
     release(remember);

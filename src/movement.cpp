@@ -230,15 +230,7 @@ void remove_char_from_world(CHAR_DATA* ch)
     if (ch->is_npc() && ch->desc && ch->desc->own_character)
         return_switched(ch);
 
-    {
-        OBJ_DATA* cursor;
-        IteratorGuard<OBJ_DATA> guard(contents_iterators, cursor, ch->carrying);
-        while (cursor) {
-            OBJ_DATA* obj = cursor;
-            cursor = obj->next_content;
-            destroy_object(obj);
-        }
-    }
+    destroy_object_list(ch->carrying);
 
     forget_departing_char(ch);
     if (ch->in_room)

@@ -475,15 +475,7 @@ void OBJ_DATA::hand_to_shopkeeper(CHAR_DATA* keeper)
         return;
     }
     detach_obj(this);
-    OBJ_DATA* cursor;
-    {
-        IteratorGuard<OBJ_DATA> guard(contents_iterators, cursor, contains);
-        while (cursor) {
-            OBJ_DATA* inside = cursor;
-            cursor = inside->next_content;
-            destroy_object(inside);
-        }
-    }
+    destroy_object_list(contains);
     if (timer > 0)
         extra_flags |= ITEM_HADTIMER;
     else
@@ -596,15 +588,7 @@ void destroy_object(OBJ_DATA* obj)
         RuneWritings::forget_object(obj);
     invalidate_script_handles(obj);
 
-    OBJ_DATA* cursor;
-    {
-        IteratorGuard<OBJ_DATA> guard(contents_iterators, cursor, obj->contains);
-        while (cursor) {
-            OBJ_DATA* inside = cursor;
-            cursor = inside->next_content;
-            destroy_object(inside);
-        }
-    }
+    destroy_object_list(obj->contains);
 
     iterator_stack_advance(object_iterators, obj, obj->next);
     OBJ_DATA** link = &object_list;
@@ -623,6 +607,17 @@ void destroy_object(OBJ_DATA* obj)
     object_pool().discard(obj);
     if (drop_prototype)
         delete proto;
+}
+
+void destroy_object_list(OBJ_DATA* first)
+{
+    OBJ_DATA* cursor;
+    IteratorGuard<OBJ_DATA> guard(contents_iterators, cursor, first);
+    while (cursor) {
+        OBJ_DATA* obj = cursor;
+        cursor = obj->next_content;
+        destroy_object(obj);
+    }
 }
 
 void destroy_obj_keep_contents(OBJ_DATA* obj)

@@ -12,6 +12,9 @@ void detach_obj(OBJ_DATA* obj);
 // Destroys the object and its contents; the record is freed at the end of
 // the pulse.
 void destroy_object(OBJ_DATA* obj);
+// Destroys every object of a carried list or a container's contents; the
+// walk survives the list changing under it.
+void destroy_object_list(OBJ_DATA* first);
 // As destroy_object, but an open SpillGuard first catches the contents.
 void destroy_obj_keep_contents(OBJ_DATA* obj);
 // One unit of a heap, or the whole object.
