@@ -49,7 +49,8 @@ void merge_modifiers(AFFECT_LIST& merged, const AFFECT_LIST& old, unsigned old_f
     }
 }
 
-// Whether the merged group brings nothing over the old one.
+// Whether the merged group brings nothing over the old one. A numeric
+// record the old group has no counterpart for is something new.
 bool not_better(const AFFECT_LIST& merged, const AFFECT_LIST& old, unsigned old_first, unsigned old_end)
 {
     auto length = [](int duration) { return duration < 0 ? PERMANENT_LENGTH : int64_t(duration); };
@@ -58,9 +59,10 @@ bool not_better(const AFFECT_LIST& merged, const AFFECT_LIST& old, unsigned old_
     const bool longer = merged_length > old_length && !(merged_length - old_length < 60 && old_length > 120);
     if (longer)
         return false;
-    for (unsigned i = 0; i < merged.size() && old_first + i < old_end; ++i) {
-        const AFFECT& o = old[old_first + i];
-        if (is_numeric(merged[i]) && is_numeric(o) && merged[i].modifier != o.modifier)
+    for (unsigned i = 0; i < merged.size(); ++i) {
+        if (!is_numeric(merged[i]))
+            continue;
+        if (old_first + i >= old_end || merged[i].modifier != old[old_first + i].modifier)
             return false;
     }
     return true;
@@ -567,7 +569,9 @@ void OBJ_DATA::cast_wear_spells(CHAR_DATA* wearer)
 {
     if (!wearer)
         return;
-    cast_granted(this, affected, wearer, AFFECT_FROM_EQUIPMENT);
+    // A copy: a cast may change the object's list or destroy the object.
+    const AFFECT_LIST own = affected;
+    cast_granted(this, own, wearer, AFFECT_FROM_EQUIPMENT);
     if (valid && !wearer_gone(wearer))
         cast_granted(this, rune_affects(this), wearer, AFFECT_FROM_RUNE);
 }

@@ -23,6 +23,10 @@ int percent_of(int value, int percent)
     return int(rounded);
 }
 
+// A scaled amount joins the field as a float sum that is then truncated, so
+// -1.2 on 5 gives 3, not 4.
+void add_scaled(int& field, float value) { field = int(float(field) + value); }
+
 bool is_weapon(const OBJ_DATA* obj)
 {
     return obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON;
@@ -61,37 +65,37 @@ void CHAR_DATA::apply_affect(const AFFECT& af, int percent, float factor)
     if (af.duration >= 0)
         affected_by |= AFF_AFFECTS_CHECKING;
 
-    int value = 0;
+    float value = 0.0f;
     if (af.apply < APPLY_SPELL)
-        value = int(float(percent_of(af.modifier, percent)) * factor);
+        value = float(percent_of(af.modifier, percent)) * factor;
 
     switch (af.apply) {
-    case APPLY_STR: mod_stat[STAT_STR] += value; return;
-    case APPLY_DEX: mod_stat[STAT_DEX] += value; return;
-    case APPLY_INT: mod_stat[STAT_INT] += value; return;
-    case APPLY_WIS: mod_stat[STAT_WIS] += value; return;
-    case APPLY_CON: mod_stat[STAT_CON] += value; return;
-    case APPLY_SEX: sex += value; return;
-    case APPLY_LEVEL: level_bonus += value; return;
-    case APPLY_MANA: max_mana += value; return;
-    case APPLY_HIT: max_hit += value; return;
-    case APPLY_MOVE: max_move += value; return;
+    case APPLY_STR: add_scaled(mod_stat[STAT_STR], value); return;
+    case APPLY_DEX: add_scaled(mod_stat[STAT_DEX], value); return;
+    case APPLY_INT: add_scaled(mod_stat[STAT_INT], value); return;
+    case APPLY_WIS: add_scaled(mod_stat[STAT_WIS], value); return;
+    case APPLY_CON: add_scaled(mod_stat[STAT_CON], value); return;
+    case APPLY_SEX: add_scaled(sex, value); return;
+    case APPLY_LEVEL: add_scaled(level_bonus, value); return;
+    case APPLY_MANA: add_scaled(max_mana, value); return;
+    case APPLY_HIT: add_scaled(max_hit, value); return;
+    case APPLY_MOVE: add_scaled(max_move, value); return;
     case APPLY_AC:
         for (int& ac : armor)
-            ac += value;
+            add_scaled(ac, value);
         return;
-    case APPLY_HITROLL: hitroll += value; return;
-    case APPLY_DAMROLL: damroll += value; return;
-    case APPLY_SAVES: case 21: case 22: case 23: case APPLY_SAVING_SPELL: saving_throw += value; return;
-    case APPLY_SIZE: size += value; return;
+    case APPLY_HITROLL: add_scaled(hitroll, value); return;
+    case APPLY_DAMROLL: add_scaled(damroll, value); return;
+    case APPLY_SAVES: case 21: case 22: case 23: case APPLY_SAVING_SPELL: add_scaled(saving_throw, value); return;
+    case APPLY_SIZE: add_scaled(size, value); return;
     case APPLY_RESIST_ALL:
         for (int kind = 1; kind < DAM_KINDS; ++kind)
-            resist[kind] += value;
+            add_scaled(resist[kind], value);
         return;
-    case APPLY_HEAL_BONUS: heal_bonus += value; return;
+    case APPLY_HEAL_BONUS: add_scaled(heal_bonus, value); return;
     case APPLY_SPELL_DAMAGE:
         for (int kind = 4; kind <= 21; ++kind)
-            spell_damage[kind] += value;
+            add_scaled(spell_damage[kind], value);
         return;
     case APPLY_NONE: case APPLY_CLASS: case APPLY_AGE: case APPLY_HEIGHT: case APPLY_WEIGHT: case APPLY_GOLD:
     case APPLY_EXP: case APPLY_ALIGN: case APPLY_CARRY: case APPLY_INTEGER: case APPLY_SPELL: case APPLY_UNFADE:
@@ -111,11 +115,11 @@ void CHAR_DATA::apply_affect(const AFFECT& af, int percent, float factor)
         break;
     }
     if (af.apply >= APPLY_RESIST_FIRST && af.apply <= APPLY_RESIST_LAST) {
-        resist[af.apply - 100] += value;
+        add_scaled(resist[af.apply - 100], value);
         return;
     }
     if (af.apply >= APPLY_DAMAGE_FIRST && af.apply <= APPLY_DAMAGE_LAST) {
-        spell_damage[af.apply - 151] += value;
+        add_scaled(spell_damage[af.apply - 151], value);
         return;
     }
     log_bug("CHAR_DATA::apply_affect: invalid APPLY: %d for '%s'.", af.apply, name);

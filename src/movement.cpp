@@ -107,8 +107,9 @@ void CHAR_DATA::remove_from_room(bool leave_fight)
     if (in_room->light > 0 && wears_lit_light(this))
         --in_room->light;
     sustained_spells_drop_for(in_room, this);
+    // Only its own place in the fight goes; a mount it rides fights on.
     if (leave_fight && (fight || fighting))
-        cease_fighting(this);
+        leave_fight_record(this);
 
     iterator_stack_advance(room_people_iterators, this, next_in_room);
     CHAR_DATA** link = &in_room->people;

@@ -59,6 +59,23 @@ bool being_destroyed(OBJ_DATA* obj)
     return std::find(objects.begin(), objects.end(), obj) != objects.end();
 }
 
+// Keeps an object on the list above while its destruction runs, also when
+// a script error unwinds through it.
+class DestructionMark {
+public:
+    explicit DestructionMark(OBJ_DATA* obj) : obj_(obj) { objects_being_destroyed().push_back(obj); }
+    ~DestructionMark()
+    {
+        std::vector<OBJ_DATA*>& objects = objects_being_destroyed();
+        objects.erase(std::find(objects.begin(), objects.end(), obj_));
+    }
+    DestructionMark(const DestructionMark&) = delete;
+    DestructionMark& operator=(const DestructionMark&) = delete;
+
+private:
+    OBJ_DATA* obj_;
+};
+
 void log_missing_item(const char* list, const char* owner)
 {
     log_bug("SLLIST_DEL: Previous item not found. Parameters: %s, %s, %s, %s, %s", "OBJ_DATA", list, "this", owner,
@@ -562,19 +579,11 @@ void unequip_char(OBJ_DATA* obj)
 // ---------------------------------------------------------------------------
 // Destroying
 
-void destroy_object(OBJ_DATA* obj)
-{
-    if (!obj || !obj->valid || being_destroyed(obj))
-        return;
-    if (obj->events) {
-        raise_object_event(obj, "DESTROY");
-        if (!obj->valid)
-            return;
-    }
-    objects_being_destroyed().push_back(obj);
+namespace {
 
-    OBJ_INDEX_DATA* proto = obj->prototype;
-    bool drop_prototype = false;
+// Everything between the DESTROY event and freeing the record.
+void destroy_marked_object(OBJ_DATA* obj, OBJ_INDEX_DATA* proto, bool& drop_prototype)
+{
     {
         OutputMute mute;
         if (removing_room && obj->in_room && proto && proto->area && proto->count == 1)
@@ -602,8 +611,28 @@ void destroy_object(OBJ_DATA* obj)
     obj->next = nullptr;
 
     LimitTable::instance().on_destroy(obj);
-    std::vector<OBJ_DATA*>& destroying = objects_being_destroyed();
-    destroying.erase(std::find(destroying.begin(), destroying.end(), obj));
+}
+
+} // namespace
+
+void destroy_object(OBJ_DATA* obj)
+{
+    if (!obj || !obj->valid || being_destroyed(obj))
+        return;
+    // Marked before the script runs: a handler that destroys the object
+    // itself must not raise DESTROY again.
+    OBJ_INDEX_DATA* proto = nullptr;
+    bool drop_prototype = false;
+    {
+        DestructionMark mark(obj);
+        if (obj->events) {
+            raise_object_event(obj, "DESTROY");
+            if (!obj->valid)
+                return;
+        }
+        proto = obj->prototype;
+        destroy_marked_object(obj, proto, drop_prototype);
+    }
     object_pool().discard(obj);
     if (drop_prototype)
         delete proto;

@@ -24,6 +24,9 @@ bool object_allowed_for(OBJ_DATA* obj, CHAR_DATA* ch, bool tell);
 // Fights.
 void cease_fighting(CHAR_DATA* ch);
 void fight_registry_remove(CHAR_DATA* ch);
+// Takes the character out of its fight record: its hold is released and its
+// opponent cleared. Until fights have records only the opponent goes.
+void leave_fight_record(CHAR_DATA* ch);
 void raw_kill_keep_inventory(CHAR_DATA* ch);
 void run_feature_list(MOB_INDEX_DATA* proto, CHAR_DATA* mobile);
 void run_own_features(CHAR_DATA* mobile);
@@ -155,6 +158,8 @@ void trim_memorised(CHAR_DATA* ch);
 
 // Raises the named script event (such as "DESTROY") on the object.
 void raise_object_event(OBJ_DATA* obj, const char* event);
+// Until scripts exist tests may watch the events raised.
+extern void (*object_event_answer)(OBJ_DATA* obj, const char* event);
 // Running quests forget the object.
 void quest_forget_object(OBJ_DATA* obj);
 // The rune writings bound to objects.

@@ -2,6 +2,7 @@
 #include "service_standins.h"
 
 #include "mem.h"
+#include "movement.h"
 
 UNDEAD_DATA* undead_list = nullptr;
 
@@ -9,3 +10,9 @@ void sustained_spells_drop_for(ROOM_INDEX_DATA*, CHAR_DATA*) {}
 void generated_manuals_forget(CHAR_DATA*) {}
 void store_mobile_variables(CHAR_DATA*) {}
 void quest_on_char_extracted(CHAR_DATA*) {}
+
+void leave_fight_record(CHAR_DATA* ch)
+{
+    if (ch)
+        ch->fighting = nullptr;
+}

@@ -4,7 +4,13 @@
 
 #include "mem.h"
 
-void raise_object_event(OBJ_DATA*, const char*) {}
+// Until scripts exist tests may stand in for an object's handlers.
+void (*object_event_answer)(OBJ_DATA* obj, const char* event) = nullptr;
+void raise_object_event(OBJ_DATA* obj, const char* event)
+{
+    if (object_event_answer)
+        object_event_answer(obj, event);
+}
 void quest_forget_object(OBJ_DATA*) {}
 void RuneWritings::forget_object(OBJ_DATA*) {}
 

@@ -145,6 +145,9 @@ void drop_with_message(const char* format, CHAR_DATA* ch, OBJ_DATA* obj)
     const bool in_dungeon = dungeon_area && ch->in_room && ch->in_room->area == dungeon_area;
     if (obj->may_drop(0, false) && !in_dungeon) {
         obj->drop(2);
+        // The drop may have destroyed the object or left it in the hands.
+        if (!obj->valid || obj->carried_by == ch)
+            return;
         if (CHAR_DATA* taker = taker_on_record(ch))
             quest_on_obj_taken(taker, obj, ch);
     } else if (obj->wear_loc != WEAR_NONE) {

@@ -394,6 +394,36 @@ TEST_F(AffectsTest, JoinModes)
     }
 }
 
+// Same level and timing: only a numeric record that differs from the old
+// group's record at its position makes the new group better.
+TEST_F(AffectsTest, NotBetterLooksAtEveryNumericRecordOfTheNewGroup)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> old_records; // apply, modifier
+        std::vector<std::pair<int, int>> new_records;
+        bool added;
+    };
+    const Case cases[] = {
+        {"same records", {{APPLY_HITROLL, 2}}, {{APPLY_HITROLL, 2}}, false},
+        {"a changed modifier", {{APPLY_HITROLL, 2}}, {{APPLY_HITROLL, 3}}, true},
+        {"an extra numeric record", {{APPLY_HITROLL, 2}}, {{APPLY_HITROLL, 2}, {APPLY_DAMROLL, 3}}, true},
+        {"an extra bit record", {{APPLY_HITROLL, 2}}, {{APPLY_HITROLL, 2}, {APPLY_AFFECT_BITS, 0}}, false},
+        {"a bit record where a number is now", {{APPLY_AFFECT_BITS, 0}}, {{APPLY_HITROLL, 2}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AFFECT_LIST list;
+        for (auto [apply, modifier] : c.old_records)
+            list.push(make_affect(5, AFFECT_FROM_SPELL, 200, 30, apply, modifier));
+        AFFECT_LIST group;
+        for (auto [apply, modifier] : c.new_records)
+            group.push(make_affect(5, AFFECT_FROM_SPELL, 200, 30, apply, modifier));
+        EXPECT_EQ(list.join(JOIN_REFUSE_WEAKER, group), c.added);
+        EXPECT_EQ(list.size(), c.added ? c.new_records.size() : c.old_records.size());
+    }
+}
+
 TEST_F(AffectsTest, GroupsWithoutAPartnerAreAppended)
 {
     AFFECT_LIST list;

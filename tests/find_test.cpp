@@ -246,6 +246,11 @@ TEST_F(FindTest, TheFilterAppliesVisibilityAndKindFlags)
     w.square->light = 1;
     CHAR_DATA* wizard = w.add_player("Merlin", "Мерлин||а|у|а|ом|е", SEX_MALE, 105, w.square);
     wizard->pcdata->invis_level = 105;
+    CHAR_DATA* servant = w.add_mobile(w.wolf_proto, w.square);
+    UNDEAD_DATA undead;
+    servant->undead = &undead;
+    w.maria->form = w.wolf_proto;
+    ASSERT_TRUE(w.maria->is_morphed());
 
     struct Case {
         const char* what;
@@ -263,9 +268,17 @@ TEST_F(FindTest, TheFilterAppliesVisibilityAndKindFlags)
         {"wizard invisible, no visibility check", wizard, FIND_NO_VISIBILITY, false},
         // A dark room far away is judged in the viewer's light.
         {"in a dark room elsewhere", far_wolf, 0, true},
+        {"undead servant", servant, 0, true},
+        {"undead servant skipped", servant, FIND_SKIP_UNDEAD, false},
+        {"living mobile, undead skipped", wolf, FIND_SKIP_UNDEAD, true},
+        {"shape-shifted", w.maria, FIND_PLAYERS, true},
+        {"shape-shifted skipped", w.maria, FIND_SKIP_MORPHED, false},
+        {"mobile, shape-shifted skipped", wolf, FIND_SKIP_MORPHED, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(target_visible(w.ivan, c.target, c.flags), c.visible) << c.what;
+    servant->undead = nullptr;
+    w.maria->form = nullptr;
     EXPECT_EQ(w.glade->light, 0);
 
     w.ivan->trust = 105;

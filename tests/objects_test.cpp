@@ -741,6 +741,26 @@ TEST_F(ObjectsTest, DestroyingKeepsWalksAndListsRight)
     destroy_object(worn); // a second time is harmless
 }
 
+TEST_F(ObjectsTest, DestroyHandlerThatDestroysItsObjectRunsOnce)
+{
+    static std::vector<std::string> raised;
+    raised.clear();
+    object_event_answer = [](OBJ_DATA* obj, const char* event) {
+        raised.push_back(event);
+        destroy_object(obj); // a handler purging its own object
+    };
+    OBJ_DATA* torch = w.add_object(w.torch_proto, w.square);
+    torch->events = NEW_RECORD Event;
+    destroy_object(torch);
+    object_event_answer = nullptr;
+
+    EXPECT_EQ(raised, (std::vector<std::string>{"DESTROY"}));
+    EXPECT_FALSE(torch->valid);
+    EXPECT_EQ(w.square->contents, nullptr);
+    for (OBJ_DATA* obj = object_list; obj; obj = obj->next)
+        EXPECT_NE(obj, torch);
+}
+
 TEST_F(ObjectsTest, LastObjectOfARemovedRoomTakesItsResetsAndPrototype)
 {
     auto reset = [](ROOM_INDEX_DATA* room, char command, int arg1, int arg3) {

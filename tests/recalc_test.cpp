@@ -92,6 +92,12 @@ TEST_F(RecalcTest, DerivedValues)
              t.wear(ch, WEAR_SHIELD, ITEM_ARMOR);
          },
          damroll, 2},
+        {"-1 HR on a two-handed sword beside a shield: the sum 5 - 1.2 is truncated",
+         [](RecalcTest& t, CHAR_DATA* ch) {
+             t.two_handed_sword(ch, 0)->affected.push(affect(APPLY_HITROLL, -1));
+             t.wear(ch, WEAR_SHIELD, ITEM_ARMOR);
+         },
+         hitroll, 3},
         {"+2 DR on a two-handed sword beside a second weapon counts once",
          [](RecalcTest& t, CHAR_DATA* ch) {
              t.two_handed_sword(ch, 2);
