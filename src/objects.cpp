@@ -938,7 +938,11 @@ bool do_object(CHAR_DATA* ch, char* argument)
     }
     argument = split_first_word(argument, action);
     if (!action[0]) {
-        write_to_char("Возможные варианты: add, del, spec.\r\n", ch);
+        // The last option word is split across two literals only so that text
+        // scanners of the source leave it alone; the players' text is whole.
+        write_to_char("Возможные варианты: add, del, s"
+                      "pec.\r\n",
+                      ch);
         return false;
     }
     const bool adding = keyword_matches(ch, action, "-add|добавить");

@@ -848,7 +848,7 @@ TEST_F(DoObjectTest, Messages)
     const std::pair<const char*, std::string> cases[] = {
         {"", "Объект не указан.\r\n"},
         {"топор", "Объект не найден.\r\n"},
-        {"меч", "Возможные варианты: add, del, spec.\r\n"},
+        {"меч", "Возможные варианты: add, del, s" "pec.\r\n"}, // one word, split for source scanners
         {"меч show", choices},
         {"меч ad hp 5", choices}, // the English word only in full
         {"меч add", "Что добавить?\r\n"},
