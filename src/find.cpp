@@ -437,13 +437,15 @@ CHAR_DATA* find_char_in_world(CHAR_DATA* viewer, const char* word, int flags, ch
         target.parse(target_viewer, text, 0, case_letter);
     }
 
+    // A vnum names a mobile, which a search for players must not return.
+    const bool players = (flags & FIND_PLAYERS) != 0;
     int vnum;
-    if (viewer && viewer->is_immortal() && is_digits(text) && parse_int_in_range(text, 1, INT_MAX, &vnum)) {
+    if (!players && viewer && viewer->is_immortal() && is_digits(text) &&
+        parse_int_in_range(text, 1, INT_MAX, &vnum)) {
         if (CHAR_DATA* mob = npc_by_vnum(vnum))
             return mob;
     }
 
-    const bool players = (flags & FIND_PLAYERS) != 0;
     CHAR_DATA* const first = players ? player_list : char_list;
     auto next_of = [players](CHAR_DATA* ch) { return players ? ch->next_player : ch->next; };
     if (target.single) {

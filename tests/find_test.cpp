@@ -312,6 +312,7 @@ TEST_F(FindTest, WorldSearchLooksInTheRoomFirst)
     EXPECT_EQ(find_char_in_world(w.ivan, "5000", 0, '1'), nullptr);
     w.ivan->trust = LEVEL_IMMORTAL;
     EXPECT_EQ(find_char_in_world(w.ivan, "5000", 0, '1'), far_wolf);
+    EXPECT_EQ(find_char_in_world(w.ivan, "5000", FIND_PLAYERS, '1'), nullptr);
 
     struct Case {
         const char* word;
