@@ -4,6 +4,7 @@
 // in its own scratch directory, as the interpreter writes files beside it;
 // the artifact prefix must therefore be an absolute path.
 #include "comm.h"
+#include "fuzz_support.h"
 #include "interp.h"
 #include "mem.h"
 #include "mudstate.h"
@@ -11,41 +12,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-std::string scratch_root;
-
-void remove_scratch()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch_root, ignored);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char root[] = "/tmp/zur-command-fuzz-XXXXXX";
-    if (!mkdtemp(root))
-        abort();
-    const std::string base = root;
-    scratch_root = base;
-    atexit(remove_scratch);
-    for (const char* sub : {"/area", "/log", "/log/player", "/data"})
-        mkdir((base + sub).c_str(), 0700);
-    if (chdir((base + "/area").c_str()) != 0)
-        abort();
+    enter_scratch_directory("zur-command-fuzz", {"/log", "/log/player", "/data"});
     return 0;
 }
 

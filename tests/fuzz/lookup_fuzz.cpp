@@ -4,32 +4,16 @@
 // the lookup searched, the viewer's room must keep its light count, and a
 // typed player name never leaves the scratch directory's player folders.
 #include "find.h"
+#include "fuzz_support.h"
 #include "mem.h"
 #include "tiny_world.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-std::string scratch_root;
-
-void remove_scratch()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch_root, ignored);
-}
 
 TinyWorld* world;
 
@@ -53,15 +37,7 @@ bool lies_in(OBJ_DATA* obj, ROOM_INDEX_DATA* room)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char root[] = "/tmp/zur-lookup-fuzz-XXXXXX";
-    if (!mkdtemp(root))
-        abort();
-    scratch_root = root;
-    atexit(remove_scratch);
-    for (const char* sub : {"/area", "/player", "/gods"})
-        mkdir((scratch_root + sub).c_str(), 0700);
-    if (chdir((scratch_root + "/area").c_str()) != 0)
-        abort();
+    enter_scratch_directory("zur-lookup-fuzz", {"/player", "/gods"});
 
     world = new TinyWorld;
     world->add_mobile(world->shopkeeper_proto, world->square);

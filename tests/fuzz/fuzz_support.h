@@ -1,0 +1,37 @@
+// What several fuzz targets share: a failed invariant stops the run, and a
+// scratch directory (removed at exit) that the target works in.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+inline void check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+// Makes /tmp/<name>-XXXXXX with the given subfolders and enters its "area"
+// subfolder, as the server runs from there. Artifact prefixes must then be
+// absolute paths.
+inline void enter_scratch_directory(const char* name, std::initializer_list<const char*> subfolders)
+{
+    static std::string root;
+    std::string pattern = std::string("/tmp/") + name + "-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        abort();
+    root = pattern;
+    atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    });
+    mkdir((root + "/area").c_str(), 0700);
+    for (const char* sub : subfolders)
+        mkdir((root + sub).c_str(), 0700);
+    if (chdir((root + "/area").c_str()) != 0)
+        abort();
+}
