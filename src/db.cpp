@@ -4,6 +4,8 @@
 
 #include "services.h"
 
+BEST_AFFECT best_affects[BEST_AFFECT_SLOTS][BEST_AFFECT_LEVELS][BEST_AFFECT_LOCATIONS];
+
 void Boot_db()
 {
     register_services();

@@ -13,6 +13,19 @@ void objects_random_update();
 // Moves the variables of flagged mobiles and rooms into the variable store.
 void capture_script_variables();
 
+// The best plain applies of wearable prototypes, built at boot: per wear
+// slot (finger, neck, body, head, legs, feet, hands, arms, shield, about,
+// waist, wrist, wield, hold, float, tail), per object level 0..101, per
+// location (hit points, mana, moves, hitroll, damroll, heal bonus).
+struct BEST_AFFECT {
+    int modifier;
+    int vnum;
+};
+constexpr int BEST_AFFECT_SLOTS = 16;
+constexpr int BEST_AFFECT_LEVELS = 102;
+constexpr int BEST_AFFECT_LOCATIONS = 6;
+extern BEST_AFFECT best_affects[BEST_AFFECT_SLOTS][BEST_AFFECT_LEVELS][BEST_AFFECT_LOCATIONS];
+
 // ---------------------------------------------------------------------------
 // Vnum indexes of prototypes and rooms, and making live records from them.
 

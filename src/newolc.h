@@ -9,3 +9,12 @@ void save_area_by_file_name(const char* file, bool translate);
 void save_races();
 void save_clans();
 void save_helps();
+
+// Readers of the tagged format. Each returns false when its file was
+// aborted; the boot then ends the process.
+bool load_races();
+bool load_helps();
+bool load_clans();
+// Offers one file of the area list to the tagged area reader: 0 loaded,
+// 1 aborted, 2 not a tagged file (the classic reader takes it).
+int load_tagged_area(const char* path);

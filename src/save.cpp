@@ -7,3 +7,5 @@ bool save_character(CHAR_DATA*)
 {
     return false;
 }
+
+void read_config() {}

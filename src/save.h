@@ -7,3 +7,6 @@ struct CHAR_DATA;
 void save_all_chars();
 // Saves the character now; false when nothing was written.
 bool save_character(CHAR_DATA* ch);
+
+// Resets the path table and reads config.txt from the working directory.
+void read_config();

@@ -1,0 +1,39 @@
+// Reading line-format data files: characters, numbers, words and strings
+// from a stream opened in text mode. The readers share one string buffer
+// and one word buffer and count lines into the file context's line number.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// Allocates the shared string buffer on the first call.
+void Fread_init();
+
+// Skips blanks and returns the next character, or EOF.
+int fread_next_char(FILE* fp);
+// The next character without skipping.
+int fread_char(FILE* fp);
+// Puts a character back; EOF is not put back.
+void fread_unget(int ch, FILE* fp);
+
+// A number with optional letter flags and '|' continuations.
+int64_t fread_flag_number(FILE* fp);
+// A signed decimal number with optional '|' continuations; 0 after a
+// logged error.
+int64_t fread_time_number(FILE* fp);
+int64_t fread_int64(FILE* fp);
+
+// A string ended by '~': a new managed copy, the shared empty string for
+// "~" alone, or NULL after a logged error.
+char* fread_string(FILE* fp);
+// As fread_string, but the shared buffer itself, valid until the next read.
+char* fread_string_temp(FILE* fp);
+// The rest of the line as a new managed copy, or NULL.
+char* fread_string_eol(FILE* fp);
+// One word, quotes allowed; valid until the next call. NULL after an error.
+char* fread_word(FILE* fp);
+// Skips the rest of the line and the empty lines after it.
+void fread_skip_line(FILE* fp);
+
+// The file can be opened for reading.
+bool file_exists(const char* path);

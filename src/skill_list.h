@@ -1,0 +1,27 @@
+// A set of skill numbers kept by a race or a mobile prototype, with its
+// text form in area and race files.
+#pragma once
+
+#include <cstddef>
+
+#include "std/vector.h"
+
+class SKILL_LIST {
+public:
+    // Parses the text form: words (quotes honoured, '_' for a blank), a
+    // bare or "+" word adds, a "-" word inverts the switch; "0" alone does
+    // nothing. Unknown names are warned and skipped.
+    void add(bool adding, const char* text, bool unique);
+    // Adds or removes one skill number (1..417; others are ignored).
+    void op_sn(bool adding, int sn, bool unique);
+    // Position of the first element equal to sn, or -1.
+    int find(int sn) const;
+    // The text form, as a difference from base when given; "0" when empty.
+    void to_text(bool russian, char* out, size_t size, const SKILL_LIST* base) const;
+
+    int size() const { return skills.size(); }
+    int operator[](int i) const { return skills[i]; }
+    void clear() { skills.clear(); }
+
+    Vector<int> skills;
+};
