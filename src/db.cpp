@@ -166,7 +166,7 @@ bool data_file_exists(PathSlot slot)
     return file_exists(path.c_str());
 }
 
-// Every file is checked, so that each missing one is looked for.
+// Each of the four is looked at, whatever the others gave.
 bool side_files_exist()
 {
     note_boot_step("side files");

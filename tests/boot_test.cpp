@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -290,8 +292,10 @@ const AreaListCase area_list_cases[] = {
      {"load_tagged_area first.are [in first.are]", "load_tagged_area second.are [in second.are]"}},
     {"EndsAtTheFirstDollarWord", "$end first.are\n", {}, {}},
     {"NoDollarEndsWithTheFile", "first.are\n", {{"first.are", 0}}, {"load_tagged_area first.are [in first.are]"}},
-    {"QuotedNameKeepsItsBlank", "'my area.are'\n$\n", {}, {"load_tagged_area my area.are [in my area.are]",
-                                                          "load_area_file [in my area.are]"}},
+    {"QuotedNameKeepsItsBlank",
+     "'my area.are'\n$\n",
+     {},
+     {"load_tagged_area my area.are [in my area.are]", "load_area_file [in my area.are]"}},
 };
 
 void PrintTo(const AreaListCase& c, std::ostream* os)
