@@ -137,6 +137,7 @@ int server_main(int argc, char** argv)
     if (!start_lua())
         return 1;
 
+    check_containers_at_boot = server_options.check_containers;
     Boot_db();
     install_signal_handlers();
     // A save-only run next to a running server must not wait for its ports.

@@ -3,6 +3,35 @@
 
 // Builds the world before the first pulse; ends the process on failure.
 void Boot_db();
+
+struct AREA_DATA;
+struct ROOM_INDEX_DATA;
+
+// Set while the world boots, until the persistent containers are handled;
+// resets log their warnings only then.
+extern bool boot_in_progress;
+// Set while every player file is scanned at boot.
+extern bool full_scan_in_progress;
+// The command line asked to load and rewrite every persistent container.
+extern bool check_containers_at_boot;
+// Minutes to the automatic reboot; -1 when none is pending.
+extern int reboot_countdown;
+// Rooms 90 and 93: where newcomers wait, and their pets and followers.
+extern ROOM_INDEX_DATA* waiting_room;
+extern ROOM_INDEX_DATA* waiting_pets_room;
+// The areas of room 2 and of room 90, and the template of the duel arena
+// (the last area whose lowest vnum is 600000); null when missing.
+extern AREA_DATA* limbo_area;
+extern AREA_DATA* waiting_area;
+extern AREA_DATA* arena_template_area;
+
+// Test aid: while set, the boot reports each step it takes, and each
+// stand-in called in a step's place reports itself, in order.
+extern void (*boot_step_observer)(const char* step);
+void note_boot_step(const char* step);
+// Test aid: while set, answers for the tagged area reader (0 loaded,
+// 1 aborted, 2 not a tagged file).
+extern int (*tagged_area_answer)(const char* path);
 // Reads the forbidden names.
 void load_badnames();
 // Ages every area and resets those old enough.
@@ -25,6 +54,8 @@ constexpr int BEST_AFFECT_SLOTS = 16;
 constexpr int BEST_AFFECT_LEVELS = 102;
 constexpr int BEST_AFFECT_LOCATIONS = 6;
 extern BEST_AFFECT best_affects[BEST_AFFECT_SLOTS][BEST_AFFECT_LEVELS][BEST_AFFECT_LOCATIONS];
+// Rebuilds the tables from the loaded prototypes.
+void build_best_affects();
 
 // ---------------------------------------------------------------------------
 // Vnum indexes of prototypes and rooms, and making live records from them.

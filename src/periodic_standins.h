@@ -13,9 +13,13 @@ struct Murder {
     void update();
 };
 
+struct GAME;
+
 struct GameManager {
     static GameManager& instance();
     void update();
+    // Takes the game over, scheduled with its period in seconds.
+    void add(GAME* game, int period, int flags);
 };
 
 void assist_update();

@@ -169,6 +169,22 @@ TinyWorld::~TinyWorld()
     object_pool().collect();
 }
 
+AREA_DATA* TinyWorld::add_area(const std::string& name, const std::string& rus_name, int min_vnum, int max_vnum)
+{
+    return make_area(name.c_str(), rus_name.c_str(), min_vnum, max_vnum);
+}
+
+ROOM_INDEX_DATA* TinyWorld::add_room(AREA_DATA* area, int vnum, const std::string& name)
+{
+    return make_room(area, vnum, name.c_str(), SECT_INSIDE);
+}
+
+OBJ_INDEX_DATA* TinyWorld::add_obj_proto(AREA_DATA* area, int vnum, int type, const std::string& keywords,
+                                         const std::string& short_descr)
+{
+    return make_obj_proto(area, vnum, type, keywords.c_str(), short_descr.c_str(), SEX_MALE);
+}
+
 CHAR_DATA* TinyWorld::add_player(const std::string& name, const std::string& rus_name, int sex, int level,
                                  ROOM_INDEX_DATA* room)
 {

@@ -56,6 +56,15 @@ public:
     CHAR_DATA* ivan = nullptr;
     CHAR_DATA* maria = nullptr;
 
+    // A new area at the end of the area list, without rooms (the boot needs
+    // the mansion area, lowest vnum 400000).
+    AREA_DATA* add_area(const std::string& name, const std::string& rus_name, int min_vnum, int max_vnum);
+    // A new room of the area (sector inside), without exits.
+    ROOM_INDEX_DATA* add_room(AREA_DATA* area, int vnum, const std::string& name);
+    // A new object prototype of the area.
+    OBJ_INDEX_DATA* add_obj_proto(AREA_DATA* area, int vnum, int type, const std::string& keywords,
+                                  const std::string& short_descr);
+
     // A new player in the room (null: nowhere), reading Russian.
     CHAR_DATA* add_player(const std::string& name, const std::string& rus_name, int sex, int level,
                           ROOM_INDEX_DATA* room);

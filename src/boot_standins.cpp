@@ -1,0 +1,112 @@
+// Stand-ins for the later components that the world boot calls: none of
+// them is built yet, so each only reports its call and does nothing. The
+// real ones replace them, component by component, in their own files.
+#include "boot_standins.h"
+
+#include "db.h"
+#include "periodic_standins.h"
+
+ObjectSequencerService& ObjectSequencerService::instance()
+{
+    static ObjectSequencerService counter;
+    note_boot_step("ObjectSequencerService::instance");
+    return counter;
+}
+
+void check_build_marker() { note_boot_step("check_build_marker"); }
+void load_skill_tuning() { note_boot_step("load_skill_tuning"); }
+void load_socials() { note_boot_step("load_socials"); }
+
+void start_game_clock() { note_boot_step("start_game_clock"); }
+void auction_reset() { note_boot_step("auction_reset"); }
+void wars_reset() { note_boot_step("wars_reset"); }
+void quest_epoch_init() { note_boot_step("quest_epoch_init"); }
+
+void forms_build_skill_lists() { note_boot_step("forms_build_skill_lists"); }
+void forms_link_prototypes() { note_boot_step("forms_link_prototypes"); }
+void runes_load() { note_boot_step("runes_load"); }
+
+void ScriptVarStore::Load() { note_boot_step("ScriptVarStore::Load"); }
+
+ScriptVarStore& get_script_var_store()
+{
+    static ScriptVarStore store;
+    return store;
+}
+
+void run_area_lua_chunks() { note_boot_step("run_area_lua_chunks"); }
+
+void load_area_file(const char*) { note_boot_step("load_area_file"); }
+void fix_exits() { note_boot_step("fix_exits"); }
+void Convert_objects() { note_boot_step("Convert_objects"); }
+
+void mansions_load() { note_boot_step("mansions_load"); }
+
+Rating& Rating::instance()
+{
+    static Rating rating;
+    note_boot_step("Rating::instance");
+    return rating;
+}
+
+void Rating::load() { note_boot_step("Rating::load"); }
+void ores_init() { note_boot_step("ores_init"); }
+void alchemy_init() { note_boot_step("alchemy_init"); }
+void vote_load() { note_boot_step("vote_load"); }
+void Flora::init() { note_boot_step("Flora::init"); }
+
+Bank* get_bank()
+{
+    note_boot_step("get_bank");
+    return nullptr;
+}
+
+void notes_load() { note_boot_step("notes_load"); }
+
+void load_clan_member_table() { note_boot_step("load_clan_member_table"); }
+void load_petitions() { note_boot_step("load_petitions"); }
+void Full_scan() { note_boot_step("Full_scan"); }
+
+int save_clan_members()
+{
+    note_boot_step("save_clan_members");
+    return 0;
+}
+
+void save_petitions() { note_boot_step("save_petitions"); }
+void load_helpers() { note_boot_step("load_helpers"); }
+void load_testers() { note_boot_step("load_testers"); }
+void load_criminals() { note_boot_step("load_criminals"); }
+
+ItemGenerator& ItemGenerator::instance()
+{
+    static ItemGenerator generator;
+    return generator;
+}
+
+void ItemGenerator::init(int) { note_boot_step("ItemGenerator::init"); }
+void load_all_containers() { note_boot_step("load_all_containers"); }
+void save_all_containers() { note_boot_step("save_all_containers"); }
+
+void load_bans() { note_boot_step("load_bans"); }
+void music_load() { note_boot_step("music_load"); }
+
+GQ::GQ(int) { note_boot_step("GQ"); }
+
+void GameManager::add(GAME* game, int, int)
+{
+    note_boot_step("GameManager::add");
+    delete game;
+}
+
+void dungeon_templates_load() { note_boot_step("dungeon_templates_load"); }
+void sphere_maps_load() { note_boot_step("sphere_maps_load"); }
+
+Censor& Censor::instance()
+{
+    static Censor censor;
+    note_boot_step("Censor::instance");
+    return censor;
+}
+
+void Censor::load() { note_boot_step("Censor::load"); }

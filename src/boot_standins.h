@@ -1,0 +1,94 @@
+// Stand-ins for the loaders of later components that the world boot calls
+// in its fixed order. Each gives the neutral answer and reports its call to
+// the boot's step observer; each moves to its own component, with its real
+// behaviour, when that component is built.
+#pragma once
+
+// Object sequence counter.
+struct ObjectSequencerService {
+    // The counter; the first call loads it and registers its service.
+    static ObjectSequencerService& instance();
+};
+
+// Data folder and skills.
+void check_build_marker();
+void load_skill_tuning();
+void load_socials();
+
+// Game clock, auction, wars and quests.
+void start_game_clock();
+void auction_reset();
+void wars_reset();
+void quest_epoch_init();
+
+// Shape-shift forms and runes.
+void forms_build_skill_lists();
+void forms_link_prototypes();
+void runes_load();
+
+// Script variables and the areas' Lua chunks.
+struct ScriptVarStore {
+    void Load();
+};
+ScriptVarStore& get_script_var_store();
+void run_area_lua_chunks();
+
+// Area files and their links.
+// The classic reader of one file of the area list.
+void load_area_file(const char* name);
+// Throws an int on a contradiction the boot cannot repair.
+void fix_exits();
+void Convert_objects();
+
+// Homes, rating, mines, alchemy, votes, flora, bank and notes.
+void mansions_load();
+struct Rating {
+    static Rating& instance();
+    void load();
+};
+void ores_init();
+void alchemy_init();
+void vote_load();
+struct Flora {
+    static void init();
+};
+struct Bank;
+Bank* get_bank();
+void notes_load();
+
+// Side tables.
+void load_clan_member_table();
+void load_petitions();
+void Full_scan();
+// The previous state word of the table.
+int save_clan_members();
+void save_petitions();
+void load_helpers();
+void load_testers();
+void load_criminals();
+
+// Item generator and persistent containers.
+struct ItemGenerator {
+    static ItemGenerator& instance();
+    void init(int value);
+};
+void load_all_containers();
+void save_all_containers();
+
+// Bans, music, games, dungeons, spheres, the censor.
+void load_bans();
+void music_load();
+// A scheduled game; the game manager owns it once added.
+struct GAME {
+    virtual ~GAME() = default;
+};
+// The standing global quest game.
+struct GQ : GAME {
+    explicit GQ(int value);
+};
+void dungeon_templates_load();
+void sphere_maps_load();
+struct Censor {
+    static Censor& instance();
+    void load();
+};
