@@ -669,7 +669,9 @@ TEST_P(FlagTableRows, MatchTheTranscriptAndKeepTheRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, FlagTableRows, ::testing::ValuesIn(table_cases),
-                         [](const ::testing::TestParamInfo<TableCase>& info) { return std::string(info.param.code_name); });
+                         [](const ::testing::TestParamInfo<TableCase>& info) {
+                             return std::string(info.param.code_name);
+                         });
 
 TEST(FlagTables, ABrokenCopyIsCaught)
 {
