@@ -1244,8 +1244,9 @@ constexpr FLAG_ROW size_rows[] = {
     END,
 };
 
-// Area files name the classes in this order; "shield" (class 11) is named
-// too, so that a shield weapon can be written and read back by name.
+// Row index and class number agree. "bow" shares no first letter with the
+// rows it could follow, so no name finds another row whatever its place;
+// "shield" is named so that a shield weapon can be written and read back.
 constexpr FLAG_ROW weapon_class_rows[] = {
     {"exotic", "экзотический", 0, 1},
     {"sword", "меч", 1, 1},
@@ -1253,10 +1254,10 @@ constexpr FLAG_ROW weapon_class_rows[] = {
     {"spear", "копьё", 3, 1},
     {"mace", "булава", 4, 1},
     {"axe", "топор", 5, 1},
-    {"bow", "лук", 9, 1},
     {"flail", "цеп", 6, 1},
     {"whip", "хлыст", 7, 1},
     {"polearm", "алебарда", 8, 1},
+    {"bow", "лук", 9, 1},
     {"staff", "посох", 10, 1},
     {"shield", "щит", 11, 1},
     {"sabre", "кривой меч", 12, 1},

@@ -593,7 +593,7 @@ const TableCase table_cases[] = {
     {"size_table", &size_table,
          "tiny=0, small=1, medium=2, large=3, huge=4, giant=5"},
     {"weapon_class_table", &weapon_class_table,
-         "exotic=0, sword=1, dagger=2, spear=3, mace=4, axe=5, bow=9, flail=6, whip=7, polearm=8, "
+         "exotic=0, sword=1, dagger=2, spear=3, mace=4, axe=5, flail=6, whip=7, polearm=8, bow=9, "
          "staff=10, shield=11, sabre=12"},
     {"weapon_flag_table", &weapon_flag_table,
          "flaming:0, frost:1, vampiric:2, sharp:3, vorpal:4, twohands:5, shocking:6, poison:7, voice:8, "
@@ -761,7 +761,7 @@ TEST(FlagTables, CountsEndsAndKinds)
         {&position_table, "position_table", true, true, 14, "dead", "standing"},
         {&sex_table, "sex_table", true, true, 7, "male", "plural"},
         {&size_table, "size_table", true, true, 6, "tiny", "giant"},
-        // Twelve classes as area files name them, and the shield class.
+        // The twelve classes area files name and the shield class.
         {&weapon_class_table, "weapon_class_table", true, true, 13, "exotic", "sabre"},
         {&weapon_flag_table, "weapon_flag_table", false, true, 11, "flaming", "throwing"},
         {&resist_kind_table, "resist_kind_table", true, true, 22, "bash", "magic"},
@@ -1123,6 +1123,35 @@ TEST(FlagTables, NamesAreFoundInTableOrder)
     EXPECT_EQ(apply_location_table.value64_by_name("svs"), 20);
     // Wear flags list float before tail, although tail is the lower bit.
     EXPECT_STREQ(wear_flag_table.names_of(false, (uint64_t(1) << 15) | (uint64_t(1) << 16) | 1), "take, float, tail");
+}
+
+TEST(FlagTables, WeaponClassesByNumberFindWhatTheAreaOrderFinds)
+{
+    // Area files list "bow" between "axe" and "flail"; the table keeps the
+    // class numbers as row indexes. Every prefix of every name, in either
+    // language, must find the same class in both orders.
+    constexpr FLAG_ROW area_order[] = {
+        {"exotic", "экзотический", 0, 1}, {"sword", "меч", 1, 1},       {"dagger", "кинжал", 2, 1},
+        {"spear", "копьё", 3, 1},         {"mace", "булава", 4, 1},     {"axe", "топор", 5, 1},
+        {"bow", "лук", 9, 1},             {"flail", "цеп", 6, 1},       {"whip", "хлыст", 7, 1},
+        {"polearm", "алебарда", 8, 1},    {"staff", "посох", 10, 1},    {"shield", "щит", 11, 1},
+        {"sabre", "кривой меч", 12, 1},   {nullptr, nullptr, 0, 0},
+    };
+    const FLAG_TABLE by_area_order = {1, area_order};
+    for (int i = 0; i < weapon_class_table.row_count(); ++i) {
+        const FLAG_ROW& row = weapon_class_table.rows[i];
+        EXPECT_EQ(row.value, uint64_t(i)) << row.name;
+        for (bool russian : {false, true}) {
+            const std::string name = russian ? row.russian_name : row.name;
+            for (size_t length = 1; length <= name.size(); ++length) {
+                const std::string text = name.substr(0, length);
+                const FLAG_ROW* here = weapon_class_table.row_by_name(text.c_str(), russian);
+                const FLAG_ROW* there = by_area_order.row_by_name(text.c_str(), russian);
+                ASSERT_TRUE(here && there) << text;
+                EXPECT_EQ(here->value, there->value) << text;
+            }
+        }
+    }
 }
 
 TEST(FlagTables, FilledRows)
