@@ -30,7 +30,6 @@ namespace {
 
 constexpr int WORD_SIZE = TargetSpec::NAME_SIZE;
 constexpr int SEND_BUFFER_SIZE = 4608;
-constexpr int MAX_NAME_LENGTH = 12;
 // Reads a player quietly, as for a player who is not online.
 constexpr int LOAD_QUIET = 1;
 // raw_quit: no messages or log line, no file check.
@@ -234,50 +233,6 @@ void settle_purse(int& amount, const char* format, CHAR_DATA* ch)
 
 // ---------------------------------------------------------------------------
 // Player names and files
-
-// The file holding a Russian name's owner: the nominative (the text up to
-// the second "|") in Latin letters. Null for a name that cannot have one.
-bool russian_name_path(const char* russian, char* out, size_t size)
-{
-    // а..я in cp1251 order.
-    static const char* const letters[32] = {"a",  "b",  "v",  "g",  "d",  "e",  "_g", "z",  "i",  "j", "k",
-                                            "l",  "m",  "n",  "o",  "p",  "r",  "s",  "t",  "u",  "f", "h",
-                                            "c",  "_c", "w",  "_w", "_q", "_y", "_b", "_e", "_u", "_a"};
-    std::string file;
-    int bars = 0;
-    int length = 0;
-    for (const char* p = russian; *p; ++p) {
-        if (*p == '|') {
-            if (++bars == 2)
-                break;
-            continue;
-        }
-        const unsigned char c = static_cast<unsigned char>(lower_char(*p));
-        if (c < 0xE0 || ++length > MAX_NAME_LENGTH)
-            return false;
-        file += letters[c - 0xE0];
-    }
-    if (length < 3)
-        return false;
-    make_path(out, size, mud.path[PATH_RUSSIAN_DIR], file.c_str(), "", false);
-    return *out != '\0';
-}
-
-// The whole file, when it holds 1 to 12 bytes.
-bool read_name_file(const char* path, char (&out)[MAX_NAME_LENGTH + 1])
-{
-    FILE* file = fopen(path, "rb");
-    if (!file)
-        return false;
-    char buffer[MAX_NAME_LENGTH + 2];
-    const size_t length = fread(buffer, 1, sizeof buffer, file);
-    fclose(file);
-    if (length < 1 || length > MAX_NAME_LENGTH)
-        return false;
-    memcpy(out, buffer, length);
-    out[length] = '\0';
-    return true;
-}
 
 bool is_latin_name(const char* name)
 {
@@ -746,26 +701,6 @@ void charge_money(CHAR_DATA* ch, int cost)
 // ---------------------------------------------------------------------------
 // Loaded players
 
-int check_name_alphabet(const char* name)
-{
-    if (!name)
-        return -1;
-    const bool latin = is_latin_letter(static_cast<unsigned char>(name[0]));
-    if (!latin && !is_cyrillic_letter(static_cast<unsigned char>(name[0])))
-        return -1;
-    int length = 0;
-    for (const char* p = name; *p; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (latin ? !is_latin_letter(c) : !is_cyrillic_letter(c))
-            return -1;
-        if (++length > MAX_NAME_LENGTH)
-            return -1;
-    }
-    if (length == 2 && !text_differs(name, "Ak"))
-        return length;
-    return length >= 3 ? length : -1;
-}
-
 CHAR_DATA* get_or_load_player(const char* name)
 {
     if (!name)
@@ -781,10 +716,9 @@ CHAR_DATA* get_or_load_player(const char* name)
 
     to_name_case(word);
     if (is_cyrillic_letter(static_cast<unsigned char>(word[0]))) {
-        char path[1024];
+        const char* path = check_name_alphabet(word) < 0 ? nullptr : rus_name_path(word);
         char english[MAX_NAME_LENGTH + 1];
-        if (check_name_alphabet(word) < 0 || !russian_name_path(word, path, sizeof path) ||
-            !read_name_file(path, english))
+        if (!path || !read_name_file(path, english))
             return nullptr;
         strzcpy(word, WORD_SIZE, english);
         to_name_case(word);

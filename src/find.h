@@ -78,11 +78,6 @@ private:
 // valid Latin name; anything else gives -1 without touching the disk.
 int player_file_login_differs(const char* path, const char* login);
 
-// The length of a name made of letters of one alphabet (the first letter
-// decides: Latin or Cyrillic), 3 to 12 long ("Ak" also passes); -1 otherwise.
-// Every name that becomes a file name passes it first.
-int check_name_alphabet(const char* name);
-
 int furniture_user_count(OBJ_DATA* obj);
 void append_english_keyword(char* buffer, size_t size, const char* keywords);
 // In a shared buffer.

@@ -5,3 +5,8 @@ bool note_exit(CHAR_DATA*)
 {
     return true;
 }
+
+bool update_multi_rus_name(CHAR_DATA*)
+{
+    return false;
+}

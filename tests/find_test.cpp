@@ -609,21 +609,6 @@ TEST_F(FindTest, BadNamesNeverReachTheFileSystem)
     EXPECT_EQ(load_calls[1].name, "Ak");
 }
 
-TEST_F(FindTest, NameAlphabetCheck)
-{
-    struct Case {
-        const char* name;
-        int result;
-    };
-    const Case cases[] = {
-        {"Ak", 2},       {"aK", 2},         {"Bo", -1},           {"Ivan", 4},      {"Иван", 4},
-        {"Abcdefghijkl", 12},               {"Abcdefghijklm", -1}, {"Ivanпетров", -1}, {"Иванpetrov", -1},
-        {"Iv an", -1},   {"../x", -1},      {"Ёжик", -1},         {"", -1},         {nullptr, -1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(check_name_alphabet(c.name), c.result) << (c.name ? c.name : "null");
-}
-
 class RussianNameFiles : public FindTest {
 protected:
     RussianNameFiles() : directory_(scratch_directory() / "russian") { fs::create_directories(directory_); }

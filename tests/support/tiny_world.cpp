@@ -127,6 +127,10 @@ TinyWorld::TinyWorld()
     connect(market, 1, glade);
     connect(glade, 0, thicket);
 
+    clan = NEW_RECORD CLAN_DATA;
+    set_text(clan->name, "Guardians");
+    clan_first = clan_last = clan;
+
     human = make_race("human", "человек||а|у|а|ом|е", "женщин|а|ы|е|у|ой|е");
     wolf_race = make_race("wolf", "вол|к|ка|ку|ка|ком|ке", "волчиц|а|ы|е|у|ей|е");
 
@@ -165,6 +169,7 @@ TinyWorld::~TinyWorld()
     release_prototypes();
     delete human;
     delete wolf_race;
+    delete clan;
     char_pool().collect();
     object_pool().collect();
 }

@@ -8,6 +8,7 @@
 
 struct AREA_DATA;
 struct CHAR_DATA;
+struct CLAN_DATA;
 struct MOB_INDEX_DATA;
 struct OBJ_DATA;
 struct OBJ_INDEX_DATA;
@@ -34,6 +35,9 @@ public:
     AREA_DATA* forest = nullptr;
     ROOM_INDEX_DATA* glade = nullptr;   // 5000
     ROOM_INDEX_DATA* thicket = nullptr; // 5001
+
+    // The clan "Guardians", on the clan list.
+    CLAN_DATA* clan = nullptr;
 
     // Races: "human" (the player race) and "wolf".
     RACE_DATA* human = nullptr;
