@@ -136,7 +136,8 @@ TEST_F(GameLoopTest, SetsHoldAtMost64SocketsAndOthersStillGetInjectedInput)
     std::vector<DESCRIPTOR_DATA*> made;
     for (int i = 0; i < 70; i++)
         made.push_back(connection(10));
-    // The list is newest first: the last six made stand outside the sets.
+    // The list is newest first: the seven made first stand outside the read
+    // set, six of them outside the other two.
     DESCRIPTOR_DATA* outside = made.front();
     strcpy(outside->injected_input, "look\n");
     DESCRIPTOR_DATA* typing = made[1];
@@ -193,6 +194,7 @@ TEST_F(GameLoopTest, ConnectionsTakeTurnsWhenTheSetsCannotHoldThemAll)
         fake.socket(made.back()->socket).incoming = "line " + std::to_string(i) + "\n";
     }
     std::map<DESCRIPTOR_DATA*, int> lines_taken;
+    std::set<DESCRIPTOR_DATA*> in_every_set;
     const int passes = (150 + 62) / 63 + 1;
     for (int pass = 0; pass < passes; pass++) {
         game_loop_pass();
@@ -200,15 +202,20 @@ TEST_F(GameLoopTest, ConnectionsTakeTurnsWhenTheSetsCannotHoldThemAll)
             expect_sound(*set);
         EXPECT_EQ(fake.last_read.count, 64);
         EXPECT_TRUE(fake.last_read.contains(port_table[0].socket));
-        for (DESCRIPTOR_DATA* d : made)
+        for (DESCRIPTOR_DATA* d : made) {
             if (d->had_input) {
                 lines_taken[d]++;
                 EXPECT_TRUE(fake.last_read.contains(d->socket));
             }
+            if (fake.last_read.contains(d->socket) && fake.last_write.contains(d->socket) &&
+                fake.last_except.contains(d->socket))
+                in_every_set.insert(d);
+        }
     }
     for (int i = 0; i < 150; i++) {
         EXPECT_EQ(lines_taken[made[size_t(i)]], 1) << i;
         EXPECT_EQ(fake.socket(made[size_t(i)]->socket).incoming, "") << i;
+        EXPECT_TRUE(in_every_set.count(made[size_t(i)])) << i;
     }
 }
 
