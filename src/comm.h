@@ -163,5 +163,8 @@ extern uint32_t pass_counter;
 // Set by SIGINT and SIGTERM: the loop then ends as on shutdown, saving players.
 extern volatile sig_atomic_t shutdown_requested;
 void Game_loop();
+// The connection leaves the list: a turn it held in the polled sets passes
+// to the one after it.
+void leave_poll_turns(const DESCRIPTOR_DATA* leaving);
 // One pass of the loop; Game_loop repeats it until shutdown.
 void game_loop_pass();

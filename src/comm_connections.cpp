@@ -61,6 +61,7 @@ void warn_about_same_address(DESCRIPTOR_DATA* d)
 void unlink_connection(DESCRIPTOR_DATA* d)
 {
     iterator_stack_advance(connection_iterators, d, d->next);
+    leave_poll_turns(d);
     if (descriptor_list == d) {
         descriptor_list = d->next;
     } else {

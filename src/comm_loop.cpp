@@ -48,18 +48,45 @@ void walk_connections(Visit visit)
     }
 }
 
+// The first connection of the next pass's sets, while they cannot hold
+// every connection; null: the head of the list.
+DESCRIPTOR_DATA* poll_turn;
+
+static_assert(MAX_PORT_RECORDS < MAX_SOCKETS_PER_SET, "the listeners leave room for connections");
+
+// When more connections are open than the sets hold, the sets take them in
+// turns: each pass starts after the last one that got into every set in the
+// pass before, so none waits for good to be read, written or seen hanging up.
+// The sets and the phases keep the list order.
 void build_sets(PassSets& sets)
 {
     sets.read.clear();
     sets.write.clear();
     sets.except.clear();
     prep_socket(sets.read);
-    // Sets that are full take no more; the rest wait for a later pass.
-    for (DESCRIPTOR_DATA* d = descriptor_list; d; d = d->next) {
-        sets.read.add(d->socket);
-        sets.write.add(d->socket);
-        sets.except.add(d->socket);
+
+    int total = 0, start = 0;
+    for (DESCRIPTOR_DATA* d = descriptor_list; d; d = d->next, total++)
+        if (d == poll_turn)
+            start = total;
+    const int room = MAX_SOCKETS_PER_SET - sets.read.count; // the smallest room of the three
+    if (total <= room)
+        start = 0;
+
+    DESCRIPTOR_DATA* next_turn = nullptr;
+    int index = 0;
+    for (DESCRIPTOR_DATA* d = descriptor_list; d; d = d->next, index++) {
+        const int place = (index - start + total) % total; // counted from this pass's first
+        if (place < room)
+            sets.read.add(d->socket);
+        if (place < MAX_SOCKETS_PER_SET) {
+            sets.write.add(d->socket);
+            sets.except.add(d->socket);
+        }
+        if (place == room)
+            next_turn = d;
     }
+    poll_turn = next_turn;
     CommandDescriptorController::instance().prep_sockets(sets.read, sets.write, sets.except);
 }
 
@@ -178,6 +205,12 @@ void sync_to_pulse()
 }
 
 } // namespace
+
+void leave_poll_turns(const DESCRIPTOR_DATA* leaving)
+{
+    if (poll_turn == leaving)
+        poll_turn = leaving->next;
+}
 
 void game_loop_pass()
 {

@@ -90,6 +90,12 @@ struct WalkCase {
     std::vector<int> left;
 };
 
+// Test names and listings show the case's name, never its bytes.
+void PrintTo(const WalkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const WalkCase walk_cases[] = {
     {"RemoveCurrent", 2, {2}, -1, -1, {0, 1, 2, 3, 4}, {}, {0, 1, 3, 4}},
     {"RemoveNext", 2, {3}, -1, -1, {0, 1, 2, 4}, {}, {0, 1, 2, 4}},

@@ -2,6 +2,8 @@
 // sockets are polled, which phases the switches allow, the pulse timing and
 // the end of the loop.
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 #include "codepage.h"
 #include "comm.h"
@@ -75,6 +77,7 @@ protected:
         add_switch("bugs", "", true);
         set_clock_source(nullptr);
         mud_state = 0;
+        port_count = 0;
     }
 
     // Exactly the named switches on; bug logging stays on for LogCapture.
@@ -116,20 +119,29 @@ protected:
     }
 
     std::string sent(DESCRIPTOR_DATA* d) { return fake.take_sent(d->socket); }
+
+    // One game port, listening; TearDown closes the table again.
+    void open_listener()
+    {
+        port_table[0] = {4000, fake.create_stream(), PORT_GAME};
+        fake.socket(port_table[0].socket).listening = true;
+        port_count = 1;
+    }
 };
 
 TEST_F(GameLoopTest, SetsHoldAtMost64SocketsAndOthersStillGetInjectedInput)
 {
     switches({"mortal_commands"});
-    port_table[0] = {4000, fake.create_stream(), PORT_GAME};
-    fake.socket(port_table[0].socket).listening = true;
-    port_count = 1;
+    open_listener();
     std::vector<DESCRIPTOR_DATA*> made;
     for (int i = 0; i < 70; i++)
         made.push_back(connection(10));
-    // The list is newest first: the last six made stand outside the sets.
+    // The list is newest first: the seven made first stand outside the read
+    // set, six of them outside the other two.
     DESCRIPTOR_DATA* outside = made.front();
     strcpy(outside->injected_input, "look\n");
+    DESCRIPTOR_DATA* typing = made[1];
+    fake.socket(typing->socket).incoming = "look\n";
 
     game_loop_pass();
 
@@ -146,7 +158,109 @@ TEST_F(GameLoopTest, SetsHoldAtMost64SocketsAndOthersStillGetInjectedInput)
     EXPECT_TRUE(outside->had_input);
     EXPECT_EQ(sent(outside), "");
     EXPECT_GT(outside->output_length, 0);
-    port_count = 0;
+    // A line on the socket waits in it for the connection's turn.
+    EXPECT_FALSE(typing->had_input);
+    EXPECT_EQ(fake.socket(typing->socket).incoming, "look\n");
+
+    // The next pass starts where this one stopped and wraps to the head.
+    game_loop_pass();
+    ASSERT_EQ(fake.last_read.count, 64);
+    d = descriptor_list;
+    for (int i = 0; i < 70; i++, d = d->next) {
+        EXPECT_EQ(fake.last_read.contains(d->socket), i >= 63 || i < 56) << i;
+        EXPECT_EQ(fake.last_write.contains(d->socket), i >= 63 || i < 57) << i;
+    }
+    EXPECT_TRUE(typing->had_input);
+    EXPECT_EQ(fake.socket(typing->socket).incoming, "");
+    EXPECT_NE(sent(typing), "");
+    EXPECT_NE(sent(outside), "");
+    EXPECT_EQ(outside->output_length, 0);
+}
+
+// No socket twice in one set, and at most the set's capacity.
+void expect_sound(const SocketSet& set)
+{
+    ASSERT_LE(set.count, MAX_SOCKETS_PER_SET);
+    std::set<int> seen(set.sockets, set.sockets + set.count);
+    EXPECT_EQ(seen.size(), size_t(set.count));
+}
+
+TEST_F(GameLoopTest, ConnectionsTakeTurnsWhenTheSetsCannotHoldThemAll)
+{
+    open_listener();
+    std::vector<DESCRIPTOR_DATA*> made;
+    for (int i = 0; i < 150; i++) {
+        made.push_back(connection(10));
+        fake.socket(made.back()->socket).incoming = "line " + std::to_string(i) + "\n";
+    }
+    std::map<DESCRIPTOR_DATA*, int> lines_taken;
+    std::set<DESCRIPTOR_DATA*> in_every_set;
+    const int passes = (150 + 62) / 63 + 1;
+    for (int pass = 0; pass < passes; pass++) {
+        game_loop_pass();
+        for (const SocketSet* set : {&fake.last_read, &fake.last_write, &fake.last_except})
+            expect_sound(*set);
+        EXPECT_EQ(fake.last_read.count, 64);
+        EXPECT_TRUE(fake.last_read.contains(port_table[0].socket));
+        for (DESCRIPTOR_DATA* d : made) {
+            if (d->had_input) {
+                lines_taken[d]++;
+                EXPECT_TRUE(fake.last_read.contains(d->socket));
+            }
+            if (fake.last_read.contains(d->socket) && fake.last_write.contains(d->socket) &&
+                fake.last_except.contains(d->socket))
+                in_every_set.insert(d);
+        }
+    }
+    for (int i = 0; i < 150; i++) {
+        EXPECT_EQ(lines_taken[made[size_t(i)]], 1) << i;
+        EXPECT_EQ(fake.socket(made[size_t(i)]->socket).incoming, "") << i;
+        EXPECT_TRUE(in_every_set.count(made[size_t(i)])) << i;
+    }
+}
+
+// A connection outside the sets keeps its output and its hang-up until its
+// turn comes, while connections come and go around the turn.
+TEST_F(GameLoopTest, OutputAndHangUpsWaitForTheConnectionsTurn)
+{
+    open_listener();
+    std::vector<DESCRIPTOR_DATA*> made;
+    for (int i = 0; i < 150; i++)
+        made.push_back(connection(10));
+    DESCRIPTOR_DATA* hanging_up = made[0]; // the oldest: last in the list
+    const int hung_up_socket = hanging_up->socket;
+    fake.socket(hung_up_socket).peer_closed = true;
+    DESCRIPTOR_DATA* waiting = made[10];
+    write_to_buffer(waiting, "news\r\n", 0);
+
+    bool closed = false, written = false;
+    // Every connection's turn comes within ceil(150 / 63) passes.
+    for (int pass = 0; pass < 3 && !(closed && written); pass++) {
+        const bool was_closed = closed;
+        game_loop_pass();
+        if (!was_closed) {
+            closed = fake.socket(hung_up_socket).closed;
+            EXPECT_EQ(closed, fake.last_read.contains(hung_up_socket)) << pass;
+        }
+        const bool in_write = fake.last_write.contains(waiting->socket);
+        const std::string text = sent(waiting);
+        EXPECT_EQ(text.find("news") != std::string::npos, in_write && !written) << pass;
+        written = written || in_write;
+        // A newcomer, and the one whose turn is next leaving, skip nobody.
+        if (pass == 0) {
+            DESCRIPTOR_DATA* next_turn = nullptr;
+            for (DESCRIPTOR_DATA* d = descriptor_list; d; d = d->next)
+                if (fake.last_read.contains(d->socket))
+                    next_turn = d->next;
+            ASSERT_NE(next_turn, nullptr);
+            ASSERT_NE(next_turn, waiting);
+            ASSERT_NE(next_turn, hanging_up);
+            close_descriptor(next_turn);
+            made.push_back(connection(10));
+        }
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(written);
 }
 
 TEST_F(GameLoopTest, PassTimingDecidesBetweenSleepAndLag)

@@ -26,6 +26,12 @@ struct CommandLineCase {
     Expected expected;
 };
 
+// Test names and listings show the case's name, never its bytes.
+void PrintTo(const CommandLineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 std::vector<std::string> numbers(int first, int count)
 {
     std::vector<std::string> args;

@@ -141,6 +141,12 @@ struct SetupFailure {
     int error;
 };
 
+// Test names and listings show the case's name, never its bytes.
+void PrintTo(const SetupFailure& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const SetupFailure setup_failures[] = {
     {"Socket", [](PortSockets& f) { f.create_error = EMFILE; }, "Init_socket: socket()", EMFILE},
     {"ReuseAddress", [](PortSockets& f) { f.option_error[int(SocketOption::REUSE_ADDRESS)] = EINVAL; },
@@ -217,6 +223,12 @@ struct FatalStart {
     bool game_port_fails;
     const char* text;
 };
+
+// Test names and listings show the case's name, never its bytes.
+void PrintTo(const FatalStart& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const FatalStart fatal_starts[] = {
     {"ServiceWithoutCommand", 5100, 0, false, ONLY_ONE_LOCAL_PORT},

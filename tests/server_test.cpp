@@ -1,11 +1,16 @@
 // The real program on a loopback port: start-up, lines in several code
 // pages taken one per pulse, clients that misbehave, and the orderly end.
+#include <algorithm>
 #include <arpa/inet.h>
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <netinet/in.h>
 #include <regex>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 #include "support/files.h"
@@ -85,6 +90,64 @@ TEST(ServerProcessTest, LinesAreConvertedAndTakenOnePerPulse)
         << console;
     EXPECT_NE(console.find("Normal termination of game."), std::string::npos);
     EXPECT_EQ(read_file(server.directory() / "area" / "reboot.txt").rfind("Normal reboot at ", 0), 0u);
+}
+
+// The descriptors the process holds open.
+int open_descriptors(pid_t pid)
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        count++;
+    return count;
+}
+
+int milliseconds_until(std::chrono::steady_clock::time_point deadline)
+{
+    return int(std::max<int64_t>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count()));
+}
+
+// More clients than one poll of the sockets takes: each is still read and
+// answered, and the oldest are seen hanging up. Only the first answer to a
+// line is awaited, whatever the dialogue says.
+TEST(ServerProcessTest, EveryClientIsServedWhenThePollCannotTakeThemAll)
+{
+    ServerProcess server;
+    const int port = free_loopback_port();
+    server.start({std::to_string(port)});
+    ASSERT_TRUE(server.wait_until_listening(port, TIMEOUT_MS)) << server.console();
+
+    // One connection is accepted a pulse, and each is greeted.
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 70; i++) {
+        clients.push_back(std::make_unique<Client>(port));
+        ASSERT_TRUE(clients.back()->connected()) << i;
+    }
+    for (size_t i = 0; i < clients.size(); i++)
+        ASSERT_NE(clients[i]->read_available(TIMEOUT_MS), "") << i;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (auto& client : clients)
+        client->read_available(0);
+
+    for (auto& client : clients)
+        client->send("hello\r\n");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (size_t i = 0; i < clients.size(); i++)
+        EXPECT_NE(clients[i]->read_available(milliseconds_until(deadline)), "") << "client " << i;
+
+    // The six oldest first: none of them is among the newest 63, which one
+    // poll would take alone. Then four more.
+    const int before = open_descriptors(server.pid());
+    size_t closed = 0;
+    for (size_t batch : {6, 4}) {
+        for (size_t i = 0; i < batch; i++)
+            clients[closed++]->close();
+        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        int now;
+        while ((now = open_descriptors(server.pid())) > before - int(closed) && milliseconds_until(deadline) > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_LE(now, before - int(closed)) << "open before: " << before;
+    }
 }
 
 // A save-only run does not wait for a game port another process holds,

@@ -14,9 +14,9 @@
 #include <cstring>
 #include <string>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    enter_scratch_directory("zur-command-fuzz", {"/log", "/log/player", "/data"});
+    enter_scratch_directory(argc, argv, "zur-command-fuzz", {"/log", "/log/player", "/data"});
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -16,10 +17,20 @@ inline void check(bool condition)
 }
 
 // Makes /tmp/<name>-XXXXXX with the given subfolders and enters its "area"
-// subfolder, as the server runs from there. Artifact prefixes must then be
-// absolute paths.
-inline void enter_scratch_directory(const char* name, std::initializer_list<const char*> subfolders)
+// subfolder, as the server runs from there. The corpus folders and input
+// files named on the command line are made absolute first, so that they are
+// still found from there; artifact prefixes must be absolute paths.
+inline void enter_scratch_directory(int* argc, char*** argv, const char* name,
+                                    std::initializer_list<const char*> subfolders)
 {
+    for (int i = 1; i < *argc; i++) {
+        const char* argument = (*argv)[i];
+        if (argument[0] == '-' || argument[0] == '/' || argument[0] == '\0')
+            continue;
+        // Kept for the whole run: the fuzzer reads its arguments after this.
+        (*argv)[i] = strdup(std::filesystem::absolute(argument).c_str());
+    }
+
     static std::string root;
     std::string pattern = std::string("/tmp/") + name + "-XXXXXX";
     if (!mkdtemp(pattern.data()))

@@ -35,9 +35,9 @@ bool lies_in(OBJ_DATA* obj, ROOM_INDEX_DATA* room)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    enter_scratch_directory("zur-lookup-fuzz", {"/player", "/gods"});
+    enter_scratch_directory(argc, argv, "zur-lookup-fuzz", {"/player", "/gods"});
 
     world = new TinyWorld;
     world->add_mobile(world->shopkeeper_proto, world->square);

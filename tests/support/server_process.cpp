@@ -1,5 +1,6 @@
 #include "support/server_process.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -154,6 +155,28 @@ std::string Client::read_until(const std::string& what, int timeout_ms)
         pollfd p{socket_, POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0)
             continue;
+        char buffer[4096];
+        ssize_t n = recv(socket_, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        received_.append(buffer, size_t(n));
+    }
+    std::string text;
+    text.swap(received_);
+    return text;
+}
+
+std::string Client::read_available(int timeout_ms)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (socket_ >= 0) {
+        long wait_ms = 0;
+        if (received_.empty())
+            wait_ms = std::max(0L, long(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                                            .count()));
+        pollfd p{socket_, POLLIN, 0};
+        if (::poll(&p, 1, int(wait_ms)) <= 0)
+            break;
         char buffer[4096];
         ssize_t n = recv(socket_, buffer, sizeof buffer, 0);
         if (n <= 0)

@@ -29,6 +29,8 @@ public:
     int wait_for_exit(int timeout_ms);
 
     const std::filesystem::path& directory() const { return directory_; }
+    // -1 when the server was not started or has been reaped.
+    pid_t pid() const { return pid_; }
     std::string console() const;
 
 private:
@@ -48,6 +50,9 @@ public:
     // Reads until the received text contains what, or timeout_ms pass;
     // returns everything received so far and forgets it.
     std::string read_until(const std::string& what, int timeout_ms);
+    // Waits at most timeout_ms for the first bytes, then takes whatever else
+    // has already arrived; returns everything received so far and forgets it.
+    std::string read_available(int timeout_ms);
     void close();
 
 private:
