@@ -104,9 +104,9 @@ void read_as_config(const uint8_t* data, size_t size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    enter_scratch_directory("zur-fread-fuzz", {"/data"});
+    enter_scratch_directory(argc, argv, "zur-fread-fuzz", {"/data"});
     Fread_init();
     return 0;
 }
