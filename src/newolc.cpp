@@ -7,7 +7,4 @@ void save_races() {}
 void save_clans() {}
 void save_helps() {}
 
-bool load_races() { return true; }
-bool load_helps() { return true; }
-bool load_clans() { return true; }
 int load_tagged_area(const char*) { return 2; }
