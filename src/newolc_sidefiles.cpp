@@ -81,6 +81,9 @@ public:
             return;
         race = NEW_RECORD RACE_DATA;
         race->pc_race = NEW_RECORD PCRACE_DATA;
+        // The writer leaves out an empty body-part list, so none is the
+        // file's default.
+        race->parts = 0;
         replace_string(race->name, get_str_static(true));
         race->number = counter++;
     }
