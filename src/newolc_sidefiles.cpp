@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "db.h"
 #include "fin.h"
 #include "flags.h"
+#include "fread.h"
 #include "lookup.h"
 #include "mem.h"
 #include "paths.h"
@@ -402,9 +404,13 @@ private:
             return true;
         }
         if (key_is("diplomacy")) {
-            const char* line = get_str_static(true);
-            if (!clan->diplomacy.read(line))
-                fail("FIN::get_diplomacy: bad diplomacy entry in '%s'.", line);
+            // Only this line: an empty list must not take the next key.
+            std::string line;
+            for (int c = fread_char(file); c != EOF && c != '\n'; c = fread_char(file))
+                if (c != '\r' && line.size() < FIN_TOKEN_SIZE - 1)
+                    line += char(c);
+            if (!clan->diplomacy.read(line.c_str()))
+                fail("FIN::get_diplomacy: bad diplomacy entry in '%s'.", line.c_str());
             return true;
         }
         if (key_is("independent")) {

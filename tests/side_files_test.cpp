@@ -194,7 +194,9 @@ TEST_F(ClanFile, RankNamesAndHalls)
     LogCapture log;
     ASSERT_TRUE(clans("#CLAN\nName Wolves\nWhoname {PВолки{P{EWolves{E\nAltarHall 3054\nRecallHall 3001\n"
                       "StatusName3 hunter\nStatusNameF4 she-wolf\nStatusName4 wolf\nSocialName2 howl|выть\n"
-                      "Diplomacy 1700000000 1 Bears -1 0 Owls 0 0 0\nStatKill 12\nIndependent\n\n"))
+                      "Diplomacy 1700000000 1 Bears -1 0 Owls 0 0 0\nStatKill 12\nIndependent\n\n"
+                      "#CLAN\nName Owls\nWhoname Owls\nAltarHall 3054\nRecallHall 3001\nDiplomacy\n"
+                      "StatusName0 owlet\n"))
         << log.text();
     CLAN_DATA* clan = clan_first;
     ASSERT_NE(clan, nullptr);
@@ -211,6 +213,12 @@ TEST_F(ClanFile, RankNamesAndHalls)
     clan->diplomacy.write(line);
     EXPECT_STREQ(line.c_str(), "Diplomacy 1700000000 1 Bears -1 0 Owls 0 0 0\r\n");
     EXPECT_EQ(clan->diplomacy.owner, clan);
+
+    // An empty list leaves the next line to its own key.
+    CLAN_DATA* owls = clan->next;
+    ASSERT_NE(owls, nullptr);
+    EXPECT_EQ(owls->diplomacy.entries.size(), 0u);
+    EXPECT_STREQ(owls->rank_names[0][0], "owlet");
 }
 
 TEST_F(ClanFile, Refusals)
@@ -230,7 +238,7 @@ TEST_F(ClanFile, Refusals)
         {"#CLAN\nName W\nWhoname W\nAltarHall 3054\nRecallHall 3002\n",
          "FIN::finit_block: Clan Recall or Altar room in different or unnamed homes for clan W."},
         {"#CLAN\nName W\nClanbankGold -1\n", "FIN::get_val: number -1 is out of bounds 0..700000000"},
-        {"#CLAN\nName W\nDiplomacy 17 1\n", "FIN::get_diplomacy: bad diplomacy entry in '17 1'."},
+        {"#CLAN\nName W\nDiplomacy 17 1\n", "FIN::get_diplomacy: bad diplomacy entry in ' 17 1'."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.block);
