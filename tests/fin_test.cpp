@@ -1,6 +1,7 @@
 // The tagged reader over small files: result codes, the exact bug line of
 // each refusal, and the values its token readers hand to a reader.
 #include "fin.h"
+#include "newolc.h"
 #include "util.h"
 
 #include "support/files.h"
@@ -197,6 +198,26 @@ TEST(Fin, MultiFileWithoutFolder)
     EXPECT_EQ(reader.get_file("lonely.are"), 1);
     EXPECT_NE(log.text().find("MSG: FIN::get_file: could not open multifile area directory 'lonely'."),
               std::string::npos);
+}
+
+TEST(Fin, AreaFilesKnowTheirBlocksOnly)
+{
+    struct Case {
+        const char* bytes;
+        int result;
+    };
+    const Case cases[] = {
+        {"#AREA\n", 2},
+        {"#AREAQEV\n#DATA\n#END\n", 0},
+        {"#AREAQEV\n#MOB 3000\n#END\n", 1},
+        {"#areapyl\neng Midgaard\n#end\n", 1},
+        {"#HELPS\n#END\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        write_file("tagged.are", c.bytes);
+        EXPECT_EQ(load_tagged_area("tagged.are"), c.result);
+    }
 }
 
 struct IntText {
