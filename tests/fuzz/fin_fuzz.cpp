@@ -1,8 +1,8 @@
-// Feeds arbitrary bytes, as a file, to the tagged reader: once through a
-// reader that tries every token reader on its keys, then as the race, help
-// and clan files through their boot loaders. Whatever the bytes, a file is
-// loaded, aborted or left to the classic reader, the file context is clear
-// afterwards and every record of an aborted block is gone.
+// Feeds arbitrary bytes, as a file, to the tagged reader: through a reader
+// that tries every token reader on its keys, as a tagged area file, and as
+// the race, help and clan files through their boot loaders. Whatever the
+// bytes, a file is loaded, aborted or left to the classic reader, the file
+// context is clear afterwards and every record of an aborted block is gone.
 #include "fin.h"
 #include "flags.h"
 #include "mem.h"
@@ -117,6 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(result >= 0 && result <= 2);
         check(current_file_name()[0] == '\0');
     }
+    const int area_result = load_tagged_area("fuzz.are");
+    check(area_result >= 0 && area_result <= 2);
 
     write_bytes(mud.path[PATH_RACE_FILE], data, size);
     write_bytes(mud.path[PATH_HELP_FILE], data, size);
