@@ -113,7 +113,7 @@ bool list_holds(const Vector<int>& list, int skill)
 // Whether the race, or an undead servant's kind, grants the spell for good.
 bool nature_grants(CHAR_DATA* ch, int skill)
 {
-    if (RACE_DATA* race = char_race(ch); race && list_holds(race->skills, skill))
+    if (RACE_DATA* race = char_race(ch); race && list_holds(race->spells.skills, skill))
         return true;
     if (!ch->undead)
         return false;
@@ -523,7 +523,7 @@ void CHAR_DATA::reset_affects(bool drop_everything)
     recalc();
 
     if (RACE_DATA* race = char_race(this))
-        apply_spell_list(&race->skills, true);
+        apply_spell_list(&race->spells.skills, true);
 
     OutputMute mute;
     OBJ_DATA* cursor;

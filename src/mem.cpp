@@ -32,6 +32,10 @@ HELP_DATA* help_first;
 HELP_DATA* help_last;
 CLAN_DATA* clan_first;
 CLAN_DATA* clan_last;
+RACE_DATA* race_first;
+RACE_DATA* race_last;
+RACE_DATA* default_race;
+RACE_DATA* unique_race;
 
 namespace {
 
@@ -246,7 +250,13 @@ CHAT_DATA::~CHAT_DATA()
 CLAN_DATA::CLAN_DATA()
 {
     allocator().inc_object_count(MC_CLAN_DATA);
-    name = corpse_short = corpse_long = empty_text();
+    name = who_name = crucifix_long_descr = crucifix_description = empty_text();
+    for (auto& form : rank_names)
+        for (char*& rank : form)
+            rank = empty_text();
+    for (int i = 0; i < SOCIALS; ++i)
+        social_names[i] = socials[i] = empty_text();
+    diplomacy.owner = this;
     recall_message = dup_string("$n молится о перемещении!");
     recall_leave_message = dup_string("$n мгновенно исчезает.");
     valid = true;
@@ -263,12 +273,20 @@ CLAN_DATA::~CLAN_DATA()
     }
     if ((clan_first == this || next || clan_last == this) && !unlink_head_tail(clan_first, clan_last, this))
         log_missing("CLAN_DATA", "clan_list", "clan_list", "next");
-    diplomacy.clear();
+    diplomacy.entries.clear();
     release(name);
+    release(who_name);
     release(recall_message);
     release(recall_leave_message);
-    release(corpse_short);
-    release(corpse_long);
+    release(crucifix_long_descr);
+    release(crucifix_description);
+    for (auto& form : rank_names)
+        for (char*& rank : form)
+            release(rank);
+    for (int i = 0; i < SOCIALS; ++i) {
+        release(social_names[i]);
+        release(socials[i]);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -620,7 +638,7 @@ PC_DATA* new_pc_data(CHAR_DATA* ch)
 RACE_DATA::RACE_DATA()
 {
     allocator().inc_object_count(MC_RACE_DATA);
-    name = rus_name = rus_name_female = empty_text();
+    name = rus_name = rus_name_female = hate = like = empty_text();
     walk_in = dup_string("приходит");
     walk_out = dup_string("уходит");
     valid = true;
@@ -630,9 +648,17 @@ RACE_DATA::~RACE_DATA()
 {
     allocator().dec_object_count(MC_RACE_DATA);
     valid = false;
+    if ((race_first == this || next || race_last == this) && !unlink_head_tail(race_first, race_last, this))
+        log_missing("RACE_DATA", "race_list", "race_list", "next");
+    if (default_race == this)
+        default_race = nullptr;
+    if (unique_race == this)
+        unique_race = nullptr;
     delete pc_race;
     pc_race = nullptr;
-    skills.clear();
+    spells.clear();
+    release(hate);
+    release(like);
     release(name);
     release(rus_name);
     release(rus_name_female);
@@ -897,7 +923,12 @@ NOTE_DATA::~NOTE_DATA()
 PCRACE_DATA::PCRACE_DATA()
 {
     allocator().inc_object_count(MC_PCRACE_DATA);
-    who_name = skills = description = empty_text();
+    who_name = rus_who_name = not_classes = spoken_language = empty_text();
+    // The race file leaves out these values, so they are its defaults.
+    for (int i = 0; i < MAX_STATS; ++i) {
+        min_stats[i] = 13;
+        max_stats[i] = 18;
+    }
     valid = true;
 }
 
@@ -906,9 +937,10 @@ PCRACE_DATA::~PCRACE_DATA()
     allocator().dec_object_count(MC_PCRACE_DATA);
     valid = false;
     release(who_name);
-    release(skills);
-    release(description);
-    classes.clear();
+    release(rus_who_name);
+    release(not_classes);
+    release(spoken_language);
+    skills.clear();
 }
 
 PENALTY_DATA::PENALTY_DATA()

@@ -11,6 +11,8 @@
 #include "std/vector.h"
 
 #include "affects.h"
+#include "clan_diplomacy.h"
+#include "skill_list.h"
 
 struct AREA_DATA;
 struct CHAR_DATA;
@@ -162,6 +164,7 @@ constexpr int64_t EX_CLOSED = 0x2;
 constexpr int64_t FORM_SENTIENT = 0x80;
 
 // Race flags.
+constexpr int64_t RACE_PC = 0x8; // players may be of the race
 constexpr int64_t RACE_SCOUT_BONUS = 0x800;
 constexpr int64_t RACE_TAIL = 0x2000;
 constexpr int64_t RACE_BOW_BONUS = 0x4000;
@@ -373,6 +376,8 @@ constexpr int OBJ_VNUM_FREE_CONTAINER = 3010; // what goes in costs nothing
 struct Event : ClassedRecord<MC_EVENT> {
     explicit Event(int entity_kind = 0);
     ~Event();
+    // One handler line of a data file; false refuses it.
+    bool AddEventLine(const char* line);
     int entity_kind;
 };
 
@@ -384,36 +389,66 @@ struct ScriptVarList {
 struct RACE_DATA : ClassedRecord<MC_RACE_DATA> {
     RACE_DATA();
     ~RACE_DATA();
+    RACE_DATA* next = nullptr; // in the race list, file order
+    int number = 0;            // block order in the race file
     char* name;          // English, unique
     char* rus_name;      // declinable, male form
     char* rus_name_female;
     char* walk_in;       // "приходит"
     char* walk_out;      // "уходит"
-    int64_t flags = 0;
+    char* hate;
+    char* like;
+    int64_t flags = 0;   // race flags
+    int64_t act = 0;     // act flags its mobiles get ("npc" left out)
+    int64_t off_flags = 0;
     int64_t imm_flags = 0;
     int64_t res_flags = 0;
     int64_t vuln_flags = 0;
+    int64_t form = 0;
     int64_t parts = PARTS_HUMANOID;
     int resist[DAM_KINDS] = {}; // percent per damage kind
-    int stats[MAX_STATS] = {};     // base values
-    int max_stats[MAX_STATS] = {}; // ceilings before the class bonus
     int size = 2;
+    int hit_type = 0;           // attack type
+    // Level offsets and percentage modifiers of its mobiles' statistics;
+    // armour in the order pierce, bash, slash, exotic.
+    int hp = 0, mana = 0, damroll = 0, hitroll = 0;
+    int ac[4] = {};
+    int hp_pct = 0, mana_pct = 0, damroll_pct = 0, hitroll_pct = 0;
+    int ac_pct[4] = {};
     PCRACE_DATA* pc_race = nullptr; // the player race part, when players may be one
-    Vector<int> skills;
+    SKILL_LIST spells;
     bool valid = false;
 };
+extern RACE_DATA* race_first;
+extern RACE_DATA* race_last;
+// The race named "human", the fallback of every race lookup, and "unique".
+extern RACE_DATA* default_race;
+extern RACE_DATA* unique_race;
 
 struct CLAN_DATA : ClassedRecord<MC_CLAN_DATA> {
+    static constexpr int RANKS = 11;
+    static constexpr int SOCIALS = 5;
     CLAN_DATA();
     ~CLAN_DATA();
     CLAN_DATA* next = nullptr;
     char* name;
-    char* recall_message;
-    char* recall_leave_message;
-    char* corpse_short;
-    char* corpse_long;
+    char* who_name; // bilingual display name
+    String description;
+    int bank_gold = 0;
+    int bank_qp = 0;
+    ROOM_INDEX_DATA* altar_room = nullptr;
+    ROOM_INDEX_DATA* recall_room = nullptr;
+    HOME_DATA* hall_home = nullptr;
+    char* recall_message;       // to the character
+    char* recall_leave_message; // to the room
+    char* crucifix_long_descr;
+    char* crucifix_description;
+    // Rank names 0..10: the plain names, then the female and neutral forms.
+    char* rank_names[3][RANKS];
+    char* social_names[SOCIALS];
+    char* socials[SOCIALS];
     CLANPLR_DATA* members = nullptr;
-    Vector<int> diplomacy;
+    ClanDiplomacy diplomacy;
     bool valid = false;
 };
 extern CLAN_DATA* clan_first;
@@ -458,9 +493,13 @@ struct PCRACE_DATA : ClassedRecord<MC_PCRACE_DATA> {
     PCRACE_DATA();
     ~PCRACE_DATA();
     char* who_name;
-    char* skills;
-    char* description;
-    Vector<int> classes;
+    char* rus_who_name;
+    char* not_classes;     // classes it may not take
+    char* spoken_language;
+    int points = 0;        // creation points
+    SKILL_LIST skills;
+    int min_stats[MAX_STATS];
+    int max_stats[MAX_STATS];
     bool valid = false;
 };
 

@@ -1,4 +1,4 @@
-// Stand-ins until the data-file writers exist: no area is loaded yet.
+// Stand-ins until the data-file writers exist.
 #include "newolc.h"
 
 void save_all_areas() {}
@@ -7,7 +7,3 @@ void save_races() {}
 void save_clans() {}
 void save_helps() {}
 
-bool load_races() { return true; }
-bool load_helps() { return true; }
-bool load_clans() { return true; }
-int load_tagged_area(const char*) { return 2; }

@@ -10,6 +10,15 @@ void save_races();
 void save_clans();
 void save_helps();
 
+#include "std/string.h"
+
+// The version texts of the help and race files, kept from reading for the
+// writers; "Version $Id: $" until a file sets them.
+extern char help_file_version[1024];
+extern char race_file_version[1024];
+// The text of the help entry "greeting", shown to new connections.
+extern String help_greeting;
+
 // Readers of the tagged format. Each returns false when its file was
 // aborted; the boot then ends the process.
 bool load_races();

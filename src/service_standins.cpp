@@ -117,6 +117,7 @@ bool in_same_clan(CHAR_DATA*, CHAR_DATA*) { return false; }
 void clan_mark_attacked(CLAN_DATA*, CHAR_DATA*) {}
 bool is_afk(CHAR_DATA* ch) { return ch && (ch->comm & COMM_AFK); }
 
+void Rating::add_clan(CLAN_DATA*) {}
 bool game_char_unrestricted(CHAR_DATA*) { return true; }
 bool challenges_hold_char(CHAR_DATA*) { return false; }
 
@@ -128,6 +129,8 @@ bool has_penalty(CHAR_DATA* ch, int kind)
 void save_criminals() {}
 
 void invalidate_script_handles(const void*) {}
+// Handler lines are accepted unread until scripts exist.
+bool Event::AddEventLine(const char*) { return true; }
 void store_room_variables(ROOM_INDEX_DATA*) {}
 void raise_char_event(CHAR_DATA*, const char*) {}
 

@@ -79,12 +79,12 @@ bool is_human(const RACE_DATA* race)
 
 int race_base(CHAR_DATA* ch, int stat)
 {
-    return ch->race ? ch->race->stats[stat] : 0;
+    return ch->race && ch->race->pc_race ? ch->race->pc_race->min_stats[stat] : 0;
 }
 
 int race_max(CHAR_DATA* ch, int stat)
 {
-    return ch->race ? ch->race->max_stats[stat] : 25;
+    return ch->race && ch->race->pc_race ? ch->race->pc_race->max_stats[stat] : 25;
 }
 
 bool one_of(int sn, std::initializer_list<int> skills)

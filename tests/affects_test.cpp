@@ -696,7 +696,7 @@ TEST_F(AffectsTest, GrantedSpellsComeBackFromRaceOrTheBestWornObject)
     EXPECT_TRUE(rec.casts.empty());
 
     // The race grants it: cast at the magic level unless a stronger one holds.
-    w.human->skills.push_back(gsn_haste);
+    w.human->spells.skills.push_back(gsn_haste);
     ch->affected.push(make_affect(gsn_haste, AFFECT_FROM_SPELL, 100, 10, APPLY_DEX, 1));
     ch->reapply_granted_spell(gsn_haste);
     ASSERT_EQ(rec.casts.size(), 1u);
@@ -706,7 +706,7 @@ TEST_F(AffectsTest, GrantedSpellsComeBackFromRaceOrTheBestWornObject)
     ch->affected.push(make_affect(gsn_haste, AFFECT_FROM_RACESKILL, -1, 24, APPLY_DEX, 1));
     ch->reapply_granted_spell(gsn_haste);
     EXPECT_EQ(rec.casts.size(), 1u);
-    w.human->skills.clear();
+    w.human->spells.clear();
 
     // Worn objects: the highest level above the existing affect wins; an
     // object only carried does not count.

@@ -382,7 +382,7 @@ TEST_F(StatsTest, TrainingCeilings)
     EXPECT_EQ(stat_limit(ch, STAT_INT), 18);
     ch->race = w.wolf_race;
     EXPECT_EQ(stat_limit(ch, STAT_STR), 20);
-    w.wolf_race->max_stats[STAT_STR] = 24;
+    w.wolf_race->pc_race->max_stats[STAT_STR] = 24;
     EXPECT_EQ(stat_limit(ch, STAT_STR), 25);
     ch->race = w.human;
     ch->level = 103;

@@ -57,10 +57,7 @@ RACE_DATA* make_race(const char* name, const char* rus_name, const char* rus_fem
     set_text(race->name, name);
     set_text(race->rus_name, rus_name);
     set_text(race->rus_name_female, rus_female);
-    for (int i = 0; i < MAX_STATS; ++i) {
-        race->stats[i] = 13;
-        race->max_stats[i] = 18;
-    }
+    race->pc_race = NEW_RECORD PCRACE_DATA; // statistics 13..18
     return race;
 }
 
