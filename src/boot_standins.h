@@ -4,6 +4,8 @@
 // behaviour, when that component is built.
 #pragma once
 
+struct CLAN_DATA;
+
 // Object sequence counter.
 struct ObjectSequencerService {
     // The counter; the first call loads it and registers its service.
@@ -45,6 +47,8 @@ void mansions_load();
 struct Rating {
     static Rating& instance();
     void load();
+    // A clan joins the rating when the clan file hands it over.
+    static void add_clan(CLAN_DATA* clan);
 };
 void ores_init();
 void alchemy_init();

@@ -12,6 +12,7 @@
 #include "lookup.h"
 #include "mem.h"
 #include "paths.h"
+#include "boot_standins.h"
 #include "service_standins.h"
 #include "util.h"
 

@@ -117,7 +117,6 @@ bool in_same_clan(CHAR_DATA*, CHAR_DATA*) { return false; }
 void clan_mark_attacked(CLAN_DATA*, CHAR_DATA*) {}
 bool is_afk(CHAR_DATA* ch) { return ch && (ch->comm & COMM_AFK); }
 
-void Rating::add_clan(CLAN_DATA*) {}
 bool game_char_unrestricted(CHAR_DATA*) { return true; }
 bool challenges_hold_char(CHAR_DATA*) { return false; }
 

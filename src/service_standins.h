@@ -88,10 +88,6 @@ bool is_afk(CHAR_DATA* ch);
 extern AREA_DATA* mansion_area;
 
 // Games.
-// The clan rating: a clan joins it when the clan file hands it over.
-struct Rating {
-    static void add_clan(CLAN_DATA* clan);
-};
 bool game_char_unrestricted(CHAR_DATA* ch);
 bool challenges_hold_char(CHAR_DATA* ch);
 extern AREA_DATA* arena_clone_area;

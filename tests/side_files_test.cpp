@@ -169,6 +169,8 @@ class ClanFile : public SideFiles {
 protected:
     void SetUp() override
     {
+        // Only the clans of the file under test are on the list.
+        clan_first = clan_last = nullptr;
         hall = new HOME_DATA(w.altar);
         w.temple->set_home(hall);
     }
