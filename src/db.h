@@ -78,6 +78,12 @@ OBJ_INDEX_DATA* get_obj_index(int vnum, bool must_exist = false);
 // Null for negative or unknown vnums; with log an unknown one is warned.
 ROOM_INDEX_DATA* get_room_index(int vnum, bool log = false);
 
+struct AREA_DATA;
+// A new room of the area, in the room index and the area's room list; a
+// negative vnum takes the first free vnum of the area's range. Null when
+// the vnum is taken or none is left.
+ROOM_INDEX_DATA* create_room(AREA_DATA* area, int vnum);
+
 // New records go at the head of their bucket's chain.
 void index_add_mob(MOB_INDEX_DATA* proto);
 void index_add_obj(OBJ_INDEX_DATA* proto);

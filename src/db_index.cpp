@@ -241,3 +241,23 @@ OBJ_DATA* create_object(OBJ_INDEX_DATA* proto, int level, bool)
     ++proto->count;
     return obj;
 }
+
+ROOM_INDEX_DATA* create_room(AREA_DATA* area, int vnum)
+{
+    if (vnum < 0) {
+        for (vnum = area->min_vnum; vnum <= area->max_vnum && get_room_index(vnum); ++vnum) {
+        }
+        if (vnum > area->max_vnum)
+            return nullptr;
+    } else if (get_room_index(vnum)) {
+        return nullptr;
+    }
+    ROOM_INDEX_DATA* room = NEW_RECORD ROOM_INDEX_DATA;
+    room->vnum = vnum;
+    room->area = area;
+    room->next_in_area = area->rooms;
+    area->rooms = room;
+    ++area->room_count;
+    index_add_room(room);
+    return room;
+}

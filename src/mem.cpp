@@ -159,7 +159,7 @@ AREA_DATA::AREA_DATA()
 {
     allocator().inc_object_count(MC_AREA_DATA);
     source = this;
-    name = rus_name = file_name = location_text = credits = empty_text();
+    name = rus_name = file_name = location_text = credits = version_text = reset_message = empty_text();
     ++world_totals.areas;
 }
 
@@ -178,6 +178,8 @@ AREA_DATA::~AREA_DATA()
     release(file_name);
     release(location_text);
     release(credits);
+    release(version_text);
+    release(reset_message);
 }
 
 // ---------------------------------------------------------------------------

@@ -174,6 +174,8 @@ constexpr int64_t RACE_THROW_BONUS = 0x8000;
 constexpr int64_t ROOM_DARK = 0x1;
 constexpr int64_t ROOM_NO_MOB = 0x4;
 constexpr int64_t ROOM_INDOORS = 0x8;
+constexpr int64_t ROOM_OUTDOORS = 0x40000000000;
+constexpr int64_t ROOM_OBSERVATORY = 0x2000000000;
 constexpr int64_t ROOM_PRIVATE = 0x200;
 constexpr int64_t ROOM_SAFE = 0x400;
 constexpr int64_t ROOM_SOLITARY = 0x800;
@@ -619,6 +621,10 @@ struct AREA_DATA : ClassedRecord<MC_AREA_DATA> {
     char* file_name;
     char* location_text; // replaces "Ты находишься в ..." when set
     char* credits;
+    char* version_text;  // the file's own version line
+    char* reset_message;
+    int version = 0;     // 30 for tagged files; classic files are older
+    int uid_counter = 0;
     int min_level = 1;
     int max_level = 101;
     int min_vnum = 0;

@@ -1,6 +1,8 @@
 // The tagged reader over small files: result codes, the exact bug line of
 // each refusal, and the values its token readers hand to a reader.
+#include "db.h"
 #include "fin.h"
+#include "mem.h"
 #include "newolc.h"
 #include "util.h"
 
@@ -200,24 +202,93 @@ TEST(Fin, MultiFileWithoutFolder)
               std::string::npos);
 }
 
-TEST(Fin, AreaFilesKnowTheirBlocksOnly)
+// Areas read by a test are taken off the area list again.
+class AreaFile : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        while (area_last != areas_before_) {
+            AREA_DATA* area = area_last;
+            delete area; // takes itself and its rooms off the lists
+        }
+    }
+
+    int load(const char* bytes)
+    {
+        write_file("tagged.are", bytes);
+        return load_tagged_area("tagged.are");
+    }
+
+    AREA_DATA* areas_before_ = area_last;
+};
+
+TEST_F(AreaFile, HeaderAndRoomChecks)
 {
     struct Case {
+        const char* name;
         const char* bytes;
         int result;
+        const char* bug; // null: none expected
     };
     const Case cases[] = {
-        {"#AREA\n", 2},
-        {"#AREAQEV\n#DATA\n#END\n", 0},
-        {"#AREAQEV\n#MOB 3000\n#END\n", 1},
-        {"#areapyl\neng Midgaard\n#end\n", 1},
-        {"#HELPS\n#END\n", 1},
+        {"classic", "#AREA\n", 2, nullptr},
+        {"header only", "#AREAQEV\n#DATA\n#END\n", 0, nullptr},
+        {"second header name", "#areapyl\neng Midgaard\n#end\n", 0, nullptr},
+        {"other file kind", "#HELPS\n#END\n", 1, "FIN::parse_tag: Unknown control TAG: '#helps'"},
+        {"vnums reversed", "#AREAQEV\nvnum_min 3099\nvnum_max 3000\n#END\n", 1,
+         "FIN::finit_block: error in vnum_min/vnum_max."},
+        {"levels reversed", "#AREAQEV\nlevel_min 50\nlevel_max 10\n#END\n", 1,
+         "FIN::finit_block: error in level_min/level_max."},
+        {"room outside the range", "#AREAQEV\nvnum_min 3000\nvnum_max 3099\n#ROOM 5000\n#END\n", 1,
+         "FIN::get_val: number 5000 is out of bounds 3000..3099"},
+        {"duplicate room", "#AREAQEV\nvnum_min 3000\nvnum_max 3099\n#ROOM 3001\n#ROOM 3001\n#END\n", 1,
+         "FIN::init_block: duplicate room vnum 3001."},
+        {"unknown room key", "#AREAQEV\nvnum_min 3000\nvnum_max 3099\n#ROOM 3003\nsmell 1\n#END\n", 1,
+         "FIN::parse_tag: Unknown tag 'smell'."},
+        {"climate out of bounds", "#AREAQEV\ngeo_y 91\n#END\n", 1, "FIN::get_val: number 91 is out of bounds -90..90"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.bytes);
-        write_file("tagged.are", c.bytes);
-        EXPECT_EQ(load_tagged_area("tagged.are"), c.result);
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_EQ(load(c.bytes), c.result);
+        if (c.bug) {
+            EXPECT_NE(log.text().find(c.bug), std::string::npos) << log.text();
+        }
     }
+}
+
+TEST_F(AreaFile, RoomsTakeTheirTextsAndFlags)
+{
+    LogCapture log;
+    ASSERT_EQ(load("#AREAQEV\neng Midgaard\nrus Мидгаард||а|у||ом|е\nvnum_min 3000\nvnum_max 3099\n"
+                   "flag godsonly added\nmessage  Где-то звонит колокол. \n\n"
+                   "#ROOM 3001\nname Храм\ndesc\nВысокие своды.\nТишина.\n~\nflag indoors safe\nsector city\n"
+                   "hp 150\n\n#ROOM 3002\nsector inside\n#END\n"),
+              0)
+        << log.text();
+    AREA_DATA* area = area_last;
+    EXPECT_STREQ(area->name, "Midgaard");
+    EXPECT_STREQ(area->reset_message, "Где-то звонит колокол.");
+    EXPECT_EQ(area->version, 30);
+    EXPECT_EQ(area->flags, 0x80) << "an editing flag is not kept";
+
+    ROOM_INDEX_DATA* temple = get_room_index(3001);
+    ASSERT_NE(temple, nullptr);
+    EXPECT_EQ(temple->area, area);
+    EXPECT_STREQ(temple->description.c_str(), "Высокие своды.\r\nТишина.\r\n");
+    EXPECT_EQ(temple->room_flags, 0x8 | 0x400);
+    EXPECT_EQ(temple->sector, 1);
+    EXPECT_EQ(temple->heal_rate, 150);
+
+    // A room without texts repeats the previous room's, and an inside room
+    // without indoors or outdoors is reported.
+    ROOM_INDEX_DATA* hall = get_room_index(3002);
+    ASSERT_NE(hall, nullptr);
+    EXPECT_STREQ(hall->name, "Храм");
+    EXPECT_STREQ(hall->description.c_str(), temple->description.c_str());
+    EXPECT_NE(log.text().find("Sector inside and no indoors or outdoors flags. Room 3002 Name: Храм"),
+              std::string::npos)
+        << log.text();
 }
 
 struct IntText {

@@ -31,15 +31,9 @@ AREA_DATA* make_area(const char* name, const char* rus_name, int min_vnum, int m
 
 ROOM_INDEX_DATA* make_room(AREA_DATA* area, int vnum, const char* name, int sector)
 {
-    ROOM_INDEX_DATA* room = NEW_RECORD ROOM_INDEX_DATA;
-    room->vnum = vnum;
-    room->area = area;
+    ROOM_INDEX_DATA* room = create_room(area, vnum);
     room->sector = sector;
     set_text(room->name, name);
-    room->next_in_area = area->rooms;
-    area->rooms = room;
-    ++area->room_count;
-    index_add_room(room);
     return room;
 }
 
