@@ -35,7 +35,6 @@ AREA_DATA* waiting_area;
 AREA_DATA* arena_template_area;
 
 void (*boot_step_observer)(const char* step);
-int (*tagged_area_answer)(const char* path);
 
 void note_boot_step(const char* step)
 {
@@ -71,7 +70,7 @@ int offer_tagged_area(const char* path)
 {
     std::string step = std::string("load_tagged_area ") + path;
     note_boot_step(step.c_str());
-    return tagged_area_answer ? tagged_area_answer(path) : load_tagged_area(path);
+    return load_tagged_area(path);
 }
 
 // Every file the list names is offered to the tagged reader first; the

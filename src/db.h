@@ -29,9 +29,6 @@ extern AREA_DATA* arena_template_area;
 // stand-in called in a step's place reports itself, in order.
 extern void (*boot_step_observer)(const char* step);
 void note_boot_step(const char* step);
-// Test aid: while set, answers for the tagged area reader (0 loaded,
-// 1 aborted, 2 not a tagged file).
-extern int (*tagged_area_answer)(const char* path);
 // Reads the forbidden names.
 void load_badnames();
 // Ages every area and resets those old enough.

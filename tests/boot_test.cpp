@@ -49,12 +49,18 @@ void write_step(const char* step)
     fflush(step_file);
 }
 
+// What the tagged reader answers for each area file a test names: 0 a
+// tagged area, 1 an aborted one, 2 (any name not given) a classic file.
 std::map<std::string, int> area_answers;
 
-int answer_for_area(const char* path)
+void write_area_files()
 {
-    auto found = area_answers.find(path);
-    return found == area_answers.end() ? 2 : found->second;
+    for (const char* name : {"first.are", "second.are", "third.are", "my area.are", "broken.are", "last.are"}) {
+        auto found = area_answers.find(name);
+        const int answer = found == area_answers.end() ? 2 : found->second;
+        static const char* const bytes[] = {"#AREAQEV\n#END\n", "#AREAQEV\nbroken 1\n#END\n", "#AREA\n"};
+        write_file(name, bytes[answer]);
+    }
 }
 
 const char* area_name(const AREA_DATA* area)
@@ -94,9 +100,9 @@ BootRun boot_in_child(const std::function<void()>& prepare = {})
         dup2(console, 1);
         step_file = fopen("boot_steps.txt", "w");
         boot_step_observer = write_step;
-        tagged_area_answer = answer_for_area;
         if (prepare)
             prepare();
+        write_area_files();
         Boot_db();
         fprintf(step_file, "returned reboot=%d rooms=%d,%d,%d,%d mansion=%s limbo=%s waiting=%s arena=%s\n",
                 reboot_countdown, room_vnum(altar_room), room_vnum(temple_room), room_vnum(waiting_room),
@@ -182,8 +188,9 @@ std::vector<std::string> expected_steps(bool side_files_present, bool check_cont
         "ScriptVarStore::Load",
         "area.lst",
         "load_tagged_area first.are [in first.are]",
-        "load_area_file [in first.are]",
-        "areas loaded [in first.are]",
+        // The tagged reader clears the file context when it hands a file on.
+        "load_area_file",
+        "areas loaded",
         "well-known rooms",
         "load_helps",
         "fix_exits",
@@ -287,7 +294,7 @@ const AreaListCase area_list_cases[] = {
      "# skipped.are too.are\n/ slash.are\n;semi.are\nfirst.are second.are\n\n  third.are\n$\nafter.are\n",
      {{"first.are", 0}, {"second.are", 2}, {"third.are", 0}},
      {"load_tagged_area first.are [in first.are]", "load_tagged_area second.are [in second.are]",
-      "load_area_file [in second.are]", "load_tagged_area third.are [in third.are]"}},
+      "load_area_file", "load_tagged_area third.are [in third.are]"}},
     {"CommentWordEndingItsLine", "#\nfirst.are ;\nsecond.are\n$\n", {{"first.are", 0}, {"second.are", 0}},
      {"load_tagged_area first.are [in first.are]", "load_tagged_area second.are [in second.are]"}},
     {"EndsAtTheFirstDollarWord", "$end first.are\n", {}, {}},
@@ -295,7 +302,7 @@ const AreaListCase area_list_cases[] = {
     {"QuotedNameKeepsItsBlank",
      "'my area.are'\n$\n",
      {},
-     {"load_tagged_area my area.are [in my area.are]", "load_area_file [in my area.are]"}},
+     {"load_tagged_area my area.are [in my area.are]", "load_area_file"}},
 };
 
 void PrintTo(const AreaListCase& c, std::ostream* os)
