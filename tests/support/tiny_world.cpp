@@ -61,6 +61,7 @@ RACE_DATA* make_race(const char* name, const char* rus_name, const char* rus_fem
         race->stats[i] = 13;
         race->max_stats[i] = 18;
     }
+    race_list.push_back(race);
     return race;
 }
 
@@ -163,6 +164,8 @@ TinyWorld::~TinyWorld()
     while (area_first)
         delete area_first;
     release_prototypes();
+    race_list.remove_value(human);
+    race_list.remove_value(wolf_race);
     delete human;
     delete wolf_race;
     char_pool().collect();
