@@ -21,10 +21,12 @@ bool listable(int sn)
 
 // One unit of the text form at *length: a blank unless first, then the
 // prefix and the name, quoted together when the name holds a blank so that
-// the reader takes them as one word. A unit that does not fit is left out.
-void append_skill_name(bool russian, char* out, size_t size, size_t* length, int sn, char prefix)
+// the reader takes them as one word. Once a unit does not fit, no later one
+// is written either, so that what is written reads back as a list cut at
+// its end rather than one with gaps.
+void append_skill_name(bool russian, char* out, size_t size, size_t* length, int sn, char prefix, bool* full)
 {
-    if (!listable(sn))
+    if (*full || !listable(sn))
         return;
     const char* name = russian ? skill_table[sn].rus_name : skill_table[sn].name;
     if (!name || !*name)
@@ -40,8 +42,11 @@ void append_skill_name(bool russian, char* out, size_t size, size_t* length, int
     unit += name;
     if (quoted)
         unit += '\'';
-    if (*length + unit.size() + 1 > size)
+    if (*length + unit.size() + 1 > size) {
+        *full = true;
+        log_bug("SKILL_LIST::to_text: no room for '%s'", name);
         return;
+    }
     memcpy(out + *length, unit.data(), unit.size());
     *length += unit.size();
     out[*length] = '\0';
@@ -112,13 +117,14 @@ void SKILL_LIST::to_text(bool russian, char* out, size_t size, const SKILL_LIST*
         return;
     out[0] = '\0';
     size_t length = 0;
+    bool full = false;
     if (base)
         for (int sn : base->skills)
             if (find(sn) < 0)
-                append_skill_name(russian, out, size, &length, sn, '-');
+                append_skill_name(russian, out, size, &length, sn, '-', &full);
     for (int sn : skills)
         if (!base || base->find(sn) < 0)
-            append_skill_name(russian, out, size, &length, sn, '\0');
+            append_skill_name(russian, out, size, &length, sn, '\0', &full);
     if (!length && size > 1)
         strcpy(out, "0");
 }

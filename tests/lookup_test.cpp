@@ -327,11 +327,16 @@ TEST(WorldLookups, RacesByLanguageAndPlayerPart)
     EXPECT_EQ(race_by_name("elf", false), nullptr);
     EXPECT_EQ(race_by_name("", false), nullptr);
 
-    w.human->pc_race = NEW_RECORD PCRACE_DATA;
+    PCRACE_DATA* const human_part = w.human->pc_race;
+    PCRACE_DATA* const wolf_part = w.wolf_race->pc_race;
+    PCRACE_DATA player_part;
+    w.human->pc_race = &player_part;
+    w.wolf_race->pc_race = nullptr;
     EXPECT_EQ(race_by_name("hu", true), w.human);
     EXPECT_EQ(race_by_name("wo", true), nullptr);
-    delete w.human->pc_race;
-    w.human->pc_race = nullptr;
+    EXPECT_EQ(race_by_name("волк", true), nullptr);
+    w.human->pc_race = human_part;
+    w.wolf_race->pc_race = wolf_part;
 }
 
 TEST(WorldLookups, HelpsByTheirKeywordLists)

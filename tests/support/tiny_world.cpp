@@ -61,7 +61,6 @@ RACE_DATA* make_race(const char* name, const char* rus_name, const char* rus_fem
         race->stats[i] = 13;
         race->max_stats[i] = 18;
     }
-    race_list.push_back(race);
     return race;
 }
 
@@ -130,6 +129,8 @@ TinyWorld::TinyWorld()
 
     human = make_race("human", "человек||а|у|а|ом|е", "женщин|а|ы|е|у|ой|е");
     wolf_race = make_race("wolf", "вол|к|ка|ку|ка|ком|ке", "волчиц|а|ы|е|у|ей|е");
+    race_list.push_back(human);
+    race_list.push_back(wolf_race);
 
     shopkeeper_proto = make_mob_proto(city, 3000, "торговец shopkeeper", "торговец||а|у|а|ем|е", SEX_MALE, human);
     shopkeeper_proto->shop = NEW_RECORD SHOP_DATA;
