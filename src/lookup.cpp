@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "act.h"
 #include "character.h"
 #include "codepage.h"
 #include "flags.h"
@@ -35,14 +34,19 @@ bool is_cyrillic(char c)
     return static_cast<unsigned char>(c) >= 0xC0;
 }
 
-// Skips rows whose name starts with another letter before the prefix test,
-// so that "c" finds "claw" and never a row the table lists earlier under
-// another letter.
+// The text begins the name; a missing name begins with nothing.
+bool begins(const char* text, const char* name)
+{
+    return text && name && !prefix_differs(text, name);
+}
+
+// The first letters are compared before the rest; an empty text finds
+// nothing.
 bool first_letter_prefix(const char* text, const char* name)
 {
     if (!text || !*text || !name || lower_char(*text) != lower_char(*name))
         return false;
-    return !prefix_differs(text, name);
+    return begins(text, name);
 }
 
 // Each blank-separated word of text is a prefix of the word of name in the
@@ -87,7 +91,7 @@ int word_lookup(CHAR_DATA* ch, const char* text, bool first_match, int count, Na
     if (!text || !*text)
         return -1;
     char word[LOOKUP_WORD_SIZE];
-    const bool russian = prepare_lookup_word(ch, text, word);
+    const bool russian = prepare_lookup_word(ch, skip_blanks(text), word);
     int first = -1;
     for (int i = 0; i < count; ++i) {
         const char* name = name_of(i, russian);
@@ -184,10 +188,10 @@ CLAN_DATA* clan_by_name(const char* text)
         return nullptr;
     char russian[LOOKUP_WORD_SIZE];
     for (CLAN_DATA* clan = clan_first; clan; clan = clan->next) {
-        if (!prefix_differs(text, clan->name))
+        if (begins(text, clan->name))
             return clan;
         russian_part(clan_display_name(clan), russian, sizeof russian);
-        if (*russian && !prefix_differs(text, russian))
+        if (*russian && begins(text, russian))
             return clan;
     }
     return nullptr;
@@ -232,7 +236,7 @@ int class_index(const char* text)
         return -1;
     const bool russian = is_cyrillic(*text);
     for (int i = 0; i < CLASS_COUNT; ++i)
-        if (!prefix_differs(text, russian ? class_table[i].rus_name : class_table[i].name))
+        if (begins(text, russian ? class_table[i].rus_name : class_table[i].name))
             return i;
     return -1;
 }
@@ -242,7 +246,7 @@ const CodePage* codepage_by_name(const char* text)
     if (!text || !*text)
         return nullptr;
     for (const CodePage& page : codepage_table)
-        if (!prefix_differs(text, page.name))
+        if (begins(text, page.name))
             return &page;
     return nullptr;
 }
@@ -252,7 +256,7 @@ int direction_index(const char* text)
     if (!text || !*text)
         return -1;
     for (int i = 0; i < DIRECTION_COUNT; ++i)
-        if (!prefix_differs(text, direction_names[i]))
+        if (begins(text, direction_names[i]))
             return i;
     return -1;
 }
@@ -316,7 +320,7 @@ int material_index(const char* text)
     if (!text || !*text)
         return 0;
     for (int i = 0; i < MATERIAL_COUNT; ++i)
-        if (!prefix_differs(text, material_table[i].name) || !prefix_differs(text, material_table[i].rus_name))
+        if (begins(text, material_table[i].name) || begins(text, material_table[i].rus_name))
             return i;
     return 0;
 }
@@ -347,7 +351,7 @@ RACE_DATA* race_by_name(const char* text, bool pc_only)
     for (RACE_DATA* race : race_list) {
         if (!race || (pc_only && !race->pc_race))
             continue;
-        if (!prefix_differs(text, russian ? nominative(name, race->rus_name) : race->name))
+        if (begins(text, russian ? nominative(name, race->rus_name) : race->name))
             return race;
     }
     return nullptr;
@@ -413,7 +417,7 @@ int weapon_class_index(const char* text)
         return -1;
     const bool russian = is_cyrillic(*text);
     for (const FLAG_ROW* row = weapon_class_table.rows; row->name; ++row)
-        if (!prefix_differs(text, russian ? row->russian_name : row->name))
+        if (begins(text, russian ? row->russian_name : row->name))
             return int(row->value);
     return -1;
 }

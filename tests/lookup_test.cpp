@@ -90,6 +90,7 @@ TEST_F(SkillIndexTest, WordPrefixesExactFirstUnlessFirstMatch)
         {"null text", nullptr, nullptr, false, -1},
         {"only blanks", nullptr, "   ", false, -1},
         {"typed in the Russian layout", &english_input.ch, "ашку", false, FIRE},
+        {"corrected after leading blanks", &english_input.ch, "  ашку", false, FIRE},
         {"no correction asked for", &no_correction.ch, "ашку", false, -1},
     };
     for (const Case& c : cases)
