@@ -139,6 +139,13 @@ void set_text(char*& field, const char* text)
     field = dup_string(text);
 }
 
+// The name a clan is shown by. Clans have none of their own yet; the clan
+// file gives them one.
+const char* clan_display_name(CLAN_DATA*)
+{
+    return "";
+}
+
 int flag_row_value(const FLAG_TABLE& table, const char* text, int none)
 {
     const FLAG_ROW* row = table.row_by_name(text, false);
@@ -205,13 +212,6 @@ CLANPLR_DATA* clan_member_by_name(const char* name, CLAN_DATA* clan)
         if (!text_differs(name, member->name.c_str()) || !text_differs(name, member->short_descr.c_str()))
             return member;
     return nullptr;
-}
-
-const char* clan_display_name(CLAN_DATA*)
-{
-    // Clans have no display name of their own yet; the clan reader gives
-    // them one.
-    return "";
 }
 
 CLAN_DATA* clan_of_char(CHAR_DATA* ch)

@@ -22,8 +22,6 @@ CLANPLR_DATA* clan_member_by_name(const char* name, CLAN_DATA* clan);
 // A player's clan; anyone without one (mobiles too) gets the same
 // built-in record, made on first use.
 CLAN_DATA* clan_of_char(CHAR_DATA* ch);                     // never null
-// The name clans are shown by; its Russian part is "{P" .. "{P".
-const char* clan_display_name(CLAN_DATA* clan);
 // The texts of the built-in record without a clan that its record has no
 // field for yet.
 constexpr const char* NO_CLAN_WHO_NAME = "[          ]";
