@@ -249,11 +249,18 @@ TEST(Lookups, EachTableItsRuleAndDefault)
          material_index,
          {{"adamant", 1}, {"adamanti", 2}, {"АДАМАНТИТ", 2}, {"sil", 29}, {"silv", 30}, {"xyz", 0},
           {"steel plate", 0}, {"", 0}, {nullptr, 0}}},
-        {"positions: default standing", position_by_name, {{"no such position", 8}, {"", 8}}},
-        {"sexes: default male", sex_by_name, {{"female", 2}, {"neutral", 0}, {"no such sex", 1}, {"", 1}}},
-        {"sizes: default medium", size_by_name, {{"no such size", 2}, {"", 2}}},
-        {"item types: none is -1", item_type_by_name, {{"no such type", -1}, {"", -1}}},
-        {"weapon classes: none is -1", weapon_class_index, {{"no such class", -1}, {"", -1}}},
+        {"positions: flag table, default standing",
+         position_by_name,
+         {{"sleep", 4}, {"REST", 5}, {"no such position", 8}, {"", 8}}},
+        {"sexes: flag table, default male", sex_by_name, {{"female", 2}, {"neutral", 0}, {"no such sex", 1}, {"", 1}}},
+        {"sizes: flag table, default medium", size_by_name, {{"tiny", 0}, {"gi", 5}, {"no such size", 2}, {"", 2}}},
+        {"item types: flag table, none is -1",
+         item_type_by_name,
+         {{"weapon", 5}, {"cont", 15}, {"оружие", -1}, {"no such type", -1}, {"", -1}}},
+        {"weapon classes: prefix by the first letter's language",
+         weapon_class_index,
+         {{"s", 1}, {"sa", 12}, {"SPEAR", 3}, {"меч", 1}, {"кр", 12}, {"к", 2}, {"bow", 9}, {"no such class", -1},
+          {"", -1}}},
     };
     for (const Family& family : families)
         for (const TextCase& c : family.cases)
