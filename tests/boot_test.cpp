@@ -100,6 +100,8 @@ BootRun boot_in_child(const std::function<void()>& prepare = {})
         dup2(console, 1);
         step_file = fopen("boot_steps.txt", "w");
         boot_step_observer = write_step;
+        // The race file fills the race list, which holds the tiny world's.
+        race_first = race_last = nullptr;
         if (prepare)
             prepare();
         write_area_files();

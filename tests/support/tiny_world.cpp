@@ -52,6 +52,12 @@ RACE_DATA* make_race(const char* name, const char* rus_name, const char* rus_fem
     set_text(race->rus_name, rus_name);
     set_text(race->rus_name_female, rus_female);
     race->pc_race = NEW_RECORD PCRACE_DATA; // statistics 13..18
+    race->next = nullptr;
+    if (race_last)
+        race_last->next = race;
+    else
+        race_first = race;
+    race_last = race;
     return race;
 }
 

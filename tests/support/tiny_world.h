@@ -39,7 +39,7 @@ public:
     // The clan "Guardians", on the clan list.
     CLAN_DATA* clan = nullptr;
 
-    // Races: "human" (the player race) and "wolf".
+    // Races, in the race list: "human" (the player race) and "wolf".
     RACE_DATA* human = nullptr;
     RACE_DATA* wolf_race = nullptr;
 
