@@ -128,8 +128,7 @@ TEST_F(SideFiles, DuplicateRaceNames)
 TEST_F(SideFiles, FastRaceGetsHasteOnce)
 {
     const int haste = skill_index(nullptr, "haste", false);
-    if (haste <= 0 || offensive_flag_table.row_count() == 0)
-        GTEST_SKIP() << "skills or offensive flags are not known yet";
+    ASSERT_GT(haste, 0);
     ASSERT_TRUE(races("#RACE sprite\noff fast\nspell haste\n"));
     int count = 0;
     for (int i = 0; i < race_first->spells.size(); ++i)
