@@ -739,39 +739,9 @@ constexpr FLAG_ROW immunity_rows[] = {
     END,
 };
 
-// Resistances and vulnerabilities use the immunity bits; stealing and
-// quests can only be immune.
+// Resistances and vulnerabilities share these rows: the immunity bits
+// without stealing and quests, which can only be immune.
 constexpr FLAG_ROW resistance_rows[] = {
-    {"summon", "призывание", bit(0), 1},
-    {"charm", "чары", bit(1), 1},
-    {"magic", "магия", bit(2), 1},
-    {"weapon", "оружие", bit(3), 1},
-    {"bash", "удар", bit(4), 1},
-    {"pierce", "укол", bit(5), 1},
-    {"slash", "рубящий", bit(6), 1},
-    {"fire", "огонь", bit(7), 1},
-    {"cold", "холод", bit(8), 1},
-    {"light", "свет", bit(18), 1},
-    {"lightning", "электричество", bit(9), 1},
-    {"acid", "кислота", bit(10), 1},
-    {"poison", "яд", bit(11), 1},
-    {"negative", "чёрная", bit(12), 1},
-    {"holy", "белая", bit(13), 1},
-    {"energy", "энергия", bit(14), 1},
-    {"mental", "разум", bit(15), 1},
-    {"disease", "болезнь", bit(16), 1},
-    {"water", "вода", bit(17), 1},
-    {"sound", "звук", bit(19), 1},
-    {"air", "воздух", bit(20), 1},
-    {"earth", "земля", bit(21), 1},
-    {"wood", "дерево", bit(23), 1},
-    {"silver", "серебро", bit(24), 1},
-    {"iron", "железо", bit(25), 1},
-    {"harm", "боль", bit(28), 1},
-    END,
-};
-
-constexpr FLAG_ROW vulnerability_rows[] = {
     {"summon", "призывание", bit(0), 1},
     {"charm", "чары", bit(1), 1},
     {"magic", "магия", bit(2), 1},
@@ -1429,7 +1399,7 @@ constinit const FLAG_TABLE race_flag_table = {0, race_rows};
 constinit const FLAG_TABLE offensive_flag_table = {0, offensive_rows};
 constinit const FLAG_TABLE immunity_flag_table = {0, immunity_rows};
 constinit const FLAG_TABLE resistance_flag_table = {0, resistance_rows};
-constinit const FLAG_TABLE vulnerability_flag_table = {0, vulnerability_rows};
+constinit const FLAG_TABLE vulnerability_flag_table = {0, resistance_rows};
 constinit const FLAG_TABLE wear_flag_table = {0, wear_rows};
 constinit const FLAG_TABLE form_flag_table = {0, form_rows};
 constinit const FLAG_TABLE body_part_flag_table = {0, body_part_rows};

@@ -1195,6 +1195,19 @@ struct DESCRIPTOR_DATA {
 extern CHAR_DATA* char_list;
 extern CHAR_DATA* player_list; // through next_player
 extern OBJ_DATA* object_list;
+// Puts a record at the tail of a head-and-tail list (areas, races, helps,
+// clans).
+template <class T>
+void append_head_tail(T*& head, T*& tail, T* record)
+{
+    record->next = nullptr;
+    if (tail)
+        tail->next = record;
+    else
+        head = record;
+    tail = record;
+}
+
 extern AREA_DATA* area_first;
 extern AREA_DATA* area_last;
 

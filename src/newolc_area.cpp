@@ -52,7 +52,7 @@ public:
             area_in_header_ = NEW_RECORD AREA_DATA;
             replace_string(area_in_header_->file_name, path_);
             area_in_header_->version = 30;
-            append_area(area_in_header_);
+            append_head_tail(area_first, area_last, area_in_header_);
             break;
         case BLOCK_ROOM:
             start_room();
@@ -71,15 +71,6 @@ public:
     }
 
 private:
-    static void append_area(AREA_DATA* area)
-    {
-        if (area_last)
-            area_last->next = area;
-        else
-            area_first = area;
-        area_last = area;
-    }
-
     bool read_area_key()
     {
         AREA_DATA* area = area_in_header_;

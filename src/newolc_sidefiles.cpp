@@ -32,17 +32,6 @@ void copy_version(char (&version)[1024], const char* text)
     snprintf(version, sizeof version, "%s", text);
 }
 
-template <class T>
-void append(T*& first, T*& last, T* record)
-{
-    record->next = nullptr;
-    if (last)
-        last->next = record;
-    else
-        first = record;
-    last = record;
-}
-
 // A key of an indexed family ("statusname3"): its index, or -1.
 int indexed_key(const char* key, const char* stem, int count)
 {
@@ -127,7 +116,7 @@ public:
             if (race->off_flags & given.bit)
                 race->spells.op_sn(true, skill_index(nullptr, given.spell, false), true);
         race->act &= ~ACT_IS_NPC;
-        append(race_first, race_last, race);
+        append_head_tail(race_first, race_last, race);
         race = nullptr;
     }
 
@@ -286,7 +275,7 @@ public:
         lower_string(help->keyword);
         if (strcmp(help->keyword, "greeting") == 0)
             help_greeting = help->text;
-        append(help_first, help_last, help);
+        append_head_tail(help_first, help_last, help);
         help = nullptr;
     }
 
@@ -340,7 +329,7 @@ public:
                 if (!clan->rank_names[form][rank][0])
                     replace_string(clan->rank_names[form][rank], clan->rank_names[0][rank]);
         clan->hall_home = home;
-        append(clan_first, clan_last, clan);
+        append_head_tail(clan_first, clan_last, clan);
         Rating::add_clan(clan);
         clan = nullptr;
     }

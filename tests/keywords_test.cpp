@@ -7,21 +7,11 @@
 #include "mem.h"
 #include "util.h"
 
+#include "support/configured_player.h"
+
 namespace {
 
-struct Player {
-    PC_DATA pc; // outlives ch, which looks at it when it goes
-    CHAR_DATA ch;
-
-    explicit Player(uint64_t config)
-    {
-        ch.act = 0;
-        ch.pcdata = &pc;
-        pc.config = config;
-    }
-    Player(const Player&) = delete;
-    Player& operator=(const Player&) = delete;
-};
+using Player = ConfiguredPlayer;
 
 enum class Mode {
     Nobody,              // no character

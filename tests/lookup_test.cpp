@@ -11,6 +11,7 @@
 #include "tables.h"
 #include "wiznet.h"
 
+#include "support/configured_player.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
 
@@ -23,19 +24,7 @@
 
 namespace {
 
-struct Player {
-    PC_DATA pc; // outlives ch, which looks at it when it goes
-    CHAR_DATA ch;
-
-    explicit Player(uint64_t config)
-    {
-        ch.act = 0;
-        ch.pcdata = &pc;
-        pc.config = config;
-    }
-    Player(const Player&) = delete;
-    Player& operator=(const Player&) = delete;
-};
+using Player = ConfiguredPlayer;
 
 // A skill table of a few rows in which short names begin longer ones.
 class SkillIndexTest : public ::testing::Test {

@@ -148,19 +148,25 @@ void Client::send(const std::string& bytes)
     }
 }
 
+int Client::receive_some(int wait_ms)
+{
+    pollfd p{socket_, POLLIN, 0};
+    if (::poll(&p, 1, wait_ms) <= 0)
+        return 0;
+    char buffer[4096];
+    ssize_t n = recv(socket_, buffer, sizeof buffer, 0);
+    if (n <= 0)
+        return -1;
+    received_.append(buffer, size_t(n));
+    return 1;
+}
+
 std::string Client::read_until(const std::string& what, int timeout_ms)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (socket_ >= 0 && received_.find(what) == std::string::npos && Clock::now() < deadline) {
-        pollfd p{socket_, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
-            continue;
-        char buffer[4096];
-        ssize_t n = recv(socket_, buffer, sizeof buffer, 0);
-        if (n <= 0)
+    while (socket_ >= 0 && received_.find(what) == std::string::npos && Clock::now() < deadline)
+        if (receive_some(50) < 0)
             break;
-        received_.append(buffer, size_t(n));
-    }
     std::string text;
     text.swap(received_);
     return text;
@@ -174,14 +180,8 @@ std::string Client::read_available(int timeout_ms)
         if (received_.empty())
             wait_ms = std::max(0L, long(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
                                             .count()));
-        pollfd p{socket_, POLLIN, 0};
-        if (::poll(&p, 1, int(wait_ms)) <= 0)
+        if (receive_some(int(wait_ms)) <= 0)
             break;
-        char buffer[4096];
-        ssize_t n = recv(socket_, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            break;
-        received_.append(buffer, size_t(n));
     }
     std::string text;
     text.swap(received_);

@@ -57,5 +57,7 @@ public:
 
 private:
     int socket_ = -1;
+    // Waits up to wait_ms for bytes and keeps them: 1 read, 0 none came, -1 closed.
+    int receive_some(int wait_ms);
     std::string received_;
 };

@@ -21,11 +21,7 @@ AREA_DATA* make_area(const char* name, const char* rus_name, int min_vnum, int m
     set_text(area->rus_name, rus_name);
     area->min_vnum = min_vnum;
     area->max_vnum = max_vnum;
-    if (area_last)
-        area_last->next = area;
-    else
-        area_first = area;
-    area_last = area;
+    append_head_tail(area_first, area_last, area);
     return area;
 }
 
@@ -52,12 +48,7 @@ RACE_DATA* make_race(const char* name, const char* rus_name, const char* rus_fem
     set_text(race->rus_name, rus_name);
     set_text(race->rus_name_female, rus_female);
     race->pc_race = NEW_RECORD PCRACE_DATA; // statistics 13..18
-    race->next = nullptr;
-    if (race_last)
-        race_last->next = race;
-    else
-        race_first = race;
-    race_last = race;
+    append_head_tail(race_first, race_last, race);
     return race;
 }
 
