@@ -28,7 +28,8 @@ int64_t fread_int64(FILE* fp);
 char* fread_string(FILE* fp);
 // As fread_string, but the shared buffer itself, valid until the next read.
 char* fread_string_temp(FILE* fp);
-// The rest of the line as a new managed copy, or NULL.
+// The rest of the line as a new managed copy, without the CR of a CR LF
+// line end, or NULL.
 char* fread_string_eol(FILE* fp);
 // One word, quotes allowed; valid until the next call. NULL after an error.
 char* fread_word(FILE* fp);

@@ -7,5 +7,3 @@ bool save_character(CHAR_DATA*)
 {
     return false;
 }
-
-void read_config() {}

@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "support/log_capture.h"
+#include "support/test_environment.h"
 
 // The whole binary shares the allocator, so every test works with the change
 // of a counter across its own operations. With the global operator new in
@@ -919,7 +921,10 @@ TEST(RecordPools, CollectorKeepsAtMostAHundredFreeRecords)
     }
 }
 
-TEST(RecordPools, CollectorAndLiveCharCountUseTheRegisteredPools)
+// The first pool of a class registers and keeps the registry for its life;
+// the game's own character pool does so for good once any test makes a
+// character, so this runs in a fresh process.
+void check_registered_pools()
 {
     ASSERT_EQ(live_char_count(), 0) << "another character pool is registered";
     {
@@ -956,6 +961,29 @@ TEST(RecordPools, CollectorAndLiveCharCountUseTheRegisteredPools)
     chars.discard(ch);
     manager().garbage_collector();
     EXPECT_EQ(chars.free_count(), 1u);
+}
+
+// Child side of a fresh-process test: its failures go to stderr, all the
+// parent shows of the child, and the exit code says whether it passed.
+[[noreturn]] void run_checks_and_exit(void (*checks)())
+{
+    checks();
+    const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (int i = 0; i < result.total_part_count(); ++i) {
+        const testing::TestPartResult& part = result.GetTestPartResult(i);
+        fprintf(stderr, "%s:%d: %s\n", part.file_name(), part.line_number(), part.message());
+    }
+    const bool ok = !testing::Test::HasFailure();
+    std::error_code ignored;
+    std::filesystem::current_path("/", ignored);
+    std::filesystem::remove_all(scratch_directory(), ignored);
+    std::_Exit(ok ? 0 : 1);
+}
+
+TEST(RecordPools, CollectorAndLiveCharCountUseTheRegisteredPools)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(run_checks_and_exit(check_registered_pools), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

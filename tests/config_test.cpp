@@ -1,0 +1,78 @@
+#include "save.h"
+
+#include "mudstate.h"
+#include "paths.h"
+
+#include "support/files.h"
+#include "support/log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct ConfigCase {
+    const char* name;
+    const char* content; // null: no config.txt at all
+    const char* player_dir;
+    int64_t state;
+    const char* logged; // a bug line, or null for none
+    PathSlot other_slot = PATH_CLAN_FILE;
+    const char* other_value = "clan.txt";
+};
+
+const ConfigCase config_cases[] = {
+    {"MissingFileKeepsDefaults", nullptr, "../player/", 0, nullptr},
+    {"EmptyFileKeepsDefaults", "", "../player/", 0, nullptr},
+    {"DirKeyIgnoresCase", "dirplayer ../pl/~\n", "../pl/", 0, nullptr},
+    {"DirValueGetsItsSlash", "DirPlayer\n  ../pl~\n", "../pl/", 0, nullptr},
+    {"TempFileGetsNoSlash", "DIRTEMP ../data/tmpsave~", "../player/", 0, nullptr, PATH_TEMP_FILE,
+     "../data/tmpsave"},
+    {"FileKey", "FileClan clans.txt~\r\nFILEHELP help.txt~\r\n", "../player/", 0, nullptr, PATH_CLAN_FILE,
+     "clans.txt"},
+    {"FlagKeysAreExact", "wizlock\n", "../player/", 0, "read_config: string wizlock is unknown."},
+    {"FlagKeyIgnoresTheRestOfItsLine", "WizLock on\nLocalHostMode\nLogTo866 LogToKOI8\n", "../player/",
+     MUD_WIZLOCK | MUD_LOCALHOST | MUD_LOG866, nullptr},
+    {"KOI8Flag", "LogToKOI8", "../player/", MUD_LOGKOI8, nullptr},
+    {"DollarStopsReading", "DirPlayer ../a/~\n$\nWizLock\nDirPlayer ../b/~\n", "../a/", 0, nullptr},
+    {"CommentsSkipTheirLines", "# WizLock\n;LocalHostMode\n*x DirPlayer ../c/~\nLogTo866\n", "../player/",
+     MUD_LOG866, nullptr},
+    {"UnknownWordIsSkipped", "Port 4000\nWizLock\n", "../player/", MUD_WIZLOCK,
+     "read_config: string Port is unknown."},
+    {"UnknownDirKey", "DirHome ../h/~\n", "../player/", 0, "read_config: string DirHome is unknown."},
+    {"ValueWithoutTilde", "WizLock\nDirPlayer ../p/\n", "../player/", MUD_WIZLOCK, "fread_string: unexpected EOF"},
+};
+
+class Config : public testing::TestWithParam<ConfigCase> {};
+
+TEST_P(Config, ReadsKeysOverTheDefaults)
+{
+    const ConfigCase& c = GetParam();
+    // What an earlier boot left must not survive.
+    set_path(PATH_PLAYER_DIR, "../old/");
+    set_path(PATH_CLAN_FILE, "old.txt");
+    mud_state = MUD_SHUTDOWN;
+    std::filesystem::remove("config.txt");
+    if (c.content)
+        write_file("config.txt", c.content);
+
+    LogCapture log;
+    read_config();
+    std::filesystem::remove("config.txt");
+
+    EXPECT_STREQ(mud.path[PATH_PLAYER_DIR], c.player_dir);
+    EXPECT_STREQ(mud.path[c.other_slot], c.other_value);
+    EXPECT_EQ(mud_state, c.state);
+    if (c.logged)
+        EXPECT_NE(log.text().find(std::string("MSG: ") + c.logged), std::string::npos) << log.text();
+    else
+        EXPECT_EQ(log.text(), "");
+    set_default_paths();
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadConfig, Config, testing::ValuesIn(config_cases),
+                         [](const testing::TestParamInfo<ConfigCase>& info) { return std::string(info.param.name); });
+
+} // namespace
