@@ -130,5 +130,10 @@ extern const FLAG_TABLE comm_flag_table;          // communication flags
 extern const FLAG_TABLE social_flag_table;        // social restrictions
 extern const FLAG_TABLE act_message_flag_table;   // flags of the message formatter
 extern const FLAG_TABLE mud_state_flag_table;     // named bits of the mud-state word
-extern const FLAG_TABLE char_filter_flag_table;   // character classification filters
+extern const FLAG_TABLE char_filter_flag_table;   // character classification filters, wear restrictions
 extern const FLAG_TABLE apply_location_table;     // enum: affect locations
+extern const FLAG_TABLE drink_flag_table;         // flags of drink containers
+extern const FLAG_TABLE food_flag_table;          // flags of food
+extern const FLAG_TABLE portal_flag_table;        // portal behaviour
+extern const FLAG_TABLE furniture_flag_table;     // how furniture is used
+extern const FLAG_TABLE home_flag_table;          // flags of mansion rooms

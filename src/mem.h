@@ -151,8 +151,8 @@ constexpr int64_t PART_FEET = 0x80;
 constexpr int64_t PART_FINGERS = 0x100;
 constexpr int64_t PART_EAR = 0x200;
 constexpr int64_t PART_EYE = 0x400;
-constexpr int64_t PART_NECK = 0x800;
 constexpr int64_t PART_TAIL = 0x10000;
+constexpr int64_t PART_NECK = 0x2000000;
 constexpr int64_t PARTS_HUMANOID = PART_HEAD | PART_ARMS | PART_LEGS | PART_HEART | PART_BRAINS | PART_GUTS |
                                    PART_HANDS | PART_FEET | PART_FINGERS | PART_EAR | PART_EYE | PART_NECK;
 
