@@ -6,7 +6,9 @@
 #include <climits>
 
 #include "act.h"
+#include "character.h"
 #include "iterator_stack.h"
+#include "lookup.h"
 #include "memory/clsmanager.h"
 #include "mem.h"
 #include "service_standins.h"
@@ -175,10 +177,10 @@ void after_removal(int skill, CHAR_DATA* ch)
         charm_ended(ch);
     } else if (skill == gsn_giant_strength) {
         reapply(gsn_weaken);
-        reapply(skill_lookup("vorpal(weaken)"));
+        reapply(skill_index(nullptr, "vorpal(weaken)", false));
     } else if (skill == gsn_haste) {
         reapply(gsn_slow);
-        reapply(skill_lookup("vorpal(slow)"));
+        reapply(skill_index(nullptr, "vorpal(slow)", false));
     } else if (skill == gsn_slow) {
         if (!(bits & AFF_SLOW))
             reapply(gsn_haste);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "act.h"
+#include "character.h"
 #include "comm.h"
 #include "db.h"
 #include "flags.h"

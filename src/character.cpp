@@ -146,6 +146,35 @@ int64_t session_seconds(const PC_DATA* pc)
 } // namespace
 
 // ---------------------------------------------------------------------------
+// Races
+
+Vector<RACE_DATA*> race_list;
+
+RACE_DATA* char_race(CHAR_DATA* ch)
+{
+    if (!ch)
+        return nullptr;
+    if (ch->is_npc() && ch->prototype && ch->prototype->race)
+        return ch->prototype->race;
+    return ch->race;
+}
+
+const char* race_noun(CHAR_DATA* ch, char case_letter)
+{
+    static char noun[GRAM_TEXT_SIZE];
+    noun[0] = '\0';
+    if (!ch || ch->is_morphed())
+        return noun;
+    RACE_DATA* race = char_race(ch);
+    if (!race)
+        return noun;
+    const char* name = race->rus_name;
+    if (ch->sex == SEX_FEMALE && race->rus_name_female && *race->rus_name_female)
+        name = race->rus_name_female;
+    return gram_string(noun, name ? name : "", case_letter);
+}
+
+// ---------------------------------------------------------------------------
 // Language
 
 bool is_russian(CHAR_DATA* ch)

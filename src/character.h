@@ -5,7 +5,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "std/vector.h"
+
 struct CHAR_DATA;
+struct RACE_DATA;
+
+// The races in the order of the race file; the race reader appends to it.
+extern Vector<RACE_DATA*> race_list;
+
+// A mobile's prototype race, else the character's own race.
+RACE_DATA* char_race(CHAR_DATA* ch);
+// The race noun declined in the case (the female form for a female
+// character); empty for a player in another form. Static buffer.
+const char* race_noun(CHAR_DATA* ch, char case_letter);
 
 // Whether the character gets Russian texts.
 bool is_russian(CHAR_DATA* ch);

@@ -19,7 +19,12 @@ AREA_DATA* find_area_by_name(const char* name);
 int attack_type_index(const char* text);                    // 0 ("none") when none
 CLAN_DATA* clan_by_name(const char* text);
 CLANPLR_DATA* clan_member_by_name(const char* name, CLAN_DATA* clan);
+// A player's clan; anyone without one (mobiles too) gets the same
+// built-in record, made on first use.
 CLAN_DATA* clan_of_char(CHAR_DATA* ch);                     // never null
+// The texts of the built-in record without a clan that its record has no
+// field for yet.
+constexpr const char* NO_CLAN_WHO_NAME = "[          ]";
 int class_index(const char* text);                          // -1
 const CodePage* codepage_by_name(const char* text);
 int direction_index(const char* text);                      // -1

@@ -7,6 +7,7 @@
 #include "act.h"
 #include "affects.h"
 #include "arguments.h"
+#include "character.h"
 #include "comm.h"
 #include "find.h"
 #include "handlers.h"

@@ -7,6 +7,7 @@
 
 #include "act.h"
 #include "comm.h"
+#include "materials.h"
 #include "mem.h"
 #include "random.h"
 #include "service_standins.h"
@@ -48,11 +49,6 @@ const DamageKindRow damage_kinds[DAM_KINDS] = {
     {"magic", "магия", 0},
 };
 constexpr int LAST_TABLE_KIND = 21;
-
-// Material flags.
-constexpr int MATERIAL_SILVER = 0x2;
-constexpr int MATERIAL_IRON = 0x4;
-constexpr int MATERIAL_WOOD = 0x8;
 
 int flag_answer(CHAR_DATA* ch, int64_t bit)
 {

@@ -134,15 +134,6 @@ bool Event::AddEventLine(const char*) { return true; }
 void store_room_variables(ROOM_INDEX_DATA*) {}
 void raise_char_event(CHAR_DATA*, const char*) {}
 
-RACE_DATA* char_race(CHAR_DATA* ch)
-{
-    if (!ch)
-        return nullptr;
-    if (ch->is_npc() && ch->prototype && ch->prototype->race)
-        return ch->prototype->race;
-    return ch->race;
-}
-const char* race_noun(CHAR_DATA*, char) { return ""; }
 
 void limits_on_pk_attack(CHAR_DATA*) {}
 void change_condition(CHAR_DATA* ch, int condition, int amount)

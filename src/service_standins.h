@@ -108,11 +108,6 @@ void invalidate_script_handles(const void* record);
 void store_room_variables(ROOM_INDEX_DATA* room);
 void raise_char_event(CHAR_DATA* ch, const char* event);
 
-// Races: the mobile's prototype race, else the character's own.
-RACE_DATA* char_race(CHAR_DATA* ch);
-// The race noun declined in the case; empty for a player in another form.
-const char* race_noun(CHAR_DATA* ch, char case_letter);
-
 // Limited objects: a PK attack resets the attacker's deadlines.
 void limits_on_pk_attack(CHAR_DATA* attacker);
 // Per-tick condition change of a player.
@@ -142,10 +137,6 @@ void quest_on_obj_taken(CHAR_DATA* taker, OBJ_DATA* obj, CHAR_DATA* victim);
 // The caster of the weakening spell at work, else the character forcing ch
 // to act; null when there is none.
 CHAR_DATA* taker_on_record(CHAR_DATA* ch);
-// The flag word of the object's material (silver 0x2, iron 0x4, wood 0x8).
-int material_flags(OBJ_DATA* obj);
-// Until materials exist tests may answer for them.
-extern int (*material_flags_answer)(OBJ_DATA* obj);
 // The target flags of a spell; bit 0x1 marks an offensive one.
 int skill_target_flags(int sn);
 // Until spells carry their target flags tests may answer for them.

@@ -17,6 +17,8 @@ public:
     // Position of the first element equal to sn, or -1.
     int find(int sn) const;
     // The text form, as a difference from base when given; "0" when empty.
+    // A name with a blank is quoted together with its "-". The text ends
+    // before the first name that does not fit (logged).
     void to_text(bool russian, char* out, size_t size, const SKILL_LIST* base) const;
 
     int size() const { return skills.size(); }

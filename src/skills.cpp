@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "act.h"
+#include "comm.h"
+#include "lookup.h"
+#include "mem.h"
 #include "util.h"
 
 // Rows by skill number. Rows 416 and 417 are the empty end rows.
@@ -540,23 +544,11 @@ void bind_skill_numbers()
 {
     skill_numbers_bound = true;
     for (const SkillNumberBinding& binding : skill_number_bindings) {
-        int sn = skill_lookup(binding.name);
-        *binding.variable = sn > 0 ? sn : 0;
+        // Only the row of that very name: a variable whose row is gone must
+        // not take a longer name that begins the same way.
+        int sn = skill_index(nullptr, binding.name, false);
+        *binding.variable = sn > 0 && !text_differs(skill_table[sn].name, binding.name) ? sn : 0;
     }
-}
-
-int skill_lookup(const char* name)
-{
-    ensure_skill_numbers();
-    if (!name || !*name)
-        return -1;
-    for (int sn = 0; sn < MAX_SKILL && skill_table[sn].name; ++sn)
-        if (!text_differs(name, skill_table[sn].name))
-            return sn;
-    for (int sn = 0; sn < MAX_SKILL && skill_table[sn].name; ++sn)
-        if (skill_table[sn].rus_name && *skill_table[sn].rus_name && !text_differs(name, skill_table[sn].rus_name))
-            return sn;
-    return -1;
 }
 
 int player_class(CHAR_DATA* ch)
@@ -633,6 +625,23 @@ int form_first_skill(CHAR_DATA*)
 bool has_feature(CHAR_DATA* ch, int64_t feature)
 {
     return ch && ch->is_npc() && ch->prototype && (ch->prototype->features & feature);
+}
+
+CHAR_DATA* find_feature_mobile(CHAR_DATA* ch, int64_t feature)
+{
+    if (!ch || !ch->in_room)
+        return nullptr;
+    for (CHAR_DATA* mob = ch->in_room->people; mob; mob = mob->next_in_room) {
+        if (!has_feature(mob, feature) || mob->undead)
+            continue;
+        if (mob->fighting) {
+            act(ch, nullptr, mob, TO_CHAR, POS_DEAD, "Подожди, $N сейчас занят$A.");
+            return nullptr;
+        }
+        return mob;
+    }
+    write_to_char("Ты не можешь сделать это тут.\r\n", ch);
+    return nullptr;
 }
 
 SkillTableSnapshot::SkillTableSnapshot() : saved_(new SKILL_ENTRY[MAX_SKILL])

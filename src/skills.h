@@ -64,10 +64,6 @@ void bind_skill_numbers();
 // Binds them unless that was done (at start-up, or by the first lookup).
 void ensure_skill_numbers();
 
-// The row of an English or Russian name (whole name, any letter case); -1
-// when none.
-int skill_lookup(const char* name);
-
 // Classes (the columns of the level array).
 enum CharClass { CLASS_NONE = -1, CLASS_MAGE = 0, CLASS_CLERIC = 1, CLASS_THIEF = 2, CLASS_WARRIOR = 3 };
 // A player's main class; CLASS_NONE when unset.
@@ -102,9 +98,14 @@ constexpr int64_t FEATURE_cast_judge = 0x200;
 constexpr int64_t FEATURE_cast_mage = 0x400;
 constexpr int64_t FEATURE_cast_undead = 0x800;
 constexpr int64_t FEATURE_executioner = 0x1000;
+constexpr int64_t FEATURE_questmaster = 0x2000;
 
 // Whether a mobile's prototype has the behaviour; players never do.
 bool has_feature(CHAR_DATA* ch, int64_t feature);
+// The first mobile in ch's room with the behaviour that is not an undead
+// servant. Tells ch and gives null when that one is fighting or there is
+// none.
+CHAR_DATA* find_feature_mobile(CHAR_DATA* ch, int64_t feature);
 
 // Keeps a copy of the whole skill table; puts it back and rebinds the skill
 // numbers when it goes. For tests that change rows.

@@ -10,12 +10,6 @@ bool pk_object_usable(OBJ_DATA*) { return true; }
 void quest_on_obj_taken(CHAR_DATA*, OBJ_DATA*, CHAR_DATA*) {}
 CHAR_DATA* taker_on_record(CHAR_DATA*) { return nullptr; }
 
-int (*material_flags_answer)(OBJ_DATA*) = nullptr;
-int material_flags(OBJ_DATA* obj)
-{
-    return material_flags_answer ? material_flags_answer(obj) : 0;
-}
-
 int (*skill_target_flags_answer)(int) = nullptr;
 int skill_target_flags(int sn)
 {

@@ -1,5 +1,6 @@
 #include "visibility.h"
 
+#include "character.h"
 #include "mem.h"
 #include "mudstate.h"
 #include "service_standins.h"

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "act.h"
+#include "character.h"
 #include "iterator_stack.h"
 #include "mem.h"
 #include "mudstate.h"

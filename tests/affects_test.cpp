@@ -2,6 +2,7 @@
 
 #include "comm.h"
 #include "db.h"
+#include "lookup.h"
 #include "mem.h"
 #include "movement.h"
 #include "mudstate.h"
@@ -596,8 +597,8 @@ TEST_F(AffectsTest, RemovingASpellGoesThroughItsSpellObject)
 // Some spells let a cancelled spell return when a worn object grants it.
 TEST_F(AffectsTest, SpellsThatHeldAnotherBackLetItReturn)
 {
-    const int vorpal_weaken = skill_lookup("vorpal(weaken)");
-    const int vorpal_slow = skill_lookup("vorpal(slow)");
+    const int vorpal_weaken = skill_index(nullptr, "vorpal(weaken)", false);
+    const int vorpal_slow = skill_index(nullptr, "vorpal(slow)", false);
     struct Case {
         int removed;
         std::vector<int> granted;

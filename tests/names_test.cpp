@@ -263,7 +263,7 @@ TEST(ActName, OptionsConditionsAndSight)
         {"-Cr", maria, true, true, "Себя", 3},
         {"-Cr", ivan, true, false, "Тебя", 3},
         {"-dv", maria, true, false, "{wИвана{x", 3},
-        {"-rv", maria, true, false, "{WИвана{x", 3}, // races give no noun yet
+        {"-rv", maria, true, false, "{cчеловека {WИвана{x", 3},
         {"<tv", ivan, true, false, "тебя", 3},
         {"<tv", maria, true, false, "", 3},
         {">tv", ivan, true, false, "", 3},

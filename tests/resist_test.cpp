@@ -1,5 +1,6 @@
 #include "resist.h"
 
+#include "memory/clsmanager.h"
 #include "mem.h"
 #include "random.h"
 #include "service_standins.h"
@@ -23,7 +24,6 @@ protected:
         random_set_override(saved_override_);
         form_row_answer = nullptr;
         undead_kind_row_answer = nullptr;
-        material_flags_answer = nullptr;
     }
 
     // The flags as recalculation would leave them.
@@ -150,27 +150,30 @@ TEST_F(ResistTest, FormDecidesForAShapeShiftedPlayer)
     ivan->form = nullptr;
 }
 
+// The weapon's material, found by its prototype's material name.
 TEST_F(ResistTest, MaterialImmunity)
 {
     struct Case {
-        int material;
+        const char* material;
         int64_t imm, res, vuln;
         int expected;
     };
     const Case cases[] = {
-        {0x2, IMM_SILVER, 0, 0, IS_IMMUNE},
-        {0x4, 0, IMM_IRON, 0, IS_RESISTANT},
-        {0x8, 0, 0, IMM_WOOD, IS_VULNERABLE},
-        {0x2 | 0x4, 0, IMM_IRON, 0, IS_NORMAL}, // silver decides first
-        {0x1, IMM_SILVER | IMM_IRON | IMM_WOOD, 0, 0, IS_NORMAL},
+        {"silver", IMM_SILVER, 0, 0, IS_IMMUNE},
+        {"iron", 0, IMM_IRON, 0, IS_RESISTANT},
+        {"oak", 0, 0, IMM_WOOD, IS_VULNERABLE},
+        {"дерево", 0, 0, IMM_WOOD, IS_VULNERABLE},
+        {"silver", 0, IMM_IRON | IMM_WOOD, 0, IS_NORMAL},
+        {"steel", IMM_SILVER | IMM_IRON | IMM_WOOD, 0, 0, IS_NORMAL},
+        {"", IMM_SILVER | IMM_IRON | IMM_WOOD, 0, 0, IS_NORMAL},
+        {"no such stuff", IMM_SILVER | IMM_IRON | IMM_WOOD, 0, 0, IS_NORMAL},
     };
-    static int material = 0;
-    material_flags_answer = [](OBJ_DATA*) { return material; };
     CHAR_DATA* ch = w.add_mobile(w.wolf_proto, w.glade);
     OBJ_DATA* weapon = w.add_object(w.sword_proto, w.glade);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.material);
-        material = c.material;
+        release_string(w.sword_proto->material);
+        w.sword_proto->material = dup_string(c.material);
         set_flags(ch, c.imm, c.res, c.vuln);
         EXPECT_EQ(material_immunity(ch, weapon), c.expected);
     }

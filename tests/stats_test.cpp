@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "lookup.h"
 #include "mem.h"
 #include "service_standins.h"
 #include "skills.h"
@@ -46,10 +47,10 @@ TEST_F(StatsTest, SkillNumbersAreBoundByName)
     EXPECT_EQ(gsn_track, 211);
     EXPECT_EQ(gsn_axe, 101);
     EXPECT_EQ(gsn_whip, 108);
-    EXPECT_EQ(skill_lookup("KICK"), 119);
-    EXPECT_EQ(skill_lookup("наезд"), gsn_charge);
-    EXPECT_EQ(skill_lookup("no such skill"), -1);
-    EXPECT_EQ(skill_lookup(""), -1);
+    EXPECT_EQ(skill_index(nullptr, "KICK", false), 119);
+    EXPECT_EQ(skill_index(nullptr, "наезд", false), gsn_charge);
+    EXPECT_EQ(skill_index(nullptr, "no such skill", false), -1);
+    EXPECT_EQ(skill_index(nullptr, "", false), -1);
     EXPECT_STREQ(skill_table[0].name, "reserved");
     EXPECT_STREQ(skill_table[415].name, "hurricane");
     EXPECT_EQ(skill_table[416].name, nullptr);

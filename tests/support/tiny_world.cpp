@@ -126,6 +126,8 @@ TinyWorld::TinyWorld()
 
     human = make_race("human", "человек||а|у|а|ом|е", "женщин|а|ы|е|у|ой|е");
     wolf_race = make_race("wolf", "вол|к|ка|ку|ка|ком|ке", "волчиц|а|ы|е|у|ей|е");
+    race_list.push_back(human);
+    race_list.push_back(wolf_race);
 
     shopkeeper_proto = make_mob_proto(city, 3000, "торговец shopkeeper", "торговец||а|у|а|ем|е", SEX_MALE, human);
     shopkeeper_proto->shop = NEW_RECORD SHOP_DATA;
@@ -160,6 +162,8 @@ TinyWorld::~TinyWorld()
     while (area_first)
         delete area_first;
     release_prototypes();
+    race_list.remove_value(human);
+    race_list.remove_value(wolf_race);
     delete human;
     delete wolf_race;
     char_pool().collect();

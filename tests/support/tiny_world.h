@@ -35,7 +35,7 @@ public:
     ROOM_INDEX_DATA* glade = nullptr;   // 5000
     ROOM_INDEX_DATA* thicket = nullptr; // 5001
 
-    // Races: "human" (the player race) and "wolf".
+    // Races, in the race list: "human" (the player race) and "wolf".
     RACE_DATA* human = nullptr;
     RACE_DATA* wolf_race = nullptr;
 

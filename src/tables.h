@@ -1,0 +1,78 @@
+// Small compiled-in tables that commands, data files and scripts name by
+// text: attack types, classes, directions, liquids, penalties and skill
+// groups. Each table is numbered by its row; the name lookups (lookup.h)
+// turn a name into that number.
+#pragma once
+
+// Attack types: a weapon's value 3 or a mobile's own attack.
+struct ATTACK_TYPE {
+    const char* name;   // English
+    const char* noun;   // Russian, declinable ("stem|endings")
+    int damage_kind;    // -1 for "none" (bash), 23 for "reply"
+    bool natural;       // works while held bare-handed
+    int gender;         // of the noun: 0 neuter, 1 masculine, 2 feminine
+};
+constexpr int ATTACK_TYPE_COUNT = 44;
+extern const ATTACK_TYPE attack_table[ATTACK_TYPE_COUNT];
+
+// Classes, by CharClass (skills.h).
+struct CLASS_TYPE {
+    const char* name;          // English
+    const char* who_name;      // "Mag"
+    const char* rus_name;
+    const char* rus_who_name;  // "Маг"
+    int prime_stat;            // 0 strength, 1 intelligence, 2 wisdom, 3 dexterity
+    int object_vnum;
+    int guild_rooms[2];
+    int hp_percent;
+    int mana_percent;
+    const char* basics_group;  // skill-group names
+    const char* default_group;
+    int flags;                 // CLASS_CASTER
+};
+constexpr int CLASS_COUNT = 4;
+constexpr int CLASS_CASTER = 0x1;
+extern const CLASS_TYPE class_table[CLASS_COUNT];
+
+// Directions, by exit slot: north, east, south, west, up, down.
+constexpr int DIRECTION_COUNT = 6;
+extern const char* const direction_names[DIRECTION_COUNT];
+
+// Liquids of drink containers and fountains (value 2).
+struct LIQUID_TYPE {
+    const char* name;     // English
+    const char* colour;   // English
+    const char* rus_name; // declinable
+    int drunk;
+    int full;
+    int thirst;
+    int hunger;
+    int serving;          // one swallow of a medium-sized character
+};
+constexpr int LIQUID_COUNT = 38;
+extern const LIQUID_TYPE liquid_table[LIQUID_COUNT];
+
+// Penalty kinds: the row is the kind.
+struct PENALTY_TYPE {
+    const char* name;
+    const char* imposed;  // told when imposed
+    const char* lifted;   // told when lifted
+};
+constexpr int PENALTY_COUNT = 13;
+constexpr int PENALTY_NOEMOTE = 2;
+constexpr int PENALTY_NOTELL = 3;
+constexpr int PENALTY_DENY = 4;
+constexpr int PENALTY_FREEZE = 5;
+constexpr int PENALTY_PRISON = 6;
+constexpr int PENALTY_NOSAY = 12;
+extern const PENALTY_TYPE penalty_table[PENALTY_COUNT];
+
+// Skill groups: row k is group -k. Rows past the named ones are empty
+// (null names).
+struct SKILL_GROUP {
+    const char* name;     // English
+    const char* rus_name; // Russian, empty where the group has none yet
+};
+constexpr int SKILL_GROUP_COUNT = 72;
+constexpr int SKILL_GROUP_NAMED = 58; // rows 0..57
+extern const SKILL_GROUP skill_group_table[SKILL_GROUP_COUNT];
