@@ -139,13 +139,6 @@ void set_text(char*& field, const char* text)
     field = dup_string(text);
 }
 
-// The name a clan is shown by. Clans have none of their own yet; the clan
-// file gives them one.
-const char* clan_display_name(CLAN_DATA*)
-{
-    return "";
-}
-
 int flag_row_value(const FLAG_TABLE& table, const char* text, int none)
 {
     const FLAG_ROW* row = table.row_by_name(text, false);
@@ -197,7 +190,7 @@ CLAN_DATA* clan_by_name(const char* text)
     for (CLAN_DATA* clan = clan_first; clan; clan = clan->next) {
         if (begins(text, clan->name))
             return clan;
-        russian_part(clan_display_name(clan), russian, sizeof russian);
+        russian_part(clan->who_name, russian, sizeof russian);
         if (*russian && begins(text, russian))
             return clan;
     }
@@ -223,8 +216,8 @@ CLAN_DATA* clan_of_char(CHAR_DATA* ch)
         CLAN_DATA* clan = NEW_RECORD CLAN_DATA;
         set_text(clan->recall_message, "$n молится о перемещении!");
         set_text(clan->recall_leave_message, "$n мгновенно исчезает.");
-        set_text(clan->corpse_long, NO_CLAN_CRUCIFIX_ROOM_TEXT);
-        set_text(clan->corpse_short, NO_CLAN_CRUCIFIX_DESCRIPTION);
+        set_text(clan->crucifix_long_descr, NO_CLAN_CRUCIFIX_ROOM_TEXT);
+        set_text(clan->crucifix_description, NO_CLAN_CRUCIFIX_DESCRIPTION);
         return clan;
     }();
     return no_clan;

@@ -389,7 +389,6 @@ struct ScriptVarList {
 struct RACE_DATA : ClassedRecord<MC_RACE_DATA> {
     RACE_DATA();
     ~RACE_DATA();
-    RACE_DATA* next = nullptr; // in the race list, file order
     int number = 0;            // block order in the race file
     char* name;          // English, unique
     char* rus_name;      // declinable, male form
@@ -419,8 +418,6 @@ struct RACE_DATA : ClassedRecord<MC_RACE_DATA> {
     SKILL_LIST spells;
     bool valid = false;
 };
-extern RACE_DATA* race_first;
-extern RACE_DATA* race_last;
 // The race named "human", the fallback of every race lookup, and "unique".
 extern RACE_DATA* default_race;
 extern RACE_DATA* unique_race;

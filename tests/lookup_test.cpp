@@ -411,8 +411,8 @@ TEST(WorldLookups, WithoutAClanEveryoneSharesTheBuiltInRecord)
     EXPECT_STREQ(none->name, "");
     EXPECT_STREQ(none->recall_message, "$n молится о перемещении!");
     EXPECT_STREQ(none->recall_leave_message, "$n мгновенно исчезает.");
-    EXPECT_STREQ(none->corpse_long, "Труп $c2, распятый на кресте, высится тут.");
-    EXPECT_STREQ(none->corpse_short,
+    EXPECT_STREQ(none->crucifix_long_descr, "Труп $c2, распятый на кресте, высится тут.");
+    EXPECT_STREQ(none->crucifix_description,
                  "На огромном деревянном кресте распят труп $c2, котор$gое|ого|ую|| убил$A $C1.\r\n"
                  "Глядя на то, как кровь стекает по брёвнам и собирается в лужицу, ты чувствуешь, что\r\n"
                  "тебе больше не хочется связываться с воинами клана $K.\r\n");
