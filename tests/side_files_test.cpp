@@ -26,8 +26,13 @@ bool has_bug(const std::string& log, const std::string& message)
 class SideFiles : public testing::Test {
 protected:
     // The races a test loaded, in file order.
-    RACE_DATA* loaded(unsigned i) const { return first_loaded + i < race_list.size() ? race_list[first_loaded + i] : nullptr; }
+    RACE_DATA* loaded(unsigned i) const
+    {
+        return first_loaded + i < race_list.size() ? race_list[first_loaded + i] : nullptr;
+    }
     unsigned loaded_count() const { return race_list.size() - first_loaded; }
+
+    void SetUp() override { first_loaded = race_list.size(); }
 
     void TearDown() override
     {
@@ -40,7 +45,8 @@ protected:
         help_greeting = "";
     }
 
-    unsigned first_loaded = race_list.size();
+    // Races made by a fixture before the test stay.
+    unsigned first_loaded = 0;
 
     // Reads races.lst holding the header and the given blocks.
     bool races(const std::string& blocks)
@@ -177,6 +183,7 @@ class ClanFile : public SideFiles {
 protected:
     void SetUp() override
     {
+        SideFiles::SetUp();
         hall = new HOME_DATA(w.altar);
         w.temple->set_home(hall);
     }
