@@ -148,6 +148,8 @@ int64_t session_seconds(const PC_DATA* pc)
 // ---------------------------------------------------------------------------
 // Races
 
+Vector<RACE_DATA*> race_list;
+
 RACE_DATA* char_race(CHAR_DATA* ch)
 {
     if (!ch)

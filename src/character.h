@@ -10,6 +10,9 @@
 struct CHAR_DATA;
 struct RACE_DATA;
 
+// The races in the order of the race file; the race reader appends to it.
+extern Vector<RACE_DATA*> race_list;
+
 // A mobile's prototype race, else the character's own race.
 RACE_DATA* char_race(CHAR_DATA* ch);
 // The race noun declined in the case (the female form for a female

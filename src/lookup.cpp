@@ -139,7 +139,6 @@ void set_text(char*& field, const char* text)
     field = dup_string(text);
 }
 
-
 int flag_row_value(const FLAG_TABLE& table, const char* text, int none)
 {
     const FLAG_ROW* row = table.row_by_name(text, false);
@@ -345,7 +344,7 @@ RACE_DATA* race_by_name(const char* text, bool pc_only)
         return nullptr;
     const bool russian = is_cyrillic(*text);
     char name[GRAM_TEXT_SIZE];
-    for (RACE_DATA* race = race_first; race; race = race->next) {
+    for (RACE_DATA* race : race_list) {
         if ((pc_only && !race->pc_race))
             continue;
         if (begins(text, russian ? nominative(name, race->rus_name) : race->name))

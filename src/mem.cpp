@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "act.h"
+#include "character.h"
 #include "comm.h"
 #include "db.h"
 #include "iterator_stack.h"
@@ -32,8 +33,6 @@ HELP_DATA* help_first;
 HELP_DATA* help_last;
 CLAN_DATA* clan_first;
 CLAN_DATA* clan_last;
-RACE_DATA* race_first;
-RACE_DATA* race_last;
 RACE_DATA* default_race;
 RACE_DATA* unique_race;
 
@@ -650,8 +649,7 @@ RACE_DATA::~RACE_DATA()
 {
     allocator().dec_object_count(MC_RACE_DATA);
     valid = false;
-    if ((race_first == this || next || race_last == this) && !unlink_head_tail(race_first, race_last, this))
-        log_missing("RACE_DATA", "race_list", "race_list", "next");
+    race_list.remove_value(this);
     if (default_race == this)
         default_race = nullptr;
     if (unique_race == this)

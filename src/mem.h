@@ -391,7 +391,6 @@ struct ScriptVarList {
 struct RACE_DATA : ClassedRecord<MC_RACE_DATA> {
     RACE_DATA();
     ~RACE_DATA();
-    RACE_DATA* next = nullptr; // in the race list, file order
     int number = 0;            // block order in the race file
     char* name;          // English, unique
     char* rus_name;      // declinable, male form
@@ -421,8 +420,6 @@ struct RACE_DATA : ClassedRecord<MC_RACE_DATA> {
     SKILL_LIST spells;
     bool valid = false;
 };
-extern RACE_DATA* race_first;
-extern RACE_DATA* race_last;
 // The race named "human", the fallback of every race lookup, and "unique".
 extern RACE_DATA* default_race;
 extern RACE_DATA* unique_race;
@@ -1195,8 +1192,7 @@ struct DESCRIPTOR_DATA {
 extern CHAR_DATA* char_list;
 extern CHAR_DATA* player_list; // through next_player
 extern OBJ_DATA* object_list;
-// Puts a record at the tail of a head-and-tail list (areas, races, helps,
-// clans).
+// Puts a record at the tail of a head-and-tail list (areas, helps, clans).
 template <class T>
 void append_head_tail(T*& head, T*& tail, T* record)
 {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "character.h"
 #include "db.h"
 #include "fin.h"
 #include "flags.h"
@@ -95,7 +96,7 @@ public:
                 if (pc->max_stats[i] < pc->min_stats[i])
                     fail("FIN::finit_block: error in race statistics.");
         }
-        for (RACE_DATA* earlier = race_first; earlier; earlier = earlier->next) {
+        for (RACE_DATA* earlier : race_list) {
             if (text_differs(earlier->name, race->name))
                 continue;
             if (race->pc_race || !earlier->pc_race)
@@ -116,7 +117,7 @@ public:
             if (race->off_flags & given.bit)
                 race->spells.op_sn(true, skill_index(nullptr, given.spell, false), true);
         race->act &= ~ACT_IS_NPC;
-        append_head_tail(race_first, race_last, race);
+        race_list.push_back(race);
         race = nullptr;
     }
 

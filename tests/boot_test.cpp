@@ -1,6 +1,7 @@
 #include "db.h"
 
 #include "affects.h"
+#include "character.h"
 #include "mem.h"
 #include "paths.h"
 #include "service_standins.h"
@@ -101,7 +102,7 @@ BootRun boot_in_child(const std::function<void()>& prepare = {})
         step_file = fopen("boot_steps.txt", "w");
         boot_step_observer = write_step;
         // The race file fills the race list, which holds the tiny world's.
-        race_first = race_last = nullptr;
+        race_list.clear();
         if (prepare)
             prepare();
         write_area_files();

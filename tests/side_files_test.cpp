@@ -1,6 +1,7 @@
 // The race, help and clan files through their boot loaders.
 #include "newolc.h"
 
+#include "character.h"
 #include "flags.h"
 #include "lookup.h"
 #include "mem.h"
@@ -24,16 +25,28 @@ bool has_bug(const std::string& log, const std::string& message)
 
 class SideFiles : public testing::Test {
 protected:
+    // The races a test loaded, in file order.
+    RACE_DATA* loaded(unsigned i) const
+    {
+        return first_loaded + i < race_list.size() ? race_list[first_loaded + i] : nullptr;
+    }
+    unsigned loaded_count() const { return race_list.size() - first_loaded; }
+
+    void SetUp() override { first_loaded = race_list.size(); }
+
     void TearDown() override
     {
-        while (race_first)
-            delete race_first;
+        while (race_list.size() > first_loaded)
+            delete race_list[race_list.size() - 1];
         while (help_first)
             delete help_first;
         while (clan_first)
             delete clan_first;
         help_greeting = "";
     }
+
+    // Races made by a fixture before the test stay.
+    unsigned first_loaded = 0;
 
     // Reads races.lst holding the header and the given blocks.
     bool races(const std::string& blocks)
@@ -56,7 +69,7 @@ TEST_F(SideFiles, RaceStatisticsOutOfOrderAbort)
     LogCapture log;
     EXPECT_FALSE(races("#RACE elf\nflag2 pc\nwhoname Elf\nminstr 20\nmaxstr 18\n"));
     EXPECT_TRUE(has_bug(log.text(), "FIN::finit_block: error in race statistics.")) << log.text();
-    EXPECT_EQ(race_first, nullptr) << "the open race is dropped with the file";
+    EXPECT_EQ(loaded_count(), 0u) << "the open race is dropped with the file";
 }
 
 TEST_F(SideFiles, PlayerRaceNeedsWhoName)
@@ -79,7 +92,7 @@ TEST_F(SideFiles, RaceFileFillsTheRaceList)
         << log.text();
     EXPECT_STREQ(race_file_version, "Version 7");
 
-    RACE_DATA* human = race_first;
+    RACE_DATA* human = loaded(0);
     ASSERT_NE(human, nullptr);
     EXPECT_EQ(default_race, human);
     EXPECT_STREQ(human->rus_name, "человек");
@@ -92,12 +105,13 @@ TEST_F(SideFiles, RaceFileFillsTheRaceList)
     EXPECT_EQ(human->resist[DAM_MAGIC], -22);
 
     // Without the race flag "pc" the player part goes, with its checks.
-    RACE_DATA* wolf = human->next;
+    RACE_DATA* wolf = loaded(1);
     ASSERT_NE(wolf, nullptr);
     EXPECT_EQ(wolf->pc_race, nullptr);
     EXPECT_EQ(wolf->number, 1);
-    EXPECT_EQ(unique_race, wolf->next);
-    EXPECT_EQ(race_last, unique_race);
+    EXPECT_EQ(unique_race, loaded(2));
+    EXPECT_EQ(loaded_count(), 3u);
+    EXPECT_EQ(race_by_name("wol", false), wolf) << "the lookups find what the reader loaded";
 }
 
 TEST_F(SideFiles, OnlyHumanBecomesTheDefaultRace)
@@ -122,7 +136,7 @@ TEST_F(SideFiles, DuplicateRaceNames)
     if (!race_flags_known())
         return;
     ASSERT_TRUE(races("#RACE troll\nflag2 pc\nwhoname Troll\n#RACE orc\n#RACE troll\n"));
-    EXPECT_EQ(race_last->number, 0) << "the non-player twin takes the player race's number";
+    EXPECT_EQ(loaded(2)->number, loaded(0)->number) << "the non-player twin takes the player race's number";
 }
 
 TEST_F(SideFiles, FastRaceGetsHasteOnce)
@@ -131,8 +145,8 @@ TEST_F(SideFiles, FastRaceGetsHasteOnce)
     ASSERT_GT(haste, 0);
     ASSERT_TRUE(races("#RACE sprite\noff fast\nspell haste\n"));
     int count = 0;
-    for (int i = 0; i < race_first->spells.size(); ++i)
-        count += race_first->spells[i] == haste;
+    for (int i = 0; i < loaded(0)->spells.size(); ++i)
+        count += loaded(0)->spells[i] == haste;
     EXPECT_EQ(count, 1);
 }
 
@@ -168,6 +182,7 @@ class ClanFile : public SideFiles {
 protected:
     void SetUp() override
     {
+        SideFiles::SetUp();
         // Only the clans of the file under test are on the list.
         clan_first = clan_last = nullptr;
         hall = new HOME_DATA(w.altar);

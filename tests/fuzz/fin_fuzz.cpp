@@ -3,6 +3,7 @@
 // the race, help and clan files through their boot loaders. Whatever the
 // bytes, a file is loaded, aborted or left to the classic reader, the file
 // context is clear afterwards and every record of an aborted block is gone.
+#include "character.h"
 #include "fin.h"
 #include "flags.h"
 #include "mem.h"
@@ -129,13 +130,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(current_file_name()[0] == '\0');
 
     // Every record handed over is complete; the lists start empty again.
-    for (RACE_DATA* race = race_first; race; race = race->next)
+    for (RACE_DATA* race : race_list)
         check(race->name && (!race->pc_race || race->pc_race->who_name[0]));
     for (HELP_DATA* help = help_first; help; help = help->next)
         check(help->keyword[0]);
     check(clan_first == nullptr); // no rooms, so no clan can be complete
-    while (race_first)
-        delete race_first;
+    while (!race_list.empty())
+        delete race_list[race_list.size() - 1];
     while (help_first)
         delete help_first;
     check(!default_race && !unique_race);

@@ -48,7 +48,7 @@ RACE_DATA* make_race(const char* name, const char* rus_name, const char* rus_fem
     set_text(race->rus_name, rus_name);
     set_text(race->rus_name_female, rus_female);
     race->pc_race = NEW_RECORD PCRACE_DATA; // statistics 13..18
-    append_head_tail(race_first, race_last, race);
+    race_list.push_back(race);
     return race;
 }
 
