@@ -102,15 +102,15 @@ void write_bytes(const char* path, const uint8_t* data, size_t size)
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    enter_scratch_directory(argc, argv, "zur-fin-fuzz", {"/data"});
+    set_default_paths();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool ready = [] {
-        enter_scratch_directory("fin_fuzz", {"/data"});
-        set_default_paths();
-        return true;
-    }();
-    (void)ready;
-
     write_bytes("fuzz.are", data, size);
     {
         AnyTokens reader;
