@@ -1,5 +1,6 @@
 #include "socials.h"
 
+#include "fread.h"
 #include "mem.h"
 #include "support/files.h"
 #include "support/log_capture.h"
@@ -83,10 +84,9 @@ TEST_F(SocialsFile, ReadsEveryKeyIntoItsField)
     EXPECT_STREQ(smile->rus_name, "улыбнуться"); // without the CR of a CR LF end
     EXPECT_EQ(smile->case_letter, '3');
     const char* const texts[SOCIAL_DATA::TEXTS] = {
-        "Ты улыбаешься.",         "$n улыбается.",         "Ты улыбаешься $C3.",
-        "$n улыбается $C3.",      "$n улыбается тебе.",    "Некому улыбаться.",
-        "Ты улыбаешься своим мыслям.", "$n улыбается своим мыслям.", "smile nod",
-        "gentle",
+        "Ты улыбаешься.",     "$n улыбается.",     "Ты улыбаешься $C3.",          "$n улыбается $C3.",
+        "$n улыбается тебе.", "Некому улыбаться.", "Ты улыбаешься своим мыслям.", "$n улыбается своим мыслям.",
+        "smile nod",          "gentle",
     };
     for (int i = 0; i < SOCIAL_DATA::TEXTS; ++i)
         EXPECT_STREQ(smile->text[i], texts[i]) << "text " << i;
@@ -199,6 +199,7 @@ TEST_F(SocialsFile, SkipsCommentsAndKeysOutsideARecord)
 TEST_F(SocialsFile, AKeyGivenTwiceKeepsTheLastValue)
 {
     TinyWorld world;
+    Fread_init(); // its buffer is a string that stays
     const int strings_before = memory_class(MC_ALLOCATED_STRING).allocs;
     auto socials = load("#SOCIALS\n#\nName first\nName second\nFlags sexual\nFlags sneer\n"
                         "Clan Guardians\nClan nobody\nCharFound one\nCharFound two\n#END\n");
