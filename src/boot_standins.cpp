@@ -15,7 +15,6 @@ ObjectSequencerService& ObjectSequencerService::instance()
 
 void check_build_marker() { note_boot_step("check_build_marker"); }
 void load_skill_tuning() { note_boot_step("load_skill_tuning"); }
-void load_socials() { note_boot_step("load_socials"); }
 
 void start_game_clock() { note_boot_step("start_game_clock"); }
 void auction_reset() { note_boot_step("auction_reset"); }

@@ -12,10 +12,9 @@ struct ObjectSequencerService {
     static ObjectSequencerService& instance();
 };
 
-// Data folder and skills.
+// Data folder and skill tuning.
 void check_build_marker();
 void load_skill_tuning();
-void load_socials();
 
 // Game clock, auction, wars and quests.
 void start_game_clock();

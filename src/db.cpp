@@ -19,6 +19,7 @@
 #include "save.h"
 #include "service_standins.h"
 #include "services.h"
+#include "socials.h"
 #include "strutil.h"
 #include "util.h"
 
@@ -249,6 +250,7 @@ void Boot_db()
     seed_random();
     check_build_marker();
     load_skill_tuning();
+    note_boot_step("load_socials");
     load_socials();
     note_boot_step("load_races");
     if (!load_races())

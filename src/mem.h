@@ -546,13 +546,29 @@ struct PENALTY_DATA : ClassedRecord<MC_PENALTY_DATA> {
 };
 
 struct SOCIAL_DATA : ClassedRecord<MC_SOCIAL_DATA> {
-    static constexpr int TEXTS = 9;
+    // The texts, in the order of their keys in the socials file.
+    enum Text {
+        CHAR_NOARG,
+        ROOM_NOARG,
+        CHAR_FOUND,
+        ROOM_FOUND,
+        VICT_FOUND,
+        CHAR_NOTFOUND,
+        CHAR_AUTO,
+        OTHERS_AUTO,
+        ANSWERS,
+        STYLE,
+        TEXTS
+    };
     SOCIAL_DATA();
     ~SOCIAL_DATA();
+    SOCIAL_DATA* next = nullptr; // file order
     char* name;
     char* rus_name;
+    char case_letter = '1'; // the case a target is named in, '1'..'6'
     char* text[TEXTS];
-    char case_letter = '1';
+    CLAN_DATA* clan = nullptr;
+    uint32_t flags = 0; // social_flag_table
     bool valid = false;
 };
 

@@ -131,7 +131,8 @@ const char* const side_files[] = {"clantable.txt", "limits.xml", "petit.txt", "g
 
 // The tiny world with what the boot looks for: the mansion area, limbo and
 // waiting rooms, and two arena templates (the later one counts). The real
-// race, help and clan files of the shipped world sit in the run directory.
+// race, social, help and clan files of the shipped world sit in the run
+// directory.
 class BootTest : public testing::Test {
 public:
     void SetUp() override
@@ -145,7 +146,7 @@ public:
         world.add_area("Arena", "Арен|а|ы|е|у|ой|е", 600000, 600099);
         world.add_area("Arena2", "Арен|а|ы|е|у|ой|е", 600000, 600099);
         write_file("area.lst", "first.are\n$\n");
-        for (const char* name : {"races.lst", "helps.txt"})
+        for (const char* name : {"races.lst", "helps.txt", "social.txt"})
             fs::copy_file(shipped_area / name, name, fs::copy_options::overwrite_existing);
         fs::copy_file(shipped_area / ".." / "data" / "clan.txt", "../data/clan.txt",
                       fs::copy_options::overwrite_existing);
@@ -156,7 +157,7 @@ public:
     void TearDown() override
     {
         std::error_code ignored;
-        for (const char* name : {"area.lst", "races.lst", "helps.txt", "shutdown.txt", "boot_steps.txt",
+        for (const char* name : {"area.lst", "races.lst", "helps.txt", "social.txt", "shutdown.txt", "boot_steps.txt",
                                  "boot_console.txt", "../data/clan.txt"})
             fs::remove(name, ignored);
         for (const char* name : side_files)
@@ -346,6 +347,8 @@ struct FatalCase {
 };
 
 const FatalCase fatal_cases[] = {
+    {"NoSocialFile", [](BootTest&) { fs::remove("social.txt"); }, "load_socials: can't open social file",
+     "load_socials"},
     {"NoAreaList", [](BootTest&) { fs::remove("area.lst"); }, "Could not open area.lst", "area.lst"},
     {"TaggedReaderAborts",
      [](BootTest&) {
