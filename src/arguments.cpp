@@ -12,6 +12,7 @@
 #include "keywords.h"
 #include "mem.h"
 #include "mudstate.h"
+#include "newolc.h"
 #include "objects.h"
 #include "service_standins.h"
 #include "strutil.h"

@@ -17,6 +17,7 @@
 #include "iterator_stack.h"
 #include "mem.h"
 #include "names.h"
+#include "newolc.h"
 #include "paths.h"
 #include "random.h"
 #include "russian.h"

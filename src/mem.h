@@ -277,6 +277,25 @@ constexpr int ITEM_PILL = 26;
 constexpr int ITEM_PORTAL = 29;
 constexpr int ITEM_TAIL_WEAPON = 40;
 
+// Wear flags: where an object can be worn.
+constexpr int64_t ITEM_TAKE = 0x1;
+constexpr int64_t ITEM_WEAR_FINGER = 0x2;
+constexpr int64_t ITEM_WEAR_NECK = 0x4;
+constexpr int64_t ITEM_WEAR_BODY = 0x8;
+constexpr int64_t ITEM_WEAR_HEAD = 0x10;
+constexpr int64_t ITEM_WEAR_LEGS = 0x20;
+constexpr int64_t ITEM_WEAR_FEET = 0x40;
+constexpr int64_t ITEM_WEAR_HANDS = 0x80;
+constexpr int64_t ITEM_WEAR_ARMS = 0x100;
+constexpr int64_t ITEM_WEAR_SHIELD = 0x200;
+constexpr int64_t ITEM_WEAR_ABOUT = 0x400;
+constexpr int64_t ITEM_WEAR_WAIST = 0x800;
+constexpr int64_t ITEM_WEAR_WRIST = 0x1000;
+constexpr int64_t ITEM_WIELD = 0x2000;
+constexpr int64_t ITEM_HOLD = 0x4000;
+constexpr int64_t ITEM_WEAR_TAIL = 0x8000;
+constexpr int64_t ITEM_WEAR_FLOAT = 0x10000;
+
 // Wear locations.
 constexpr int WEAR_NONE = 55555;
 constexpr int WEAR_LIGHT = 0;
@@ -623,6 +642,8 @@ struct AREA_DATA : ClassedRecord<MC_AREA_DATA> {
 
     // Mode 0 the English name, 1 the Russian name in the case, 2 both.
     char* format_name(char* out, char case_letter, int mode);
+    // A name written "Russian (English)" becomes the two names.
+    static void complete_names(AREA_DATA* area);
 
     AREA_DATA* next = nullptr;
     AREA_DATA* source = nullptr;   // the area a clone was made from; itself otherwise
@@ -682,6 +703,8 @@ struct EXIT_DATA : ClassedRecord<MC_EXIT_DATA> {
     void link_to_room(ROOM_INDEX_DATA* room);
     // Leads somewhere else, leaving the old room's entrance list.
     void retarget(ROOM_INDEX_DATA* room);
+    // Drops a plain "door" name and a description that only names the target.
+    static void complete_texts(EXIT_DATA* exit);
 
     EXIT_DATA* next = nullptr;     // in the to-room's entrance list
     ROOM_INDEX_DATA* to_room = nullptr;
@@ -716,6 +739,8 @@ struct ROOM_INDEX_DATA : ClassedRecord<MC_ROOM_INDEX_DATA> {
     void set_home(HOME_DATA* home);
     // "Ты находишься в ..." for the where and look commands.
     char* where_text(char* out);
+    // Trimmed name, a description, normalised extra keywords.
+    static void complete_texts(ROOM_INDEX_DATA* room);
 
     ROOM_INDEX_DATA* next = nullptr;         // in its hash bucket
     ROOM_INDEX_DATA* next_in_area = nullptr;
@@ -764,6 +789,11 @@ struct CHAR_COMMON {
 struct MOB_INDEX_DATA : CHAR_COMMON, ClassedRecord<MC_MOB_INDEX_DATA> {
     MOB_INDEX_DATA();
     ~MOB_INDEX_DATA();
+
+    // Default texts and a keyword list rebuilt from the keywords, the short
+    // description, the long description's parenthesised words and the race.
+    // Only for NPCs; returns the keywords.
+    static const char* complete_texts(MOB_INDEX_DATA* mobile);
 
     MOB_INDEX_DATA* next = nullptr; // in its hash bucket
     AREA_DATA* area = nullptr;
@@ -1053,6 +1083,12 @@ struct OBJ_INDEX_DATA : OBJ_COMMON, ClassedRecord<MC_OBJ_INDEX_DATA> {
     bool limit_reached() const { return limit != -1 && count >= limit; }
     // Old-style flags of area files and the object editor as permanent groups.
     void flags_to_affects(int64_t extra_flags, int64_t second_flags);
+    // The object or prototype's texts and keywords, as for mobiles, with the
+    // item type's names; fold moves a matching extra description into an
+    // empty description.
+    static void complete_texts(OBJ_COMMON* object, bool fold);
+    // The wear flags in the form the item type allows.
+    static void complete_wear(OBJ_COMMON* object);
 
     OBJ_INDEX_DATA* next = nullptr; // in its hash bucket
     AREA_DATA* area = nullptr;

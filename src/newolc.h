@@ -27,3 +27,59 @@ bool load_clans();
 // Offers one file of the area list to the tagged area reader: 0 loaded,
 // 1 aborted, 2 not a tagged file (the classic reader takes it).
 int load_tagged_area(const char* path);
+
+// ---------------------------------------------------------------------------
+// Keyword lists of loaded records: lower-case words of letters, digits, '+',
+// '-' and '_', one blank apart, none a prefix of another.
+
+#include <cstddef>
+#include <cstdint>
+
+struct EXTRA_DESCR_DATA;
+
+// The size of the buffers keyword lists are built in.
+constexpr int KEYWORD_BUFFER_SIZE = 16384;
+
+// In place: separators (blanks, ' and .) to one blank, colour codes dropped
+// ("{E" and "{P" separate), letters lower case, other characters dropped.
+void normalize_keywords(char* text);
+// Adds word to the list in a buffer of size bytes. A listed word the new one
+// begins with is replaced by it; a word the list already covers, one of 30
+// characters or more, or one that does not fit is not added. True when the
+// list changed.
+bool add_keyword(char* list, size_t size, const char* word);
+template <size_t N>
+bool add_keyword(char (&list)[N], const char* word)
+{
+    return add_keyword(list, N, word);
+}
+// Adds the blank-separated words of text whose length n is min_length <= n <
+// max_length, leaving out "the", "and", "of", single non-digits and words of
+// the extra descriptions' keywords. True when a word was offered to the list.
+bool add_keywords(char* list, size_t size, const char* text, int min_length, int max_length,
+                  const EXTRA_DESCR_DATA* extra_descriptions);
+template <size_t N>
+bool add_keywords(char (&list)[N], const char* text, int min_length, int max_length,
+                  const EXTRA_DESCR_DATA* extra_descriptions)
+{
+    return add_keywords(list, N, text, min_length, max_length, extra_descriptions);
+}
+// In place: normalised, and words covered by longer ones dropped.
+void normalize_keyword_list(char* text);
+// Moves the words written in parentheses in a long description (in place)
+// into the list; groups at the very start stay.
+void harvest_paren_keywords(char* list, size_t size, char* text, const EXTRA_DESCR_DATA* extra_descriptions);
+template <size_t N>
+void harvest_paren_keywords(char (&list)[N], char* text, const EXTRA_DESCR_DATA* extra_descriptions)
+{
+    harvest_paren_keywords(list, N, text, extra_descriptions);
+}
+
+// The wear flags an item type gives its objects: a fixed type gets exactly
+// its default ones; others get the fallback when no position is set.
+struct ITEM_TYPE_WEAR {
+    bool fixed;
+    int64_t default_wear;
+    int64_t fallback_wear;
+};
+const ITEM_TYPE_WEAR& item_type_wear(int item_type);

@@ -148,6 +148,7 @@ private:
         multifile = area->flags & AREA_MULTIFILE;
         area_ = area;
         area_in_header_ = nullptr;
+        AREA_DATA::complete_names(area);
     }
 
     void start_room()
@@ -212,6 +213,7 @@ private:
         }
         if ((room->room_flags & ROOM_INDOORS) && (room->room_flags & ROOM_OUTDOORS))
             log_warning("Both indoors or outdoors flags. Room %d Name: %s", room->vnum, room->name);
+        ROOM_INDEX_DATA::complete_texts(room);
         previous_room_ = room;
         room_ = nullptr;
     }

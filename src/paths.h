@@ -53,6 +53,8 @@ struct ServerSettings {
     const char* path[PATH_SLOTS] = {};
     ROOM_INDEX_DATA* limbo = nullptr;
     bool test_server = false;
+    // Keyword lists warn about words that extra descriptions only partly took.
+    bool check_extra_keywords = false;
 };
 
 extern ServerSettings mud;

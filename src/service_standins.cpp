@@ -144,7 +144,6 @@ void change_condition(CHAR_DATA* ch, int condition, int amount)
 // ---------------------------------------------------------------------------
 // Stand-ins for argument parsing and target words.
 
-void normalize_keywords(char*) {}
 const char* (*undead_servant_name_answer)(CHAR_DATA*) = nullptr;
 const char* undead_servant_name(CHAR_DATA* servant)
 {

@@ -112,9 +112,6 @@ void change_condition(CHAR_DATA* ch, int condition, int amount);
 // ---------------------------------------------------------------------------
 // Stand-ins for argument parsing and target words.
 
-// Area completion: a keyword text normalised in place (lower case, colour
-// codes and punctuation dropped). Leaves the text as it is until then.
-void normalize_keywords(char* text);
 // The name a master gave an undead servant; "" when there is none.
 const char* undead_servant_name(CHAR_DATA* servant);
 // Until undead servants exist tests may answer for their names.

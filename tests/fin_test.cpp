@@ -291,6 +291,24 @@ TEST_F(AreaFile, RoomsTakeTheirTextsAndFlags)
         << log.text();
 }
 
+// The reader completes what it read: the area's names and each room's texts.
+TEST_F(AreaFile, NamesAndRoomTextsAreCompleted)
+{
+    LogCapture log;
+    ASSERT_EQ(load("#AREAQEV\neng Мидгаард (Midgaard)\nvnum_min 3000\nvnum_max 3099\n\n"
+                   "#ROOM 3005\nname Часовня\nflag indoors\nextra Алтарь ALTAR alt\nКаменный алтарь.\n~\n#END\n"),
+              0)
+        << log.text();
+    AREA_DATA* area = area_last;
+    EXPECT_STREQ(area->name, "Midgaard");
+    EXPECT_STREQ(area->rus_name, "Мидгаард");
+    ROOM_INDEX_DATA* chapel = get_room_index(3005);
+    ASSERT_NE(chapel, nullptr);
+    EXPECT_STREQ(chapel->description.c_str(), "{x");
+    ASSERT_NE(chapel->extra_descr, nullptr);
+    EXPECT_STREQ(chapel->extra_descr->keyword, "алтарь altar");
+}
+
 struct IntText {
     const char* text;
     int min, max;
