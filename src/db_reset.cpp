@@ -276,20 +276,13 @@ void cast_on_self(CHAR_DATA* mob, int skill)
     CastContext(skill, mob->level, mob, mob, AFFECT_FROM_SPELL).invoke(0);
 }
 
+// The spells resets cast are found by name, so that renamed rows are seen.
 int skill_number(const char* name)
 {
-    static int infravision = -2;
-    static int fly = -2;
-    int& cached = strcmp(name, "fly") == 0 ? fly : infravision;
-    if (cached == -2) {
-        cached = 0;
-        for (int sn = 1; sn < MAX_SKILL; ++sn)
-            if (skill_table[sn].name && strcmp(skill_table[sn].name, name) == 0) {
-                cached = sn;
-                break;
-            }
-    }
-    return cached;
+    for (int sn = 1; sn < MAX_SKILL; ++sn)
+        if (skill_table[sn].name && strcmp(skill_table[sn].name, name) == 0)
+            return sn;
+    return 0;
 }
 
 CHAR_DATA* reset_mobile(ROOM_INDEX_DATA* room, const RESET_DATA* reset)
@@ -636,7 +629,8 @@ void update_one_area(AREA_DATA* area)
     if (++area->age < 3 || never_reset(area))
         return;
     area->vars.PurgeExpired();
-    raise_area_event(area, "TICK");
+    if (area->events)
+        raise_area_event(area, "TICK");
     if (area->age < 15 && !resets_early(area))
         return;
     core_info("AreaUpdate", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, area);

@@ -3,8 +3,11 @@
 #include "comm.h"
 #include "mem.h"
 #include "movement.h"
+#include "mudstate.h"
 #include "objects.h"
 #include "random.h"
+#include "service_standins.h"
+#include "skills.h"
 
 #include "support/files.h"
 #include "support/log_capture.h"
@@ -359,6 +362,54 @@ TEST_F(ResetTest, PetShopStorageMarksItsMobiles)
     EXPECT_EQ(storage->room_flags & (ROOM_GODS_ONLY | ROOM_NOWHERE | ROOM_LIGHT),
               ROOM_GODS_ONLY | ROOM_NOWHERE | ROOM_LIGHT);
 }
+
+struct CastCase {
+    const char* name;
+    int sector;
+    int64_t room_flags;
+    std::vector<std::string> casts;
+};
+
+const CastCase cast_cases[] = {
+    {"LitIndoorsNothing", SECT_INSIDE, 0, {}},
+    {"CityNothing", SECT_CITY, 0, {}},
+    {"DarkIndoorsInfravision", SECT_INSIDE, ROOM_DARK, {"infravision"}},
+    {"ForestInfravision", SECT_FOREST, 0, {"infravision"}},
+    {"AirBoth", SECT_AIR, 0, {"infravision", "fly"}},
+};
+
+void PrintTo(const CastCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ResetCasts : public ResetTest, public testing::WithParamInterface<CastCase> {};
+
+std::vector<std::string> seen_casts;
+
+TEST_P(ResetCasts, FitTheMobileToItsRoomSilently)
+{
+    const CastCase& c = GetParam();
+    glade->sector = c.sector;
+    glade->room_flags = c.room_flags;
+    world.add_reset(glade, 'M', 5000, 1, 5000, 1);
+    seen_casts.clear();
+    cast_invoke_answer = [](const CastContext& cast, int) {
+        std::string name = skill_table[cast.skill].name;
+        if (!(mud_state & MUD_OUTPUTLOCK))
+            name += " aloud";
+        if (cast.caster != cast.victim || cast.level != cast.caster->level)
+            name += " wrongly";
+        seen_casts.push_back(name);
+        return true;
+    };
+    reset_room(glade);
+    cast_invoke_answer = nullptr;
+    EXPECT_EQ(seen_casts, c.casts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resets, ResetCasts, testing::ValuesIn(cast_cases),
+                         [](const testing::TestParamInfo<CastCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Area ages
