@@ -237,6 +237,30 @@ TEST_F(ResetTest, WornObjectIsEquipped)
     EXPECT_EQ(world.wolf_proto->level, 5); // the prototype's level is back
 }
 
+TEST_F(ResetTest, UnwearableObjectStaysWithTheMobile)
+{
+    world.add_reset(glade, 'M', 5000, 1, 5000, 1);
+    world.add_reset(glade, 'E', 5011, 0, 0, 0);
+    world.add_reset(glade, 'P', 5012, 0, 5011, 1);
+
+    LogCapture log;
+    boot_in_progress = true;
+    reset_room(glade);
+    boot_in_progress = false;
+
+    std::vector<CHAR_DATA*> wolves = mobiles_in(glade, world.wolf_proto);
+    ASSERT_EQ(wolves.size(), 1u);
+    OBJ_DATA* carried = wolves[0]->carrying;
+    ASSERT_TRUE(carried);
+    EXPECT_EQ(carried->prototype, bone);
+    EXPECT_EQ(carried->wear_loc, WEAR_NONE);
+    // Carried, it is still the last object.
+    EXPECT_EQ(inside(carried, fang), 1);
+    EXPECT_NE(log.text().find("Mob 5000 [волчица wolf] cannot wear object 5011 [кость bone] (reason: parts)"),
+              std::string::npos)
+        << log.text();
+}
+
 TEST_F(ResetTest, ShopStockIsForSaleOnlyWhenItCostsSomething)
 {
     world.shopkeeper_proto->max_count = 1;
@@ -553,6 +577,16 @@ TEST_F(LoadResets, NewFormFillsTheRoomListsInOrder)
     EXPECT_EQ(glade->exit[0]->exit_info & (EX_CLOSED | EX_LOCKED), EX_CLOSED | EX_LOCKED);
     EXPECT_EQ(world.wolf_proto->max_count, 2);
     EXPECT_NE(log.text().find("loading mob 'волчица wolf'"), std::string::npos);
+}
+
+TEST_F(LoadResets, UnknownLocksAreLoggedAndLeaveTheDoor)
+{
+    glade->exit[0]->rs_flags = EX_ISDOOR;
+    LogCapture log;
+    load("D 0 5000 0 5\nS\n", false);
+    EXPECT_EQ(glade->exit[0]->rs_flags, EX_ISDOOR);
+    EXPECT_EQ(glade->resets, nullptr);
+    EXPECT_NE(log.text().find("Load_resets: 'D': bad 'locks': 5."), std::string::npos);
 }
 
 TEST_F(LoadResets, OldFormTakesItsArgumentsFromOtherColumns)
