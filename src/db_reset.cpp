@@ -27,7 +27,6 @@ constexpr int64_t WIZ_RESETS = 0x40;
 // Areas younger than this keep their floor and containers while players
 // are about, so that what they leave lying is not replaced under them.
 constexpr int OCCUPIED_RELOAD_AGE = 120;
-constexpr int ROOM_VNUM_GAME_AREA = 99200;
 constexpr const char* STRANGE_SOUNDS = "Ты слышишь какие-то странные звуки...\r\n";
 
 [[noreturn]] void reset_section_fatal(const char* text)
