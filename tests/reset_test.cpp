@@ -523,6 +523,22 @@ TEST_F(ResetTest, ResetMessageReachesOnlyAwakePlayersOfTheArea)
     descriptor_list = saved_list;
 }
 
+std::vector<std::string> raised_events;
+
+TEST_F(ResetTest, RandomEventReachesObjectsWithHandlers)
+{
+    OBJ_DATA* scripted = world.add_object(bone, glade);
+    scripted->events = NEW_RECORD Event(1);
+    world.add_object(fang, glade);
+    raised_events.clear();
+    object_event_answer = [](OBJ_DATA* obj, const char* event) {
+        raised_events.push_back(std::string(event) + " " + std::to_string(obj->prototype->vnum));
+    };
+    objects_random_update();
+    object_event_answer = nullptr;
+    EXPECT_EQ(raised_events, std::vector<std::string>{"RANDOM 5011"});
+}
+
 // ---------------------------------------------------------------------------
 // Reading reset sections
 
