@@ -4,6 +4,7 @@
 // behaviour, when that component is built.
 #pragma once
 
+struct CHAR_DATA;
 struct CLAN_DATA;
 
 // Object sequence counter.
@@ -30,6 +31,8 @@ void runes_load();
 // Script variables and the areas' Lua chunks.
 struct ScriptVarStore {
     void Load();
+    // Gives a mobile the variables kept under its prototype's vnum.
+    void RestoreMob(CHAR_DATA* mobile);
 };
 ScriptVarStore& get_script_var_store();
 void run_area_lua_chunks();
@@ -37,9 +40,6 @@ void run_area_lua_chunks();
 // Area files and their links.
 // The classic reader of one file of the area list.
 void load_area_file(const char* name);
-// Throws an int on a contradiction the boot cannot repair.
-void fix_exits();
-void Convert_objects();
 
 // Homes, rating, mines, alchemy, votes, flora, bank and notes.
 void mansions_load();

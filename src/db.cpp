@@ -273,6 +273,7 @@ void Boot_db()
     if (!load_helps())
         fatal_exit("Error in help file.");
     clear_file_context();
+    note_boot_step("fix_exits");
     try {
         fix_exits();
     } catch (...) {
@@ -316,10 +317,12 @@ void Boot_db()
     load_helpers();
     load_testers();
     clear_file_context();
+    note_boot_step("Convert_objects");
     Convert_objects();
     clear_file_context();
     load_criminals();
     clear_file_context();
+    note_boot_step("areas_update");
     areas_update();
     clear_file_context();
     ItemGenerator::instance().init(35);
@@ -349,7 +352,4 @@ void Boot_db()
 }
 
 void load_badnames() {}
-void areas_update() { note_boot_step("areas_update"); }
-void areas_random_update() {}
-void objects_random_update() {}
 void capture_script_variables() {}

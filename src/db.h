@@ -1,10 +1,13 @@
 // The world's areas: boot and resets.
 #pragma once
 
+#include <cstdio>
+
 // Builds the world before the first pulse; ends the process on failure.
 void Boot_db();
 
 struct AREA_DATA;
+struct OBJ_INDEX_DATA;
 struct ROOM_INDEX_DATA;
 
 // Set while the world boots, until the persistent containers are handled;
@@ -31,11 +34,29 @@ extern void (*boot_step_observer)(const char* step);
 void note_boot_step(const char* step);
 // Reads the forbidden names.
 void load_badnames();
+// Reads a RESETS section (old_form false) or a RESETOLD section into the
+// reset lists of the rooms; malformed data ends the process.
+void Load_resets(FILE* fp, bool old_form);
+// Carries out the room's reset list; null does nothing.
+void reset_room(ROOM_INDEX_DATA* room);
+// Resets every room of the area unless it is never reset; null does nothing.
+void reset_area(AREA_DATA* area);
+// The room reset_area is working on, else null.
+extern ROOM_INDEX_DATA* room_being_reset;
+// Ages the area and resets it when it is old enough.
+void area_update(AREA_DATA* area);
 // Ages every area and resets those old enough.
 void areas_update();
 // The RANDOM script events of areas and of objects.
 void areas_random_update();
 void objects_random_update();
+// Links every exit and checks every reset list after the areas are read;
+// throws an int on a contradiction the boot cannot repair.
+void fix_exits();
+// Brings old-format object prototypes to the scale of the world.
+void Convert_objects();
+// Converts one old-format prototype; null or new-format does nothing.
+void Obj_convert(OBJ_INDEX_DATA* proto);
 // Moves the variables of flagged mobiles and rooms into the variable store.
 void capture_script_variables();
 

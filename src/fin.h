@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
+struct EXIT_DATA;
 struct EXTRA_DESCR_DATA;
 struct Event;
 struct FLAG_TABLE;
@@ -98,6 +99,8 @@ public:
     void get_extra_descr(EXTRA_DESCR_DATA*& list, EXTRA_DESCR_DATA*& tail);
     // A number inside an already read text.
     static int read_int(const char* text, int min, int max);
+    // Links a loaded exit to its room after every area is read; pass 1, then 2.
+    static void fix_exit(EXIT_DATA* exit, int pass);
 
     // Logs a bug line and throws.
     [[noreturn]] static void fail(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -95,6 +95,7 @@ constexpr uint64_t AFF_DETECT_HIDDEN = 0x20;
 constexpr uint64_t AFF_FAERIE_FIRE = 0x100;
 constexpr uint64_t AFF_INFRARED = 0x200;
 constexpr uint64_t AFF_FARSIGHT = 0x800;
+constexpr uint64_t AFF_FLYING = 0x80000;
 constexpr uint64_t AFF_HIDE = 0x10000;
 constexpr uint64_t AFF_SLEEP = 0x20000;
 constexpr uint64_t AFF_CHARM = 0x40000;
@@ -159,6 +160,7 @@ constexpr int64_t PARTS_HUMANOID = PART_HEAD | PART_ARMS | PART_LEGS | PART_HEAR
 // Exit flags.
 constexpr int64_t EX_ISDOOR = 0x1;
 constexpr int64_t EX_CLOSED = 0x2;
+constexpr int64_t EX_LOCKED = 0x4;
 
 // Form flags.
 constexpr int64_t FORM_SENTIENT = 0x80;
@@ -190,9 +192,15 @@ constexpr int64_t ROOM_NON_EXISTENCE = 0x100000000000;
 constexpr int64_t ROOM_PORTALS = 0x800000000000;
 constexpr int64_t ROOM_VARS_SAVE = 0x2;
 constexpr int64_t ROOM_LIGHT = 0x80000000000;
+constexpr int64_t ROOM_PET_SHOP = 0x1000;
+constexpr int64_t ROOM_LAW = 0x40000;
+constexpr int64_t ROOM_NOWHERE = 0x80000;
+constexpr int64_t ROOM_CLEAR_BLOOD = 0x4000000000;
 
 // Area flags.
+constexpr int64_t AREA_NO_RESET = 0x8; // a game's clone: resets only when its game asks
 constexpr int64_t AREA_GODSONLY = 0x80;
+constexpr int64_t AREA_LAW = 0x8000000000;
 constexpr int64_t AREA_BINDS_OBJECTS = 0x400000000; // objects marked stay_area stay here
 constexpr int64_t AREA_INSTANCE = 0x800000000; // a clone made for one game
 
@@ -231,7 +239,11 @@ constexpr int64_t ITEM_SELLEXTRACT = 0x400000;
 constexpr int64_t ITEM_STEAL_SMELL = 0x800000;
 constexpr int64_t ITEM_BURNPROOF = 0x1000000;
 constexpr int64_t ITEM_ENCHANTED = 0x4000000;
+constexpr int64_t ITEM_NOLOCATE = 0x80000;
+constexpr int64_t ITEM_REBOOT_ONCE = 0x80000000;   // loaded by resets once per run
+constexpr int64_t ITEM_REBOOT_DONE = 0x100000000;  // and it has been
 constexpr int64_t ITEM_HEAP = 0x200000000;
+constexpr int64_t ITEM_NO_RESETS = 0x1000000000;   // no reset has made one yet
 constexpr int64_t ITEM_LIFE_SOURCE = 0x2000000000;
 constexpr int64_t ITEM_MANA_SOURCE = 0x4000000000;
 constexpr int64_t ITEM_HIDDEN = 0x10000000000;
@@ -264,12 +276,17 @@ constexpr int CONT_NOCOUNT = 0x100;
 
 // Item types.
 constexpr int ITEM_LIGHT = 1;
+constexpr int ITEM_SCROLL = 2;
+constexpr int ITEM_WAND = 3;
+constexpr int ITEM_STAFF = 4;
 constexpr int ITEM_WEAPON = 5;
+constexpr int ITEM_TREASURE = 8;
 constexpr int ITEM_ARMOR = 9;
 constexpr int ITEM_POTION = 10;
 constexpr int ITEM_TRASH = 13;
 constexpr int ITEM_CONTAINER = 15;
 constexpr int ITEM_DRINK_CON = 17;
+constexpr int ITEM_KEY = 18;
 constexpr int ITEM_MONEY = 20;
 constexpr int ITEM_CORPSE_NPC = 23;
 constexpr int ITEM_CORPSE_PC = 24;
@@ -405,6 +422,7 @@ struct Event : ClassedRecord<MC_EVENT> {
 // Script variables of a record.
 struct ScriptVarList {
     bool empty() const { return true; }
+    void PurgeExpired();
 };
 
 struct RACE_DATA : ClassedRecord<MC_RACE_DATA> {
@@ -490,6 +508,7 @@ struct HOME_DATA {
     int64_t flags = 0;
     int references = 0;
     int price = 10000;
+    String reset_message; // heard in its rooms instead of the area's
 };
 constexpr int64_t HOME_ROOM_GONE = 0x8;
 
@@ -665,7 +684,7 @@ struct AREA_DATA : ClassedRecord<MC_AREA_DATA> {
     int max_vnum = 0;
     int room_count = 0;
     int player_count = 0;
-    int age = 0;
+    int age = 15; // minutes since the last reset; the first update resets
     int64_t flags = 0;
     CLIMATE_DATA* climate = nullptr; // null: the world's
     CHAR_DATA* referenced_player = nullptr; // cleared when that player goes
@@ -751,6 +770,10 @@ struct ROOM_INDEX_DATA : ClassedRecord<MC_ROOM_INDEX_DATA> {
     EXIT_DATA* entrances = nullptr;          // exits of other rooms leading here
     EXTRA_DESCR_DATA* extra_descr = nullptr;
     RESET_DATA* resets = nullptr;
+    // A description laid over the room for a number of resets.
+    String temp_description;
+    String temp_description_author;
+    int temp_description_timer = 0;
     int vnum = 0;
     char* name;
     String description;
@@ -810,6 +833,7 @@ struct MOB_INDEX_DATA : CHAR_COMMON, ClassedRecord<MC_MOB_INDEX_DATA> {
     int64_t features = 0; // behaviours, one bit each
     int armor[4] = {};    // pierce, bash, slash, exotic
     int count = 0;        // live instances
+    int max_count = 0;    // world maximum of its resets
     Vector<int> spells;
 };
 
@@ -982,6 +1006,9 @@ struct CHAR_DATA : CHAR_COMMON {
 
     // The race's (or prototype's) permanent spells cast again.
     void apply_spell_list(const Vector<int>* spells, bool force);
+    // A mobile's power rating, kept in the character.
+    int power_rating();
+    bool is_questor();
     // level + level_bonus.
     int magic_level() const { return level + level_bonus; }
 
@@ -1051,6 +1078,7 @@ struct CHAR_DATA : CHAR_COMMON {
     int carry_weight = 0;
     int carry_number = 0;
     int owned_mobiles = 0;
+    int home_vnum = 0;                 // the room whose reset made this mobile
     bool counted_in_prototype = false; // a mobile in its prototype's live count
     AFFECT_LIST affected;
     Event* events = nullptr;           // its prototype's or its own
@@ -1159,6 +1187,9 @@ struct OBJ_DATA : OBJ_COMMON {
     // Rebuilds the affect-granted bits (affects_recalc.cpp).
     void recalc();
     void recalc_and_wearer();
+    // The slot its wear flags choose on its carrier; -1 when none.
+    int wear_location_for();
+    void wear_at(int slot, bool silent);
 
     OBJ_DATA* next = nullptr;         // the global object list
     OBJ_DATA* next_content = nullptr; // the list of the place it is in

@@ -13,6 +13,7 @@ struct Murder {
     void update();
 };
 
+struct AREA_DATA;
 struct GAME;
 
 struct GameManager {
@@ -20,6 +21,8 @@ struct GameManager {
     void update();
     // Takes the game over, scheduled with its period in seconds.
     void add(GAME* game, int period, int flags);
+    // Whether the area may be reset before its full age.
+    bool area_resets_early(AREA_DATA* area);
 };
 
 void assist_update();

@@ -103,6 +103,17 @@ void save_criminals();
 void invalidate_script_handles(const void* record);
 void store_room_variables(ROOM_INDEX_DATA* room);
 void raise_char_event(CHAR_DATA* ch, const char* event);
+void raise_room_event(ROOM_INDEX_DATA* room, const char* event);
+void raise_area_event(AREA_DATA* area, const char* event);
+
+// Resets.
+// The mines refresh a hills room at its reset.
+void reset_hills_room(ROOM_INDEX_DATA* room);
+// Mines whose time has come cave in; once per area update.
+void mines_cave_in_check();
+// A notice on the wiznet channels.
+void wiznet_printf(CHAR_DATA* excluded, const void* arg, int64_t channels, int64_t excluded_channels, int min_level,
+                   const char* format, ...) __attribute__((format(printf, 6, 7)));
 
 // Limited objects: a PK attack resets the attacker's deadlines.
 void limits_on_pk_attack(CHAR_DATA* attacker);

@@ -362,6 +362,8 @@ const FatalCase fatal_cases[] = {
      "well-known rooms"},
     {"NoMansionArea", [](BootTest& test) { test.mansions->min_vnum = 400001; }, "mansion.are is not loaded.",
      "mansion_area"},
+    {"GiveWithoutMobile", [](BootTest& test) { test.world.add_reset(test.world.glade, 'G', 3013, 0, 0, 0); },
+     "Error during link. Abort program.", "fix_exits"},
 };
 
 void PrintTo(const FatalCase& c, std::ostream* os)
@@ -384,6 +386,27 @@ TEST_P(BootFatal, EndsTheProcessWithItsReason)
 
 INSTANTIATE_TEST_SUITE_P(Boot, BootFatal, testing::ValuesIn(fatal_cases),
                          [](const testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
+
+// Every area gets its first reset during the boot, before the item
+// generator is set up; the one with players in it gets its mobiles.
+TEST_F(BootTest, ResetsEveryArea)
+{
+    BootRun run = boot_in_child([&] {
+        world.add_reset(world.glade, 'O', 3013, 0, 5000, 0);
+        world.add_reset(world.square, 'M', 5000, 1, 3002, 1);
+        boot_step_observer = [](const char* step) {
+            write_step(step);
+            if (std::string(step) == "ItemGenerator::init")
+                fprintf(step_file, "glade %s, square %s\n", get_room_index(5000)->contents ? "torch" : "empty",
+                        get_room_index(3002)->people && get_room_index(3002)->people->is_npc() ? "wolf" : "none");
+        };
+    });
+
+    ASSERT_EQ(run.exit_code, 0) << run.shutdown;
+    auto init = std::find(run.steps.begin(), run.steps.end(), "ItemGenerator::init");
+    ASSERT_TRUE(init != run.steps.end() && init + 1 != run.steps.end());
+    EXPECT_EQ(*(init + 1), "glade torch, square wolf");
+}
 
 // The real program with an area list that names nothing stops at the rooms
 // it cannot do without.

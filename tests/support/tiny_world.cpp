@@ -178,6 +178,21 @@ OBJ_INDEX_DATA* TinyWorld::add_obj_proto(AREA_DATA* area, int vnum, int type, co
     return make_obj_proto(area, vnum, type, keywords.c_str(), short_descr.c_str(), SEX_MALE);
 }
 
+RESET_DATA* TinyWorld::add_reset(ROOM_INDEX_DATA* room, char command, int arg1, int arg2, int arg3, int arg4)
+{
+    RESET_DATA* reset = NEW_RECORD RESET_DATA;
+    reset->command = command;
+    reset->arg1 = arg1;
+    reset->arg2 = arg2;
+    reset->arg3 = arg3;
+    reset->arg4 = arg4;
+    RESET_DATA** link = &room->resets;
+    while (*link)
+        link = &(*link)->next;
+    *link = reset;
+    return reset;
+}
+
 CHAR_DATA* TinyWorld::add_player(const std::string& name, const std::string& rus_name, int sex, int level,
                                  ROOM_INDEX_DATA* room)
 {

@@ -13,6 +13,7 @@ struct MOB_INDEX_DATA;
 struct OBJ_DATA;
 struct OBJ_INDEX_DATA;
 struct RACE_DATA;
+struct RESET_DATA;
 struct ROOM_INDEX_DATA;
 
 class TinyWorld {
@@ -68,6 +69,9 @@ public:
     // A new object prototype of the area.
     OBJ_INDEX_DATA* add_obj_proto(AREA_DATA* area, int vnum, int type, const std::string& keywords,
                                   const std::string& short_descr);
+
+    // A reset at the end of the room's reset list.
+    RESET_DATA* add_reset(ROOM_INDEX_DATA* room, char command, int arg1, int arg2, int arg3, int arg4);
 
     // A new player in the room (null: nowhere), reading Russian.
     CHAR_DATA* add_player(const std::string& name, const std::string& rus_name, int sex, int level,

@@ -1,0 +1,87 @@
+// Stand-ins until built.
+#include <cstdarg>
+
+#include "boot_standins.h"
+#include "fin.h"
+#include "mem.h"
+#include "db.h"
+#include "objects.h"
+#include "periodic_standins.h"
+#include "service_standins.h"
+#include "wear.h"
+
+void ScriptVarList::PurgeExpired() {}
+void ScriptVarStore::RestoreMob(CHAR_DATA*) {}
+
+void raise_room_event(ROOM_INDEX_DATA*, const char*) {}
+void raise_area_event(AREA_DATA*, const char*) {}
+
+void reset_hills_room(ROOM_INDEX_DATA*) {}
+void mines_cave_in_check() {}
+
+void wiznet_printf(CHAR_DATA*, const void*, int64_t, int64_t, int, const char*, ...) {}
+
+// Without games only an empty area, or the area of room 99200, resets early.
+bool GameManager::area_resets_early(AREA_DATA* area)
+{
+    if (!area || area->player_count == 0)
+        return true;
+    ROOM_INDEX_DATA* room = get_room_index(99200);
+    return room && room->area == area;
+}
+
+int CHAR_DATA::power_rating() { return 0; }
+bool CHAR_DATA::is_questor() { return false; }
+
+// The first wearable slot of the object's wear flags that is free.
+int OBJ_DATA::wear_location_for()
+{
+    CHAR_DATA* ch = carried_by;
+    if (!ch)
+        return -1;
+    auto free_of = [ch](int first, int second) {
+        return !worn_object(ch, first) ? first : !worn_object(ch, second) ? second : first;
+    };
+    if (item_type == ITEM_LIGHT)
+        return WEAR_LIGHT;
+    for (int bit = 1; bit <= 16; ++bit) {
+        if (!(wear_flags & (int64_t(1) << bit)))
+            continue;
+        switch (bit) {
+        case 1:
+            return free_of(WEAR_FINGER_L, WEAR_FINGER_R);
+        case 2:
+            return free_of(WEAR_NECK_1, WEAR_NECK_2);
+        case 12:
+            return free_of(WEAR_WRIST_L, WEAR_WRIST_R);
+        case 13:
+            return free_of(WEAR_WIELD, WEAR_SECONDARY);
+        case 14:
+            return WEAR_HOLD;
+        case 15:
+            return WEAR_TAIL;
+        case 16:
+            return WEAR_FLOAT;
+        default:
+            return bit + 2; // body 5 .. waist 13
+        }
+    }
+    return -1;
+}
+
+void OBJ_DATA::wear_at(int slot, bool)
+{
+    CHAR_DATA* ch = carried_by;
+    if (!ch || slot < 0 || slot > WEAR_TAIL)
+        return;
+    if (OBJ_DATA* worn = worn_object(ch, slot))
+        unequip_char(worn);
+    equip_char(this, slot);
+}
+
+// Links the exit to the room of its vnum on the first pass.
+void FIN::fix_exit(EXIT_DATA* exit, int pass)
+{
+    if (exit && pass == 1 && !exit->to_room)
+        exit->link_to_room(get_room_index(exit->vnum));
+}
