@@ -36,7 +36,6 @@ ScriptVarStore& get_script_var_store()
 
 void run_area_lua_chunks() { note_boot_step("run_area_lua_chunks"); }
 
-void load_area_file(const char*) { note_boot_step("load_area_file"); }
 void fix_exits() { note_boot_step("fix_exits"); }
 void Convert_objects() { note_boot_step("Convert_objects"); }
 

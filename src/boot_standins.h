@@ -36,8 +36,6 @@ ScriptVarStore& get_script_var_store();
 void run_area_lua_chunks();
 
 // Area files and their links.
-// The classic reader of one file of the area list.
-void load_area_file(const char* name);
 // Throws an int on a contradiction the boot cannot repair.
 void fix_exits();
 void Convert_objects();

@@ -12,6 +12,7 @@
 
 #include "affects.h"
 #include "clan_diplomacy.h"
+#include "mob_features.h"
 #include "skill_list.h"
 
 struct AREA_DATA;
@@ -380,6 +381,8 @@ struct Event : ClassedRecord<MC_EVENT> {
     ~Event();
     // One handler line of a data file; false refuses it.
     bool AddEventLine(const char* line);
+    // One old-style trigger line, converted; false refuses it.
+    bool AddOldTrigger(const char* line);
     int entity_kind;
 };
 
@@ -517,8 +520,14 @@ extern HELP_DATA* help_last;
 struct HELP_AREA : ClassedRecord<MC_HELP_AREA> {
     HELP_AREA();
     ~HELP_AREA();
+    HELP_AREA* next = nullptr;
+    HELP_DATA* first = nullptr;
+    HELP_DATA* last = nullptr;
+    AREA_DATA* area = nullptr;
     char* file_name;
 };
+// The help groups, the group of the most recently read file first.
+extern HELP_AREA* help_area_first;
 
 struct NOTE_DATA : ClassedRecord<MC_NOTE_DATA> {
     NOTE_DATA();
@@ -634,6 +643,13 @@ struct AREA_DATA : ClassedRecord<MC_AREA_DATA> {
     CHAR_DATA* referenced_player = nullptr; // cleared when that player goes
     Event* events = nullptr;
     ScriptVarList vars;
+    // Classic files: script text of the area's own sections, the line it
+    // began on, and the area's help group.
+    String event_text;
+    int event_line = 0;
+    HELP_AREA* help_area = nullptr;
+    // Completes missing names of a classic header.
+    void complete_names();
 };
 
 struct RESET_DATA : ClassedRecord<MC_RESET_DATA> {
@@ -678,6 +694,8 @@ struct EXIT_DATA : ClassedRecord<MC_EXIT_DATA> {
     int64_t rs_flags = 0;          // flags restored by resets
     int direction = 0;
     int slot = 0;                  // the from-room's slot it sits in
+    // Completes the door name and texts of a loaded exit.
+    void complete_texts();
 };
 
 struct SHOP_DATA : ClassedRecord<MC_SHOP_DATA> {
@@ -725,6 +743,7 @@ struct ROOM_INDEX_DATA : ClassedRecord<MC_ROOM_INDEX_DATA> {
     HOME_DATA* home = nullptr;
     Event* events = nullptr;
     ScriptVarList vars;
+    void complete_texts();
 };
 
 // The part a character shares with its prototype.
@@ -764,7 +783,14 @@ struct MOB_INDEX_DATA : CHAR_COMMON, ClassedRecord<MC_MOB_INDEX_DATA> {
     int64_t features = 0; // behaviours, one bit each
     int armor[4] = {};    // pierce, bash, slash, exotic
     int count = 0;        // live instances
-    Vector<int> spells;
+    SKILL_LIST spells; // permanent spells, its race's unless changed
+    CLAN_DATA* clan = nullptr;
+    FEATURES specials;    // behaviours by name, in the order given
+    int max_hit = 1;
+    int max_mana = 0;
+    int damroll = 1;
+    int attack_type = 0;
+    void complete_texts();
 };
 
 struct PC_DATA : ClassedRecord<MC_PC_DATA> {
@@ -1050,7 +1076,9 @@ struct OBJ_INDEX_DATA : OBJ_COMMON, ClassedRecord<MC_OBJ_INDEX_DATA> {
     int limit = -1;           // -1: unlimited
     int count = 0;            // live objects
     bool new_format = false;
+    int charges = 0;          // wands; a portal's first number
     bool valid = false;
+    void complete_texts();
 };
 
 struct OBJ_DATA : OBJ_COMMON {
