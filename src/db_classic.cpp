@@ -7,6 +7,7 @@
 #include "mob_features.h"
 #include "fread.h"
 #include "lookup.h"
+#include "materials.h"
 #include "mem.h"
 #include "random.h"
 #include "strutil.h"
@@ -366,11 +367,12 @@ void Load_objects(FILE* fp)
         read_text(fp, proto->name);
         read_text(fp, proto->short_descr);
         read_text(fp, proto->long_descr);
+        // The prototype keeps the material's table name until it has a
+        // number field of its own.
         char* material = fread_string(fp);
-        proto->value[0] = 0;
         const int material_number = material_index(material ? material : "");
         release_string(material);
-        (void)material_number; // the prototype keeps no material number yet
+        replace_string(proto->material, material_table[material_number].name);
 
         int type = read_type_word(fp, item_type_by_name);
         if (type < 0)

@@ -453,4 +453,22 @@ TEST_F(AreasCommand, ListsAreasMeetingTheLevelRangeSortedByName)
     EXPECT_NE(all.find("Всего подключено 5 арий."), std::string::npos) << all;
 }
 
+TEST_F(AreasCommand, TestingAreasWarnMortalsAndImmortalsSeeFlags)
+{
+    world.city->flags = 0x40; // testing
+    add("Secret", 10, 20, 0x200);
+    CHAR_DATA* god = world.add_player("Odin", "Один||а|у|а|ом|е", SEX_MALE, 105, world.square);
+
+    const std::string mortal = run(world.ivan, "");
+    EXPECT_NE(mortal.find("Тестируется"), std::string::npos) << mortal;
+    EXPECT_NE(mortal.find("Внимание! Предметы, добытые в ариях"), std::string::npos);
+    EXPECT_EQ(mortal.find("Secret"), std::string::npos);
+
+    const std::string immortal = run(god, "");
+    EXPECT_NE(immortal.find("Secret"), std::string::npos) << immortal;
+    EXPECT_NE(immortal.find("hidden"), std::string::npos);
+    EXPECT_EQ(immortal.find("Внимание!"), std::string::npos);
+    EXPECT_NE(immortal.find("Всего подключено 3 арии."), std::string::npos);
+}
+
 } // namespace
