@@ -345,7 +345,7 @@ TEST_F(ClassicArea, OldMobileTakesItsRaceFromTheFirstKeyword)
 
 TEST_F(ClassicArea, SpecialsAttachFeaturesByName)
 {
-    load("spec.are", header() + "#MOBILES\n" + mobile(9090) + "#0\n#SPECIALS\n* a comment\n"
+    load("specials.are", header() + "#MOBILES\n" + mobile(9090) + "#0\n#SPECIALS\n* a comment\n"
                                 "M 9090 spec_thief   the thief\nM 9090 spec_kill\nS\n#$\n");
     MOB_INDEX_DATA* proto = get_mob_index(9090);
     ASSERT_EQ(proto->specials.size(), 2);
