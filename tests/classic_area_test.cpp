@@ -410,7 +410,11 @@ INSTANTIATE_TEST_SUITE_P(
                                           "F zzz 1\n#0\n#$\n",
                               "Flag remove: flag not found."},
                     FatalCase{"BadShop", "#SHOPS\n9999 0 0 0 0 0 100 100 0 23\n0\n#$\n", "Load_shops: bad shop."},
-                    FatalCase{"BadSpecial", "#SPECIALS\nQ\nS\n#$\n", "Load_specials: letter not *MS."}),
+                    FatalCase{"BadSpecial", "#SPECIALS\nQ\nS\n#$\n", "Load_specials: letter not *MS."},
+                    FatalCase{"ProgramWithoutHash", "#MOBPROGS\n9001\n", "Load_progs: # not found."},
+                    FatalCase{"EventsWithoutEnd", "#EVENTS\nfunction f() end\n#", "load_events: unexpected EOF"},
+                    FatalCase{"DuplicateRoom", "#ROOMS\n#3001\nx~\ny~\n0 0 0\nS\n#0\n#$\n",
+                              "Load_rooms: vnum duplicated."}),
     [](const testing::TestParamInfo<FatalCase>& info) { return info.param.name; });
 
 class AreasCommand : public ClassicArea {
