@@ -35,7 +35,6 @@ ScriptVarStore& get_script_var_store()
 
 void run_area_lua_chunks() { note_boot_step("run_area_lua_chunks"); }
 
-void load_area_file(const char*) { note_boot_step("load_area_file"); }
 
 void mansions_load() { note_boot_step("mansions_load"); }
 

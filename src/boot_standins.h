@@ -38,8 +38,6 @@ ScriptVarStore& get_script_var_store();
 void run_area_lua_chunks();
 
 // Area files and their links.
-// The classic reader of one file of the area list.
-void load_area_file(const char* name);
 
 // Homes, rating, mines, alchemy, votes, flora, bank and notes.
 void mansions_load();

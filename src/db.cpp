@@ -9,6 +9,7 @@
 
 #include "affects.h"
 #include "boot_standins.h"
+#include "db2.h"
 #include "fread.h"
 #include "mem.h"
 #include "newolc.h"

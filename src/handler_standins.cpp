@@ -22,9 +22,6 @@ bool not_available(CHAR_DATA* ch)
 // World model: immortal tools on records and memory.
 STAND_IN(do_memory)
 
-// Data files: the area list.
-STAND_IN(do_areas)
-
 // Server core: the interpreter's own commands, aliases, accounts, quitting, services.
 // (do_alias and do_unalias live in alias.cpp, do_service in services.cpp,
 // do_stop in command_table.cpp.)

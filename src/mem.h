@@ -12,6 +12,7 @@
 
 #include "affects.h"
 #include "clan_diplomacy.h"
+#include "mob_features.h"
 #include "skill_list.h"
 
 struct AREA_DATA;
@@ -416,6 +417,8 @@ struct Event : ClassedRecord<MC_EVENT> {
     ~Event();
     // One handler line of a data file; false refuses it.
     bool AddEventLine(const char* line);
+    // One old-style trigger line, converted; false refuses it.
+    bool AddOldTrigger(const char* line);
     int entity_kind;
 };
 
@@ -555,8 +558,14 @@ extern HELP_DATA* help_last;
 struct HELP_AREA : ClassedRecord<MC_HELP_AREA> {
     HELP_AREA();
     ~HELP_AREA();
+    HELP_AREA* next = nullptr;
+    HELP_DATA* first = nullptr;
+    HELP_DATA* last = nullptr;
+    AREA_DATA* area = nullptr;
     char* file_name;
 };
+// The help groups, the group of the most recently read file first.
+extern HELP_AREA* help_area_first;
 
 struct NOTE_DATA : ClassedRecord<MC_NOTE_DATA> {
     NOTE_DATA();
@@ -690,6 +699,11 @@ struct AREA_DATA : ClassedRecord<MC_AREA_DATA> {
     CHAR_DATA* referenced_player = nullptr; // cleared when that player goes
     Event* events = nullptr;
     ScriptVarList vars;
+    // Classic files: script text of the area's own sections, the line it
+    // began on, and the area's help group.
+    String event_text;
+    int event_line = 0;
+    HELP_AREA* help_area = nullptr;
 };
 
 struct RESET_DATA : ClassedRecord<MC_RESET_DATA> {
@@ -834,7 +848,13 @@ struct MOB_INDEX_DATA : CHAR_COMMON, ClassedRecord<MC_MOB_INDEX_DATA> {
     int armor[4] = {};    // pierce, bash, slash, exotic
     int count = 0;        // live instances
     int max_count = 0;    // world maximum of its resets
-    Vector<int> spells;
+    SKILL_LIST spells; // permanent spells, its race's unless changed
+    CLAN_DATA* clan = nullptr;
+    FEATURES specials;    // behaviours by name, in the order given
+    int max_hit = 1;
+    int max_mana = 0;
+    int damroll = 1;
+    int attack_type = 0;
 };
 
 struct PC_DATA : ClassedRecord<MC_PC_DATA> {
@@ -1130,6 +1150,7 @@ struct OBJ_INDEX_DATA : OBJ_COMMON, ClassedRecord<MC_OBJ_INDEX_DATA> {
     int limit = -1;           // -1: unlimited
     int count = 0;            // live objects
     bool new_format = false;
+    int charges = 0;          // wands; a portal's first number
     bool valid = false;
 };
 

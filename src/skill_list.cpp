@@ -103,6 +103,42 @@ void SKILL_LIST::op_sn(bool adding, int sn, bool unique)
     skills.erase(at, 1);
 }
 
+namespace {
+
+// Old affect bits of classic area files and the spells they stand for.
+struct AffectSpell {
+    int64_t bit;
+    const char* spell;
+};
+const AffectSpell affect_spell_table[] = {
+    {0x1, "blindness"},           {0x2, "invisibility"},       {0x4, "detect evil"},
+    {0x8, "detect invis"},        {0x10, "detect magic"},      {0x20, "detect hidden"},
+    {0x40, "detect good"},        {0x80, "sanctuary"},         {0x100, "faerie fire"},
+    {0x200, "infravision"},       {0x400, "curse"},            {0x800, "farsight"},
+    {0x1000, "poison"},           {0x2000, "protection evil"}, {0x4000, "protection good"},
+    {0x8000, "sneak"},            {0x10000, "hide"},           {0x20000, "sleep"},
+    {0x40000, "charm person"},    {0x80000, "fly"},            {0x100000, "pass door"},
+    {0x200000, "haste"},          {0x400000, "calm"},          {0x800000, "plague"},
+    {0x1000000, "weaken"},        {0x2000000, "dark vision"},  {0x4000000, "berserk"},
+    {0x8000000, "swim"},          {0x10000000, "regeneration"}, {0x20000000, "slow"},
+    {0x40000000, "masquerade"},   {0x80000000, "fancy"},       {0x100000000, "petrifaction"},
+    {0x200000000, "crystal mind"}, {0x400000000, "prayer otini"}, {0x800000000, "prayer norhat"},
+    {0x2000000000, "beastspite"}, {0x4000000000, "mana transfusion"}, {0x10000000000, "scent"},
+    {0, nullptr},
+};
+
+} // namespace
+
+void SKILL_LIST::op_bits(bool adding, int64_t low_bits, int64_t high_bits, bool unique)
+{
+    const int64_t bits = low_bits | high_bits;
+    if (!bits)
+        return;
+    for (const AffectSpell* row = affect_spell_table; row->spell; ++row)
+        if (bits & row->bit)
+            op_sn(adding, skill_index(nullptr, row->spell, false), unique);
+}
+
 int SKILL_LIST::find(int sn) const
 {
     for (int i = 0; i < size(); ++i)

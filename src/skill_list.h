@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "std/vector.h"
 
@@ -14,6 +15,8 @@ public:
     void add(bool adding, const char* text, bool unique);
     // Adds or removes one skill number (1..417; others are ignored).
     void op_sn(bool adding, int sn, bool unique);
+    // Adds or removes the spell of each old affect bit set in either word.
+    void op_bits(bool adding, int64_t low_bits, int64_t high_bits, bool unique);
     // Position of the first element equal to sn, or -1.
     int find(int sn) const;
     // The text form, as a difference from base when given; "0" when empty.

@@ -59,7 +59,8 @@ void write_area_files()
     for (const char* name : {"first.are", "second.are", "third.are", "my area.are", "broken.are", "last.are"}) {
         auto found = area_answers.find(name);
         const int answer = found == area_answers.end() ? 2 : found->second;
-        static const char* const bytes[] = {"#AREAQEV\n#END\n", "#AREAQEV\nbroken 1\n#END\n", "#AREA\n"};
+        static const char* const bytes[] = {"#AREAQEV\n#END\n", "#AREAQEV\nbroken 1\n#END\n",
+                                            "#AREA\nclassic.are~\nClassic~\nNobody~\n0 0\n#$\n"};
         write_file(name, bytes[answer]);
     }
 }
