@@ -350,6 +350,8 @@ void Boot_db()
     clear_file_context();
     Censor::instance().load();
     clear_file_context();
+    log("World: %d areas, %d rooms, %d mobile prototypes, %d object prototypes, %d resets.", world_totals.areas,
+        world_totals.rooms, world_totals.mob_prototypes, world_totals.obj_prototypes, world_totals.resets);
 }
 
 void load_badnames() {}
