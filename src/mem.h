@@ -232,6 +232,7 @@ constexpr int64_t ITEM_STEAL_SMELL = 0x800000;
 constexpr int64_t ITEM_BURNPROOF = 0x1000000;
 constexpr int64_t ITEM_ENCHANTED = 0x4000000;
 constexpr int64_t ITEM_HEAP = 0x200000000;
+constexpr int64_t ITEM_NO_RESETS = 0x1000000000; // set on classic prototypes only
 constexpr int64_t ITEM_LIFE_SOURCE = 0x2000000000;
 constexpr int64_t ITEM_MANA_SOURCE = 0x4000000000;
 constexpr int64_t ITEM_HIDDEN = 0x10000000000;
@@ -264,7 +265,10 @@ constexpr int CONT_NOCOUNT = 0x100;
 
 // Item types.
 constexpr int ITEM_LIGHT = 1;
+constexpr int ITEM_SCROLL = 2;
+constexpr int ITEM_WAND = 3;
 constexpr int ITEM_WEAPON = 5;
+constexpr int ITEM_TREASURE = 8;
 constexpr int ITEM_ARMOR = 9;
 constexpr int ITEM_POTION = 10;
 constexpr int ITEM_TRASH = 13;
@@ -275,6 +279,7 @@ constexpr int ITEM_CORPSE_NPC = 23;
 constexpr int ITEM_CORPSE_PC = 24;
 constexpr int ITEM_PILL = 26;
 constexpr int ITEM_PORTAL = 29;
+constexpr int ITEM_JUKEBOX = 34;
 constexpr int ITEM_TAIL_WEAPON = 40;
 
 // Wear locations.
@@ -745,6 +750,16 @@ struct CHAR_COMMON {
     int default_pos = POS_STANDING;
 };
 
+// Level offsets or percentages of a mobile prototype's statistics; armour in
+// the order pierce, bash, slash, exotic.
+struct MOB_LEVEL_ADJUST {
+    int damroll = 0;
+    int hitroll = 0;
+    int armor_class[4] = {};
+    int hp = 0;
+    int mana = 0;
+};
+
 struct MOB_INDEX_DATA : CHAR_COMMON, ClassedRecord<MC_MOB_INDEX_DATA> {
     MOB_INDEX_DATA();
     ~MOB_INDEX_DATA();
@@ -765,6 +780,12 @@ struct MOB_INDEX_DATA : CHAR_COMMON, ClassedRecord<MC_MOB_INDEX_DATA> {
     int armor[4] = {};    // pierce, bash, slash, exotic
     int count = 0;        // live instances
     Vector<int> spells;
+    int hit = 0;          // maximum hit points of its mobiles
+    int mana = 0;
+    int damroll = 0;
+    int attack_type = 0;  // 0: chosen at creation
+    MOB_LEVEL_ADJUST level_add;
+    MOB_LEVEL_ADJUST percent_add;
 };
 
 struct PC_DATA : ClassedRecord<MC_PC_DATA> {
@@ -994,6 +1015,9 @@ struct CHAR_DATA : CHAR_COMMON {
     int damroll = 0;
     int armor[4] = {};      // pierce, bash, slash, exotic
     int perm_armor[4] = {}; // a mobile's own armour
+    int perm_hitroll = 0;   // a mobile's own rolls, kept through recalc
+    int perm_damroll = 0;
+    int attack_type = 0;    // a mobile's
     int saving_throw = 0;
     int level_bonus = 0;    // magic level above (or below) the level
     int heal_bonus = 0;
@@ -1049,6 +1073,8 @@ struct OBJ_INDEX_DATA : OBJ_COMMON, ClassedRecord<MC_OBJ_INDEX_DATA> {
     int gender = SEX_NEUTRAL; // 3: plural
     int limit = -1;           // -1: unlimited
     int count = 0;            // live objects
+    int weapon_percent = 0;   // average damage against the level's, percent
+    int armor_percent[4] = {};
     bool new_format = false;
     bool valid = false;
 };
