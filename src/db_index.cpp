@@ -263,6 +263,7 @@ OBJ_DATA* create_object(OBJ_INDEX_DATA* proto, int level, bool numbered)
     obj->long_descr = copy_text(proto->long_descr);
     obj->description = proto->description;
     obj->quantity = proto->quantity;
+    obj->charges = proto->charges;
     obj->item_type = proto->item_type;
     obj->extra_flags = proto->extra_flags & ~ITEM_NO_RESETS;
     obj->wear_flags = proto->wear_flags;
@@ -290,7 +291,7 @@ OBJ_DATA* create_object(OBJ_INDEX_DATA* proto, int level, bool numbered)
         if (old_format && with_level) {
             obj->value[0] = random_fuzz(obj->value[0]);
             obj->value[1] = random_fuzz(obj->value[1]);
-            obj->quantity = obj->value[1];
+            obj->charges = obj->value[1];
         }
         if (old_format)
             obj->cost *= 2;

@@ -1045,6 +1045,7 @@ struct OBJ_COMMON {
     int value[5] = {};
     int condition = 100;
     int quantity = 1;
+    int charges = 0;  // a container keeps its lock difficulty here
     EXTRA_DESCR_DATA* extra_descr = nullptr;
     int64_t extra_flags = 0;
     int64_t wear_flags = 0;

@@ -242,6 +242,27 @@ TEST_P(ObjectTypeTest, ValuesAndCostAtLevelMinusOne)
 INSTANTIATE_TEST_SUITE_P(Types, ObjectTypeTest, ::testing::ValuesIn(type_cases),
                          [](const ::testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
 
+TEST_F(InstanceTest, OldMagicItemsWithALevelAreFuzzed)
+{
+    OBJ_INDEX_DATA* wand = old_proto(ITEM_WAND);
+    wand->value[0] = 20;
+    wand->value[1] = 4;
+    OBJ_INDEX_DATA* potion = old_proto(ITEM_POTION);
+    potion->value[0] = 20;
+    for (uint32_t seed = 1; seed <= 100; ++seed) {
+        random_seed(seed, 5);
+        OBJ_DATA* charged = create_object(wand, 10, false);
+        ASSERT_GE(charged->value[1], 3);
+        ASSERT_LE(charged->value[1], 5);
+        ASSERT_EQ(charged->charges, charged->value[1]);
+        ASSERT_GE(charged->cost, 2 * 9 * 9 * 9);
+        ASSERT_LE(charged->cost, 2 * 11 * 11 * 11);
+        OBJ_DATA* drink = create_object(potion, 10, false);
+        ASSERT_GE(drink->value[0], 18);
+        ASSERT_LE(drink->value[0], 22);
+    }
+}
+
 TEST_F(InstanceTest, WeaponsAndArmourFollowTheirLevelAndPercent)
 {
     OBJ_INDEX_DATA* bow = old_proto(ITEM_WEAPON);
