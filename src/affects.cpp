@@ -525,7 +525,7 @@ void CHAR_DATA::reset_affects(bool drop_everything)
     recalc();
 
     if (RACE_DATA* race = char_race(this))
-        apply_spell_list(&race->spells.skills, true);
+        apply_spell_list(&race->spells, true);
 
     OutputMute mute;
     OBJ_DATA* cursor;

@@ -150,7 +150,11 @@ void CHAR_DATA::recalc()
         }
         for (int i = 0; i < 4; ++i)
             armor[i] = perm_armor[i];
-        hitroll = damroll = heal_bonus = 0;
+        // Its own rolls from its level; without them a mobile's hit roll
+        // would not survive the first recalculation.
+        hitroll = perm_hitroll;
+        damroll = perm_damroll;
+        heal_bonus = 0;
         if (prototype)
             size = prototype->size;
         else if (base_race)

@@ -13,6 +13,11 @@ ObjectSequencerService& ObjectSequencerService::instance()
     return counter;
 }
 
+uint64_t ObjectSequencerService::next(OBJ_INDEX_DATA*)
+{
+    return 1;
+}
+
 void check_build_marker() { note_boot_step("check_build_marker"); }
 void load_skill_tuning() { note_boot_step("load_skill_tuning"); }
 

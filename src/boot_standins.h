@@ -4,13 +4,18 @@
 // behaviour, when that component is built.
 #pragma once
 
+#include <cstdint>
+
 struct CHAR_DATA;
 struct CLAN_DATA;
+struct OBJ_INDEX_DATA;
 
 // Object sequence counter.
 struct ObjectSequencerService {
     // The counter; the first call loads it and registers its service.
     static ObjectSequencerService& instance();
+    // The next number of an object of the prototype.
+    static uint64_t next(OBJ_INDEX_DATA* prototype);
 };
 
 // Data folder and skill tuning.

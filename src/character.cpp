@@ -427,7 +427,8 @@ void CHAR_DATA::set_pet(CHAR_DATA* new_pet)
 
 CHAR_DATA* CHAR_DATA::spawn_owned_mobile(MOB_INDEX_DATA* proto, ROOM_INDEX_DATA* room)
 {
-    CHAR_DATA* mobile = create_mobile(proto);
+    // Scripts name the prototype; a missing one must not reach the fatal check.
+    CHAR_DATA* mobile = proto ? create_mobile(proto) : nullptr;
     if (!mobile)
         return nullptr;
     mobile->timer = 0;

@@ -123,3 +123,6 @@ extern ROOM_INDEX_DATA* altar_room;  // 3054
 
 CHAR_DATA* create_mobile(MOB_INDEX_DATA* proto);
 OBJ_DATA* create_object(OBJ_INDEX_DATA* proto, int level, bool numbered);
+// Clone a live NPC or object onto another one made from the same prototype.
+void duplicate_mobile(CHAR_DATA* source, CHAR_DATA* target);
+void duplicate_object(OBJ_DATA* source, OBJ_DATA* target);

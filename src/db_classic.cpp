@@ -7,14 +7,14 @@
 #include "mob_features.h"
 #include "fread.h"
 #include "lookup.h"
+#include "level_stats.h"
 #include "materials.h"
 #include "mem.h"
 #include "random.h"
 #include "strutil.h"
 #include "util.h"
 
-// Stand-ins of other components.
-void set_proto_stats_from_level(MOB_INDEX_DATA* proto);
+// Affect lines of classic objects; their readers come with the affect files.
 void read_obj_A_line(AFFECT_LIST& list, FILE* fp, int level);
 void load_obj_F_tag(AFFECT_LIST& list, FILE* fp, int level);
 
@@ -239,8 +239,8 @@ void load_mobiles(FILE* fp)
         fread_int64(fp); // group
         proto->level = int(fread_int64(fp));
         proto->hitroll = int(fread_int64(fp));
-        proto->max_hit = read_dice(fp, 0, 1, 200000);
-        proto->max_mana = read_dice(fp, -1, 0, 200000);
+        proto->hit = read_dice(fp, 0, 1, 200000);
+        proto->mana = read_dice(fp, -1, 0, 200000);
         proto->damroll = read_dice(fp, 0, 1, 10000);
         const char* attack = fread_word(fp);
         proto->attack_type = attack_type_index(attack ? attack : "");

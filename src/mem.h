@@ -293,6 +293,7 @@ constexpr int ITEM_CORPSE_NPC = 23;
 constexpr int ITEM_CORPSE_PC = 24;
 constexpr int ITEM_PILL = 26;
 constexpr int ITEM_PORTAL = 29;
+constexpr int ITEM_JUKEBOX = 34;
 constexpr int ITEM_TAIL_WEAPON = 40;
 
 // Wear flags: where an object can be worn.
@@ -823,6 +824,16 @@ struct CHAR_COMMON {
     int default_pos = POS_STANDING;
 };
 
+// Level offsets or percentages of a mobile prototype's statistics; armour in
+// the order pierce, bash, slash, exotic.
+struct MOB_LEVEL_ADJUST {
+    int damroll = 0;
+    int hitroll = 0;
+    int armor_class[4] = {};
+    int hp = 0;
+    int mana = 0;
+};
+
 struct MOB_INDEX_DATA : CHAR_COMMON, ClassedRecord<MC_MOB_INDEX_DATA> {
     MOB_INDEX_DATA();
     ~MOB_INDEX_DATA();
@@ -848,13 +859,15 @@ struct MOB_INDEX_DATA : CHAR_COMMON, ClassedRecord<MC_MOB_INDEX_DATA> {
     int armor[4] = {};    // pierce, bash, slash, exotic
     int count = 0;        // live instances
     int max_count = 0;    // world maximum of its resets
-    SKILL_LIST spells; // permanent spells, its race's unless changed
+    SKILL_LIST spells;    // permanent spells, its race's unless changed
     CLAN_DATA* clan = nullptr;
     FEATURES specials;    // behaviours by name, in the order given
-    int max_hit = 1;
-    int max_mana = 0;
-    int damroll = 1;
-    int attack_type = 0;
+    int hit = 0;          // maximum hit points of its mobiles
+    int mana = 0;
+    int damroll = 0;
+    int attack_type = 0;  // 0: chosen at creation
+    MOB_LEVEL_ADJUST level_add;
+    MOB_LEVEL_ADJUST percent_add;
 };
 
 struct PC_DATA : ClassedRecord<MC_PC_DATA> {
@@ -1025,7 +1038,7 @@ struct CHAR_DATA : CHAR_COMMON {
     void check_worn_objects(int checks);
 
     // The race's (or prototype's) permanent spells cast again.
-    void apply_spell_list(const Vector<int>* spells, bool force);
+    void apply_spell_list(const SKILL_LIST* spells, bool force);
     // A mobile's power rating, kept in the character.
     int power_rating();
     bool is_questor();
@@ -1087,6 +1100,9 @@ struct CHAR_DATA : CHAR_COMMON {
     int damroll = 0;
     int armor[4] = {};      // pierce, bash, slash, exotic
     int perm_armor[4] = {}; // a mobile's own armour
+    int perm_hitroll = 0;   // a mobile's own rolls, kept through recalc
+    int perm_damroll = 0;
+    int attack_type = 0;    // a mobile's
     int saving_throw = 0;
     int level_bonus = 0;    // magic level above (or below) the level
     int heal_bonus = 0;
@@ -1115,6 +1131,7 @@ struct OBJ_COMMON {
     int value[5] = {};
     int condition = 100;
     int quantity = 1;
+    int charges = 0;  // a container keeps its lock difficulty here
     EXTRA_DESCR_DATA* extra_descr = nullptr;
     int64_t extra_flags = 0;
     int64_t wear_flags = 0;
@@ -1149,6 +1166,8 @@ struct OBJ_INDEX_DATA : OBJ_COMMON, ClassedRecord<MC_OBJ_INDEX_DATA> {
     int gender = SEX_NEUTRAL; // 3: plural
     int limit = -1;           // -1: unlimited
     int count = 0;            // live objects
+    int weapon_percent = 0;   // average damage against the level's, percent
+    int armor_percent[4] = {};
     bool new_format = false;
     int charges = 0;          // wands; a portal's first number
     bool valid = false;

@@ -13,6 +13,7 @@
 #include "handlers.h"
 #include "iterator_stack.h"
 #include "keywords.h"
+#include "level_stats.h"
 #include "mem.h"
 #include "mudstate.h"
 #include "objlimits.h"

@@ -63,7 +63,7 @@ const UNDEAD_KIND* undead_kind_row(CHAR_DATA* ch)
     return undead_kind_row_answer ? undead_kind_row_answer(ch) : nullptr;
 }
 AFFECT_LIST rune_affects(OBJ_DATA*) { return AFFECT_LIST(); }
-void CHAR_DATA::apply_spell_list(const Vector<int>*, bool) {}
+void CHAR_DATA::apply_spell_list(const SKILL_LIST*, bool) {}
 
 // Until the object commands exist, dropping puts the object on its carrier's
 // floor and taking off only unequips it.

@@ -171,8 +171,6 @@ struct RuneWritings {
 OBJ_DATA* get_contents(OBJ_DATA* container);
 // Marks a persistent container's contents as changed; returns it.
 OBJ_DATA* mark_container_changed(OBJ_DATA* container);
-// Adjusts a level-scaled object by delta levels.
-void raise_object_level(OBJ_DATA* obj, int delta);
 // Whether the player's account has a character with the id.
 bool account_has_multi(CHAR_DATA* player, unsigned id);
 // Until accounts list their characters tests may answer for them.

@@ -19,7 +19,6 @@ OBJ_DATA* get_contents(OBJ_DATA* container)
     return container ? container->contains : nullptr;
 }
 OBJ_DATA* mark_container_changed(OBJ_DATA* container) { return container; }
-void raise_object_level(OBJ_DATA*, int) {}
 
 bool (*account_has_multi_answer)(CHAR_DATA*, unsigned) = nullptr;
 bool account_has_multi(CHAR_DATA* player, unsigned id)

@@ -159,7 +159,7 @@ TEST_P(HitDice, AverageIsClamped)
 {
     load("dice.are", header() + "#MOBILES\n" + mobile(9001, "wolf", "0", GetParam().hit) + "#0\n#$\n");
     ASSERT_NE(get_mob_index(9001), nullptr);
-    EXPECT_EQ(get_mob_index(9001)->max_hit, GetParam().max_hit);
+    EXPECT_EQ(get_mob_index(9001)->hit, GetParam().max_hit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Classic, HitDice,

@@ -275,8 +275,8 @@ TEST_F(RecalcTest, MobilesStartFromTheirPrototype)
     EXPECT_EQ(wolf->imm_flags, IMM_COLD | IMM_HOLY);
     EXPECT_EQ(wolf->resist[DAM_FIRE], 15);
     EXPECT_EQ(wolf->size, 1);
-    EXPECT_EQ(wolf->armor[1], 40);
-    EXPECT_EQ(wolf->hitroll, 3) << "no level-based hit roll for mobiles";
+    EXPECT_EQ(wolf->armor[1], 42) << "a small mobile's armour is x 1.05";
+    EXPECT_EQ(wolf->hitroll, 12 + 3) << "its own level-based hit roll stays";
     EXPECT_EQ(wolf->sex, SEX_FEMALE);
 
     // A raised servant takes its kind's flags but never holy protection.

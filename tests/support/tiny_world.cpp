@@ -2,6 +2,7 @@
 
 #include "character.h"
 #include "db.h"
+#include "level_stats.h"
 #include "mem.h"
 #include "movement.h"
 #include "objects.h"
@@ -80,6 +81,7 @@ MOB_INDEX_DATA* make_mob_proto(AREA_DATA* area, int vnum, const char* keywords, 
     set_text(proto->name, keywords);
     set_text(proto->short_descr, short_descr);
     set_text(proto->long_descr, std::string(short_descr) + " стоит здесь.");
+    set_proto_stats_from_level(proto);
     index_add_mob(proto);
     return proto;
 }
@@ -128,6 +130,7 @@ TinyWorld::TinyWorld()
     shopkeeper_proto->shop->buy_type[0] = ITEM_LIGHT;
     wolf_proto = make_mob_proto(forest, 5000, "волчица wolf", "волчиц|а|ы|е|у|ей|е", SEX_FEMALE, wolf_race);
     wolf_proto->level = 5;
+    set_proto_stats_from_level(wolf_proto);
 
     coins_proto = make_obj_proto(city, 3010, ITEM_MONEY, "монеты coins", "монет|ы||ам|ы|ами|ах", SEX_PLURAL);
     arrows_proto = make_obj_proto(city, 3011, ITEM_TRASH, "стрелы arrows", "стрел|ы||ам|ы|ами|ах", SEX_PLURAL);

@@ -1,4 +1,7 @@
-// Stand-ins until built.
+// Stand-ins that resets and exit linking call: script events and variables,
+// hills and mines, the resets wiznet channel, games, power ratings, wearing
+// and the tagged exits' linking. Each moves to its owner, with its real
+// behaviour, when that is built.
 #include <cstdarg>
 
 #include "boot_standins.h"

@@ -1,4 +1,6 @@
-// stand-in until built
+// Stand-ins that the classic area reader calls: the old-trigger conversion of
+// the scripting component and the affect lines of objects. Each moves to its
+// owner, with its real behaviour, when that is built.
 #include <cstdio>
 
 #include "fread.h"
@@ -6,7 +8,6 @@
 
 void ConvertOldSource(String&, int, char, const char*) {}
 bool Event::AddOldTrigger(const char*) { return true; }
-void set_proto_stats_from_level(MOB_INDEX_DATA*) {}
 
 // Affect lines of classic objects: their tokens are passed over.
 void read_obj_A_line(AFFECT_LIST&, FILE* fp, int)
