@@ -237,6 +237,30 @@ TEST_F(ResetTest, WornObjectIsEquipped)
     EXPECT_EQ(world.wolf_proto->level, 5); // the prototype's level is back
 }
 
+// A mobile keeps the weapon its reset gave it, and its level's hit roll,
+// when its values are worked out again.
+TEST_F(ResetTest, WieldedWeaponAndHitRollSurviveRecalculation)
+{
+    world.sword_proto->wear_flags = ITEM_TAKE | ITEM_WIELD;
+    world.sword_proto->weight = 100; // more than the lowest strength could hold
+    world.shopkeeper_proto->max_count = 5;
+    world.add_reset(glade, 'M', 3000, 5, 5000, 5);
+    world.add_reset(glade, 'E', 3014, 0, 0, WEAR_WIELD);
+
+    reset_room(glade);
+
+    std::vector<CHAR_DATA*> keepers = mobiles_in(glade, world.shopkeeper_proto);
+    ASSERT_EQ(keepers.size(), 1u);
+    CHAR_DATA* keeper = keepers[0];
+    const int hitroll = keeper->hitroll;
+    EXPECT_GT(hitroll, 0);
+    keeper->recalc();
+    ASSERT_TRUE(keeper->carrying);
+    EXPECT_EQ(keeper->carrying->prototype, world.sword_proto);
+    EXPECT_EQ(keeper->carrying->wear_loc, WEAR_WIELD);
+    EXPECT_EQ(keeper->hitroll, hitroll);
+}
+
 TEST_F(ResetTest, UnwearableObjectStaysWithTheMobile)
 {
     world.add_reset(glade, 'M', 5000, 1, 5000, 1);
