@@ -338,6 +338,7 @@ void Obj_convert(OBJ_INDEX_DATA* proto)
     case ITEM_WAND:
         // Staves are wands now; the charges follow value 1.
         proto->item_type = ITEM_WAND;
+        proto->charges = proto->value[1];
         break;
     case 1:
     case 2:

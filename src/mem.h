@@ -1131,7 +1131,7 @@ struct OBJ_COMMON {
     int value[5] = {};
     int condition = 100;
     int quantity = 1;
-    int charges = 0;  // a container keeps its lock difficulty here
+    int charges = 0;  // a wand's charges; a portal's first number; a container's lock difficulty
     EXTRA_DESCR_DATA* extra_descr = nullptr;
     int64_t extra_flags = 0;
     int64_t wear_flags = 0;
@@ -1169,7 +1169,6 @@ struct OBJ_INDEX_DATA : OBJ_COMMON, ClassedRecord<MC_OBJ_INDEX_DATA> {
     int weapon_percent = 0;   // average damage against the level's, percent
     int armor_percent[4] = {};
     bool new_format = false;
-    int charges = 0;          // wands; a portal's first number
     bool valid = false;
 };
 

@@ -276,6 +276,17 @@ TEST_P(ObjConvert, ScalesThePrototype)
 INSTANTIATE_TEST_SUITE_P(Link, ObjConvert, testing::ValuesIn(convert_cases),
                          [](const testing::TestParamInfo<ConvertCase>& info) {
                              return std::string(info.param.name);
+
+TEST_F(LinkTest, ConvertedStaffKeepsItsChargesAsAWand)
+{
+    OBJ_INDEX_DATA* staff = world.add_obj_proto(world.forest, 5022, ITEM_STAFF, "посох staff", "посох||а|у||ом|е");
+    staff->new_format = false;
+    staff->level = 3;
+    staff->value[1] = 7;
+    Obj_convert(staff);
+    EXPECT_EQ(staff->item_type, ITEM_WAND);
+    EXPECT_EQ(staff->charges, 7);
+}
                          });
 
 TEST_F(LinkTest, ObjConvertLeavesNewFormatAloneAndLogsBadTypes)
