@@ -276,6 +276,7 @@ TEST_P(ObjConvert, ScalesThePrototype)
 INSTANTIATE_TEST_SUITE_P(Link, ObjConvert, testing::ValuesIn(convert_cases),
                          [](const testing::TestParamInfo<ConvertCase>& info) {
                              return std::string(info.param.name);
+                         });
 
 TEST_F(LinkTest, ConvertedStaffKeepsItsChargesAsAWand)
 {
@@ -287,7 +288,6 @@ TEST_F(LinkTest, ConvertedStaffKeepsItsChargesAsAWand)
     EXPECT_EQ(staff->item_type, ITEM_WAND);
     EXPECT_EQ(staff->charges, 7);
 }
-                         });
 
 TEST_F(LinkTest, ObjConvertLeavesNewFormatAloneAndLogsBadTypes)
 {
