@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 
 #include "std/vector.h"
@@ -115,6 +116,9 @@ struct AFFECT {
     int32_t apply = 0;    // AffectApply
     int32_t modifier = 0; // the skill for APPLY_SPELL; 0 for bit applies
     uint64_t bitvector = 0;
+
+    // The value as shown to the viewer, or null when it has none to show.
+    const char* value_text(CHAR_DATA* viewer) const;
 };
 
 // One apply of a group being added: a modifier below APPLY_AFFECT_BITS, a
@@ -151,7 +155,19 @@ public:
     bool join(int mode, const AFFECT_LIST& group);
     // Counts durations down one pulse; whether a timed record remains.
     bool tick(CHAR_DATA* ch, OBJ_DATA* obj);
+
+    // "Affect" lines of player and pet files.
+    void fwrite(FILE* fp) const;
+    // Reads one "Affect" line; restart empties the list first.
+    void fread_affect(FILE* fp, bool restart, int version);
 };
+
+// The name of an affect location; "unknown" (logged) for none.
+const char* Affect_location_name(bool russian, int apply);
+
+// The "A" and "F" affect lines of classic object sections.
+void read_obj_A_line(AFFECT_LIST& list, FILE* fp, int level);
+void load_obj_F_tag(AFFECT_LIST& list, FILE* fp, int level);
 
 // Adding and removing; each ends in the owner's recalculation.
 bool char_add_affect(CHAR_DATA* ch, int mode, int skill, int origin, int ticks, int level,

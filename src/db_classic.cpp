@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "affects.h"
 #include "db.h"
 #include "db2.h"
 #include "mob_features.h"
@@ -14,9 +15,6 @@
 #include "strutil.h"
 #include "util.h"
 
-// Affect lines of classic objects; their readers come with the affect files.
-void read_obj_A_line(AFFECT_LIST& list, FILE* fp, int level);
-void load_obj_F_tag(AFFECT_LIST& list, FILE* fp, int level);
 
 void mobold_level_stats(MOB_INDEX_DATA* proto);
 void mark_shop_stock(MOB_INDEX_DATA* keeper);

@@ -1,0 +1,194 @@
+// Affect values as shown, and affect records in player, pet and classic
+// object files.
+#include <cstdlib>
+#include <cstring>
+
+#include "affects.h"
+#include "character.h"
+#include "flags.h"
+#include "fread.h"
+#include "lookup.h"
+#include "mem.h"
+#include "skill_list.h"
+#include "skills.h"
+#include "util.h"
+
+namespace {
+
+bool viewer_russian(CHAR_DATA* viewer)
+{
+    return viewer && is_russian(viewer);
+}
+
+bool valid_skill(int sn)
+{
+    return sn > 0 && sn < MAX_SKILL;
+}
+
+// By exact name; -1 when no row has it.
+int skill_by_exact_name(const char* name)
+{
+    for (int sn = 1; sn < MAX_SKILL; ++sn)
+        if (skill_table[sn].name && !strcmp(skill_table[sn].name, name))
+            return sn;
+    return -1;
+}
+
+bool negated_in_old_files(int apply)
+{
+    return apply == APPLY_AC || (apply >= APPLY_SAVES && apply <= APPLY_SAVING_SPELL);
+}
+
+AFFECT nature_record(int level, int apply, int modifier, uint64_t bits)
+{
+    AFFECT af;
+    af.type = 0;
+    af.origin = AFFECT_FROM_NATURE;
+    af.duration = -1;
+    af.level = level;
+    af.apply = apply;
+    af.modifier = modifier;
+    af.bitvector = bits;
+    return af;
+}
+
+// Duplicate guard of the "Affect" lines since the last restart: object-flag
+// groups of origin nature are saved once per wearer but must load once.
+uint64_t nature_bits_seen = 0;
+int nature_skill_skipped = -1;
+
+} // namespace
+
+const char* Affect_location_name(bool russian, int apply)
+{
+    const char* name = apply_location_table.names_of(russian, uint64_t(apply));
+    if (!name) {
+        log_bug("Affect_location_name: unknown location %d.", apply);
+        return "unknown";
+    }
+    return name;
+}
+
+const char* AFFECT::value_text(CHAR_DATA* viewer) const
+{
+    static char text[64];
+    const bool russian = viewer_russian(viewer);
+    if (apply < APPLY_SPELL) {
+        snprintf(text, sizeof text, " %+4d", modifier);
+        return text;
+    }
+    switch (apply) {
+    case APPLY_SPELL:
+        if (modifier <= 0 || modifier >= MAX_SKILL)
+            return nullptr;
+        return russian && skill_table[modifier].rus_name && *skill_table[modifier].rus_name
+                   ? skill_table[modifier].rus_name
+                   : skill_table[modifier].name;
+    case APPLY_POSITION: return position_table.names_of(true, uint64_t(modifier));
+    case APPLY_AFFECT_BITS: return affect_flag_table.names_of(russian, bitvector);
+    case APPLY_RESIST_BITS:
+    case APPLY_IMMUNE_BITS:
+    case APPLY_VULN_BITS: return immunity_flag_table.names_of(russian, bitvector);
+    case APPLY_OBJECT_BITS: return extra_flag_table.names_of(russian, bitvector);
+    case APPLY_WEAPON_BITS: return weapon_flag_table.names_of(russian, bitvector);
+    default: return nullptr;
+    }
+}
+
+void AFFECT_LIST::fwrite(FILE* fp) const
+{
+    for (const AFFECT& af : *this) {
+        if (!valid_skill(af.type) && !(af.origin & (AFFECT_FROM_RUNE | AFFECT_FROM_UNKNOWN)))
+            continue;
+        char bits[FLAG_LETTERS_SIZE] = "0";
+        if (af.apply >= APPLY_AFFECT_BITS)
+            flag_letters(bits, af.bitvector);
+        const char* name = af.type >= 0 && af.type < MAX_SKILL && skill_table[af.type].name
+                               ? skill_table[af.type].name
+                               : "";
+        fprintf(fp, "Affect %10d %3d %3d %4d %3d %s '%s'\n", af.origin, af.duration, af.level, af.apply,
+                af.apply >= APPLY_AFFECT_BITS ? 0 : af.modifier, bits, name);
+    }
+}
+
+void AFFECT_LIST::fread_affect(FILE* fp, bool restart, int version)
+{
+    if (restart) {
+        clear();
+        nature_bits_seen = 0;
+        nature_skill_skipped = -1;
+    }
+    AFFECT af;
+    af.origin = int32_t(fread_int64(fp));
+    af.duration = int32_t(fread_int64(fp));
+    if (af.duration < 0)
+        af.duration = -1;
+    af.level = int32_t(fread_int64(fp));
+    af.apply = int32_t(fread_int64(fp));
+    af.modifier = int32_t(fread_int64(fp));
+    if (version < 32 && negated_in_old_files(af.apply))
+        af.modifier = -af.modifier;
+    af.bitvector = uint64_t(fread_flag_number(fp));
+    const char* name = fread_word(fp);
+    const int sn = name ? skill_by_exact_name(name) : -1;
+    if (sn < 0) {
+        if (!(af.origin & (AFFECT_FROM_RUNE | AFFECT_FROM_UNKNOWN))) {
+            log_bug("Fread_char: unknown skill %s.", name ? name : "");
+            return;
+        }
+        af.type = 0;
+    } else {
+        af.type = sn;
+    }
+    if (af.origin == AFFECT_FROM_NATURE) {
+        if (af.apply == APPLY_OBJECT_BITS) {
+            if (af.bitvector & nature_bits_seen) {
+                nature_skill_skipped = af.type;
+                return;
+            }
+            nature_bits_seen |= af.bitvector;
+            nature_skill_skipped = -1;
+        } else if (af.type == nature_skill_skipped) {
+            return;
+        }
+    }
+    push(af);
+}
+
+void read_obj_A_line(AFFECT_LIST& list, FILE* fp, int level)
+{
+    int apply = int(fread_int64(fp));
+    int modifier = int(fread_int64(fp));
+    // Classic files keep armour class and saving throws with the old sign.
+    if (apply >= APPLY_SAVES && apply <= APPLY_SAVING_SPELL) {
+        apply = APPLY_SAVES;
+        modifier = -modifier;
+    } else if (apply == APPLY_AC) {
+        modifier = -modifier;
+    }
+    list.push(nature_record(level, apply, modifier, 0));
+}
+
+void load_obj_F_tag(AFFECT_LIST& list, FILE* fp, int level)
+{
+    const int letter = fread_next_char(fp);
+    const int location = int(fread_int64(fp));
+    const int modifier = int(fread_int64(fp));
+    const uint64_t bits = uint64_t(fread_flag_number(fp));
+    switch (letter) {
+    case 'A':
+    case 'D': {
+        SKILL_LIST spells;
+        spells.op_bits(true, int64_t(bits), 0, false);
+        for (int i = 0; i < spells.size(); ++i)
+            list.push(nature_record(level, APPLY_SPELL, spells[i], 0));
+        if (location)
+            list.push(nature_record(level, location, modifier, 0));
+        break;
+    }
+    case 'I': list.push(nature_record(level, APPLY_IMMUNE_BITS, 0, bits)); break;
+    case 'R': list.push(nature_record(level, APPLY_RESIST_BITS, 0, bits)); break;
+    case 'V': list.push(nature_record(level, APPLY_VULN_BITS, 0, bits)); break;
+    default: fatal_exit("load_obj_F_tag: Bad where on flag set.");
+    }
+}
