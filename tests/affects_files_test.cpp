@@ -1,0 +1,248 @@
+#include "affects.h"
+
+#include "lookup.h"
+#include "skills.h"
+
+#include "support/log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+AFFECT record(int type, int origin, int duration, int level, int apply, int modifier, uint64_t bits = 0)
+{
+    AFFECT af;
+    af.type = type;
+    af.origin = origin;
+    af.duration = duration;
+    af.level = level;
+    af.apply = apply;
+    af.modifier = modifier;
+    af.bitvector = bits;
+    return af;
+}
+
+int sn(const char* name) { return skill_index(nullptr, name, false); }
+
+// A scratch file holding text, positioned at its start.
+class FileText {
+public:
+    explicit FileText(const std::string& text = "") : fp_(tmpfile())
+    {
+        fputs(text.c_str(), fp_);
+        rewind(fp_);
+    }
+    ~FileText() { fclose(fp_); }
+    FILE* fp() const { return fp_; }
+    std::string all()
+    {
+        rewind(fp_);
+        std::string text;
+        for (int c; (c = fgetc(fp_)) != EOF;)
+            text += char(c);
+        rewind(fp_);
+        return text;
+    }
+
+private:
+    FILE* fp_;
+};
+
+std::string written(const AFFECT_LIST& list)
+{
+    FileText file;
+    list.fwrite(file.fp());
+    return file.all();
+}
+
+// Reads every "Affect" line of text, the first one restarting the list.
+AFFECT_LIST read_lines(const std::string& text, int version)
+{
+    FileText file(text);
+    AFFECT_LIST list;
+    bool restart = true;
+    char word[16];
+    while (fscanf(file.fp(), "%15s", word) == 1) {
+        list.fread_affect(file.fp(), restart, version);
+        restart = false;
+    }
+    return list;
+}
+
+TEST(AffectLines, WrittenTextsAreExact)
+{
+    AFFECT_LIST list;
+    list.push(record(sn("sanctuary"), AFFECT_FROM_SPELL, 300, 30, APPLY_NONE, 0));
+    list.push(record(sn("blindness"), AFFECT_FROM_SPELL, -1, 5, APPLY_AFFECT_BITS, 7, 0x1 | 0x8 | (1ULL << 52)));
+    list.push(record(sn("armor"), AFFECT_FROM_SPELL, 40, 12, APPLY_AC, -20));
+    // Type-0 records of a prototype are not the player's to save; runes are.
+    list.push(record(0, AFFECT_FROM_NATURE, -1, 1, APPLY_HITROLL, 2));
+    list.push(record(0, AFFECT_FROM_RUNE, -1, 1, APPLY_DAMROLL, 3));
+    EXPECT_EQ(written(list), "Affect          2 300  30    0   0 0 'sanctuary'\n"
+                             "Affect          2  -1   5 2000   0 AD\xE0 'blindness'\n"
+                             "Affect          2  40  12   17 -20 0 'armor'\n"
+                             "Affect     131072  -1   1   19   3 0 'reserved'\n");
+}
+
+TEST(AffectLines, EveryBitOfABitRecordRoundTrips)
+{
+    const int bless = sn("bless");
+    for (int bit = 0; bit < 64; ++bit) {
+        SCOPED_TRACE(bit);
+        AFFECT_LIST list;
+        list.push(record(bless, AFFECT_FROM_SPELL, 100, 10, APPLY_OBJECT_BITS, 0, 1ULL << bit));
+        const AFFECT_LIST back = read_lines(written(list), 32);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_TRUE(back[0] == list[0]);
+    }
+}
+
+struct OldSign {
+    int version;
+    int apply;
+    int stored;
+    int loaded;
+};
+
+class AffectLinesOldSign : public testing::TestWithParam<OldSign> {};
+
+TEST_P(AffectLinesOldSign, ArmourAndSavesOfOldFilesAreNegated)
+{
+    const OldSign& c = GetParam();
+    const std::string line = "Affect 2 10 10 " + std::to_string(c.apply) + " " + std::to_string(c.stored) + " 0 'armor'\n";
+    const AFFECT_LIST list = read_lines(line, c.version);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].apply, c.apply);
+    EXPECT_EQ(list[0].modifier, c.loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, AffectLinesOldSign,
+                         testing::Values(OldSign{31, APPLY_AC, -10, 10}, OldSign{32, APPLY_AC, -10, -10},
+                                         OldSign{31, 22, 5, -5}, OldSign{31, 24, 5, -5}, OldSign{31, 20, -3, 3},
+                                         OldSign{31, APPLY_HITROLL, 3, 3}, OldSign{31, 25, 4, 4}),
+                         [](const testing::TestParamInfo<OldSign>& info) {
+                             return "v" + std::to_string(info.param.version) + "_apply" +
+                                    std::to_string(info.param.apply) + "_" +
+                                    (info.param.stored < 0 ? "minus" : "plus") +
+                                    std::to_string(std::abs(info.param.stored));
+                         });
+
+TEST(AffectLines, NegativeDurationsLoadAsPermanent)
+{
+    const AFFECT_LIST list = read_lines("Affect 2 -7 10 0 0 0 'armor'\n", 32);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].duration, -1);
+}
+
+TEST(AffectLines, UnknownSkillsAreDroppedUnlessRuneOrUnknownOrigin)
+{
+    LogCapture log;
+    const AFFECT_LIST list = read_lines("Affect 2 10 10 0 0 0 'no such art'\n"
+                                        "Affect 131072 -1 10 18 2 0 'no such rune'\n"
+                                        "Affect 1 -1 10 19 1 0 'lost'\n",
+                                        32);
+    EXPECT_NE(log.text().find("Fread_char: unknown skill no such art."), std::string::npos);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].type, 0);
+    EXPECT_EQ(list[0].apply, APPLY_HITROLL);
+    EXPECT_EQ(list[1].apply, APPLY_DAMROLL);
+}
+
+TEST(AffectLines, RepeatedNatureFlagGroupsLoadOnce)
+{
+    const std::string group = "Affect 32768 -1 10 2004 0 C 'bless'\n"
+                              "Affect 32768 -1 10 18 2 0 'bless'\n";
+    const AFFECT_LIST list = read_lines(group + group + "Affect 32768 -1 10 2004 0 D 'bless'\n", 32);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].bitvector, 0x4u);
+    EXPECT_EQ(list[1].apply, APPLY_HITROLL);
+    EXPECT_EQ(list[2].bitvector, 0x8u);
+
+    // A restart forgets what was seen.
+    EXPECT_EQ(read_lines(group, 32).size(), 2u);
+}
+
+struct ALine {
+    int apply;
+    int modifier;
+    int stored_apply;
+    int stored_modifier;
+};
+
+class ClassicALine : public testing::TestWithParam<ALine> {};
+
+TEST_P(ClassicALine, RecordIsPermanentNatureAtObjectLevel)
+{
+    const ALine& c = GetParam();
+    FileText file(std::to_string(c.apply) + " " + std::to_string(c.modifier) + "\n");
+    AFFECT_LIST list;
+    read_obj_A_line(list, file.fp(), 17);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_TRUE(list[0] == record(0, AFFECT_FROM_NATURE, -1, 17, c.stored_apply, c.stored_modifier));
+}
+
+INSTANTIATE_TEST_SUITE_P(Applies, ClassicALine,
+                         testing::Values(ALine{APPLY_HITROLL, 2, APPLY_HITROLL, 2}, ALine{APPLY_AC, 10, APPLY_AC, -10},
+                                         ALine{20, -3, 20, 3}, ALine{22, 4, 20, -4}, ALine{24, 1, 20, -1}),
+                         [](const testing::TestParamInfo<ALine>& info) {
+                             return "apply" + std::to_string(info.param.apply);
+                         });
+
+TEST(ClassicFLine, AffectLetterGrantsSpellsThenTheLocation)
+{
+    FileText file("A 18 2 AD\nD 0 5 E\n");
+    AFFECT_LIST list;
+    load_obj_F_tag(list, file.fp(), 9);
+    load_obj_F_tag(list, file.fp(), 9);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_TRUE(list[0] == record(0, AFFECT_FROM_NATURE, -1, 9, APPLY_SPELL, sn("blindness")));
+    EXPECT_TRUE(list[1] == record(0, AFFECT_FROM_NATURE, -1, 9, APPLY_SPELL, sn("detect invis")));
+    EXPECT_TRUE(list[2] == record(0, AFFECT_FROM_NATURE, -1, 9, APPLY_HITROLL, 2));
+    // A zero location adds no numeric record.
+    EXPECT_TRUE(list[3] == record(0, AFFECT_FROM_NATURE, -1, 9, APPLY_SPELL, sn("detect magic")));
+}
+
+TEST(ClassicFLine, KindLettersAddOneBitRecord)
+{
+    FileText file("I 0 0 C\nR 0 0 AB\nV 3 4 E\n");
+    AFFECT_LIST list;
+    for (int i = 0; i < 3; ++i)
+        load_obj_F_tag(list, file.fp(), 4);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_TRUE(list[0] == record(0, AFFECT_FROM_NATURE, -1, 4, APPLY_IMMUNE_BITS, 0, 0x4));
+    EXPECT_TRUE(list[1] == record(0, AFFECT_FROM_NATURE, -1, 4, APPLY_RESIST_BITS, 0, 0x3));
+    EXPECT_TRUE(list[2] == record(0, AFFECT_FROM_NATURE, -1, 4, APPLY_VULN_BITS, 0, 0x10));
+}
+
+TEST(ClassicFLineDeathTest, AnyOtherLetterEndsTheProcess)
+{
+    EXPECT_EXIT(
+        {
+            FileText file("X 0 0 A\n");
+            AFFECT_LIST list;
+            load_obj_F_tag(list, file.fp(), 1);
+        },
+        testing::ExitedWithCode(1), "");
+}
+
+TEST(AffectValues, LocationNamesAndValueTexts)
+{
+    EXPECT_STREQ(Affect_location_name(false, APPLY_HITROLL), "HR");
+    EXPECT_STREQ(Affect_location_name(true, APPLY_AC), "Броня");
+    {
+        LogCapture log;
+        EXPECT_STREQ(Affect_location_name(false, 9999), "unknown");
+        EXPECT_NE(log.text().find("Affect_location_name: unknown location 9999."), std::string::npos);
+    }
+    EXPECT_STREQ(record(0, 0, -1, 1, APPLY_HITROLL, 3).value_text(nullptr), "   +3");
+    EXPECT_STREQ(record(0, 0, -1, 1, APPLY_AC, -20).value_text(nullptr), "  -20");
+    EXPECT_STREQ(record(0, 0, -1, 1, APPLY_SPELL, sn("sanctuary")).value_text(nullptr), "sanctuary");
+    EXPECT_EQ(record(0, 0, -1, 1, APPLY_SPELL, 0).value_text(nullptr), nullptr);
+    EXPECT_STREQ(record(0, 0, -1, 1, APPLY_AFFECT_BITS, 0, 0x1).value_text(nullptr), "blind");
+    EXPECT_EQ(record(0, 0, -1, 1, APPLY_WEAPON_RUNE, 0, 0x1).value_text(nullptr), nullptr);
+}
+
+} // namespace
