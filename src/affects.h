@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "std/string.h"
 #include "std/vector.h"
 
 struct CHAR_DATA;
@@ -160,7 +161,17 @@ public:
     void fwrite(FILE* fp) const;
     // Reads one "Affect" line; restart empties the list first.
     void fread_affect(FILE* fp, bool restart, int version);
+
+    // The records as the viewer sees them (AFFECT_SHOW_* bits); sent to the
+    // viewer unless AFFECT_SHOW_RETURN is given.
+    String show(CHAR_DATA* viewer, int options) const;
 };
+
+constexpr int AFFECT_SHOW_TABLE = 0x1;
+constexpr int AFFECT_SHOW_IMMORTAL = 0x2;  // hidden locations, levels, origins, all flags
+constexpr int AFFECT_SHOW_ONLY_KINDS = 0x4; // spells, resistances, immunities, vulnerabilities
+constexpr int AFFECT_SHOW_NO_KINDS = 0x8;   // everything but those
+constexpr int AFFECT_SHOW_RETURN = 0x10;    // return the text, lines ending in "\n"
 
 // The name of an affect location; "unknown" (logged) for none.
 const char* Affect_location_name(bool russian, int apply);

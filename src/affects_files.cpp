@@ -5,6 +5,8 @@
 
 #include "affects.h"
 #include "character.h"
+#include "comm.h"
+#include "grammar.h"
 #include "flags.h"
 #include "fread.h"
 #include "lookup.h"
@@ -57,7 +59,126 @@ AFFECT nature_record(int level, int apply, int modifier, uint64_t bits)
 uint64_t nature_bits_seen = 0;
 int nature_skill_skipped = -1;
 
+const char* origin_name(int origin)
+{
+    static const char* const names[] = {"unknown", "spell",  "wand",  "staff",     "scroll",
+                                        "food",    "pill",   "potion", "drink",    "secondary",
+                                        "room",    "hit",    "skill", "raceskill", "equipment",
+                                        "nature",  "quest",  "rune",  "script",    "bio"};
+    for (int i = 0; i < int(sizeof names / sizeof names[0]); ++i)
+        if (origin & (1 << i))
+            return names[i];
+    return "none";
+}
+
+// Object flags only the game itself sets; immortals alone see them.
+uint64_t internal_object_flags()
+{
+    static const char* const names[] = {"blood_smell", "nopurge",  "death_smell", "had_timer", "steal_smell",
+                                        "norandom",    "reboot_done", "no_resets", "auto",     "[affects_checking]",
+                                        "countheap",   "noquest",  "for_sell",    "deleted",   "auto2",
+                                        "log"};
+    uint64_t mask = 0x800000000000ULL | 0x800000000000000ULL;
+    for (const char* name : names) {
+        const int64_t bits = extra_flag_table.value64_by_name(name);
+        if (bits > 0)
+            mask |= uint64_t(bits);
+    }
+    return mask;
+}
+
+bool is_kind_record(int apply)
+{
+    return apply == APPLY_SPELL || (apply >= APPLY_RESIST_BITS && apply <= APPLY_VULN_BITS);
+}
+
+const char* skill_name(bool russian, int sn)
+{
+    if (sn <= 0 || sn >= MAX_SKILL)
+        return "";
+    const SKILL_ENTRY& row = skill_table[sn];
+    if (russian && row.rus_name && *row.rus_name)
+        return row.rus_name;
+    return row.name ? row.name : "";
+}
+
 } // namespace
+
+String AFFECT_LIST::show(CHAR_DATA* viewer, int options) const
+{
+    const bool russian = viewer_russian(viewer);
+    const bool immortal = options & AFFECT_SHOW_IMMORTAL;
+    const char* eol = options & AFFECT_SHOW_RETURN ? "\n" : "\r\n";
+    const bool shifted = viewer && viewer->form;
+    String text;
+    String indent;
+    bool group_has_line = true;
+    for (unsigned i = 0; i < size(); ++i) {
+        const AFFECT& af = (*this)[i];
+        if (!immortal && gsn_scripting > 0 && af.type == gsn_scripting)
+            continue;
+        if (i == 0 || af.type == 0 || af.type != (*this)[i - 1].type) {
+            if (!group_has_line)
+                text += eol;
+            String header = String::format("Эффект [ %18s ] ",
+                                           af.type ? skill_name(russian, af.type) : russian ? "обычный" : "apply");
+            if (af.duration < 0)
+                header += "постоянный";
+            else if (af.duration > 479) {
+                const int ticks = af.duration / PULSES_PER_TICK;
+                header.appendf("%4d %s", ticks, plural_form(ticks, "тик", "тика ", "тиков"));
+            } else
+                header.appendf("%4d сек. ", af.duration / PULSES_PER_SECOND);
+            if (immortal)
+                header.appendf(", level %3d, origin: %-9s", af.level, origin_name(af.origin));
+            text += header;
+            indent = String(header.length(), ' ');
+            group_has_line = false;
+        }
+        const char* location = Affect_location_name(russian, af.apply);
+        if (!immortal && location[0] == '*')
+            continue;
+        if ((options & AFFECT_SHOW_ONLY_KINDS) && !is_kind_record(af.apply))
+            continue;
+        if ((options & AFFECT_SHOW_NO_KINDS) && is_kind_record(af.apply))
+            continue;
+        String detail;
+        if (af.apply >= APPLY_SPELL) {
+            AFFECT shown = af;
+            if (!immortal && af.apply == APPLY_OBJECT_BITS)
+                shown.bitvector &= ~internal_object_flags();
+            const char* value = shown.value_text(viewer);
+            if (value)
+                detail.printf(" даёт %s %s", location, value);
+        } else if (immortal || (af.apply && af.modifier)) {
+            if (!(shifted && af.apply >= APPLY_RESIST_ALL && af.apply <= APPLY_RESIST_LAST))
+                detail.printf(" %+4d %-6s", af.modifier, location);
+        }
+        if (gsn_weapon_voice > 0 && af.type == gsn_weapon_voice) {
+            const char* nodisarm = extra_flag_table.names_of(russian, uint64_t(extra_flag_table.value64_by_name("nodisarm")));
+            if (!detail.length())
+                detail = " даёт объекту флаг ";
+            else {
+                detail += eol;
+                detail += indent;
+                detail += " даёт объекту флаг ";
+            }
+            detail += nodisarm;
+        }
+        if (!detail.length())
+            continue;
+        if (group_has_line)
+            text += indent;
+        text += detail;
+        text += eol;
+        group_has_line = true;
+    }
+    if (!group_has_line)
+        text += eol;
+    if (!(options & AFFECT_SHOW_RETURN) && viewer)
+        write_to_char(text.c_str(), viewer);
+    return text;
+}
 
 const char* Affect_location_name(bool russian, int apply)
 {

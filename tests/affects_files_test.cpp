@@ -246,3 +246,29 @@ TEST(AffectValues, LocationNamesAndValueTexts)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AffectShow, ListFormGroupsDurationsAndDetails)
+{
+    AFFECT_LIST list;
+    list.push(record(sn("sanctuary"), AFFECT_FROM_SPELL, 300, 30, APPLY_NONE, 0));
+    list.push(record(sn("armor"), AFFECT_FROM_SPELL, 480, 12, APPLY_AC, -20));
+    list.push(record(sn("armor"), AFFECT_FROM_SPELL, 480, 12, APPLY_HITROLL, 2));
+    list.push(record(0, AFFECT_FROM_NATURE, -1, 5, APPLY_SPELL, sn("sanctuary")));
+    list.push(record(0, AFFECT_FROM_NATURE, -1, 5, 7, 1)); // hidden location
+    const std::string header_armor = "Эффект [              armor ]    2 тика ";
+    EXPECT_EQ(std::string(list.show(nullptr, AFFECT_SHOW_RETURN).c_str()),
+              "Эффект [          sanctuary ]   75 сек. \n" + header_armor + "  -20 AC    \n" +
+                  std::string(header_armor.size(), ' ') + "   +2 HR    \n" +
+                  "Эффект [              apply ] постоянный даёт spell sanctuary\n"
+                  "Эффект [              apply ] постоянный\n");
+    EXPECT_EQ(std::string(list.show(nullptr, AFFECT_SHOW_RETURN | AFFECT_SHOW_NO_KINDS | AFFECT_SHOW_ONLY_KINDS).c_str())
+                  .find("даёт"),
+              std::string::npos);
+    const std::string immortal = list.show(nullptr, AFFECT_SHOW_RETURN | AFFECT_SHOW_IMMORTAL).c_str();
+    EXPECT_NE(immortal.find(", level   5, origin: nature   "), std::string::npos);
+    EXPECT_NE(immortal.find("  +1 *Class"), std::string::npos);
+}
+
+} // namespace
