@@ -180,6 +180,11 @@ const char* Affect_location_name(bool russian, int apply);
 void read_obj_A_line(AFFECT_LIST& list, FILE* fp, int level);
 void load_obj_F_tag(AFFECT_LIST& list, FILE* fp, int level);
 
+class FIN;
+// An affect key of a tagged object block read into the list; whether the
+// key was one.
+bool read_obj_affect_key(AFFECT_LIST& list, FIN& in, const char* key, int level);
+
 // Adding and removing; each ends in the owner's recalculation.
 bool char_add_affect(CHAR_DATA* ch, int mode, int skill, int origin, int ticks, int level,
                      std::initializer_list<ApplyValue> applies);

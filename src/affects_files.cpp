@@ -7,6 +7,7 @@
 #include "character.h"
 #include "comm.h"
 #include "grammar.h"
+#include "fin.h"
 #include "flags.h"
 #include "fread.h"
 #include "lookup.h"
@@ -312,4 +313,79 @@ void load_obj_F_tag(AFFECT_LIST& list, FILE* fp, int level)
     case 'V': list.push(nature_record(level, APPLY_VULN_BITS, 0, bits)); break;
     default: fatal_exit("load_obj_F_tag: Bad where on flag set.");
     }
+}
+
+namespace {
+
+struct AffectKey {
+    char name[40];
+    int apply;
+};
+
+// Key names of tagged object blocks, in the order they are written.
+const Vector<AffectKey>& affect_keys()
+{
+    static Vector<AffectKey> keys;
+    if (!keys.empty())
+        return keys;
+    const AffectKey fixed[] = {
+        {"apply_str", APPLY_STR},        {"apply_dex", APPLY_DEX},       {"apply_int", APPLY_INT},
+        {"apply_wis", APPLY_WIS},        {"apply_con", APPLY_CON},       {"apply_sex", APPLY_SEX},
+        {"apply_level", APPLY_LEVEL},    {"apply_mana", APPLY_MANA},     {"apply_hp", APPLY_HIT},
+        {"apply_moves", APPLY_MOVE},     {"apply_ac", APPLY_AC},         {"apply_hr", APPLY_HITROLL},
+        {"apply_dr", APPLY_DAMROLL},     {"apply_svs", APPLY_SAVES},     {"apply_size", APPLY_SIZE},
+        {"apply_form", APPLY_FORM},      {"apply_unfade", APPLY_UNFADE}, {"apply_spell", APPLY_SPELL},
+        {"apply_res", APPLY_RESIST_BITS}, {"apply_imm", APPLY_IMMUNE_BITS}, {"apply_vuln", APPLY_VULN_BITS},
+        {"apply_healing", APPLY_HEAL_BONUS}, {"apply_resist", APPLY_RESIST_ALL},
+    };
+    for (const AffectKey& key : fixed)
+        keys.push_back(key);
+    for (int kind = 1; kind <= 22; ++kind) {
+        AffectKey key{"", APPLY_RESIST_ALL + kind};
+        const char* name = resist_kind_table.names_of(false, uint64_t(APPLY_RESIST_ALL + kind));
+        snprintf(key.name, sizeof key.name, "apply_resist%s", name ? name : "");
+        keys.push_back(key);
+    }
+    keys.push_back(AffectKey{"apply_spelldmg", APPLY_SPELL_DAMAGE});
+    for (int kind = 4; kind <= 21; ++kind) {
+        AffectKey key{"", APPLY_SPELL_DAMAGE + kind};
+        const char* name = resist_kind_table.names_of(false, uint64_t(APPLY_RESIST_ALL + kind));
+        snprintf(key.name, sizeof key.name, "apply_spelldmg%s", name ? name : "");
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+} // namespace
+
+bool read_obj_affect_key(AFFECT_LIST& list, FIN& in, const char* key, int level)
+{
+    const AffectKey* found = nullptr;
+    for (const AffectKey& row : affect_keys())
+        if (!strcmp(row.name, key)) {
+            found = &row;
+            break;
+        }
+    if (!found)
+        return false;
+    const int apply = found->apply;
+    if (apply == APPLY_FORM || apply == APPLY_UNFADE) {
+        log_bug("Unknown or disabled apply '%d'", apply);
+        in.pass_line();
+    } else if (apply == APPLY_SPELL) {
+        int spells[MAX_SKILL];
+        const int count = in.get_skill_array(spells, MAX_SKILL);
+        for (int i = 0; i < count; ++i)
+            list.push(nature_record(level, APPLY_SPELL, spells[i], 0));
+    } else if (apply >= APPLY_RESIST_BITS && apply <= APPLY_VULN_BITS) {
+        const uint64_t bits = in.get_flags(immunity_flag_table, 0);
+        for (int bit = 0; bit < 64; ++bit)
+            if (bits & (1ULL << bit))
+                list.push(nature_record(level, apply, 0, 1ULL << bit));
+    } else {
+        const int value = in.get_int();
+        in.pass_line();
+        list.add_group(JOIN_STRONGER, 0, AFFECT_FROM_NATURE, -1, level, {{apply, value}});
+    }
+    return true;
 }

@@ -1,7 +1,10 @@
 // The tagged reader over small files: result codes, the exact bug line of
 // each refusal, and the values its token readers hand to a reader.
+#include "affects.h"
 #include "db.h"
 #include "fin.h"
+#include "lookup.h"
+#include "flags.h"
 #include "mem.h"
 #include "newolc.h"
 #include "util.h"
@@ -58,7 +61,7 @@ public:
         } else if (key_is("word")) {
             seen.push_back("word=" + std::string(get_word_static()));
             pass_line();
-        } else {
+        } else if (!read_obj_affect_key(affects, *this, key(), 10)) {
             return false;
         }
         return true;
@@ -68,6 +71,7 @@ public:
     void finit_block() override { seen.push_back(std::string("finit ") + std::to_string(current)); }
 
     std::vector<std::string> seen;
+    AFFECT_LIST affects;
 };
 
 struct Snippet {
@@ -160,6 +164,38 @@ TEST(Fin, ReportNamesFileKeyAndLine)
                               "    BLOCK: #item\n    TAG: num\n    LINE: 4\n]"),
               std::string::npos)
         << log.text();
+}
+
+TEST(Fin, ObjectAffectKeys)
+{
+    write_file("affects.txt", "#head\n#item\napply_hr 2\napply_hr 3\napply_svs -4\napply_resistfire 10\n"
+                              "apply_spelldmgearth 5\napply_imm bash fire\napply_spell 'detect magic' sanctuary\n#end\n");
+    LogCapture log;
+    TestFormat reader;
+    EXPECT_EQ(reader.get_file("affects.txt"), 0) << log.text();
+    auto has = [&](int apply, int modifier, uint64_t bits) {
+        for (const AFFECT& af : reader.affects)
+            if (af.apply == apply && af.modifier == modifier && af.bitvector == bits && af.type == 0 &&
+                af.origin == AFFECT_FROM_NATURE && af.duration < 0 && af.level == 10)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has(APPLY_HITROLL, 3, 0));
+    EXPECT_TRUE(has(APPLY_SAVES, -4, 0));
+    EXPECT_TRUE(has(104, 10, 0));
+    EXPECT_TRUE(has(172, 5, 0));
+    const uint64_t bash = immunity_flag_table.value64_by_name("bash");
+    const uint64_t fire = immunity_flag_table.value64_by_name("fire");
+    EXPECT_TRUE(has(APPLY_IMMUNE_BITS, 0, bash));
+    EXPECT_TRUE(has(APPLY_IMMUNE_BITS, 0, fire));
+    EXPECT_TRUE(has(APPLY_SPELL, skill_index(nullptr, "detect magic", false), 0));
+    EXPECT_TRUE(has(APPLY_SPELL, skill_index(nullptr, "sanctuary", false), 0));
+
+    write_file("unfade.txt", "#head\n#item\napply_unfade 1\napply_form 2\n#end\n");
+    TestFormat disabled;
+    disabled.get_file("unfade.txt");
+    EXPECT_NE(log.text().find("Unknown or disabled apply '1002'"), std::string::npos);
+    EXPECT_TRUE(disabled.affects.is_empty());
 }
 
 TEST(Fin, MissingFile)
