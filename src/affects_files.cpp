@@ -371,7 +371,7 @@ bool read_obj_affect_key(AFFECT_LIST& list, FIN& in, const char* key, int level)
     const int apply = found->apply;
     if (apply == APPLY_FORM || apply == APPLY_UNFADE) {
         log_bug("Unknown or disabled apply '%d'", apply);
-        in.pass_line();
+        in.get_str_static(true); // its value is passed over
     } else if (apply == APPLY_SPELL) {
         int spells[MAX_SKILL];
         const int count = in.get_skill_array(spells, MAX_SKILL);

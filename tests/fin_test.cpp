@@ -193,7 +193,7 @@ TEST(Fin, ObjectAffectKeys)
 
     write_file("unfade.txt", "#head\n#item\napply_unfade 1\napply_form 2\n#end\n");
     TestFormat disabled;
-    disabled.get_file("unfade.txt");
+    EXPECT_EQ(disabled.get_file("unfade.txt"), 0);
     EXPECT_NE(log.text().find("Unknown or disabled apply '1002'"), std::string::npos);
     EXPECT_TRUE(disabled.affects.is_empty());
 }
