@@ -107,6 +107,11 @@ struct OldSign {
     int loaded;
 };
 
+void PrintTo(const OldSign& c, std::ostream* os)
+{
+    *os << "version " << c.version << " apply " << c.apply;
+}
+
 class AffectLinesOldSign : public testing::TestWithParam<OldSign> {};
 
 TEST_P(AffectLinesOldSign, ArmourAndSavesOfOldFilesAreNegated)
@@ -171,6 +176,11 @@ struct ALine {
     int stored_apply;
     int stored_modifier;
 };
+
+void PrintTo(const ALine& c, std::ostream* os)
+{
+    *os << "apply " << c.apply << " modifier " << c.modifier;
+}
 
 class ClassicALine : public testing::TestWithParam<ALine> {};
 

@@ -153,6 +153,11 @@ struct DiceCase {
     int max_hit;
 };
 
+void PrintTo(const DiceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class HitDice : public ClassicArea, public testing::WithParamInterface<DiceCase> {};
 
 TEST_P(HitDice, AverageIsClamped)
@@ -205,6 +210,11 @@ struct LockCase {
     const char* locks;
     int64_t flags;
 };
+
+void PrintTo(const LockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DoorLocks : public ClassicArea, public testing::WithParamInterface<LockCase> {};
 
@@ -386,6 +396,11 @@ struct FatalCase {
     const char* body; // after a header
     const char* text;
 };
+
+void PrintTo(const FatalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ClassicFatal : public ClassicArea, public testing::WithParamInterface<FatalCase> {};
 

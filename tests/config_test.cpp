@@ -23,6 +23,11 @@ struct ConfigCase {
     const char* other_value = "clan.txt";
 };
 
+void PrintTo(const ConfigCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const ConfigCase config_cases[] = {
     {"MissingFileKeepsDefaults", nullptr, "../player/", 0, nullptr},
     {"EmptyFileKeepsDefaults", "", "../player/", 0, nullptr},

@@ -488,6 +488,11 @@ struct TableCase {
     const char* transcript;
 };
 
+void PrintTo(const TableCase& c, std::ostream* os)
+{
+    *os << c.code_name;
+}
+
 const TableCase table_cases[] = {
     {"mob_act_flag_table", &mob_act_flag_table,
          "npc:0, sentinel:1, scavenger:2, vars_save:3, registrator:4, aggressive:5, stay_area:6, wimpy:7, "

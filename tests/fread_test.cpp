@@ -58,6 +58,11 @@ struct ReadCase {
     const char* logged;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 std::string repeat(char c, size_t n)
 {
     return std::string(n, c);

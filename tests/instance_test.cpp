@@ -206,6 +206,11 @@ struct TypeCase {
     bool bad;
 };
 
+void PrintTo(const TypeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const TypeCase type_cases[] = {
     {"LightForever", ITEM_LIGHT, true, {0, 0, 999, 0, 0}, 1000, {0, 0, -1, 0, 0}, false},
     {"OldWandCostsDouble", ITEM_WAND, false, {5, 3, 0, 0, 0}, 2000, {5, 3, 0, 0, 0}, false},

@@ -31,6 +31,11 @@ struct FormulaCase {
     int expected;
 };
 
+void PrintTo(const FormulaCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 int armor_pierce(int l) { return level_armor_class(l, 0); }
 int armor_exotic(int l) { return level_armor_class(l, 3); }
 
@@ -93,6 +98,11 @@ struct AdjustCase {
     int stats[MAX_STATS]; // str, int, wis, dex, con
     int hit, mana, damroll, hitroll, armor0, armor3;
 };
+
+void PrintTo(const AdjustCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 MOB_LEVEL_ADJUST percents(int hp, int mana, int damroll, int hitroll, int armor3)
 {
