@@ -3,6 +3,7 @@
 #include "lookup.h"
 #include "skills.h"
 
+#include "support/affect_record.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -11,19 +12,6 @@
 #include <string>
 
 namespace {
-
-AFFECT record(int type, int origin, int duration, int level, int apply, int modifier, uint64_t bits = 0)
-{
-    AFFECT af;
-    af.type = type;
-    af.origin = origin;
-    af.duration = duration;
-    af.level = level;
-    af.apply = apply;
-    af.modifier = modifier;
-    af.bitvector = bits;
-    return af;
-}
 
 int sn(const char* name) { return skill_index(nullptr, name, false); }
 
@@ -75,12 +63,12 @@ AFFECT_LIST read_lines(const std::string& text, int version)
 TEST(AffectLines, WrittenTextsAreExact)
 {
     AFFECT_LIST list;
-    list.push(record(sn("sanctuary"), AFFECT_FROM_SPELL, 300, 30, APPLY_NONE, 0));
-    list.push(record(sn("blindness"), AFFECT_FROM_SPELL, -1, 5, APPLY_AFFECT_BITS, 7, 0x1 | 0x8 | (1ULL << 52)));
-    list.push(record(sn("armor"), AFFECT_FROM_SPELL, 40, 12, APPLY_AC, -20));
+    list.push(make_affect(sn("sanctuary"), AFFECT_FROM_SPELL, 300, 30, APPLY_NONE, 0));
+    list.push(make_affect(sn("blindness"), AFFECT_FROM_SPELL, -1, 5, APPLY_AFFECT_BITS, 7, 0x1 | 0x8 | (1ULL << 52)));
+    list.push(make_affect(sn("armor"), AFFECT_FROM_SPELL, 40, 12, APPLY_AC, -20));
     // Type-0 records of a prototype are not the player's to save; runes are.
-    list.push(record(0, AFFECT_FROM_NATURE, -1, 1, APPLY_HITROLL, 2));
-    list.push(record(0, AFFECT_FROM_RUNE, -1, 1, APPLY_DAMROLL, 3));
+    list.push(make_affect(0, AFFECT_FROM_NATURE, -1, 1, APPLY_HITROLL, 2));
+    list.push(make_affect(0, AFFECT_FROM_RUNE, -1, 1, APPLY_DAMROLL, 3));
     EXPECT_EQ(written(list), "Affect          2 300  30    0   0 0 'sanctuary'\n"
                              "Affect          2  -1   5 2000   0 AD\xE0 'blindness'\n"
                              "Affect          2  40  12   17 -20 0 'armor'\n"
@@ -93,7 +81,7 @@ TEST(AffectLines, EveryBitOfABitRecordRoundTrips)
     for (int bit = 0; bit < 64; ++bit) {
         SCOPED_TRACE(bit);
         AFFECT_LIST list;
-        list.push(record(bless, AFFECT_FROM_SPELL, 100, 10, APPLY_OBJECT_BITS, 0, 1ULL << bit));
+        list.push(make_affect(bless, AFFECT_FROM_SPELL, 100, 10, APPLY_OBJECT_BITS, 0, 1ULL << bit));
         const AFFECT_LIST back = read_lines(written(list), 32);
         ASSERT_EQ(back.size(), 1u);
         EXPECT_TRUE(back[0] == list[0]);
@@ -191,7 +179,7 @@ TEST_P(ClassicALine, RecordIsPermanentNatureAtObjectLevel)
     AFFECT_LIST list;
     read_obj_A_line(list, file.fp(), 17);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_TRUE(list[0] == record(0, AFFECT_FROM_NATURE, -1, 17, c.stored_apply, c.stored_modifier));
+    EXPECT_TRUE(list[0] == make_affect(0, AFFECT_FROM_NATURE, -1, 17, c.stored_apply, c.stored_modifier));
 }
 
 INSTANTIATE_TEST_SUITE_P(Applies, ClassicALine,
@@ -208,11 +196,11 @@ TEST(ClassicFLine, AffectLetterGrantsSpellsThenTheLocation)
     load_obj_F_tag(list, file.fp(), 9);
     load_obj_F_tag(list, file.fp(), 9);
     ASSERT_EQ(list.size(), 4u);
-    EXPECT_TRUE(list[0] == record(0, AFFECT_FROM_NATURE, -1, 9, APPLY_SPELL, sn("blindness")));
-    EXPECT_TRUE(list[1] == record(0, AFFECT_FROM_NATURE, -1, 9, APPLY_SPELL, sn("detect invis")));
-    EXPECT_TRUE(list[2] == record(0, AFFECT_FROM_NATURE, -1, 9, APPLY_HITROLL, 2));
+    EXPECT_TRUE(list[0] == make_affect(0, AFFECT_FROM_NATURE, -1, 9, APPLY_SPELL, sn("blindness")));
+    EXPECT_TRUE(list[1] == make_affect(0, AFFECT_FROM_NATURE, -1, 9, APPLY_SPELL, sn("detect invis")));
+    EXPECT_TRUE(list[2] == make_affect(0, AFFECT_FROM_NATURE, -1, 9, APPLY_HITROLL, 2));
     // A zero location adds no numeric record.
-    EXPECT_TRUE(list[3] == record(0, AFFECT_FROM_NATURE, -1, 9, APPLY_SPELL, sn("detect magic")));
+    EXPECT_TRUE(list[3] == make_affect(0, AFFECT_FROM_NATURE, -1, 9, APPLY_SPELL, sn("detect magic")));
 }
 
 TEST(ClassicFLine, KindLettersAddOneBitRecord)
@@ -222,9 +210,9 @@ TEST(ClassicFLine, KindLettersAddOneBitRecord)
     for (int i = 0; i < 3; ++i)
         load_obj_F_tag(list, file.fp(), 4);
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_TRUE(list[0] == record(0, AFFECT_FROM_NATURE, -1, 4, APPLY_IMMUNE_BITS, 0, 0x4));
-    EXPECT_TRUE(list[1] == record(0, AFFECT_FROM_NATURE, -1, 4, APPLY_RESIST_BITS, 0, 0x3));
-    EXPECT_TRUE(list[2] == record(0, AFFECT_FROM_NATURE, -1, 4, APPLY_VULN_BITS, 0, 0x10));
+    EXPECT_TRUE(list[0] == make_affect(0, AFFECT_FROM_NATURE, -1, 4, APPLY_IMMUNE_BITS, 0, 0x4));
+    EXPECT_TRUE(list[1] == make_affect(0, AFFECT_FROM_NATURE, -1, 4, APPLY_RESIST_BITS, 0, 0x3));
+    EXPECT_TRUE(list[2] == make_affect(0, AFFECT_FROM_NATURE, -1, 4, APPLY_VULN_BITS, 0, 0x10));
 }
 
 TEST(ClassicFLineDeathTest, AnyOtherLetterEndsTheProcess)
@@ -247,12 +235,12 @@ TEST(AffectValues, LocationNamesAndValueTexts)
         EXPECT_STREQ(Affect_location_name(false, 9999), "unknown");
         EXPECT_NE(log.text().find("Affect_location_name: unknown location 9999."), std::string::npos);
     }
-    EXPECT_STREQ(record(0, 0, -1, 1, APPLY_HITROLL, 3).value_text(nullptr), "   +3");
-    EXPECT_STREQ(record(0, 0, -1, 1, APPLY_AC, -20).value_text(nullptr), "  -20");
-    EXPECT_STREQ(record(0, 0, -1, 1, APPLY_SPELL, sn("sanctuary")).value_text(nullptr), "sanctuary");
-    EXPECT_EQ(record(0, 0, -1, 1, APPLY_SPELL, 0).value_text(nullptr), nullptr);
-    EXPECT_STREQ(record(0, 0, -1, 1, APPLY_AFFECT_BITS, 0, 0x1).value_text(nullptr), "blind");
-    EXPECT_EQ(record(0, 0, -1, 1, APPLY_WEAPON_RUNE, 0, 0x1).value_text(nullptr), nullptr);
+    EXPECT_STREQ(make_affect(0, 0, -1, 1, APPLY_HITROLL, 3).value_text(nullptr), "   +3");
+    EXPECT_STREQ(make_affect(0, 0, -1, 1, APPLY_AC, -20).value_text(nullptr), "  -20");
+    EXPECT_STREQ(make_affect(0, 0, -1, 1, APPLY_SPELL, sn("sanctuary")).value_text(nullptr), "sanctuary");
+    EXPECT_EQ(make_affect(0, 0, -1, 1, APPLY_SPELL, 0).value_text(nullptr), nullptr);
+    EXPECT_STREQ(make_affect(0, 0, -1, 1, APPLY_AFFECT_BITS, 0, 0x1).value_text(nullptr), "blind");
+    EXPECT_EQ(make_affect(0, 0, -1, 1, APPLY_WEAPON_RUNE, 0, 0x1).value_text(nullptr), nullptr);
 }
 
 } // namespace
@@ -262,11 +250,11 @@ namespace {
 TEST(AffectShow, ListFormGroupsDurationsAndDetails)
 {
     AFFECT_LIST list;
-    list.push(record(sn("sanctuary"), AFFECT_FROM_SPELL, 300, 30, APPLY_NONE, 0));
-    list.push(record(sn("armor"), AFFECT_FROM_SPELL, 480, 12, APPLY_AC, -20));
-    list.push(record(sn("armor"), AFFECT_FROM_SPELL, 480, 12, APPLY_HITROLL, 2));
-    list.push(record(0, AFFECT_FROM_NATURE, -1, 5, APPLY_SPELL, sn("sanctuary")));
-    list.push(record(0, AFFECT_FROM_NATURE, -1, 5, 7, 1)); // hidden location
+    list.push(make_affect(sn("sanctuary"), AFFECT_FROM_SPELL, 300, 30, APPLY_NONE, 0));
+    list.push(make_affect(sn("armor"), AFFECT_FROM_SPELL, 480, 12, APPLY_AC, -20));
+    list.push(make_affect(sn("armor"), AFFECT_FROM_SPELL, 480, 12, APPLY_HITROLL, 2));
+    list.push(make_affect(0, AFFECT_FROM_NATURE, -1, 5, APPLY_SPELL, sn("sanctuary")));
+    list.push(make_affect(0, AFFECT_FROM_NATURE, -1, 5, 7, 1)); // hidden location
     const std::string header_armor = "Эффект [              armor ]    2 тика ";
     EXPECT_EQ(std::string(list.show(nullptr, AFFECT_SHOW_RETURN).c_str()),
               "Эффект [          sanctuary ]   75 сек. \n" + header_armor + "  -20 AC    \n" +

@@ -11,6 +11,7 @@
 #include "service_standins.h"
 #include "skills.h"
 
+#include "support/affect_record.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
@@ -28,19 +29,6 @@ constexpr uint64_t AFF_CALM = 0x400000;
 constexpr uint64_t AFF_BERSERK = 0x4000000;
 constexpr uint64_t AFF_SLOW = 0x20000000;
 constexpr uint64_t AFF_TRANSFUSION = 0x4000000000;
-
-AFFECT make_affect(int type, int origin, int duration, int level, int apply, int modifier, uint64_t bits = 0)
-{
-    AFFECT af;
-    af.type = type;
-    af.origin = origin;
-    af.duration = duration;
-    af.level = level;
-    af.apply = apply;
-    af.modifier = modifier;
-    af.bitvector = bits;
-    return af;
-}
 
 // An object record granting the spell while worn.
 AFFECT grants(int skill) { return make_affect(0, 0, -1, 0, APPLY_SPELL, skill); }
