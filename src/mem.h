@@ -26,6 +26,7 @@ struct DESCRIPTOR_DATA;
 struct EXIT_DATA;
 struct EXTRA_DESCR_DATA;
 struct FIGHT_DATA;
+class FOUT;
 struct HOME_DATA;
 struct MOB_INDEX_DATA;
 class NannyObj;
@@ -420,7 +421,12 @@ struct Event : ClassedRecord<MC_EVENT> {
     bool AddEventLine(const char* line);
     // One old-style trigger line, converted; false refuses it.
     bool AddOldTrigger(const char* line);
+    // The handlers as "event" lines of an area file.
+    void Write(FOUT* out) const;
     int entity_kind;
+    // Until scripts run, the handler lines are kept as read, so that a saved
+    // file gives them back unchanged.
+    Vector<String> lines;
 };
 
 // Script variables of a record.

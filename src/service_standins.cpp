@@ -128,8 +128,13 @@ bool has_penalty(CHAR_DATA* ch, int kind)
 void save_criminals() {}
 
 void invalidate_script_handles(const void*) {}
-// Handler lines are accepted unread until scripts exist.
-bool Event::AddEventLine(const char*) { return true; }
+// Handler lines are kept as text until scripts exist.
+bool Event::AddEventLine(const char* line)
+{
+    lines.push_back(String(line));
+    return true;
+}
+
 void store_room_variables(ROOM_INDEX_DATA*) {}
 void raise_char_event(CHAR_DATA*, const char*) {}
 
