@@ -711,6 +711,8 @@ struct AREA_DATA : ClassedRecord<MC_AREA_DATA> {
     String event_text;
     int event_line = 0;
     HELP_AREA* help_area = nullptr;
+    // Tagged files: the text of the area's #LUA sections, as read.
+    String lua_text;
 };
 
 struct RESET_DATA : ClassedRecord<MC_RESET_DATA> {
