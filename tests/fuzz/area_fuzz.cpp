@@ -1,0 +1,94 @@
+// Feeds arbitrary bytes to the tagged area reader. The first byte picks an
+// opening that puts the rest inside a mobile, object or room block (or
+// nowhere), so that the fuzzer reaches every block kind's keys at once.
+// Whatever the bytes, the file is loaded or aborted and the file context is
+// clear afterwards.
+#include "character.h"
+#include "db.h"
+#include "fin.h"
+#include "mem.h"
+#include "newolc.h"
+#include "paths.h"
+#include "util.h"
+
+#include "fuzz_support.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* const header = "#AREAQEV\r\n"
+                           "eng Fuzz\r\n"
+                           "rus Фазз||а|у||ом|е\r\n"
+                           "vnum_min 100\r\n"
+                           "vnum_max 199\r\n"
+                           "\r\n";
+
+const char* const openings[] = {
+    "",
+    "#MOB 100\r\nrace human\r\nlevel 10\r\n",
+    "#OBJ 100\r\ntype weapon\r\nlevel 10\r\n",
+    "#OBJ 101\r\ntype container\r\n",
+    "#ROOM 100\r\nname Комната\r\n",
+};
+
+const char* const races = "#RACES\r\n\r\n"
+                          "#RACE human\r\n"
+                          "rname человек||а|у|а|ом|е\r\n"
+                          "flag2 pc\r\n"
+                          "whoname Human\r\n"
+                          "rwhoname Человек\r\n"
+                          "\r\n"
+                          "#RACE wolf\r\n"
+                          "rname волк||а|у|а|ом|е\r\n"
+                          "\r\n#END\r\n";
+
+void write_text(const char* path, const std::string& text)
+{
+    FILE* file = fopen(path, "wb");
+    if (!file)
+        abort();
+    fwrite(text.data(), 1, text.size(), file);
+    fclose(file);
+}
+
+void release_world()
+{
+    while (area_first)
+        delete area_first;
+    for (int bucket = 0; bucket < INDEX_HASH_SIZE; ++bucket) {
+        while (MOB_INDEX_DATA* proto = mob_index_bucket(bucket))
+            delete proto;
+        while (OBJ_INDEX_DATA* proto = obj_index_bucket(bucket))
+            delete proto;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    enter_scratch_directory(argc, argv, "zur-area-fuzz", {"/data"});
+    set_default_paths();
+    write_text(mud.path[PATH_RACE_FILE], races);
+    if (!load_races())
+        abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::string text = header;
+    if (size > 0) {
+        text += openings[data[0] % (sizeof openings / sizeof openings[0])];
+        text.append(reinterpret_cast<const char*>(data) + 1, size - 1);
+    }
+    write_text("fuzz.are", text);
+    const int result = load_tagged_area("fuzz.are");
+    check(result == 0 || result == 1);
+    check(current_file_name()[0] == '\0');
+    release_world();
+    return 0;
+}
