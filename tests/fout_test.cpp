@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -174,15 +173,18 @@ TEST(Fout, SaveReplacesTheTargetWhole)
 
 TEST(Fout, ReadOnlyFolderKeepsTheOldFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     fs::create_directories("fout_locked");
     write_file("fout_locked/file.txt", "old\r\n");
-    fs::permissions("fout_locked", fs::perms::owner_read | fs::perms::owner_exec);
     LogCapture log;
-    ScriptedOut out([](FOUT& o) { o.put_str("name", "new", nullptr); });
-    EXPECT_FALSE(out.save("fout_locked/file.txt"));
-    fs::permissions("fout_locked", fs::perms::owner_all);
+    bool saved;
+    {
+        ReadOnlyFolder locked("fout_locked");
+        if (!locked.active())
+            GTEST_SKIP() << "the folder cannot be made read-only here";
+        ScriptedOut out([](FOUT& o) { o.put_str("name", "new", nullptr); });
+        saved = out.save("fout_locked/file.txt");
+    }
+    EXPECT_FALSE(saved);
     EXPECT_TRUE(has_bug(log.text(), "FOUT::open: can not open file 'fout_locked/file.txt'.")) << log.text();
     EXPECT_TRUE(has_bug(log.text(), "[ FATAL ] fout_locked/file.txt were not saved successfully."));
     EXPECT_EQ(read_file("fout_locked/file.txt"), "old\r\n");
