@@ -152,16 +152,31 @@ TEST(Fout, SkillsAgainstABaseList)
     EXPECT_EQ(written([&](FOUT& o) { o.put_skills("spell", SKILL_LIST(), nullptr); }), "");
 }
 
+// The reader takes texts up to 16383 characters; with their key and "~"
+// they are longer than one formatted piece, and still written whole.
+TEST(Fout, LongestTextsAreWrittenWhole)
+{
+    const std::string text(16383, 'x');
+    EXPECT_EQ(written([&](FOUT& o) { o.put_text("text", text.c_str(), nullptr); }), "text\r\n" + text + "~\r\n");
+    EXPECT_EQ(written([&](FOUT& o) { o.put_str("name", text.c_str(), nullptr); }), "name " + text + "\r\n");
+}
+
 TEST(Fout, AValueWithoutANameFailsTheFile)
 {
     write_file("fout_kept.txt", "old\r\n");
     LogCapture log;
     ScriptedOut out([](FOUT& o) {
+        FOUT::set_block("MOB", 3001);
         o.put_int("level", 1, 0);
         o.put_key("size", 42, size_table, 2);
     });
     EXPECT_FALSE(out.save("fout_kept.txt"));
-    EXPECT_TRUE(has_bug(log.text(), "int2key: Unknown value: 42.")) << log.text();
+    // The report names where the writer was.
+    EXPECT_NE(log.text().find("int2key: Unknown value: 42.\nFILE:\n[\n    NAME: fout_kept.txt\n    BLOCK: MOB\n"
+                              "    TAG: size\n    VNUM: 3001\n]"),
+              std::string::npos)
+        << log.text();
+    EXPECT_STREQ(current_file_name(), "");
     EXPECT_TRUE(has_bug(log.text(), "[ FATAL ] fout_kept.txt were not saved successfully.")) << log.text();
     EXPECT_EQ(read_file("fout_kept.txt"), "old\r\n");
     EXPECT_TRUE(leftovers(".", "fout_kept.txt").empty());
