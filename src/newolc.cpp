@@ -168,7 +168,13 @@ void clear_home_marks(AREA_DATA* area)
 bool write_folder_area(AREA_DATA* area, const std::string& target, bool changed_only, bool translation)
 {
     const size_t dot = target.rfind('.');
-    const std::string folder = dot == std::string::npos ? target : target.substr(0, dot);
+    const size_t slash = target.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        // The reader would not find the folder either.
+        log_bug("write_area_files: file extension not found in '%s'.", target.c_str());
+        return false;
+    }
+    const std::string folder = target.substr(0, dot);
     // A folder that is not there yet (a translation copy, an area just made
     // multi-file) is made rather than failing every file in it.
     if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)

@@ -442,6 +442,16 @@ TEST_F(AreaWriter, FolderWithAHome)
     bedroom->set_home(nullptr);
 }
 
+TEST_F(AreaWriter, FolderNeedsAnExtension)
+{
+    replace_string(town->file_name, "fout_town");
+    town->flags = AREA_MULTIFILE;
+    LogCapture log;
+    EXPECT_FALSE(write_area_files(town, false));
+    EXPECT_TRUE(has_bug(log.text(), "write_area_files: file extension not found in 'fout_town'.")) << log.text();
+    EXPECT_FALSE(fs::exists("fout_town"));
+}
+
 TEST_F(AreaWriter, ChangedOnlyWritesWhatChanged)
 {
     town->flags = AREA_MULTIFILE;
