@@ -627,4 +627,17 @@ TEST(SaveModes, AreasWithUnkeptVersions)
     }
 }
 
+TEST(SaveModes, OneAreaForTranslation)
+{
+    ServerProcess server;
+    const fs::path area = server.directory() / "area";
+    const std::string shipped = read_file(area / "midgaard.are");
+    ASSERT_EQ(save_run(server, {"-save_for_translate", "midgaard.are"}), "");
+    EXPECT_EQ(read_file(area / "midgaard.are"), shipped);
+    const std::string copy = read_file(area / "for_translate_midgaard.are");
+    EXPECT_EQ(copy.rfind("#AREAQEV\r\neng Midgaard\r\nrus ", 0), 0u) << copy;
+    EXPECT_EQ(header_of(copy).find("vnum_min"), std::string::npos) << copy;
+    EXPECT_FALSE(fs::exists(area / "for_translate_limbo.are"));
+}
+
 } // namespace
