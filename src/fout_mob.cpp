@@ -10,7 +10,6 @@
 #include "grammar.h"
 #include "mem.h"
 #include "newolc.h"
-#include "tables.h"
 #include "util.h"
 
 namespace {
@@ -71,7 +70,7 @@ void write_resists(FOUT& out, const MOB_INDEX_DATA* mob)
 
 void write_drops(FOUT& out, const MOB_DROP& drop)
 {
-    for (int i = 0; i < drop.entries.size(); ++i) {
+    for (unsigned i = 0; i < drop.entries.size(); ++i) {
         const MOB_DROP_ENTRY& entry = drop.entries[i];
         const char* word = nullptr;
         for (const DropKind& kind : drop_kinds)
@@ -115,9 +114,7 @@ void write_shop(FOUT& out, const SHOP_DATA* shop)
 
 void write_mob_block(FOUT& out, MOB_INDEX_DATA* mob, bool translation)
 {
-    FileContext& context = file_context();
-    snprintf(context.block, sizeof context.block, "%s", "MOB");
-    context.vnum = mob->vnum;
+    FOUT::set_block("MOB", mob->vnum);
     out.put_format("#MOB %d\r\n", mob->vnum);
 
     const RACE_DATA* race = mob->race;

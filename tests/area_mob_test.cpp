@@ -2,6 +2,7 @@
 // what the end of a block adds, and the exact report of each refusal.
 #include "db.h"
 #include "flags.h"
+#include "fout.h"
 #include "level_stats.h"
 #include "lookup.h"
 #include "mem.h"
@@ -13,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -184,7 +188,7 @@ TEST_F(MobBlock, KeysAndTheirResults)
         {"drop entries are capped at the mobile's level",
          "race wolf\nlevel 20\ndrop_tc armor 50\ndrop_tc 'finger neck' 5\ndrop_tc treasure 20\ndrop_chance 7\n",
          [](const MOB_INDEX_DATA* m) {
-             ASSERT_EQ(m->drop.entries.size(), 3);
+             ASSERT_EQ(m->drop.entries.size(), 3u);
              EXPECT_EQ(m->drop.entries[0].level, 20);
              EXPECT_EQ(m->drop.entries[0].wear, 0x1F8);
              EXPECT_EQ(m->drop.entries[1].level, 5);
@@ -262,7 +266,7 @@ TEST_F(MobBlock, KeysAndTheirResults)
         {"event lines are kept", "race wolf\nlevel 1\nevent greet 100 hello\nevent death 50 bye\n",
          [](const MOB_INDEX_DATA* m) {
              ASSERT_NE(m->events, nullptr);
-             ASSERT_EQ(m->events->lines.size(), 2);
+             ASSERT_EQ(m->events->lines.size(), 2u);
              EXPECT_STREQ(m->events->lines[1].c_str(), "death 50 bye");
          }},
     };
@@ -303,6 +307,193 @@ TEST_F(MobBlock, ReportsThatDoNotAbort)
     LogCapture log;
     ASSERT_EQ(load_mob("race wolf\nlevel 1\nkeys undead skeleton\nflag undead\n"), 0);
     EXPECT_EQ(log.text().find("has name 'undead'"), std::string::npos) << log.text();
+}
+
+// The keywords in order of their bytes. Words a long description gives in
+// parentheses join the list after the name's on the first load and before
+// them once they are written as "keys": the same words, in another order.
+std::string sorted_words(const char* list)
+{
+    std::istringstream in(list);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    std::sort(words.begin(), words.end());
+    std::string text;
+    for (const std::string& word : words)
+        text += word + " ";
+    return text;
+}
+
+// Everything a prototype holds that a file can carry, one field a line.
+std::string describe(const MOB_INDEX_DATA* m)
+{
+    std::ostringstream o;
+    o << "vnum " << m->vnum << "\nrace " << (m->race ? m->race->name : "-") << "\nlevel " << m->level
+      << "\nalign " << m->alignment << "\nkeys " << sorted_words(m->name) << "\nshort " << m->short_descr << "\nlong "
+      << m->long_descr << "\ndesc " << m->description.c_str() << "\nact " << m->act << "\nform " << m->form_flags
+      << "\nparts " << m->parts << "\nimm " << m->imm_flags << "\nres " << m->res_flags << "\nvuln "
+      << m->vuln_flags << "\noff " << m->off_flags << "\nsex " << m->sex << "\nsize " << m->size << "\npos "
+      << m->default_pos << "\nstart_pos " << m->start_pos << "\nattack " << m->attack_type << "\ngroup "
+      << m->group << "\nwealth " << m->wealth << "\nclan " << (m->clan ? m->clan->name : "-") << "\nfeatures "
+      << m->features;
+    for (int i = 0; i < m->specials.size(); ++i)
+        o << " " << m->specials[i].name;
+    o << "\nspells";
+    for (int i = 0; i < m->spells.size(); ++i)
+        o << " " << m->spells[i];
+    o << "\nevents";
+    if (m->events)
+        for (unsigned i = 0; i < m->events->lines.size(); ++i)
+            o << " [" << m->events->lines[i].c_str() << "]";
+    o << "\nresist";
+    for (int r : m->base_resist)
+        o << " " << r;
+    for (const MOB_LEVEL_ADJUST* a : {&m->level_add, &m->percent_add})
+        o << "\nadjust " << a->hp << " " << a->mana << " " << a->damroll << " " << a->hitroll << " "
+          << a->armor_class[0] << " " << a->armor_class[1] << " " << a->armor_class[2] << " " << a->armor_class[3];
+    o << "\nrating " << m->rating_percent << "\nstats " << m->hit << " " << m->mana << " " << m->damroll << " "
+      << m->hitroll << " " << m->armor[0] << " " << m->armor[3];
+    if (const SHOP_DATA* shop = m->shop)
+        o << "\nshop " << shop->keeper << " " << shop->buy_type[0] << " " << shop->buy_type[1] << " "
+          << shop->buy_type[4] << " " << shop->profit_buy << " " << shop->profit_sell << " " << shop->open_hour
+          << " " << shop->close_hour;
+    o << "\ndrop " << m->drop.chance;
+    for (unsigned i = 0; i < m->drop.entries.size(); ++i)
+        o << " (" << m->drop.entries[i].level << "," << m->drop.entries[i].wear << ")";
+    return o.str();
+}
+
+// The crypt's mobiles, written as an area of their own.
+void write_crypt(const char* path, bool translation)
+{
+    FOUT out;
+    out.open(path);
+    out.put_format("#AREAQEV\r\neng Crypt\r\nvnum_min 7000\r\nvnum_max 7099\r\n\r\n");
+    for (int vnum = 7000; vnum <= 7099; ++vnum)
+        if (MOB_INDEX_DATA* mob = get_mob_index(vnum))
+            write_mob_block(out, mob, translation);
+    out.put_format("#END\r\n");
+    out.close(false);
+}
+
+std::vector<std::string> describe_crypt()
+{
+    std::vector<std::string> mobs;
+    for (int vnum = 7000; vnum <= 7099; ++vnum)
+        if (const MOB_INDEX_DATA* mob = get_mob_index(vnum))
+            mobs.push_back(describe(mob));
+    return mobs;
+}
+
+void forget_crypt()
+{
+    for (int vnum = 7000; vnum <= 7099; ++vnum)
+        delete get_mob_index(vnum);
+    delete area_last;
+}
+
+// The block a single mobile is written as.
+class MobWriter : public MobBlock {
+protected:
+    std::string block(const std::string& keys, bool translation = false)
+    {
+        LogCapture log;
+        EXPECT_EQ(load_mob(keys), 0) << log.text();
+        write_crypt("crypt_out.are", translation);
+        forget_crypt();
+        const std::string text = read_file("crypt_out.are");
+        const std::string header = "#AREAQEV\r\neng Crypt\r\nvnum_min 7000\r\nvnum_max 7099\r\n\r\n";
+        const std::string end = "#END\r\n";
+        EXPECT_EQ(text.substr(0, header.size()), header);
+        if (text.size() < header.size() + end.size())
+            return text;
+        return text.substr(header.size(), text.size() - header.size() - end.size());
+    }
+};
+
+TEST_F(MobWriter, BlocksLeaveOutWhatTheReaderAssumes)
+{
+    struct Case {
+        const char* name;
+        const char* keys;
+        const char* block;
+    };
+    const Case cases[] = {
+        {"race and level only", "race wolf\nlevel 0\n", "#MOB 7000\r\nRACE wolf\r\nLEVEL 0\r\n\r\n"},
+        {"written defaults are left out",
+         "race wolf\nlevel 3\nsex male\npos stand\nstart_pos standing\nsize small\nhittype claw\nalign 0\n"
+         "name монстр||а|у|а|ом|е\nlong Тут кто-то есть.\nspell bless\nflag sentinel\nres fire\nshop_buy 100\n",
+         "#MOB 7000\r\nRACE wolf\r\nLEVEL 3\r\nimm summon charm\r\nSHOP none\r\n\r\n"},
+        {"differences from the race",
+         "race wolf\nlevel 3\nflag -sentinel aggressive\nres cold\nsize giant\nhittype none\nsex neutral\n"
+         "spell -bless sanctuary\npos sleeping\n",
+         "#MOB 7000\r\nRACE wolf\r\nLEVEL 3\r\nflag -sentinel aggressive\r\nres cold\r\nsex neutral\r\n"
+         "pos sleep\r\nsize giant\r\nhittype none\r\nspell -bless sanctuary\r\n\r\n"},
+        {"keywords beyond the names, texts",
+         "race wolf\nlevel 3\nkeys ghoul вурдалак wol\nname вурдалак||а|у|а|ом|е\nnlong\nБродит.\nВоет.\n~\n"
+         "desc\nСтрашный.\n~\n",
+         "#MOB 7000\r\nRACE wolf\r\nLEVEL 3\r\nkeys ghoul\r\nname вурдалак||а|у|а|ом|е\r\n"
+         "nlong\r\nБродит.\r\nВоет.~\r\ndesc\r\nСтрашный.\r\n~\r\n\r\n"},
+        {"shop, offsets and events",
+         "race wolf\nlevel 3\nshop light trash\nshop_sell 80\nshop_close 23\ngroup 4\nmoney 12\nhp -2\n"
+         "ac_exotic 3\nhr% 10\nrating% -5\nclan Guardians\nspec spec_fido\nevent greet 100 hi\n",
+         "#MOB 7000\r\nRACE wolf\r\nLEVEL 3\r\nimm summon charm\r\nspec spec_fido\r\nclan Guardians\r\n"
+         "group 4\r\nmoney 12\r\nSHOP light trash\r\nshop_sell 80\r\nshop_close 23\r\nhp -2\r\nac4 +3\r\n"
+         "hr% +10\r\nrating% -5\r\nevent greet 100 hi\r\n\r\n"},
+        {"resistances and drops",
+         "race wolf\nlevel 0\nresist all 100\nresist fire 60\nresist weapon -5\ndrop_tc armor 30\n"
+         "drop_tc 'finger neck legs' 5\ndrop_chance 3\n",
+         "#MOB 7000\r\nRACE wolf\r\nLEVEL 0\r\nresist bash 95\r\nresist pierce 95\r\nresist slash 95\r\n"
+         "resist fire 100\r\nresist fire 60\r\nresist cold 100\r\nresist lightning 100\r\nresist acid 100\r\n"
+         "resist poison 100\r\nresist negative 100\r\nresist holy 100\r\nresist energy 100\r\n"
+         "resist mental 100\r\nresist disease 100\r\nresist water 100\r\nresist light 100\r\n"
+         "resist other 100\r\nresist harm 100\r\nresist charm 100\r\nresist sound 100\r\nresist air 100\r\n"
+         "resist earth 100\r\nresist magic 100\r\ndrop_tc armor 1\r\ndrop_tc 'finger neck legs' 1\r\n"
+         "drop_chance 3\r\n\r\n"},
+        {"translation keeps the texts only",
+         "race wolf\nlevel 3\nkeys ghoul\nlong Гуль здесь.\nalign 300\nflag aggressive\nevent greet 100 hi\n",
+         "#MOB 7000\r\nkeys ghoul\r\nlong Гуль здесь.\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(block(c.keys, std::string(c.name).rfind("translation", 0) == 0), c.block);
+    }
+}
+
+// Load, save, load, save: the second file equals the first byte for byte,
+// and the reloaded prototypes equal the first ones field for field.
+TEST_F(MobWriter, RoundTripKeepsEveryField)
+{
+    const std::string mobs =
+        "#MOB 7000\nrace wolf\nlevel 20\nkeys ghoul corpse-eater (old)\nname  вурдалак||а|у|а|ом|е \n"
+        "long Вурдалак (гуль) грызёт кость.\ndesc\n  Серая кожа.\nКрасные глаза.\n~\nalign -350\n"
+        "flag -sentinel aggressive undead knight\noff fast bash -dodge\nimm poison\nres -fire cold\nvuln holy\n"
+        "form sentient\npart -tail claws\nsex plural\nsize huge\npos rest\nstart_pos sleep\nhittype bite\n"
+        "group 77\nmoney 1234\nclan Guardians\nspec spec_thief\nspec spec_poison\nspell -bless sanctuary\n"
+        "event greet 100 say hello\nevent death 10 say bye\nresist all 100\nresist fire 60\nresist weapon -20\n"
+        "hp 5\nmana -5\ndr 2\nhr -2\nac1 1\nac2 2\nac3 3\nac4 4\nhp% 50\nmana% -50\ndr% 10\nhr% 20\nac1% 5\n"
+        "ac2% 6\nac3% 7\nac4% 8\nrating% 9\ndrop_tc any 50\ndrop_tc 'finger head' 10\ndrop_chance 4\n\n"
+        "#MOB 7001\nrace wolf\nlevel 1\nshop_buy 100\n\n"
+        "#MOB 7002\nrace human\nlevel 0\ndrop_tc treasure 10\nshop food light trash\nshop_buy 150\n"
+        "shop_sell 50\nshop_open 0\nshop_close 0\n\n"
+        "#MOB 7003\nrace wolf\nlevel 110\nnlong\nОн здесь.\n  И там.  \n~\nsex neutral\nhittype none\n"
+        "flag lycanthrope track\noff fly invis\nspell haste\n\n";
+    LogCapture log;
+    ASSERT_EQ(load(HEADER + mobs + "#END\n"), 0) << log.text();
+    const std::vector<std::string> first = describe_crypt();
+    ASSERT_EQ(first.size(), 4u);
+
+    write_crypt("crypt1.are", false);
+    forget_crypt();
+    ASSERT_EQ(load_tagged_area("crypt1.are"), 0) << log.text() << read_file("crypt1.are");
+    const std::vector<std::string> reloaded = describe_crypt();
+    ASSERT_EQ(reloaded.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(reloaded[i], first[i]);
+
+    write_crypt("crypt2.are", false);
+    EXPECT_EQ(read_file("crypt2.are"), read_file("crypt1.are"));
 }
 
 } // namespace
