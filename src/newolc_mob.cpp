@@ -50,6 +50,18 @@ constexpr BaseClass base_classes[] = {
     {1LL << 40, ACT_MAGE},    // lycanthrope
 };
 
+bool is_number(const char* word)
+{
+    if (*word == '-' || *word == '+')
+        ++word;
+    if (!*word)
+        return false;
+    for (; *word; ++word)
+        if (*word < '0' || *word > '9')
+            return false;
+    return true;
+}
+
 } // namespace
 
 void InAreaFormat::start_mob()
@@ -272,8 +284,8 @@ bool InAreaFormat::read_mob_flags()
 }
 
 // "all", "weapon" or a damage kind, and a number added to those kinds'
-// adjustments; "none" alone. Any other word is reported and left unread
-// with what follows it.
+// adjustments; "none" alone. Any other word is reported, and what follows
+// it is read as the next key.
 void InAreaFormat::read_mob_resist()
 {
     int* resist = mob_->base_resist;
@@ -291,6 +303,10 @@ void InAreaFormat::read_mob_resist()
         first = last = int(row->value) - RESIST_KIND_BASE;
     } else {
         log_bug("wrong index for resist token (%s)", word);
+        // A number where the kind belongs is the amount of a kind left out:
+        // it stands where the next key would, and no key is a number.
+        if (is_number(word))
+            fail("FIN::parse_tag: Unknown tag '%s'.", word);
         return;
     }
     const int amount = get_val(-100, 100);

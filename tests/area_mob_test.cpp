@@ -70,6 +70,7 @@ TEST_F(MobBlock, RefusalsAbortTheFile)
         const char* name;
         std::string text;
         const char* bug;
+        const char* earlier_bug = nullptr;
     };
     const std::string h = HEADER;
     const Case cases[] = {
@@ -99,6 +100,8 @@ TEST_F(MobBlock, RefusalsAbortTheFile)
          "FIN::get_val: number 101 is out of bounds -100..100"},
         {"resist with an unknown kind leaves its number as a key",
          h + "#MOB 7000\nrace wolf\nlevel 1\nresist brimstone 10\n#END\n", "FIN::parse_tag: Unknown tag '10'."},
+        {"resist with a bare number", h + "#MOB 7000\nrace wolf\nlevel 1\nresist -10\n#END\n",
+         "FIN::parse_tag: Unknown tag '-10'.", "wrong index for resist token (-10)"},
         {"drop level 0", h + "#MOB 7000\nrace wolf\nlevel 10\ndrop_tc any 0\n#END\n",
          "FIN::get_val: number 0 is out of bounds 1..101"},
         {"unknown position", h + "#MOB 7000\nrace wolf\nlevel 1\npos flying\n#END\n",
@@ -114,6 +117,9 @@ TEST_F(MobBlock, RefusalsAbortTheFile)
         LogCapture log;
         EXPECT_EQ(load(c.text), 1);
         EXPECT_NE(log.text().find(std::string("MSG: ") + c.bug + "\n"), std::string::npos) << log.text();
+        if (c.earlier_bug) {
+            EXPECT_NE(log.text().find(std::string("MSG: ") + c.earlier_bug + "\n"), std::string::npos) << log.text();
+        }
         EXPECT_EQ(get_mob_index(7000), nullptr) << "an aborted block leaves no prototype behind";
         EXPECT_EQ(get_mob_index(7050), nullptr);
     }
@@ -179,7 +185,7 @@ TEST_F(MobBlock, KeysAndTheirResults)
                  EXPECT_EQ(m->base_resist[k], k <= 3 ? -10 : 0) << k;
              EXPECT_EQ(m->base_resist[22], 3);
          }},
-        {"a bare resist number is reported and skipped", "race wolf\nlevel 1\nresist 10\nalign 5\n",
+        {"an unknown resist kind alone is reported and skipped", "race wolf\nlevel 1\nresist brimstone\nalign 5\n",
          [](const MOB_INDEX_DATA* m) {
              for (int k = 0; k <= 22; ++k)
                  EXPECT_EQ(m->base_resist[k], 0) << k;
@@ -292,7 +298,7 @@ TEST_F(MobBlock, ReportsThatDoNotAbort)
     const Case cases[] = {
         {"undead keyword without the form", "race wolf\nlevel 1\nkeys undead skeleton\n",
          "Mob 7000 has name 'undead' but has not any undead flags!"},
-        {"unknown resist kind", "race wolf\nlevel 1\nresist 10\n", "wrong index for resist token (10)"},
+        {"unknown resist kind", "race wolf\nlevel 1\nresist brimstone\n", "wrong index for resist token (brimstone)"},
         {"unknown feature", "race wolf\nlevel 1\nspec spec_nonsense\n", "FEATURES::add: Feature 'spec_nonsense' is unknown"},
         {"unknown flag word", "race wolf\nlevel 1\nflag sentinel flying\n", "list2flag: found wrong word: 'flying'"},
     };
