@@ -842,6 +842,21 @@ struct MOB_LEVEL_ADJUST {
     int mana = 0;
 };
 
+// What a slain mobile may leave: entries of a level (0: the victim's own)
+// and the wear flags an item may have, and the drop grade.
+struct MOB_DROP_ENTRY {
+    int level = 0;
+    int64_t wear = 0;
+};
+struct MOB_DROP {
+    int chance = 0;
+    Vector<MOB_DROP_ENTRY> entries;
+};
+inline void drop_list_push(MOB_DROP& drop, int level, int64_t wear)
+{
+    drop.entries.push_back(MOB_DROP_ENTRY{level, wear});
+}
+
 struct MOB_INDEX_DATA : CHAR_COMMON, ClassedRecord<MC_MOB_INDEX_DATA> {
     MOB_INDEX_DATA();
     ~MOB_INDEX_DATA();
@@ -876,6 +891,9 @@ struct MOB_INDEX_DATA : CHAR_COMMON, ClassedRecord<MC_MOB_INDEX_DATA> {
     int attack_type = 0;  // 0: chosen at creation
     MOB_LEVEL_ADJUST level_add;
     MOB_LEVEL_ADJUST percent_add;
+    int rating_percent = 0;
+    int group = 0;
+    MOB_DROP drop;
 };
 
 struct PC_DATA : ClassedRecord<MC_PC_DATA> {

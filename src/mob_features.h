@@ -7,6 +7,8 @@
 
 #include "std/vector.h"
 
+struct MOB_INDEX_DATA;
+
 struct FEATURE_ROW {
     const char* name;        // null ends the table
     const char* description;
@@ -26,6 +28,8 @@ public:
     // The names, blank-separated; "" when empty. Names that do not fit are
     // left out.
     void to_text(char* out, size_t size) const;
+    // Each feature's set-up of the prototype, in the order added.
+    void setup_all(MOB_INDEX_DATA* mobile) const;
 
     Vector<int> rows;
 };

@@ -35,6 +35,11 @@ private:
     void start_mob();
     bool read_mob_key();
     void finish_mob();
+    void read_mob_race();
+    bool read_mob_number();
+    bool read_mob_flags();
+    void read_mob_resist();
+    void read_mob_drop();
 
     // OBJ blocks.
     void start_obj();
