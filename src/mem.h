@@ -1149,6 +1149,21 @@ struct OBJ_COMMON {
     AFFECT_LIST affected;
 };
 
+// The actions an object prototype may carry its own message for.
+enum ObjMessage {
+    OBJ_MSG_REMOVE,
+    OBJ_MSG_NOREMOVE,
+    OBJ_MSG_WEAR,
+    OBJ_MSG_DROP,
+    OBJ_MSG_NODROP,
+    OBJ_MSG_PICK,
+    OBJ_MSG_GETFROM,
+    OBJ_MSG_PUTTO,
+    OBJ_MSG_GET,
+    OBJ_MSG_PUT,
+    OBJ_MESSAGE_COUNT
+};
+
 struct OBJ_INDEX_DATA : OBJ_COMMON, ClassedRecord<MC_OBJ_INDEX_DATA> {
     OBJ_INDEX_DATA();
     ~OBJ_INDEX_DATA();
@@ -1176,6 +1191,12 @@ struct OBJ_INDEX_DATA : OBJ_COMMON, ClassedRecord<MC_OBJ_INDEX_DATA> {
     int count = 0;            // live objects
     int weapon_percent = 0;   // average damage against the level's, percent
     int armor_percent[4] = {};
+    int64_t wear_restrictions = 0; // who may use it; "all" (bit 63) alone: anyone
+    int quality = 100;
+    int uid = 0;
+    // The object's own texts for actions on it, by OBJ_MSG_*; empty: the
+    // usual message.
+    char* messages[OBJ_MESSAGE_COUNT];
     bool new_format = false;
     bool valid = false;
 };

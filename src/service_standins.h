@@ -30,6 +30,15 @@ void leave_fight_record(CHAR_DATA* ch);
 void raw_kill_keep_inventory(CHAR_DATA* ch);
 void run_feature_list(MOB_INDEX_DATA* proto, CHAR_DATA* mobile);
 void run_own_features(CHAR_DATA* mobile);
+struct OBJ_COMMON;
+// A weapon's average damage before its wielder: value 1 in tenths, more
+// for a sharp edge; without ignore_condition worn weapons do less.
+double weapon_base_average(const OBJ_COMMON* weapon, bool ignore_condition);
+// The base damage scaled by the wielder's skills and strength (none: by
+// the weapon alone).
+double damage_modifier(CHAR_DATA* wielder, const OBJ_COMMON* weapon, double base);
+// The average extra damage of the weapon's special flags at a level.
+double weapon_flag_bonus(const OBJ_COMMON* weapon, int level);
 
 // Magic.
 bool weaken_char(CHAR_DATA* ch, int where, int duration, int level);
