@@ -8,6 +8,7 @@
 #include "comm.h"
 #include "grammar.h"
 #include "fin.h"
+#include "fout.h"
 #include "flags.h"
 #include "fread.h"
 #include "lookup.h"
@@ -388,4 +389,47 @@ bool read_obj_affect_key(AFFECT_LIST& list, FIN& in, const char* key, int level)
         list.add_group(JOIN_STRONGER, 0, AFFECT_FROM_NATURE, -1, level, {{apply, value}});
     }
     return true;
+}
+
+void write_obj_affect_keys(const AFFECT_LIST& list, FOUT& out)
+{
+    const Vector<AffectKey>& keys = affect_keys();
+    Vector<int64_t> sums;
+    for (unsigned i = 0; i < keys.size(); ++i)
+        sums.push_back(0);
+    bool spells = false;
+    for (const AFFECT& af : list) {
+        if (af.type != 0)
+            continue;
+        if (af.apply == APPLY_SPELL) {
+            spells = true;
+            continue;
+        }
+        // Every saving throw is one key.
+        const int apply = af.apply >= APPLY_SAVES && af.apply <= APPLY_SAVING_SPELL ? APPLY_SAVES : af.apply;
+        unsigned row = 0;
+        while (row < keys.size() && keys[row].apply != apply)
+            ++row;
+        if (row == keys.size()) {
+            log_bug("Found unknown apply type: %d", af.apply);
+            continue;
+        }
+        if (apply >= APPLY_RESIST_BITS && apply <= APPLY_VULN_BITS)
+            sums[row] |= int64_t(af.bitvector);
+        else
+            sums[row] += af.modifier;
+    }
+    if (spells)
+        for (const AFFECT& af : list)
+            if (af.apply == APPLY_SPELL && valid_skill(af.modifier))
+                out.put_format("apply_spell '%s'\r\n", skill_table[af.modifier].name);
+    for (unsigned row = 0; row < keys.size(); ++row) {
+        const int apply = keys[row].apply;
+        if (apply == APPLY_SPELL)
+            continue;
+        if (apply >= APPLY_RESIST_BITS && apply <= APPLY_VULN_BITS)
+            out.put_flags(keys[row].name, sums[row], immunity_flag_table, 0);
+        else
+            out.put_int(keys[row].name, int(sums[row]), 0);
+    }
 }

@@ -4,6 +4,7 @@
 #include "affects.h"
 #include "db.h"
 #include "flags.h"
+#include "fout.h"
 #include "lookup.h"
 #include "mem.h"
 #include "newolc.h"
@@ -16,7 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <algorithm>
 #include <functional>
+#include <sstream>
+#include <vector>
 #include <string>
 
 namespace {
@@ -348,6 +352,150 @@ TEST(WeaponAverage, ClassFactorsFlagsAndDamroll)
 
     weapon.item_type = ITEM_ARMOR;
     EXPECT_EQ(weapon_average_at_level(&weapon, 10), 0);
+}
+
+
+// ---------------------------------------------------------------------------
+// Writing
+
+// Objects of every kind of value key, with texts, messages, affects of each
+// key kind, high flag bits and the values the reader derives or defaults.
+const char* const RICH_OBJECTS =
+    "#OBJ 3000\ntype weapon\nlevel 20\nkeys blade rune\nname клин|ок|ка|ку|ок|ком|ке\n"
+    "long Клинок лежит здесь.\ndesc\nОстрый клинок.\n~\nextra руны rune\nРуны светятся.\n~\n"
+    "flag glow bless noget noput pk noflight auto2 log swim unique\nweapon sword\nave 120\nave% 15\n"
+    "hittype slash\nflag2 sharp flaming\nspell fly\napply_spell 'detect magic'\napply_hr 2\napply_dr 3\n"
+    "apply_svs -4\napply_resistfire 10\napply_spelldmgearth 5\napply_imm bash fire\napply_vuln cold\n"
+    "cost 1000\nweight 40\nmaterial iron\nquality 80\nsex female\nlimit 3\nrwear mage warrior\n"
+    "msg_wear Ты берёшь $o в руку.~\nmsg_remove\nТы убираешь $o.\nИ вздыхаешь.\n~\nevent wear_trigger 1\n\n"
+    "#OBJ 3001\ntype armor\nlevel 10\nac1 24\nac2 12\nac3 6\nac4% 40\nbulk 3\nwear shield\n"
+    "nlong Щит стоит у стены,\nпрямо у входа.\n~\n\n"
+    "#OBJ 3002\ntype container\nname сундук||а|у||ом|е\ntotal 50\nflag2 locked puton\nkey 3010\nmax 20\n"
+    "mlt 50\nlock 30\n\n"
+    "#OBJ 3003\ntype drink\ntotal 20\nfill 5\nliquid beer\nflag2 poisoned\n\n"
+    "#OBJ 3004\ntype fountain\nliquid milk\n\n"
+    "#OBJ 3005\ntype potion\nlevel 12\nspell_level 30\nspell armor 'detect magic' bless\ncost 10\n\n"
+    "#OBJ 3006\ntype wand\nlevel 5\ntotal 7\ncharges 3\nspell fly\n\n"
+    "#OBJ 3007\ntype furniture\ntotal 4\ntotal_weight 900\nflag2 sit_on rest_on sleep_in\nhp 150\n\n"
+    "#OBJ 3008\ntype food\nfill 10\ntotal 12\nflag2 poisoned\nmaterial food\ncost 3\n\n"
+    "#OBJ 3009\ntype money\nsilver 30\ngold 2\n\n"
+    "#OBJ 3010\ntype key\nwear -hold finger\n\n"
+    "#OBJ 3011\ntype portal\ndoor locked nopick\nflag2 go_with random\nroom 3001\nkey 3010\n\n"
+    "#OBJ 3012\ntype manual\nspell bless\n\n"
+    "#OBJ 3013\ntype light\ntimer 48\n\n"
+    "#OBJ 3014\ntype trash\nflag heap countheap stay_area\n\n"
+    "#OBJ 3015\ntype tail_weapon\nlevel 30\nweapon exotic\nave 50\nhittype bite\n\n"
+    "#OBJ 3016\ntype weapon\nlevel 10\nweapon bow\nave 100\nhittype pierce\n\n";
+
+// What a prototype holds, as text, so two loads can be compared.
+std::string describe(const OBJ_INDEX_DATA* o)
+{
+    std::ostringstream out;
+    out << "type " << o->item_type << " level " << o->level << "\nname " << o->name << "\nshort " << o->short_descr
+        << "\nlong " << o->long_descr << "\ndesc " << o->description.c_str() << "\nflags " << o->extra_flags
+        << " wear " << o->wear_flags << " rwear " << o->wear_restrictions << "\ncost " << o->cost << " charges "
+        << o->charges << " weight " << o->weight << " limit " << o->limit << " quality " << o->quality << " sex "
+        << o->gender << " uid " << o->uid << " material " << o->material << "\nvalues";
+    for (int v : o->value)
+        out << ' ' << v;
+    out << "\npercents " << o->weapon_percent;
+    for (int p : o->armor_percent)
+        out << ' ' << p;
+    for (const char* message : o->messages)
+        out << "\nmsg " << message;
+    for (const EXTRA_DESCR_DATA* ed = o->extra_descr; ed; ed = ed->next)
+        out << "\nextra " << ed->keyword << ": " << ed->description.c_str();
+    std::vector<std::string> affects;
+    for (const AFFECT& af : o->affected) {
+        std::ostringstream line;
+        line << af.type << '/' << af.origin << '/' << af.duration << '/' << af.level << '/' << af.apply << '/'
+             << af.modifier << '/' << af.bitvector;
+        affects.push_back(line.str());
+    }
+    std::sort(affects.begin(), affects.end());
+    for (const std::string& af : affects)
+        out << "\naffect " << af;
+    if (o->events)
+        for (const String& line : o->events->lines)
+            out << "\nevent " << line.c_str();
+    return out.str();
+}
+
+class ObjWriter : public ObjArea {
+protected:
+    // The loaded prototypes of the area as an area file.
+    std::string save(const char* path, bool translation = false)
+    {
+        FOUT out;
+        out.open(path);
+        out.put_format("#AREAQEV\r\nvnum_min 3000\r\nvnum_max 3099\r\n\r\n");
+        for (int vnum = 3000; vnum <= 3099; ++vnum)
+            if (OBJ_INDEX_DATA* obj = get_obj_index(vnum))
+                write_obj_block(out, obj, translation);
+        out.put_format("#END\r\n");
+        out.close(false);
+        return read_file(path);
+    }
+
+    std::vector<std::string> describe_all()
+    {
+        std::vector<std::string> all;
+        for (int vnum = 3000; vnum <= 3099; ++vnum)
+            if (OBJ_INDEX_DATA* obj = get_obj_index(vnum))
+                all.push_back(std::to_string(vnum) + " " + describe(obj));
+        return all;
+    }
+};
+
+// Load, save, load, save: the second file is the first, and the reloaded
+// prototypes are the ones first read.
+TEST_F(ObjWriter, RoundTripKeepsEveryPrototype)
+{
+    LogCapture log;
+    ASSERT_EQ(load(RICH_OBJECTS), 0) << log.text();
+    const std::vector<std::string> first = describe_all();
+    ASSERT_EQ(first.size(), 17u);
+    const std::string saved = save("first.are");
+    unload();
+
+    ASSERT_EQ(load_tagged_area("first.are"), 0) << log.text() << saved;
+    EXPECT_EQ(describe_all(), first) << saved;
+    EXPECT_EQ(save("second.are"), saved);
+    EXPECT_EQ(log.text().find("[ BUG ]"), std::string::npos) << log.text();
+}
+
+// The key literals, the order of the keys and what is left out.
+TEST_F(ObjWriter, WeaponBlockText)
+{
+    LogCapture log;
+    ASSERT_EQ(load("#OBJ 3000\ntype weapon\nlevel 10\nname меч||а|у||ом|е\nweapon sword\nave 100\n"
+                   "hittype slash\nflag2 sharp\napply_hr 2\napply_spell fly\ncost 50\n"),
+              0)
+        << log.text();
+    const std::string text = save("weapon.are");
+    const std::string block = text.substr(text.find("#OBJ"));
+    EXPECT_EQ(block, "#OBJ 3000\r\nTYPE weapon\r\nLEVEL 10\r\nname меч||а|у||ом|е\r\n"
+                     "apply_spell 'fly'\r\napply_hr 2\r\ncost 50\r\n"
+                     "ave 100 ; ave% = -20, true ave= 11.4\r\nhittype slash\r\nflag2 sharp\r\n\r\n#END\r\n");
+}
+
+TEST_F(ObjWriter, TranslationLeavesOutTypeLevelAndFlags)
+{
+    ASSERT_EQ(load("#OBJ 3000\ntype trash\nlevel 4\nflag glow\nname камень||я|ю||ем|е\n"), 0);
+    const std::string text = save("for_translate.are", true);
+    EXPECT_EQ(text.substr(text.find("#OBJ")), "#OBJ 3000\r\nname камень||я|ю||ем|е\r\n\r\n#END\r\n");
+}
+
+// A derived heap of a scroll is left to the reader; a heap set by hand on
+// another type is written.
+TEST_F(ObjWriter, HeapFlagsWrittenOnlyWhereNotDerived)
+{
+    ASSERT_EQ(load("#OBJ 3000\ntype scroll\n\n#OBJ 3001\ntype trash\nflag heap countheap\n"), 0);
+    const std::string text = save("heaps.are");
+    const size_t trash = text.find("#OBJ 3001");
+    ASSERT_NE(trash, std::string::npos);
+    EXPECT_EQ(text.substr(0, trash).find("flag"), std::string::npos) << text;
+    EXPECT_NE(text.find("flag heap countheap\r\n", trash), std::string::npos) << text;
 }
 
 } // namespace
