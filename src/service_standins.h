@@ -150,6 +150,11 @@ void quest_on_obj_taken(CHAR_DATA* taker, OBJ_DATA* obj, CHAR_DATA* victim);
 // The caster of the weakening spell at work, else the character forcing ch
 // to act; null when there is none.
 CHAR_DATA* taker_on_record(CHAR_DATA* ch);
+// The six-letter name of a skill in the affect table; "" for none (the
+// skill table has no such column yet).
+const char* skill_short_name(int sn, bool russian);
+// Until skills carry short names tests may answer for them.
+extern const char* (*skill_short_name_answer)(int sn, bool russian);
 // The target flags of a spell; bit 0x1 marks an offensive one.
 int skill_target_flags(int sn);
 // Until spells carry their target flags tests may answer for them.
