@@ -285,16 +285,21 @@ constexpr int ITEM_WEAPON = 5;
 constexpr int ITEM_TREASURE = 8;
 constexpr int ITEM_ARMOR = 9;
 constexpr int ITEM_POTION = 10;
+constexpr int ITEM_FURNITURE = 12;
 constexpr int ITEM_TRASH = 13;
 constexpr int ITEM_CONTAINER = 15;
 constexpr int ITEM_DRINK_CON = 17;
 constexpr int ITEM_KEY = 18;
+constexpr int ITEM_FOOD = 19;
 constexpr int ITEM_MONEY = 20;
 constexpr int ITEM_CORPSE_NPC = 23;
 constexpr int ITEM_CORPSE_PC = 24;
+constexpr int ITEM_FOUNTAIN = 25;
 constexpr int ITEM_PILL = 26;
 constexpr int ITEM_PORTAL = 29;
 constexpr int ITEM_JUKEBOX = 34;
+constexpr int ITEM_SEED = 37;
+constexpr int ITEM_MANUAL = 39;
 constexpr int ITEM_TAIL_WEAPON = 40;
 
 // Wear flags: where an object can be worn.

@@ -12,10 +12,9 @@
 #include "materials.h"
 #include "mem.h"
 #include "newolc.h"
+#include "newolc_obj.h"
 #include "objects.h"
-#include "script_events.h"
 #include "service_standins.h"
-#include "tables.h"
 #include "util.h"
 
 namespace {
@@ -23,11 +22,6 @@ namespace {
 constexpr int MAX_VNUM = 700000000;
 constexpr int64_t AREA_FULLSAVE = 0x800;
 
-constexpr int ITEM_FURNITURE = 12;
-constexpr int ITEM_FOOD = 19;
-constexpr int ITEM_FOUNTAIN = 25;
-constexpr int ITEM_SEED = 37;
-constexpr int ITEM_MANUAL = 39;
 constexpr int WEAPON_BOW = 9;
 constexpr int HITTYPE_DEFAULT = 41;
 
@@ -40,12 +34,6 @@ constexpr int EX_CLOSED = 0x2;
 constexpr int EX_LOCKED = 0x4;
 constexpr int EX_PICKPROOF = 0x20;
 constexpr int EX_NOPASS = 0x40;
-
-// Bits the game keeps for itself; a prototype leaves the reader without
-// them, and unused by resets so far.
-constexpr int64_t EXTRA_RUNTIME_BITS = 0x4000LL | 0x200000LL | 0x100000000LL | ITEM_NO_RESETS | 0x800000000000LL |
-                                       ITEM_AFFECTS_CHECKING | 0x40000000000000LL | ITEM_FOR_SELL |
-                                       0x800000000000000LL;
 
 constexpr int RANDOM_TEMPLATE_FIRST = 201000;
 constexpr int RANDOM_TEMPLATE_LAST = 210000;
@@ -130,10 +118,6 @@ const SpellKey spell_keys[] = {
     {ITEM_WEAPON, 2, 1}, {ITEM_MANUAL, 1, 1},
 };
 
-const char* const message_keys[OBJ_MESSAGE_COUNT] = {
-    "msg_remove", "msg_noremove", "msg_wear", "msg_drop", "msg_nodrop",
-    "msg_pick",   "msg_getfrom",  "msg_putto", "msg_get",  "msg_put",
-};
 
 // Tail weapons take the weapon's keys.
 int key_type(int item_type)
@@ -213,12 +197,13 @@ int liquid_drink_flags(int liquid)
 void derive_type_values(OBJ_INDEX_DATA* obj)
 {
     int* v = obj->value;
+    if (heap_is_derived(obj))
+        obj->extra_flags |= ITEM_HEAP | ITEM_COUNTHEAP;
     switch (obj->item_type) {
     case ITEM_SCROLL:
     case ITEM_POTION:
     case ITEM_PILL:
     case ITEM_SEED:
-        obj->extra_flags |= ITEM_HEAP | ITEM_COUNTHEAP;
         if (v[0] < 0)
             v[0] = obj->level;
         break;
@@ -237,13 +222,12 @@ void derive_type_values(OBJ_INDEX_DATA* obj)
         if (v[0] == WEAPON_BOW && obj->charges == 0)
             obj->charges = 100;
         if (obj->weapon_percent == 0)
-            obj->weapon_percent =
-                int(int64_t(v[1]) * 100 / object_power_by_level(obj->level, v[0] == WEAPON_BOW) - 100);
+            obj->weapon_percent = derived_weapon_percent(obj);
         break;
     case ITEM_ARMOR:
         for (int i = 0; i < 4; ++i)
             if (obj->armor_percent[i] == 0)
-                obj->armor_percent[i] = int(int64_t(v[i]) * 100 / armor_value_by_level(i, obj->level) - 100);
+                obj->armor_percent[i] = derived_armor_percent(obj, i);
         break;
     case ITEM_CONTAINER:
         if (v[3] < 0)
@@ -260,10 +244,6 @@ void derive_type_values(OBJ_INDEX_DATA* obj)
         if (obj->item_type == ITEM_DRINK_CON && v[1] < 0)
             v[1] = v[0];
         v[3] = (v[3] & DRINK_POISONED) | liquid_drink_flags(v[2]);
-        break;
-    case ITEM_FOOD:
-        if (!(material_table[material_index(obj->material)].flags & MATERIAL_PERISHABLE))
-            obj->extra_flags |= ITEM_HEAP | ITEM_COUNTHEAP;
         break;
     case ITEM_MANUAL:
         v[0] = 100;
@@ -292,6 +272,37 @@ void check_heap(OBJ_INDEX_DATA* obj)
 }
 
 } // namespace
+
+const char* const obj_message_keys[OBJ_MESSAGE_COUNT] = {
+    "msg_remove", "msg_noremove", "msg_wear", "msg_drop", "msg_nodrop",
+    "msg_pick",   "msg_getfrom",  "msg_putto", "msg_get",  "msg_put",
+};
+
+int derived_weapon_percent(const OBJ_INDEX_DATA* obj)
+{
+    const int* v = obj->value;
+    return int(int64_t(v[1]) * 100 / object_power_by_level(obj->level, v[0] == WEAPON_BOW) - 100);
+}
+
+int derived_armor_percent(const OBJ_INDEX_DATA* obj, int i)
+{
+    return int(int64_t(obj->value[i]) * 100 / armor_value_by_level(i, obj->level) - 100);
+}
+
+bool heap_is_derived(const OBJ_INDEX_DATA* obj)
+{
+    switch (obj->item_type) {
+    case ITEM_SCROLL:
+    case ITEM_POTION:
+    case ITEM_PILL:
+    case ITEM_SEED:
+        return true;
+    case ITEM_FOOD:
+        return !(material_table[material_index(obj->material)].flags & MATERIAL_PERISHABLE);
+    default:
+        return false;
+    }
+}
 
 int64_t complete_wear_restrictions(int64_t restrictions)
 {
@@ -388,7 +399,7 @@ bool InAreaFormat::read_obj_common_key()
             return true;
         }
     for (int i = 0; i < OBJ_MESSAGE_COUNT; ++i)
-        if (key_is(message_keys[i])) {
+        if (key_is(obj_message_keys[i])) {
             replace_string(obj->messages[i], get_strs_static());
             pass_line();
             return true;
@@ -499,7 +510,7 @@ void InAreaFormat::finish_obj()
     obj->wear_restrictions = complete_wear_restrictions(obj->wear_restrictions);
     OBJ_INDEX_DATA::complete_texts(obj, false);
 
-    obj->extra_flags &= ~EXTRA_RUNTIME_BITS;
+    obj->extra_flags &= ~OBJ_EXTRA_RUNTIME_BITS;
     obj->extra_flags |= ITEM_NO_RESETS;
     if (obj->extra_flags & ITEM_STAY_AREA)
         area_->flags |= AREA_BINDS_OBJECTS;

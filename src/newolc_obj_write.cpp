@@ -7,38 +7,21 @@
 #include "flags.h"
 #include "fout.h"
 #include "grammar.h"
-#include "lookup.h"
-#include "materials.h"
 #include "mem.h"
 #include "newolc.h"
-#include "objects.h"
+#include "newolc_obj.h"
 #include "skill_list.h"
 #include "tables.h"
 
 namespace {
 
-constexpr int ITEM_FURNITURE = 12;
-constexpr int ITEM_FOOD = 19;
-constexpr int ITEM_FOUNTAIN = 25;
-constexpr int ITEM_SEED = 37;
-constexpr int ITEM_MANUAL = 39;
-constexpr int WEAPON_BOW = 9;
 constexpr int MAX_KEYWORD_LENGTH = 30;
 
-// Bits the reader clears or sets by itself, and the writer's own mark of
-// objects already written to a home file.
-constexpr int64_t EXTRA_UNWRITTEN_BITS = 0x4000LL | 0x200000LL | 0x100000000LL | ITEM_NO_RESETS | 0x800000000000LL |
-                                         ITEM_AFFECTS_CHECKING | 0x40000000000000LL | ITEM_FOR_SELL |
-                                         0x800000000000000LL;
 // Container flags of live containers only.
 constexpr int CONT_RUNTIME_BITS = 0xE0;
 
 const char* const DEFAULT_OBJ_SHORT = "предмет||а|у||ом|е";
 
-const char* const message_keys[OBJ_MESSAGE_COUNT] = {
-    "msg_remove", "msg_noremove", "msg_wear", "msg_drop", "msg_nodrop",
-    "msg_pick",   "msg_getfrom",  "msg_putto", "msg_get",  "msg_put",
-};
 
 void add_name_words(char* list, size_t size, const char* text, int min_length)
 {
@@ -60,22 +43,6 @@ void generated_keywords(const OBJ_INDEX_DATA* obj, char* list, size_t size)
             add_name_words(list, size, row->russian_name, 1);
             break;
         }
-}
-
-// The reader sets heap and countheap on these types by itself.
-bool heap_is_derived(const OBJ_INDEX_DATA* obj)
-{
-    switch (obj->item_type) {
-    case ITEM_SCROLL:
-    case ITEM_POTION:
-    case ITEM_PILL:
-    case ITEM_SEED:
-        return true;
-    case ITEM_FOOD:
-        return !(material_table[material_index(obj->material)].flags & MATERIAL_PERISHABLE);
-    default:
-        return false;
-    }
 }
 
 // The reader reads "total" from 1 (wands) or 0 up; an unlimited one is kept
@@ -100,8 +67,7 @@ void put_weapon_values(FOUT& out, const OBJ_INDEX_DATA* obj)
     out.put_format("ave %d ; ave%% = %d, true ave= %.1f\r\n", v[1], obj->weapon_percent,
                    weapon_average_at_level(obj, obj->level));
     // The percentage the reader derives needs no line of its own.
-    const int derived = int(int64_t(v[1]) * 100 / object_power_by_level(obj->level, v[0] == WEAPON_BOW) - 100);
-    out.put_int("ave%", obj->weapon_percent, derived);
+    out.put_int("ave%", obj->weapon_percent, derived_weapon_percent(obj));
     out.put_hittype(v[3], 0);
     out.put_flags("flag2", v[4], weapon_flag_table, 0);
     put_spells(out, obj, 2, 1);
@@ -114,10 +80,8 @@ void put_armor_values(FOUT& out, const OBJ_INDEX_DATA* obj)
     for (int i = 0; i < 4; ++i)
         out.put_int(keys[i], obj->value[i], 0);
     out.put_int("bulk", obj->value[4], 0);
-    for (int i = 0; i < 4; ++i) {
-        const int derived = int(int64_t(obj->value[i]) * 100 / armor_value_by_level(i, obj->level) - 100);
-        out.put_int(percent_keys[i], obj->armor_percent[i], derived);
-    }
+    for (int i = 0; i < 4; ++i)
+        out.put_int(percent_keys[i], obj->armor_percent[i], derived_armor_percent(obj, i));
 }
 
 void put_liquid_values(FOUT& out, const OBJ_INDEX_DATA* obj)
@@ -224,7 +188,7 @@ void write_obj_block(FOUT& out, OBJ_INDEX_DATA* obj, bool translation)
     out.put_extra(obj->extra_descr);
 
     if (!translation) {
-        int64_t flags = obj->extra_flags & ~EXTRA_UNWRITTEN_BITS;
+        int64_t flags = obj->extra_flags & ~OBJ_EXTRA_RUNTIME_BITS;
         if ((flags & ITEM_COUNTHEAP) && heap_is_derived(obj))
             flags &= ~(ITEM_HEAP | ITEM_COUNTHEAP);
         out.put_flags("flag", flags, extra_flag_table, 0);
@@ -246,7 +210,7 @@ void write_obj_block(FOUT& out, OBJ_INDEX_DATA* obj, bool translation)
     put_type_values(out, obj);
     // Messages are texts when read, so they are written as texts.
     for (int i = 0; i < OBJ_MESSAGE_COUNT; ++i)
-        out.put_text(message_keys[i], obj->messages[i], nullptr);
+        out.put_text(obj_message_keys[i], obj->messages[i], nullptr);
     if (obj->events)
         obj->events->Write(&out);
     out.newline();
