@@ -184,6 +184,10 @@ class FIN;
 // An affect key of a tagged object block read into the list; whether the
 // key was one.
 bool read_obj_affect_key(AFFECT_LIST& list, FIN& in, const char* key, int level);
+class FOUT;
+// The type-0 records of a prototype as the affect keys of its block: one
+// line per key with the records' sum, one "apply_spell" line per spell.
+void write_obj_affect_keys(const AFFECT_LIST& list, FOUT& out);
 
 // Adding and removing; each ends in the owner's recalculation.
 bool char_add_affect(CHAR_DATA* ch, int mode, int skill, int origin, int ticks, int level,

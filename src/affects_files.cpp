@@ -8,10 +8,12 @@
 #include "comm.h"
 #include "grammar.h"
 #include "fin.h"
+#include "fout.h"
 #include "flags.h"
 #include "fread.h"
 #include "lookup.h"
 #include "mem.h"
+#include "service_standins.h"
 #include "skill_list.h"
 #include "skills.h"
 #include "util.h"
@@ -103,10 +105,199 @@ const char* skill_name(bool russian, int sn)
     return row.name ? row.name : "";
 }
 
+
+// The affect table: five columns of twelve cells, each cell a duration
+// slot, a colour and a six-letter name.
+constexpr int TABLE_COLUMNS = 5;
+constexpr int TABLE_ROWS = 12;
+constexpr int TABLE_COLUMN_WIDTH = 14; // visible characters
+constexpr int SUPER_ROWS = 9;
+constexpr uint64_t SKILL_HARMFUL = 0x200000;
+constexpr uint64_t SKILL_SHOWN_AMONG_OTHER = 0x200; // in the superclass word
+constexpr int NOT_PRESENT = -2;
+
+struct TableCell {
+    char code[5] = "    ";
+    char colour = 'D';
+    char name[7] = "";
+};
+
+// Names the table shows whether or not the spell is on.
+struct FixedName {
+    int column, row; // 1-based
+    const char* english;
+    const char* russian;
+};
+const FixedName fixed_names[] = {
+    {1, 1, "Sanc", "Свят"},     {1, 3, "Bless", "Благо"},   {1, 4, "P-shld", "З-щит"}, {1, 5, "Skin", "Кожа"},
+    {1, 6, "Armor", "Броня"},   {1, 7, "Shield", "Щит"},    {1, 8, "Dust", "Вихрь"},   {1, 10, "Haste", "Спешка"},
+    {1, 11, "Frenzy", "Ярость"}, {1, 12, "Giant", "Сила"},  {2, 1, "D-inv", "В-нев"},  {2, 2, "D-hide", "В-скр"},
+    {2, 3, "Far", "Даль"},      {2, 4, "D-evil", "В-зло"},  {2, 5, "D-good", "В-добр"}, {2, 6, "D-mag", "В-маг"},
+    {2, 7, "Infra", "Инфра"},   {2, 9, "Cloud", "Облако"}, {2, 10, "Inv", "Нев"},     {2, 11, "Sneak", "Крад"},
+    {2, 12, "Hide", "Прятк"},   {3, 11, "Pass", "Сквозь"},  {3, 12, "Fly", "Полёт"},
+};
+
+// Spells with a cell of their own, in the order they take it.
+struct Placement {
+    const char* skill;
+    int column, row;
+};
+const Placement placements[] = {
+    {"sanctuary", 1, 1},         {"bless", 1, 3},          {"protection shield", 1, 4}, {"stone skin", 1, 5},
+    {"armor", 1, 6},             {"shield", 1, 7},         {"dust devil", 1, 8},        {"haste", 1, 10},
+    {"giant strength", 1, 12},   {"detect invis", 2, 1},   {"detect hidden", 2, 2},     {"farsight", 2, 3},
+    {"detect evil", 2, 4},       {"detect good", 2, 5},    {"detect magic", 2, 6},      {"infravision", 2, 7},
+    {"magic cloud", 2, 9},       {"invisibility", 2, 10},  {"sneak", 2, 11},            {"hide", 2, 12},
+    {"pass door", 3, 11},        {"fly", 3, 12},           {"frenzy", 1, 11},           {"berserk", 1, 11},
+    {"holy rage", 1, 11},        {"protection good", 1, 2}, {"protection evil", 1, 2},  {"masquerade", 2, 12},
+};
+
+const char* const english_header =
+    "{w==={w(Protect){w={w{w==={w(Detect){w==={w{w===={w(Super){w==={w==={w(Troubles){w={w{w={w{w===(Other){w==={w=";
+const char* const russian_captions[TABLE_COLUMNS] = {"(Защита)", "(Ощущения)", "(Супер)", "(Проблемы)", "(Разное)"};
+const char* const english_lower_captions[TABLE_COLUMNS] = {"(Power)", "(Illusion)", "(Travel)", "(Troubles)",
+                                                           "(Other)"};
+const char* const russian_lower_captions[TABLE_COLUMNS] = {"(Сила)", "(Иллюзии)", "(Путь)", "(Проблемы)", "(Разное)"};
+
+// A rule line of the table: each caption centred in its column.
+String caption_line(const char* const* captions)
+{
+    String line;
+    for (int column = 0; column < TABLE_COLUMNS; ++column) {
+        const int length = int(strlen(captions[column]));
+        const int left = (TABLE_COLUMN_WIDTH - length) / 2;
+        line += "{w";
+        line += String(left, '=');
+        line += captions[column];
+        line += String(TABLE_COLUMN_WIDTH - length - left, '=');
+    }
+    return line;
+}
+
+void duration_code(char* out, int pulses)
+{
+    char code[16];
+    if (pulses < 0)
+        snprintf(code, sizeof code, "C***");
+    else if (pulses <= 199)
+        snprintf(code, sizeof code, "R%2dc", pulses / PULSES_PER_SECOND);
+    else if (pulses <= 399)
+        snprintf(code, sizeof code, "M%2dc", pulses / PULSES_PER_SECOND);
+    else if (pulses < 23761)
+        snprintf(code, sizeof code, "G>%-2d", pulses / PULSES_PER_TICK);
+    else
+        snprintf(code, sizeof code, "G>99");
+    // Every code is four characters wide.
+    const size_t length = strlen(code);
+    for (size_t i = 0; i < 4; ++i)
+        out[i] = i < length ? code[i] : ' ';
+    out[4] = '\0';
+}
+
+// The short name cut to six characters, its first letter capitalised.
+void set_cell_name(TableCell& cell, const char* name)
+{
+    snprintf(cell.name, sizeof cell.name, "%.6s", name ? name : "");
+    cell.name[0] = upper_char(cell.name[0]);
+}
+
+String show_table(const AFFECT_LIST& list, CHAR_DATA* viewer, int options)
+{
+    const bool russian = viewer_russian(viewer);
+    const char* eol = options & AFFECT_SHOW_RETURN ? "\n" : "\r\n";
+    TableCell cells[TABLE_COLUMNS][TABLE_ROWS];
+    for (const FixedName& fixed : fixed_names)
+        set_cell_name(cells[fixed.column - 1][fixed.row - 1], russian ? fixed.russian : fixed.english);
+
+    const int alignment = viewer ? viewer->alignment : 0;
+    if (alignment >= 350 || alignment <= -350) {
+        const int sn = skill_by_exact_name(alignment >= 350 ? "protection evil" : "protection good");
+        if (sn > 0)
+            set_cell_name(cells[0][1], skill_short_name(sn, russian));
+    }
+
+    Vector<int> slot;
+    for (int sn = 0; sn < MAX_SKILL; ++sn)
+        slot.push_back(NOT_PRESENT);
+    for (unsigned i = 0; i < list.size(); ++i)
+        if (list.starts_group(i) && valid_skill(list[i].type))
+            slot[list[i].type] = list[i].duration < 0 ? -1 : list[i].duration;
+
+    Vector<bool> placed;
+    for (int sn = 0; sn < MAX_SKILL; ++sn)
+        placed.push_back(false);
+    for (const Placement& placement : placements) {
+        const int sn = skill_by_exact_name(placement.skill);
+        if (sn <= 0)
+            continue;
+        placed[sn] = true;
+        if (slot[sn] == NOT_PRESENT)
+            continue;
+        TableCell& cell = cells[placement.column - 1][placement.row - 1];
+        duration_code(cell.code, slot[sn]);
+        cell.colour = 'g';
+        // The alignment cell keeps the name the reader's alignment gave it.
+        const char* own = skill_short_name(sn, russian);
+        if (own && *own && &cell != &cells[0][1])
+            set_cell_name(cell, own);
+    }
+
+    const uint64_t viewer_classes = viewer ? (uint64_t(viewer->act) >> 32) & SKILL_SUPERCLASS_MARKERS : 0;
+    int troubles = 0, supers = 0, others = 0;
+    for (int sn = 1; sn < MAX_SKILL; ++sn) {
+        if (placed[sn] || slot[sn] == NOT_PRESENT)
+            continue;
+        const SKILL_ENTRY& row = skill_table[sn];
+        const char* name = skill_short_name(sn, russian);
+        if (!name || !*name)
+            continue;
+        TableCell* cell = nullptr;
+        char colour = 'g';
+        if (row.flags & SKILL_HARMFUL) {
+            colour = 'r';
+            if (troubles < TABLE_ROWS)
+                cell = &cells[3][troubles++];
+            else if (others < TABLE_ROWS)
+                cell = &cells[4][others++];
+        } else if (row.flags & SKILL_SUPERCLASS) {
+            if ((row.superclass_mask & SKILL_SUPERCLASS_MARKERS) == viewer_classes) {
+                if (supers < SUPER_ROWS)
+                    cell = &cells[2][supers++];
+            } else if (others < TABLE_ROWS) {
+                cell = &cells[4][others++];
+            }
+        } else if ((row.superclass_mask & SKILL_SHOWN_AMONG_OTHER) && others < TABLE_ROWS) {
+            cell = &cells[4][others++];
+        }
+        if (!cell)
+            continue;
+        duration_code(cell->code, slot[sn]);
+        cell->colour = colour;
+        set_cell_name(*cell, name);
+    }
+
+    String text = russian ? caption_line(russian_captions) : String(english_header);
+    text += eol;
+    for (int row = 0; row < TABLE_ROWS; ++row) {
+        for (int column = 0; column < TABLE_COLUMNS; ++column) {
+            const TableCell& cell = cells[column][row];
+            text.appendf("{w[{%c%s{w]{%c%-6s  ", cell.colour, cell.code, cell.colour, cell.name);
+        }
+        text += eol;
+    }
+    text += caption_line(russian ? russian_lower_captions : english_lower_captions);
+    text += eol;
+    if (!(options & AFFECT_SHOW_RETURN) && viewer)
+        write_to_char(text.c_str(), viewer);
+    return text;
+}
+
 } // namespace
 
 String AFFECT_LIST::show(CHAR_DATA* viewer, int options) const
 {
+    if (options & AFFECT_SHOW_TABLE)
+        return show_table(*this, viewer, options);
     const bool russian = viewer_russian(viewer);
     const bool immortal = options & AFFECT_SHOW_IMMORTAL;
     const char* eol = options & AFFECT_SHOW_RETURN ? "\n" : "\r\n";
@@ -388,4 +579,47 @@ bool read_obj_affect_key(AFFECT_LIST& list, FIN& in, const char* key, int level)
         list.add_group(JOIN_STRONGER, 0, AFFECT_FROM_NATURE, -1, level, {{apply, value}});
     }
     return true;
+}
+
+void write_obj_affect_keys(const AFFECT_LIST& list, FOUT& out)
+{
+    const Vector<AffectKey>& keys = affect_keys();
+    Vector<int64_t> sums;
+    for (unsigned i = 0; i < keys.size(); ++i)
+        sums.push_back(0);
+    bool spells = false;
+    for (const AFFECT& af : list) {
+        if (af.type != 0)
+            continue;
+        if (af.apply == APPLY_SPELL) {
+            spells = true;
+            continue;
+        }
+        // Every saving throw is one key.
+        const int apply = af.apply >= APPLY_SAVES && af.apply <= APPLY_SAVING_SPELL ? APPLY_SAVES : af.apply;
+        unsigned row = 0;
+        while (row < keys.size() && keys[row].apply != apply)
+            ++row;
+        if (row == keys.size()) {
+            log_bug("Found unknown apply type: %d", af.apply);
+            continue;
+        }
+        if (apply >= APPLY_RESIST_BITS && apply <= APPLY_VULN_BITS)
+            sums[row] |= int64_t(af.bitvector);
+        else
+            sums[row] += af.modifier;
+    }
+    if (spells)
+        for (const AFFECT& af : list)
+            if (af.apply == APPLY_SPELL && valid_skill(af.modifier))
+                out.put_format("apply_spell '%s'\r\n", skill_table[af.modifier].name);
+    for (unsigned row = 0; row < keys.size(); ++row) {
+        const int apply = keys[row].apply;
+        if (apply == APPLY_SPELL)
+            continue;
+        if (apply >= APPLY_RESIST_BITS && apply <= APPLY_VULN_BITS)
+            out.put_flags(keys[row].name, sums[row], immunity_flag_table, 0);
+        else
+            out.put_int(keys[row].name, int(sums[row]), 0);
+    }
 }

@@ -78,6 +78,8 @@ void load_criminals();
 struct ItemGenerator {
     static ItemGenerator& instance();
     void init(int value);
+    // An object prototype the generator may make random items from.
+    void add_template(int level, int64_t wear_flags, int vnum);
 };
 void load_all_containers();
 void save_all_containers();

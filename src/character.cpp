@@ -191,6 +191,11 @@ bool is_russian(CHAR_DATA* ch)
     return ch->pcdata && (ch->pcdata->config & CONFIG_RUSCMD);
 }
 
+const char* lang_text(CHAR_DATA* ch, const char* english, const char* russian)
+{
+    return ch && is_russian(ch) ? russian : english;
+}
+
 // ---------------------------------------------------------------------------
 // Tests
 

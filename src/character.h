@@ -21,6 +21,8 @@ const char* race_noun(CHAR_DATA* ch, char case_letter);
 
 // Whether the character gets Russian texts.
 bool is_russian(CHAR_DATA* ch);
+// The text in the character's language.
+const char* lang_text(CHAR_DATA* ch, const char* english, const char* russian);
 
 // The damned list: player ids, saved as the criminals file.
 bool damned_list_contains(unsigned id);

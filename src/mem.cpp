@@ -538,6 +538,8 @@ OBJ_INDEX_DATA::OBJ_INDEX_DATA()
     allocator().inc_object_count(MC_OBJ_INDEX_DATA);
     init_obj_common(*this);
     material = owner_text = rus_name = empty_text();
+    for (char*& message : messages)
+        message = empty_text();
     ++world_totals.obj_prototypes;
     valid = true;
 }
@@ -548,6 +550,8 @@ OBJ_INDEX_DATA::~OBJ_INDEX_DATA()
     release(material);
     release(owner_text);
     release(rus_name);
+    for (char*& message : messages)
+        release(message);
 
     OBJ_DATA* cursor;
     {

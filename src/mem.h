@@ -285,16 +285,21 @@ constexpr int ITEM_WEAPON = 5;
 constexpr int ITEM_TREASURE = 8;
 constexpr int ITEM_ARMOR = 9;
 constexpr int ITEM_POTION = 10;
+constexpr int ITEM_FURNITURE = 12;
 constexpr int ITEM_TRASH = 13;
 constexpr int ITEM_CONTAINER = 15;
 constexpr int ITEM_DRINK_CON = 17;
 constexpr int ITEM_KEY = 18;
+constexpr int ITEM_FOOD = 19;
 constexpr int ITEM_MONEY = 20;
 constexpr int ITEM_CORPSE_NPC = 23;
 constexpr int ITEM_CORPSE_PC = 24;
+constexpr int ITEM_FOUNTAIN = 25;
 constexpr int ITEM_PILL = 26;
 constexpr int ITEM_PORTAL = 29;
 constexpr int ITEM_JUKEBOX = 34;
+constexpr int ITEM_SEED = 37;
+constexpr int ITEM_MANUAL = 39;
 constexpr int ITEM_TAIL_WEAPON = 40;
 
 // Wear flags: where an object can be worn.
@@ -1167,6 +1172,21 @@ struct OBJ_COMMON {
     AFFECT_LIST affected;
 };
 
+// The actions an object prototype may carry its own message for.
+enum ObjMessage {
+    OBJ_MSG_REMOVE,
+    OBJ_MSG_NOREMOVE,
+    OBJ_MSG_WEAR,
+    OBJ_MSG_DROP,
+    OBJ_MSG_NODROP,
+    OBJ_MSG_PICK,
+    OBJ_MSG_GETFROM,
+    OBJ_MSG_PUTTO,
+    OBJ_MSG_GET,
+    OBJ_MSG_PUT,
+    OBJ_MESSAGE_COUNT
+};
+
 struct OBJ_INDEX_DATA : OBJ_COMMON, ClassedRecord<MC_OBJ_INDEX_DATA> {
     OBJ_INDEX_DATA();
     ~OBJ_INDEX_DATA();
@@ -1194,6 +1214,12 @@ struct OBJ_INDEX_DATA : OBJ_COMMON, ClassedRecord<MC_OBJ_INDEX_DATA> {
     int count = 0;            // live objects
     int weapon_percent = 0;   // average damage against the level's, percent
     int armor_percent[4] = {};
+    int64_t wear_restrictions = 0; // who may use it; "all" (bit 63) alone: anyone
+    int quality = 100;
+    int uid = 0;
+    // The object's own texts for actions on it, by OBJ_MSG_*; empty: the
+    // usual message.
+    char* messages[OBJ_MESSAGE_COUNT];
     bool new_format = false;
     bool valid = false;
 };

@@ -91,3 +91,14 @@ struct ITEM_TYPE_WEAR {
     int64_t fallback_wear;
 };
 const ITEM_TYPE_WEAR& item_type_wear(int item_type);
+
+// Who may use an object: a restriction word of 0 becomes "all" alone;
+// otherwise every group of the word in which no bit is set gets all of its
+// bits.
+constexpr int64_t WEAR_RESTRICT_ALL = INT64_MIN; // bit 63
+int64_t complete_wear_restrictions(int64_t restrictions);
+
+struct OBJ_COMMON;
+// The average damage of a weapon or tail weapon at a level; 0 for other
+// objects.
+double weapon_average_at_level(const OBJ_COMMON* object, int level);

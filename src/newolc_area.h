@@ -45,6 +45,8 @@ private:
     void start_obj();
     bool read_obj_key();
     void finish_obj();
+    bool read_obj_common_key();
+    bool read_obj_value_key();
 
     // ROOM blocks and the raw script sections.
     void start_room();

@@ -30,6 +30,15 @@ void leave_fight_record(CHAR_DATA* ch);
 void raw_kill_keep_inventory(CHAR_DATA* ch);
 void run_feature_list(MOB_INDEX_DATA* proto, CHAR_DATA* mobile);
 void run_own_features(CHAR_DATA* mobile);
+struct OBJ_COMMON;
+// A weapon's average damage before its wielder: value 1 in tenths, more
+// for a sharp edge; without ignore_condition worn weapons do less.
+double weapon_base_average(const OBJ_COMMON* weapon, bool ignore_condition);
+// The base damage scaled by the wielder's skills and strength (none: by
+// the weapon alone).
+double damage_modifier(CHAR_DATA* wielder, const OBJ_COMMON* weapon, double base);
+// The average extra damage of the weapon's special flags at a level.
+double weapon_flag_bonus(const OBJ_COMMON* weapon, int level);
 
 // Magic.
 bool weaken_char(CHAR_DATA* ch, int where, int duration, int level);
@@ -141,6 +150,11 @@ void quest_on_obj_taken(CHAR_DATA* taker, OBJ_DATA* obj, CHAR_DATA* victim);
 // The caster of the weakening spell at work, else the character forcing ch
 // to act; null when there is none.
 CHAR_DATA* taker_on_record(CHAR_DATA* ch);
+// The six-letter name of a skill in the affect table; "" for none (the
+// skill table has no such column yet).
+const char* skill_short_name(int sn, bool russian);
+// Until skills carry short names tests may answer for them.
+extern const char* (*skill_short_name_answer)(int sn, bool russian);
 // The target flags of a spell; bit 0x1 marks an offensive one.
 int skill_target_flags(int sn);
 // Until spells carry their target flags tests may answer for them.

@@ -27,3 +27,9 @@ void refresh_position(CHAR_DATA* ch)
 }
 
 void trim_memorised(CHAR_DATA*) {}
+
+const char* (*skill_short_name_answer)(int, bool) = nullptr;
+const char* skill_short_name(int sn, bool russian)
+{
+    return skill_short_name_answer ? skill_short_name_answer(sn, russian) : "";
+}

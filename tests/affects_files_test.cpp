@@ -1,15 +1,22 @@
 #include "affects.h"
 
+#include "character.h"
+#include "fout.h"
 #include "lookup.h"
+#include "mem.h"
+#include "service_standins.h"
 #include "skills.h"
 
 #include "support/affect_record.h"
+#include "support/files.h"
 #include "support/log_capture.h"
+#include "support/tiny_world.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -267,6 +274,135 @@ TEST(AffectShow, ListFormGroupsDurationsAndDetails)
     const std::string immortal = list.show(nullptr, AFFECT_SHOW_RETURN | AFFECT_SHOW_IMMORTAL).c_str();
     EXPECT_NE(immortal.find(", level   5, origin: nature   "), std::string::npos);
     EXPECT_NE(immortal.find("  +1 *Class"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The table form, one line per entry; line ends dropped.
+std::vector<std::string> table_lines(const AFFECT_LIST& list, CHAR_DATA* viewer)
+{
+    const std::string text = list.show(viewer, AFFECT_SHOW_TABLE | AFFECT_SHOW_RETURN).c_str();
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(start, text.size()) << "the table ends with a line end";
+    return lines;
+}
+
+// The cell of a table row, 1-based column.
+std::string cell(const std::string& row, int column)
+{
+    return row.substr(size_t(column - 1) * 22, 22);
+}
+
+const char* short_names(int skill, bool russian)
+{
+    if (skill == sn("weaken"))
+        return russian ? "слабость" : "weakness";
+    if (skill == sn("charm person"))
+        return "charm";
+    if (skill == sn("protection evil"))
+        return russian ? "з-зла" : "p-evil";
+    return "";
+}
+
+class AffectTable : public ::testing::Test {
+protected:
+    void SetUp() override { skill_short_name_answer = short_names; }
+    void TearDown() override { skill_short_name_answer = nullptr; }
+};
+
+TEST_F(AffectTable, FixedCellsAndDurationCodes)
+{
+    AFFECT_LIST list;
+    list.push(make_affect(sn("sanctuary"), AFFECT_FROM_SPELL, 300, 30, APPLY_NONE, 0));
+    list.push(make_affect(sn("detect invis"), AFFECT_FROM_SPELL, 480, 30, APPLY_NONE, 0));
+    list.push(make_affect(sn("fly"), AFFECT_FROM_SPELL, -1, 30, APPLY_NONE, 0));
+    list.push(make_affect(sn("haste"), AFFECT_FROM_SPELL, 100, 30, APPLY_NONE, 0));
+    list.push(make_affect(sn("armor"), AFFECT_FROM_SPELL, 30000, 30, APPLY_AC, -20));
+    list.push(make_affect(sn("armor"), AFFECT_FROM_SPELL, 30000, 30, APPLY_HITROLL, 1));
+    const std::vector<std::string> lines = table_lines(list, nullptr);
+    ASSERT_EQ(lines.size(), 14u);
+    EXPECT_EQ(lines[0], "{w==={w(Protect){w={w{w==={w(Detect){w==={w{w===={w(Super){w==={w==={w(Troubles){w={w{w={w{w==="
+                        "(Other){w==={w=");
+    EXPECT_EQ(lines[13], "{w===(Power)===={w==(Illusion)=={w===(Travel)==={w==(Troubles)=={w===(Other)====");
+    for (int row = 1; row <= 12; ++row)
+        EXPECT_EQ(lines[size_t(row)].size(), 110u) << "row " << row;
+    EXPECT_EQ(cell(lines[1], 1), "{w[{gM75c{w]{gSanc    ");
+    EXPECT_EQ(cell(lines[1], 2), "{w[{gG>2 {w]{gD-inv   ");
+    EXPECT_EQ(cell(lines[12], 3), "{w[{gC***{w]{gFly     ");
+    EXPECT_EQ(cell(lines[10], 1), "{w[{gR25c{w]{gHaste   ");
+    EXPECT_EQ(cell(lines[6], 1), "{w[{gG>99{w]{gArmor   ") << "beyond 99 ticks";
+    EXPECT_EQ(cell(lines[3], 1), "{w[{D    {w]{DBless   ") << "a spell not on shows its name dimmed";
+    EXPECT_EQ(cell(lines[1], 4), "{w[{D    {w]{D        ");
+}
+
+TEST_F(AffectTable, HarmfulSkillsGoToTroublesInRed)
+{
+    AFFECT_LIST list;
+    list.push(make_affect(sn("weaken"), AFFECT_FROM_SPELL, 240, 30, APPLY_STR, -2));
+    list.push(make_affect(sn("charm person"), AFFECT_FROM_SPELL, 2400, 30, APPLY_NONE, 0));
+    list.push(make_affect(sn("curse"), AFFECT_FROM_SPELL, 2400, 30, APPLY_NONE, 0)); // no short name
+    const std::vector<std::string> lines = table_lines(list, nullptr);
+    ASSERT_EQ(lines.size(), 14u);
+    // In table order: charm person comes before weaken.
+    EXPECT_EQ(cell(lines[1], 4), "{w[{rG>10{w]{rCharm   ");
+    EXPECT_EQ(cell(lines[2], 4), "{w[{rM60c{w]{rWeakne  ") << "cut to six letters";
+    EXPECT_EQ(cell(lines[3], 4), "{w[{D    {w]{D        ");
+}
+
+TEST_F(AffectTable, RussianViewerAndAlignmentCell)
+{
+    TinyWorld world; // Ivan reads Russian
+    world.ivan->alignment = 500;
+    AFFECT_LIST list;
+    list.push(make_affect(sn("sanctuary"), AFFECT_FROM_SPELL, 300, 30, APPLY_NONE, 0));
+    list.push(make_affect(sn("weaken"), AFFECT_FROM_SPELL, 240, 30, APPLY_STR, -2));
+    const std::vector<std::string> lines = table_lines(list, world.ivan);
+    ASSERT_EQ(lines.size(), 14u);
+    EXPECT_EQ(lines[0], "{w===(Защита)==={w==(Ощущения)=={w===(Супер)===={w==(Проблемы)=={w===(Разное)===");
+    EXPECT_EQ(cell(lines[1], 1), "{w[{gM75c{w]{gСвят    ");
+    EXPECT_EQ(cell(lines[1], 4), "{w[{rM60c{w]{rСлабос  ");
+    EXPECT_EQ(cell(lines[2], 1), "{w[{D    {w]{DЗ-зла   ") << "a good reader's alignment cell";
+
+    world.ivan->alignment = 0;
+    list.push(make_affect(sn("protection evil"), AFFECT_FROM_SPELL, 300, 30, APPLY_NONE, 0));
+    EXPECT_EQ(cell(table_lines(list, world.ivan)[2], 1), "{w[{gM75c{w]{g        ") << "a neutral reader's";
+}
+
+TEST(LangText, ByTheReadersLanguage)
+{
+    TinyWorld world;
+    EXPECT_STREQ(lang_text(world.ivan, "north", "север"), "север");
+    EXPECT_STREQ(lang_text(nullptr, "north", "север"), "north");
+}
+
+// Affect keys of an object block: type-0 records summed per key, saving
+// throws under one key, flag records joined, spells one line each.
+TEST(ObjectAffectKeys, WrittenPerKey)
+{
+    AFFECT_LIST list;
+    list.push(make_affect(0, AFFECT_FROM_NATURE, -1, 10, APPLY_HITROLL, 2));
+    list.push(make_affect(0, AFFECT_FROM_NATURE, -1, 10, APPLY_HITROLL, 3));
+    list.push(make_affect(0, AFFECT_FROM_NATURE, -1, 10, APPLY_SAVES, -2));
+    list.push(make_affect(0, AFFECT_FROM_NATURE, -1, 10, APPLY_SAVING_SPELL, -3));
+    list.push(make_affect(0, AFFECT_FROM_NATURE, -1, 10, APPLY_IMMUNE_BITS, 0, 0x10));
+    list.push(make_affect(0, AFFECT_FROM_NATURE, -1, 10, APPLY_IMMUNE_BITS, 0, 0x80));
+    list.push(make_affect(0, AFFECT_FROM_NATURE, -1, 10, APPLY_SPELL, sn("detect magic")));
+    list.push(make_affect(0, AFFECT_FROM_NATURE, -1, 10, 172, 5)); // spell damage, earth
+    list.push(make_affect(sn("bless"), AFFECT_FROM_NATURE, -1, 10, APPLY_SAVES, 1)); // a spell's own group
+    list.push(make_affect(0, AFFECT_FROM_NATURE, -1, 10, APPLY_OBJECT_BITS, 0, 0x1));
+    LogCapture log;
+    FOUT out;
+    out.open("affect_keys.txt");
+    write_obj_affect_keys(list, out);
+    out.close(false);
+    EXPECT_EQ(read_file("affect_keys.txt"), "apply_spell 'detect magic'\r\napply_hr 5\r\napply_svs -5\r\n"
+                                            "apply_imm bash fire\r\napply_spelldmgearth 5\r\n");
+    EXPECT_NE(log.text().find("Found unknown apply type: 2004"), std::string::npos) << log.text();
 }
 
 } // namespace
