@@ -9,6 +9,7 @@
 struct CHAR_DATA;
 struct CLAN_DATA;
 struct OBJ_INDEX_DATA;
+struct ROOM_INDEX_DATA;
 
 // Object sequence counter.
 struct ObjectSequencerService {
@@ -38,6 +39,8 @@ struct ScriptVarStore {
     void Load();
     // Gives a mobile the variables kept under its prototype's vnum.
     void RestoreMob(CHAR_DATA* mobile);
+    // Gives a room the variables kept under its vnum.
+    void RestoreRoom(ROOM_INDEX_DATA* room);
 };
 ScriptVarStore& get_script_var_store();
 void run_area_lua_chunks();

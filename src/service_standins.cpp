@@ -38,6 +38,8 @@ void raw_kill_keep_inventory(CHAR_DATA*) {}
 void run_feature_list(MOB_INDEX_DATA*, CHAR_DATA*) {}
 void run_own_features(CHAR_DATA*) {}
 
+void forest_record_for_room(ROOM_INDEX_DATA*) {}
+
 bool (*weaken_char_answer)(CHAR_DATA*, int, int, int) = nullptr;
 bool weaken_char(CHAR_DATA* ch, int where, int duration, int level)
 {

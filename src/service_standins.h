@@ -32,6 +32,8 @@ void run_feature_list(MOB_INDEX_DATA* proto, CHAR_DATA* mobile);
 void run_own_features(CHAR_DATA* mobile);
 
 // Magic.
+// A druid's forest record for a room of sector forest.
+void forest_record_for_room(ROOM_INDEX_DATA* room);
 bool weaken_char(CHAR_DATA* ch, int where, int duration, int level);
 // Until the weakening spell exists tests may answer for it.
 extern bool (*weaken_char_answer)(CHAR_DATA* ch, int where, int duration, int level);
