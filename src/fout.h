@@ -36,6 +36,9 @@ public:
     void put_buf(const char* text, size_t length);
     void newline();
     void put_format(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The block being written, for the file context of bug reports: its tag
+    // ("MOB", "#CLAN") and vnum (-1 when it has none).
+    static void set_block(const char* tag, int vnum);
 
     // Key lines; each writes nothing when the value equals its default.
     void put_int(const char* key, int value, int default_value);

@@ -1,6 +1,7 @@
 #include "service_standins.h"
 
 #include "mem.h"
+#include "fout.h"
 #include "objects.h"
 
 AREA_DATA* mansion_area = nullptr;
@@ -135,6 +136,11 @@ bool Event::AddEventLine(const char* line)
 {
     lines.push_back(String(line));
     return true;
+}
+void Event::Write(FOUT* out) const
+{
+    for (const String& line : lines)
+        out->put_format("event %s\r\n", line.c_str());
 }
 
 void store_room_variables(ROOM_INDEX_DATA*) {}
