@@ -9,7 +9,10 @@
 #include "boot_standins.h"
 #include "db.h"
 #include "flags.h"
+#include "fout.h"
 #include "fread.h"
+#include "grammar.h"
+#include "materials.h"
 #include "mem.h"
 #include "newolc.h"
 #include "service_standins.h"
@@ -28,6 +31,7 @@ constexpr int LAST_CLASSIC_VERSION = 29;
 // pass can take them from the reverse exit.
 constexpr int64_t EXIT_FLAGS_NOT_GIVEN = 0x800000;
 constexpr int KEY_NOT_GIVEN = -2;
+constexpr int LOCK_NOT_GIVEN = -2;
 
 // The master of a room of a fully saved area that names none. It is no name
 // a player could take, so it never stands for a person.
@@ -50,55 +54,61 @@ char* trimmed(char* text)
     return text;
 }
 
-bool same_reset(const RESET_DATA* a, const RESET_DATA* b)
-{
-    return a->command == b->command && a->arg1 == b->arg1 && a->arg3 == b->arg3;
-}
-
-// No record like reset stands between from and reset.
-bool first_since(const RESET_DATA* from, const RESET_DATA* reset)
-{
-    for (const RESET_DATA* other = from; other && other != reset; other = other->next)
-        if (same_reset(other, reset))
-            return false;
-    return true;
-}
-
 bool is_anchor(const RESET_DATA* reset)
 {
     return strchr("OGES", reset->command) != nullptr;
 }
 
-void reset_limit_group(RESET_DATA* head, RESET_DATA* anchor, std::vector<RESET_DATA*>& group)
+// Identical 'mob' or 'put' lines share one limit. An 'M' group is every 'M'
+// of the room with its mobile; a 'P' group stays within one run of 'P'
+// lines, counted from the last object loaded by other means. The container
+// of a 'P' is the one the reader gives it: the last object loaded before it.
+struct LimitGroup {
+    RESET_DATA* head;
+    std::vector<RESET_DATA*> members;
+};
+
+std::vector<LimitGroup> reset_limit_groups(ROOM_INDEX_DATA* room)
 {
-    group.clear();
-    if (head->command == 'M') {
-        for (RESET_DATA* other = head; other; other = other->next)
-            if (same_reset(other, head))
-                group.push_back(other);
-    } else if (head->command == 'P' && first_since(anchor, head)) {
-        for (RESET_DATA* other = head; other && other->command == 'P'; other = other->next)
-            if (same_reset(other, head))
-                group.push_back(other);
+    std::vector<RESET_DATA*> list;
+    std::vector<int> target; // the third argument as the reader sets it
+    int last_object = -1;
+    for (RESET_DATA* reset = room->resets; reset; reset = reset->next) {
+        list.push_back(reset);
+        target.push_back(reset->command == 'M' ? room->vnum : reset->command == 'P' ? last_object : reset->arg3);
+        if (strchr("OPGSE", reset->command))
+            last_object = reset->arg1;
     }
-}
-
-RESET_DATA* reset_limit_anchor(ROOM_INDEX_DATA* room, const RESET_DATA* reset)
-{
-    RESET_DATA* anchor = room->resets;
-    for (RESET_DATA* other = room->resets; other && other != reset; other = other->next)
-        if (is_anchor(other))
-            anchor = other;
-    return anchor;
-}
-
-bool is_reset_limit_head(ROOM_INDEX_DATA* room, RESET_DATA* reset)
-{
-    if (reset->command == 'M')
-        return first_since(room->resets, reset);
-    if (reset->command == 'P')
-        return first_since(reset_limit_anchor(room, reset), reset);
-    return false;
+    auto same = [&](size_t a, size_t b) {
+        return list[a]->command == list[b]->command && list[a]->arg1 == list[b]->arg1 && target[a] == target[b];
+    };
+    auto first_since = [&](size_t from, size_t index) {
+        for (size_t other = from; other < index; ++other)
+            if (same(other, index))
+                return false;
+        return true;
+    };
+    std::vector<LimitGroup> groups;
+    size_t anchor = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const char command = list[i]->command;
+        if (is_anchor(list[i])) {
+            anchor = i;
+        } else if (command == 'M' && first_since(0, i)) {
+            LimitGroup group{list[i], {}};
+            for (size_t other = i; other < list.size(); ++other)
+                if (same(other, i))
+                    group.members.push_back(list[other]);
+            groups.push_back(group);
+        } else if (command == 'P' && first_since(anchor, i)) {
+            LimitGroup group{list[i], {}};
+            for (size_t other = i; other < list.size() && list[other]->command == 'P'; ++other)
+                if (same(other, i))
+                    group.members.push_back(list[other]);
+            groups.push_back(group);
+        }
+    }
+    return groups;
 }
 
 } // namespace
@@ -210,6 +220,7 @@ bool InAreaFormat::get_door(ROOM_INDEX_DATA* room)
     exit->vnum = -1;
     exit->rs_flags = EXIT_FLAGS_NOT_GIVEN;
     exit->key = KEY_NOT_GIVEN;
+    exit->lock = LOCK_NOT_GIVEN;
     room->exit[direction] = exit;
 
     char line[FIN_TOKEN_SIZE];
@@ -342,27 +353,16 @@ void InAreaFormat::finish_room()
     }
 
     // Identical resets share one limit: the one given, else their number.
-    std::vector<RESET_DATA*> group;
-    RESET_DATA* anchor = room->resets;
-    for (RESET_DATA* reset = room->resets; reset; reset = reset->next) {
-        if (is_anchor(reset)) {
-            anchor = reset;
-            continue;
-        }
-        if (reset->command == 'M' && !first_since(room->resets, reset))
-            continue;
-        reset_limit_group(reset, anchor, group);
-        if (group.empty())
-            continue;
+    for (LimitGroup& group : reset_limit_groups(room)) {
         int limit = -1;
-        for (const RESET_DATA* member : group)
+        for (const RESET_DATA* member : group.members)
             if (member->arg4 >= 0) {
                 if (limit >= 0)
                     fail("FIN::finit_block: duplicate tag 'moblimit/putlimit' for the same mob/obj");
                 limit = member->arg4;
             }
-        for (RESET_DATA* member : group)
-            member->arg4 = limit >= 0 ? limit : int(group.size());
+        for (RESET_DATA* member : group.members)
+            member->arg4 = limit >= 0 ? limit : int(group.members.size());
     }
 
     if (room->sector == SECT_INSIDE && !(room->room_flags & (ROOM_INDOORS | ROOM_OUTDOORS | ROOM_OBSERVATORY))) {
@@ -487,6 +487,9 @@ void complete_from_reverse(EXIT_DATA* exit)
                       room->vnum, name, target->vnum, target->vnum, back_name, back->vnum);
         if (exit->key == KEY_NOT_GIVEN)
             exit->key = back->key;
+        // A writer leaves out a lock equal to the other side's as well.
+        if (exit->lock == LOCK_NOT_GIVEN)
+            exit->lock = back->lock;
         if (!exit->keyword[0])
             replace_string(exit->keyword, back->keyword);
         if (exit->description.length() == 0)
@@ -496,6 +499,8 @@ void complete_from_reverse(EXIT_DATA* exit)
     }
     if (exit->key == KEY_NOT_GIVEN)
         exit->key = -1;
+    if (exit->lock == LOCK_NOT_GIVEN)
+        exit->lock = 0;
     if (exit->rs_flags == EXIT_FLAGS_NOT_GIVEN)
         exit->rs_flags = 0;
     if (exit->key > 0)
@@ -503,6 +508,7 @@ void complete_from_reverse(EXIT_DATA* exit)
     if (!(exit->rs_flags & EX_ONESIDE) && !back) {
         back = NEW_RECORD EXIT_DATA(target, back_direction, room, exit->rs_flags);
         back->key = exit->key;
+        back->lock = exit->lock;
         replace_string(back->keyword, exit->keyword);
         back->description = exit->description;
     }
@@ -535,4 +541,222 @@ void FIN::fix_exit(EXIT_DATA* exit, int pass)
     if (exit->vnum >= room->area->min_vnum && exit->vnum <= room->area->max_vnum)
         fail("FIN::fix_exit: Wrong exit from %d to %d: no such room in its own area", room->vnum, exit->vnum);
     delete exit;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+namespace {
+
+constexpr int MINES_FIRST_VNUM = 300000;
+constexpr int MANSIONS_FIRST_VNUM = 400000;
+// Set by the game while it runs; a file never carries them.
+constexpr int64_t ROOM_RUNTIME_FLAGS = ROOM_CLEAR_BLOOD | ROOM_PORTALS;
+
+bool in_mines(const AREA_DATA* area)
+{
+    return area && area->min_vnum == MINES_FIRST_VNUM;
+}
+
+bool in_mines_or_mansions(const AREA_DATA* area)
+{
+    return area && (area->min_vnum == MINES_FIRST_VNUM || area->min_vnum == MANSIONS_FIRST_VNUM);
+}
+
+// The comment of a line: one line, no '~'.
+std::string comment_text(const char* text)
+{
+    std::string line(text ? text : "");
+    for (char& c : line)
+        if (c == '\r' || c == '\n' || c == '~')
+            c = ' ';
+    return line;
+}
+
+std::string nominative(const char* declinable)
+{
+    char text[GRAM_TEXT_SIZE];
+    gram_string(text, declinable ? declinable : "", 'i');
+    return comment_text(text);
+}
+
+std::string mob_name(int vnum)
+{
+    const MOB_INDEX_DATA* proto = get_mob_index(vnum);
+    return proto ? nominative(proto->short_descr) : "?";
+}
+
+std::string obj_name(int vnum)
+{
+    const OBJ_INDEX_DATA* proto = get_obj_index(vnum);
+    return proto ? nominative(proto->short_descr) : "?";
+}
+
+// The other side of a two-way door, or a blank one for a one-way exit.
+struct Mirror {
+    int64_t flags = 0;
+    int key = -1;
+    int lock = 0;
+    const char* name = "";
+    const char* description = "";
+};
+
+void write_door(FOUT& out, ROOM_INDEX_DATA* room, const EXIT_DATA* exit)
+{
+    const ROOM_INDEX_DATA* target = exit->to_room;
+    Mirror mirror;
+    if (!(exit->rs_flags & EX_ONESIDE)) {
+        const EXIT_DATA* back = exit_by_direction(const_cast<ROOM_INDEX_DATA*>(target),
+                                                  reverse_direction[exit->direction]);
+        if (!back)
+            FIN::fail("Lost flag oneside");
+        mirror = {back->rs_flags, back->key, back->lock, back->keyword, back->description.c_str()};
+    }
+    const bool other_area = target->area != room->area;
+    if (other_area && in_mines_or_mansions(target->area))
+        return;
+    const int direction = exit->direction;
+    const bool full = direction == 0 || direction == 1 || direction == 4 || other_area;
+    const char* name = exit->keyword ? exit->keyword : "";
+    const char* description = exit->description.c_str();
+
+    std::string line = std::string(direction_names[direction]) + " " + std::to_string(target->vnum);
+    if (exit->rs_flags != mirror.flags || (full && exit->rs_flags != 0)) {
+        char words[FIN_TOKEN_SIZE];
+        exit_flag_table.flag2list(uint64_t(exit->rs_flags), words, 0);
+        line += std::string(", ") + words;
+    }
+    const bool key = exit->key != mirror.key || (full && exit->key != -1);
+    if (key)
+        line += ", key " + std::to_string(exit->key);
+    if (exit->lock != mirror.lock || (full && exit->lock != 0))
+        line += ", lock " + std::to_string(exit->lock);
+    // An empty name or description reads back as the other side's, so only
+    // a text is written.
+    if (name[0] && (strcmp(name, mirror.name) != 0 || full))
+        line += ", name " + comment_text(name);
+    const bool with_description =
+        description[0] && (strcmp(description, mirror.description) != 0 || full);
+    if (with_description)
+        line += ", desc";
+    line += " ; " + comment_text(target->name);
+    if (other_area)
+        line += " [area " + comment_text(target->area->name) + "]";
+    if (key)
+        if (const OBJ_INDEX_DATA* proto = exit->key > 0 ? get_obj_index(exit->key) : nullptr)
+            line += ", key: " + nominative(proto->short_descr);
+    out.put_format("%s\r\n", line.c_str());
+    if (with_description) {
+        std::string text = description;
+        for (char& c : text)
+            if (c == '~')
+                c = '-';
+        out.put_format("%s~\r\n", text.c_str());
+    }
+}
+
+// A limit the reader can take: a group's limit beyond its bounds is written
+// as the nearest one it accepts, one below them as none.
+void write_limit(FOUT& out, const char* key, const LimitGroup& group)
+{
+    const int limit = group.head->arg4;
+    if (limit < 0 || limit == int(group.members.size()))
+        return;
+    out.put_format("%s %d\r\n", key, limit > 100 ? 100 : limit);
+}
+
+void write_resets(FOUT& out, ROOM_INDEX_DATA* room)
+{
+    const std::vector<LimitGroup> groups = reset_limit_groups(room);
+    int last_mob = -1;
+    int last_object = -1;
+    for (RESET_DATA* reset = room->resets; reset; reset = reset->next) {
+        for (const LimitGroup& group : groups)
+            if (group.head == reset)
+                write_limit(out, reset->command == 'M' ? "moblimit" : "putlimit", group);
+        switch (reset->command) {
+        case 'M':
+            out.put_format("mob %d ; %s\r\n", reset->arg1, mob_name(reset->arg1).c_str());
+            last_mob = reset->arg1;
+            break;
+        case 'O':
+            out.put_format("drop %d ; %s\r\n", reset->arg1, obj_name(reset->arg1).c_str());
+            last_object = reset->arg1;
+            break;
+        case 'G':
+        case 'E':
+        case 'S': {
+            const char* key = reset->command == 'G' ? "give" : reset->command == 'E' ? "eq" : "sell";
+            out.put_format("%s %d ; %s => %s\r\n", key, reset->arg1, obj_name(reset->arg1).c_str(),
+                           mob_name(last_mob).c_str());
+            last_object = reset->arg1;
+            break;
+        }
+        case 'P':
+            out.put_format("put %d ; %s => %s\r\n", reset->arg1, obj_name(reset->arg1).c_str(),
+                           obj_name(last_object).c_str());
+            break;
+        case 'R':
+            // The reader takes 2 to 6 exits; fewer shuffle nothing.
+            if (reset->arg2 >= 2)
+                out.put_format("random %d\r\n", reset->arg2 > 6 ? 6 : reset->arg2);
+            break;
+        default:
+            // No line form: left out, the rest of the list still written.
+            break;
+        }
+    }
+}
+
+void write_home(FOUT& out, const HOME_DATA* home)
+{
+    out.put_str("home_name", home->name.c_str(), nullptr);
+    out.put_str("home_desc", home->description.c_str(), nullptr);
+    out.put_str("home_reset", home->reset_message.c_str(), nullptr);
+    out.put_flags("home_flag", home->flags, home_flag_table, 0);
+    out.put_str("home_pop", home->guests.c_str(), nullptr);
+    out.put_int("home_cond", home->condition, 0);
+}
+
+} // namespace
+
+void write_room_block(FOUT& out, ROOM_INDEX_DATA* room, const ROOM_INDEX_DATA* previous, bool translation)
+{
+    FOUT::set_block("ROOM", room->vnum);
+    out.put_format("#ROOM %d\r\n", room->vnum);
+    out.put_str("NAME", room->name, nullptr);
+    if (!translation)
+        out.put_key("sector", room->sector, sector_table, SECT_INSIDE);
+    if (!previous || !(room->description == previous->description))
+        out.put_text("DESC", room->description.c_str(), nullptr);
+    if (!translation) {
+        int64_t flags = room->room_flags & ~ROOM_RUNTIME_FLAGS;
+        if (!in_mines_or_mansions(room->area))
+            flags &= ~ROOM_DEPLETED;
+        out.put_flags("flag", flags, room_flag_table, 0);
+    }
+    out.put_extra(room->extra_descr);
+    if (!translation) {
+        if (room->events)
+            room->events->Write(&out);
+        out.put_int("hp", room->heal_rate, 100);
+        out.put_int("mana", room->mana_rate, 100);
+        out.put_str("master", room->master.c_str(), nullptr);
+        out.put_str("owner", room->owner_text.c_str(), nullptr);
+        if (room->clan)
+            out.put_str("clan", room->clan->name, nullptr);
+        if (in_mines(room->area) && room->material > 0 && room->material < MATERIAL_COUNT)
+            out.put_str("material", material_table[room->material].name, nullptr);
+        out.put_int("uid", room->uid, 0);
+    }
+    if (room->home && room->home->room == room)
+        write_home(out, room->home);
+    for (int direction = 0; direction < DIRECTION_COUNT; ++direction) {
+        const EXIT_DATA* exit = exit_by_direction(room, direction);
+        if (exit && exit->to_room)
+            write_door(out, room, exit);
+    }
+    if (!translation)
+        write_resets(out, room);
+    out.newline();
 }
