@@ -427,6 +427,30 @@ TEST_F(RoomBlocks, WrittenDoorsMirrorTheirOtherSide)
     EXPECT_EQ(translated.find("flag"), std::string::npos) << translated;
 }
 
+// Mines keep their depleted flag and material; other areas do not write
+// them, nor the flags the game sets while it runs, nor their doors into
+// the mines.
+TEST_F(RoomBlocks, WrittenFlagsAndMaterialFollowTheArea)
+{
+    LogCapture log;
+    write_file("mines.are", "#AREAQEV\neng Mines\nvnum_min 300000\nvnum_max 300099\n\n"
+                            "#ROOM 300001\nname Shaft\nflag depleted\nmaterial iron\nwest 7001\n#END\n");
+    ASSERT_EQ(load_tagged_area("mines.are"), 0) << log.text();
+    AREA_DATA* mines = area_last;
+    ASSERT_EQ(load("#ROOM 7001\nname Hall\nflag dark depleted clear_blood portals\nmaterial iron\n"), 0)
+        << log.text();
+    ASSERT_TRUE(link()) << log.text();
+    ASSERT_NE(exit_of(7001, 1), nullptr) << "the way back from the mines is made";
+
+    const std::string text = written();
+    EXPECT_NE(text.find("#ROOM 7001\r\nNAME Hall\r\nDESC\r\n{x~\r\nflag dark no_mob\r\n\r\n"), std::string::npos)
+        << "its only exit came from the mines after the no_mob pass: " << text;
+    area = mines;
+    const std::string mine = written();
+    EXPECT_NE(mine.find("flag depleted\r\nmaterial iron\r\nwest 7001 ; Hall [area Rooms]\r\n"), std::string::npos)
+        << mine;
+}
+
 TEST_F(RoomBlocks, AnExitWithoutItsOtherSideIsNotSaved)
 {
     ASSERT_EQ(load("#ROOM 7001\nname Hall\nnorth 7002\n\n#ROOM 7002\nname Yard\n"), 0);
