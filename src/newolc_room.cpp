@@ -54,9 +54,14 @@ char* trimmed(char* text)
     return text;
 }
 
+bool is_command_of(const RESET_DATA* reset, const char* commands)
+{
+    return reset->command && strchr(commands, reset->command);
+}
+
 bool is_anchor(const RESET_DATA* reset)
 {
-    return strchr("OGES", reset->command) != nullptr;
+    return is_command_of(reset, "OGES");
 }
 
 // Identical 'mob' or 'put' lines share one limit. An 'M' group is every 'M'
@@ -76,7 +81,7 @@ std::vector<LimitGroup> reset_limit_groups(ROOM_INDEX_DATA* room)
     for (RESET_DATA* reset = room->resets; reset; reset = reset->next) {
         list.push_back(reset);
         target.push_back(reset->command == 'M' ? room->vnum : reset->command == 'P' ? last_object : reset->arg3);
-        if (strchr("OPGSE", reset->command))
+        if (is_command_of(reset, "OPGSE"))
             last_object = reset->arg1;
     }
     auto same = [&](size_t a, size_t b) {
