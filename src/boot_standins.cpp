@@ -89,6 +89,7 @@ ItemGenerator& ItemGenerator::instance()
 void ItemGenerator::init(int) { note_boot_step("ItemGenerator::init"); }
 void load_all_containers() { note_boot_step("load_all_containers"); }
 void save_all_containers() { note_boot_step("save_all_containers"); }
+bool save_area_containers(AREA_DATA*, bool) { return true; }
 
 void load_bans() { note_boot_step("load_bans"); }
 void music_load() { note_boot_step("music_load"); }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+struct AREA_DATA;
 struct CHAR_DATA;
 struct CLAN_DATA;
 struct OBJ_INDEX_DATA;
@@ -83,6 +84,9 @@ struct ItemGenerator {
 };
 void load_all_containers();
 void save_all_containers();
+// Writes the area's loaded persistent containers (all, or the changed ones);
+// true when every file was written.
+bool save_area_containers(AREA_DATA* area, bool all);
 
 // Bans, music, games, dungeons, spheres, the censor.
 void load_bans();

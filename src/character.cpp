@@ -532,7 +532,7 @@ void CHAR_DATA::start_adrenaline(CHAR_DATA* opponent)
     if (mine && theirs && clan_relation(mine, theirs) == 0 && !free_kill) {
         clan_mark_attacked(theirs, this);
         clan_mark_attacked(mine, opponent);
-        save_clans();
+        save_clan_file();
     }
     if (!free_kill && !in_room->home && !in_same_clan(this, opponent))
         limits_on_pk_attack(this);

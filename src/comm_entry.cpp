@@ -87,11 +87,11 @@ void run_save_modes(const ServerOptions& options)
     else if (!options.save_area.empty())
         save_area_by_file_name(options.save_area.c_str(), options.save_for_translate);
     if (options.save_races)
-        save_races();
+        save_race_file();
     if (options.save_clans)
-        save_clans();
+        save_clan_file();
     if (options.save_helps)
-        save_helps();
+        save_help_file();
 }
 
 void write_reboot_file()

@@ -191,6 +191,22 @@ void FOUT::put_format(const char* format, ...)
     put_buf(buffer, size_t(length));
 }
 
+// Texts go out in pieces: a text as long as the reader takes, with its key,
+// would not fit the formatting buffer.
+void FOUT::put_line(const char* key, const char* value)
+{
+    put_buf(key, strlen(key));
+    put_buf(" ", 1);
+    put_buf(value, strlen(value));
+    newline();
+}
+
+void FOUT::put_tilde_text(const char* text)
+{
+    put_buf(text, strlen(text));
+    put_buf("~\r\n", 3);
+}
+
 void FOUT::put_int(const char* key, int value, int default_value)
 {
     set_context_key(key);
@@ -210,7 +226,7 @@ void FOUT::put_str(const char* key, const char* text, const char* default_text)
     set_context_key(key);
     if (is_empty(text) || same_text(text, default_text))
         return;
-    put_format("%s %s\r\n", key, one_line(text).c_str());
+    put_line(key, one_line(text).c_str());
 }
 
 void FOUT::put_text(const char* key, const char* text, const char* default_text)
@@ -218,7 +234,9 @@ void FOUT::put_text(const char* key, const char* text, const char* default_text)
     set_context_key(key);
     if (is_empty(text) || same_text(text, default_text))
         return;
-    put_format("%s\r\n%s~\r\n", key, tilde_free(text).c_str());
+    put_buf(key, strlen(key));
+    newline();
+    put_tilde_text(tilde_free(text).c_str());
 }
 
 void FOUT::put_key(const char* key, int value, const FLAG_TABLE& table, int default_value)
@@ -298,6 +316,7 @@ void FOUT::put_extra(const EXTRA_DESCR_DATA* list)
     for (const EXTRA_DESCR_DATA* ed = list; ed; ed = ed->next) {
         const char* keyword = is_empty(ed->keyword) ? "?" : ed->keyword;
         const char* text = ed->description.length() ? ed->description.c_str() : "?";
-        put_format("extra %s\r\n%s~\r\n", one_line(keyword).c_str(), tilde_free(text).c_str());
+        put_line("extra", one_line(keyword).c_str());
+        put_tilde_text(tilde_free(text).c_str());
     }
 }

@@ -36,6 +36,10 @@ public:
     void put_buf(const char* text, size_t length);
     void newline();
     void put_format(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // "key value" and a line end, the value as it is, of any length.
+    void put_line(const char* key, const char* value);
+    // A text and its closing "~" line, of any length.
+    void put_tilde_text(const char* text);
     // The block being written, for the file context of bug reports: its tag
     // ("MOB", "#CLAN") and vnum (-1 when it has none).
     static void set_block(const char* tag, int vnum);

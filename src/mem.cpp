@@ -15,6 +15,7 @@
 #include "db.h"
 #include "iterator_stack.h"
 #include "movement.h"
+#include "weather.h"
 #include "mudstate.h"
 #include "names.h"
 #include "nanny.h"
@@ -172,6 +173,8 @@ AREA_DATA::~AREA_DATA()
     next = nullptr;
     delete events;
     events = nullptr;
+    delete climate;
+    climate = nullptr;
     --world_totals.areas;
     release(name);
     release(rus_name);

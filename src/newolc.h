@@ -1,14 +1,22 @@
 // Writing area, help, race and clan files.
 #pragma once
 
+struct AREA_DATA;
+
+// Writes one area: its file, or for a multi-file area the header file and
+// the files of its folder (changed_only: the header, and mobiles and rooms
+// only when marked changed). Each file replaces its old one only when
+// written whole; false when any failed.
+bool write_area_files(AREA_DATA* area, bool changed_only);
 // Every area whose file name contains ".are".
 void save_all_areas();
 // Every area whose file name equals file; translate asks for the
 // translation form.
 void save_area_by_file_name(const char* file, bool translate);
-void save_races();
-void save_clans();
-void save_helps();
+// The clan, help and race files; a failure is logged and the old file kept.
+void save_clan_file();
+void save_help_file();
+void save_race_file();
 
 #include "std/string.h"
 

@@ -8,6 +8,7 @@
 #include "mem.h"
 #include "newolc.h"
 #include "util.h"
+#include "weather.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ void InAreaFormat::init_block()
         area_in_header_ = NEW_RECORD AREA_DATA;
         replace_string(area_in_header_->file_name, path_);
         area_in_header_->version = 30;
+        area_in_header_->climate = new CLIMATE_DATA;
+        area_in_header_->climate->init();
         append_head_tail(area_first, area_last, area_in_header_);
         break;
     case BLOCK_MOB:
@@ -83,7 +86,11 @@ void InAreaFormat::finit_block()
         finish_room();
 }
 
-void InAreaFormat::end() {}
+void InAreaFormat::end()
+{
+    if (area_ && area_->climate && !area_->climate->finish_setup(area_))
+        throw 1;
+}
 
 bool InAreaFormat::read_area_key()
 {
@@ -132,22 +139,10 @@ bool InAreaFormat::read_area_key()
     return true;
 }
 
-// The climate keys are read and checked; the climate record that keeps
-// them comes with the weather of areas.
+// The header does not know these itself: the climate record reads its own.
 bool InAreaFormat::read_climate_key()
 {
-    static const struct {
-        const char* key;
-        int min, max;
-    } climate[] = {{"geo_x", -180, 180}, {"geo_y", -90, 90}, {"humidity", 0, 1000},
-                   {"summer", -40, 35}, {"winter", -40, 35}};
-    for (const auto& c : climate)
-        if (key_is(c.key)) {
-            get_val(c.min, c.max);
-            pass_line();
-            return true;
-        }
-    return false;
+    return area_in_header_->climate->read_key(*this, key());
 }
 
 void InAreaFormat::finish_header()

@@ -140,7 +140,7 @@ bool Event::AddEventLine(const char* line)
 void Event::Write(FOUT* out) const
 {
     for (const String& line : lines)
-        out->put_format("event %s\r\n", line.c_str());
+        out->put_line("event", line.c_str());
 }
 
 void store_room_variables(ROOM_INDEX_DATA*) {}
