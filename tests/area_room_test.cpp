@@ -7,6 +7,7 @@
 #include "materials.h"
 #include "mem.h"
 #include "newolc.h"
+#include "util.h"
 
 #include "support/files.h"
 #include "support/log_capture.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -235,6 +237,30 @@ TEST_F(RoomBlocks, RoomKeysAndHome)
     EXPECT_EQ(room->home->flags, 0x5);
     EXPECT_EQ(room->home->condition, 70);
     EXPECT_STREQ(room->home->area_file_name, "rooms/home_7001.are");
+}
+
+// A home is named after its first room; rooms joining it do not move it,
+// and a home moved to another room leaves no file of the old name.
+TEST_F(RoomBlocks, HomeFileFollowsItsFirstRoom)
+{
+    replace_string(world.city->file_name, "city.are");
+    std::filesystem::create_directories("city");
+    HOME_DATA* home = new HOME_DATA(world.temple);
+    world.square->set_home(home);
+    EXPECT_EQ(home->room, world.temple);
+    EXPECT_EQ(home->references, 2);
+    EXPECT_STREQ(home->area_file_name, "city/home_3001.are");
+
+    write_file("city/home_3001.are", "#END\r\n");
+    home->set_room(world.square);
+    EXPECT_EQ(home->room, world.square);
+    EXPECT_STREQ(home->area_file_name, "city/home_3002.are");
+    EXPECT_FALSE(std::filesystem::exists("city/home_3001.are"));
+
+    world.temple->set_home(nullptr);
+    EXPECT_EQ(home->references, 1);
+    world.square->set_home(nullptr); // the last reference: the home goes
+    EXPECT_EQ(world.square->home, nullptr);
 }
 
 // Rooms of a fully saved area get what their containers and mansions need.
