@@ -10,6 +10,7 @@ struct AREA_DATA;
 struct CHAR_DATA;
 struct CLAN_DATA;
 struct OBJ_INDEX_DATA;
+struct ROOM_INDEX_DATA;
 
 // Object sequence counter.
 struct ObjectSequencerService {
@@ -39,6 +40,8 @@ struct ScriptVarStore {
     void Load();
     // Gives a mobile the variables kept under its prototype's vnum.
     void RestoreMob(CHAR_DATA* mobile);
+    // Gives a room the variables kept under its vnum.
+    void RestoreRoom(ROOM_INDEX_DATA* room);
 };
 ScriptVarStore& get_script_var_store();
 void run_area_lua_chunks();

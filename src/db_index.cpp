@@ -360,8 +360,12 @@ ROOM_INDEX_DATA* create_room(AREA_DATA* area, int vnum)
     ROOM_INDEX_DATA* room = NEW_RECORD ROOM_INDEX_DATA;
     room->vnum = vnum;
     room->area = area;
-    room->next_in_area = area->rooms;
-    area->rooms = room;
+    // The area's rooms stay in vnum order, the order its file is written in.
+    ROOM_INDEX_DATA** place = &area->rooms;
+    while (*place && (*place)->vnum < vnum)
+        place = &(*place)->next_in_area;
+    room->next_in_area = *place;
+    *place = room;
     ++area->room_count;
     index_add_room(room);
     return room;

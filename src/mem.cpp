@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 #include "act.h"
@@ -387,8 +388,7 @@ EXTRA_DESCR_DATA::~EXTRA_DESCR_DATA()
 
 HOME_DATA::HOME_DATA(ROOM_INDEX_DATA* bound_room)
 {
-    if (bound_room)
-        bound_room->set_home(this);
+    set_room(bound_room);
 }
 
 HOME_DATA::~HOME_DATA()
@@ -397,23 +397,45 @@ HOME_DATA::~HOME_DATA()
         release_string(area_file_name);
 }
 
+void HOME_DATA::set_room(ROOM_INDEX_DATA* new_room)
+{
+    if (new_room)
+        new_room->set_home(this);
+    if (room == new_room)
+        return;
+    // The home's file is named after its entrance; a home that moves
+    // leaves no stale file behind.
+    if (room && area_file_name) {
+        remove(area_file_name);
+        release_string(area_file_name);
+        area_file_name = nullptr;
+    }
+    room = new_room;
+    if (!new_room || !new_room->area || !new_room->area->file_name)
+        return;
+    std::string name = new_room->area->file_name;
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    name += "/home_" + std::to_string(new_room->vnum) + ".are";
+    area_file_name = dup_string(name.c_str());
+}
+
 void ROOM_INDEX_DATA::set_home(HOME_DATA* new_home)
 {
     if (home == new_home)
         return;
     if (HOME_DATA* old = home) {
         --old->references;
-        if (old->room == this)
-            old->room = nullptr;
         home = nullptr;
+        if (old->room == this)
+            old->set_room(nullptr);
         if (old->references <= 0)
             delete old;
     }
     home = new_home;
-    if (new_home) {
+    if (new_home)
         ++new_home->references;
-        new_home->room = this;
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -823,6 +845,7 @@ ROOM_INDEX_DATA::~ROOM_INDEX_DATA()
     description.clear(true);
     night_description.clear(true);
     owner_text.clear(true);
+    master.clear(true);
 }
 
 // ---------------------------------------------------------------------------

@@ -163,6 +163,7 @@ constexpr int64_t PARTS_HUMANOID = PART_HEAD | PART_ARMS | PART_LEGS | PART_HEAR
 constexpr int64_t EX_ISDOOR = 0x1;
 constexpr int64_t EX_CLOSED = 0x2;
 constexpr int64_t EX_LOCKED = 0x4;
+constexpr int64_t EX_ONESIDE = 0x1000000; // no reverse exit is made or expected
 
 // Form flags.
 constexpr int64_t FORM_SENTIENT = 0x80;
@@ -198,6 +199,8 @@ constexpr int64_t ROOM_PET_SHOP = 0x1000;
 constexpr int64_t ROOM_LAW = 0x40000;
 constexpr int64_t ROOM_NOWHERE = 0x80000;
 constexpr int64_t ROOM_CLEAR_BLOOD = 0x4000000000;
+constexpr int64_t ROOM_NO_TELEPORT = 0x200000;
+constexpr int64_t ROOM_DEPLETED = 0x2000000;
 
 // Area flags.
 constexpr int64_t AREA_NO_RESET = 0x8; // a game's clone: resets only when its game asks
@@ -524,6 +527,13 @@ struct HOME_DATA {
     int references = 0;
     int price = 10000;
     String reset_message; // heard in its rooms instead of the area's
+    String description;
+    String guests; // blank-separated names let in besides the owners
+    int condition = 0;
+
+    // Binds the home to its entrance room (null unbinds) and names the
+    // home's own area file after it.
+    void set_room(ROOM_INDEX_DATA* room);
 };
 constexpr int64_t HOME_ROOM_GONE = 0x8;
 
@@ -716,8 +726,10 @@ struct AREA_DATA : ClassedRecord<MC_AREA_DATA> {
     String event_text;
     int event_line = 0;
     HELP_AREA* help_area = nullptr;
-    // Tagged files: the text of the area's #LUA sections, as read.
+    // Tagged files: the text of the area's #LUA sections, as read, and the
+    // line the last of them began on.
     String lua_text;
+    int lua_line = 0;
 };
 
 struct RESET_DATA : ClassedRecord<MC_RESET_DATA> {
@@ -762,6 +774,7 @@ struct EXIT_DATA : ClassedRecord<MC_EXIT_DATA> {
     String description;
     int64_t exit_info = 0;         // current flags
     int64_t rs_flags = 0;          // flags restored by resets
+    int lock = 0;                  // how hard the lock is to pick
     int direction = 0;
     int slot = 0;                  // the from-room's slot it sits in
 };
@@ -807,6 +820,9 @@ struct ROOM_INDEX_DATA : ClassedRecord<MC_ROOM_INDEX_DATA> {
     String description;
     String night_description;
     String owner_text;
+    String master;
+    int material = 0; // row of the material table
+    int uid = 0;
     int64_t room_flags = 0;
     int sector = SECT_INSIDE;
     int light = 0;

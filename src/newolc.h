@@ -36,6 +36,11 @@ bool load_clans();
 // 1 aborted, 2 not a tagged file (the classic reader takes it).
 int load_tagged_area(const char* path);
 
+struct EXIT_DATA;
+struct ROOM_INDEX_DATA;
+// The room's exit in the direction (0 north .. 5 down), null when none.
+EXIT_DATA* exit_by_direction(ROOM_INDEX_DATA* room, int direction);
+
 // ---------------------------------------------------------------------------
 // Keyword lists of loaded records: lower-case words of letters, digits, '+',
 // '-' and '_', one blank apart, none a prefix of another.

@@ -52,6 +52,10 @@ private:
     void start_room();
     bool read_room_key();
     void finish_room();
+    bool read_home_key(ROOM_INDEX_DATA* room);
+    bool get_door(ROOM_INDEX_DATA* room);
+    bool get_reset(ROOM_INDEX_DATA* room);
+    void append_reset(ROOM_INDEX_DATA* room, char command, int arg1, int arg2, int arg3, int arg4);
 
     const char* path_;
     AREA_DATA* area_in_header_ = nullptr; // owned until the header ends
@@ -68,4 +72,9 @@ private:
     ROOM_INDEX_DATA* room_ = nullptr; // owned until its block ends
     ROOM_INDEX_DATA* previous_room_ = nullptr;
     EXTRA_DESCR_DATA* room_extra_tail_ = nullptr;
+    // Reset lines: the object a 'put' goes into, and the limits waiting
+    // for their 'mob' or 'put' line (-1: none).
+    int last_object_vnum_ = -1;
+    int pending_moblimit_ = -1;
+    int pending_putlimit_ = -1;
 };

@@ -47,6 +47,8 @@ double weapon_base_average(const OBJ_COMMON* weapon, bool)
 double damage_modifier(CHAR_DATA*, const OBJ_COMMON*, double base) { return base; }
 double weapon_flag_bonus(const OBJ_COMMON*, int) { return 0; }
 
+void forest_record_for_room(ROOM_INDEX_DATA*) {}
+
 bool (*weaken_char_answer)(CHAR_DATA*, int, int, int) = nullptr;
 bool weaken_char(CHAR_DATA* ch, int where, int duration, int level)
 {

@@ -41,6 +41,8 @@ double damage_modifier(CHAR_DATA* wielder, const OBJ_COMMON* weapon, double base
 double weapon_flag_bonus(const OBJ_COMMON* weapon, int level);
 
 // Magic.
+// A druid's forest record for a room of sector forest.
+void forest_record_for_room(ROOM_INDEX_DATA* room);
 bool weaken_char(CHAR_DATA* ch, int where, int duration, int level);
 // Until the weakening spell exists tests may answer for it.
 extern bool (*weaken_char_answer)(CHAR_DATA* ch, int where, int duration, int level);

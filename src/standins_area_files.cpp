@@ -19,7 +19,3 @@ __attribute__((weak)) void write_obj_block(FOUT& out, OBJ_INDEX_DATA* obj, bool)
 {
     out.put_format("#OBJ %d\r\n\r\n", obj->vnum);
 }
-__attribute__((weak)) void write_room_block(FOUT& out, ROOM_INDEX_DATA* room, const ROOM_INDEX_DATA*, bool)
-{
-    out.put_format("#ROOM %d\r\n\r\n", room->vnum);
-}

@@ -1,11 +1,10 @@
-// Stand-ins that resets and exit linking call: script events and variables,
-// hills and mines, the resets wiznet channel, games, power ratings, wearing
-// and the tagged exits' linking. Each moves to its owner, with its real
-// behaviour, when that is built.
+// Stand-ins that resets and area loading call: script events and variables,
+// hills and mines, the resets wiznet channel, games, power ratings and
+// wearing. Each moves to its owner, with its real behaviour, when that is
+// built.
 #include <cstdarg>
 
 #include "boot_standins.h"
-#include "fin.h"
 #include "mem.h"
 #include "db.h"
 #include "objects.h"
@@ -15,6 +14,7 @@
 
 void ScriptVarList::PurgeExpired() {}
 void ScriptVarStore::RestoreMob(CHAR_DATA*) {}
+void ScriptVarStore::RestoreRoom(ROOM_INDEX_DATA*) {}
 
 void raise_room_event(ROOM_INDEX_DATA*, const char*) {}
 void raise_area_event(AREA_DATA*, const char*) {}
@@ -80,11 +80,4 @@ void OBJ_DATA::wear_at(int slot, bool)
     if (OBJ_DATA* worn = worn_object(ch, slot))
         unequip_char(worn);
     equip_char(this, slot);
-}
-
-// Links the exit to the room of its vnum on the first pass.
-void FIN::fix_exit(EXIT_DATA* exit, int pass)
-{
-    if (exit && pass == 1 && !exit->to_room)
-        exit->link_to_room(get_room_index(exit->vnum));
 }

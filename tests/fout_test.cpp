@@ -310,8 +310,8 @@ protected:
     // chest.
     HOME_DATA* make_home()
     {
-        auto* home = new HOME_DATA(bedroom);
-        hall->set_home(home); // the home's first room
+        auto* home = new HOME_DATA(hall); // bound to its first room
+        bedroom->set_home(home);
         w.add_reset(hall, 'O', chest->vnum, 1, 0, 0);
         return home;
     }

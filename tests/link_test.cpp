@@ -152,6 +152,7 @@ TEST_F(LinkTest, RoomsAreMarkedAndExitsLinked)
     EXIT_DATA* path = NEW_RECORD EXIT_DATA;
     path->from_room = hut;
     path->vnum = 5000;
+    path->direction = path->slot = 3;
     hut->exit[3] = path;
     world.forest->flags |= AREA_LAW;
 
