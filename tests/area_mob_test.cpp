@@ -10,13 +10,12 @@
 
 #include "support/files.h"
 #include "support/log_capture.h"
+#include "support/record_text.h"
 #include "support/tiny_world.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -315,61 +314,6 @@ TEST_F(MobBlock, ReportsThatDoNotAbort)
     EXPECT_EQ(log.text().find("has name 'undead'"), std::string::npos) << log.text();
 }
 
-// The keywords in order of their bytes. Words a long description gives in
-// parentheses join the list after the name's on the first load and before
-// them once they are written as "keys": the same words, in another order.
-std::string sorted_words(const char* list)
-{
-    std::istringstream in(list);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    std::sort(words.begin(), words.end());
-    std::string text;
-    for (const std::string& word : words)
-        text += word + " ";
-    return text;
-}
-
-// Everything a prototype holds that a file can carry, one field a line.
-std::string describe(const MOB_INDEX_DATA* m)
-{
-    std::ostringstream o;
-    o << "vnum " << m->vnum << "\nrace " << (m->race ? m->race->name : "-") << "\nlevel " << m->level
-      << "\nalign " << m->alignment << "\nkeys " << sorted_words(m->name) << "\nshort " << m->short_descr << "\nlong "
-      << m->long_descr << "\ndesc " << m->description.c_str() << "\nact " << m->act << "\nform " << m->form_flags
-      << "\nparts " << m->parts << "\nimm " << m->imm_flags << "\nres " << m->res_flags << "\nvuln "
-      << m->vuln_flags << "\noff " << m->off_flags << "\nsex " << m->sex << "\nsize " << m->size << "\npos "
-      << m->default_pos << "\nstart_pos " << m->start_pos << "\nattack " << m->attack_type << "\ngroup "
-      << m->group << "\nwealth " << m->wealth << "\nclan " << (m->clan ? m->clan->name : "-") << "\nfeatures "
-      << m->features;
-    for (int i = 0; i < m->specials.size(); ++i)
-        o << " " << m->specials[i].name;
-    o << "\nspells";
-    for (int i = 0; i < m->spells.size(); ++i)
-        o << " " << m->spells[i];
-    o << "\nevents";
-    if (m->events)
-        for (unsigned i = 0; i < m->events->lines.size(); ++i)
-            o << " [" << m->events->lines[i].c_str() << "]";
-    o << "\nresist";
-    for (int r : m->base_resist)
-        o << " " << r;
-    for (const MOB_LEVEL_ADJUST* a : {&m->level_add, &m->percent_add})
-        o << "\nadjust " << a->hp << " " << a->mana << " " << a->damroll << " " << a->hitroll << " "
-          << a->armor_class[0] << " " << a->armor_class[1] << " " << a->armor_class[2] << " " << a->armor_class[3];
-    o << "\nrating " << m->rating_percent << "\nstats " << m->hit << " " << m->mana << " " << m->damroll << " "
-      << m->hitroll << " " << m->armor[0] << " " << m->armor[3];
-    if (const SHOP_DATA* shop = m->shop)
-        o << "\nshop " << shop->keeper << " " << shop->buy_type[0] << " " << shop->buy_type[1] << " "
-          << shop->buy_type[4] << " " << shop->profit_buy << " " << shop->profit_sell << " " << shop->open_hour
-          << " " << shop->close_hour;
-    o << "\ndrop " << m->drop.chance;
-    for (unsigned i = 0; i < m->drop.entries.size(); ++i)
-        o << " (" << m->drop.entries[i].level << "," << m->drop.entries[i].wear << ")";
-    return o.str();
-}
-
 // The crypt's mobiles, written as an area of their own.
 void write_crypt(const char* path, bool translation)
 {
@@ -388,7 +332,7 @@ std::vector<std::string> describe_crypt()
     std::vector<std::string> mobs;
     for (int vnum = 7000; vnum <= 7099; ++vnum)
         if (const MOB_INDEX_DATA* mob = get_mob_index(vnum))
-            mobs.push_back(describe(mob));
+            mobs.push_back(describe_mob(mob));
     return mobs;
 }
 

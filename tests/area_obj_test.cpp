@@ -13,13 +13,12 @@
 
 #include "support/files.h"
 #include "support/log_capture.h"
+#include "support/record_text.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <algorithm>
 #include <functional>
-#include <sstream>
 #include <vector>
 #include <string>
 
@@ -387,40 +386,6 @@ const char* const RICH_OBJECTS =
     "#OBJ 3015\ntype tail_weapon\nlevel 30\nweapon exotic\nave 50\nhittype bite\n\n"
     "#OBJ 3016\ntype weapon\nlevel 10\nweapon bow\nave 100\nhittype pierce\n\n";
 
-// What a prototype holds, as text, so two loads can be compared.
-std::string describe(const OBJ_INDEX_DATA* o)
-{
-    std::ostringstream out;
-    out << "type " << o->item_type << " level " << o->level << "\nname " << o->name << "\nshort " << o->short_descr
-        << "\nlong " << o->long_descr << "\ndesc " << o->description.c_str() << "\nflags " << o->extra_flags
-        << " wear " << o->wear_flags << " rwear " << o->wear_restrictions << "\ncost " << o->cost << " charges "
-        << o->charges << " weight " << o->weight << " limit " << o->limit << " quality " << o->quality << " sex "
-        << o->gender << " uid " << o->uid << " material " << o->material << "\nvalues";
-    for (int v : o->value)
-        out << ' ' << v;
-    out << "\npercents " << o->weapon_percent;
-    for (int p : o->armor_percent)
-        out << ' ' << p;
-    for (const char* message : o->messages)
-        out << "\nmsg " << message;
-    for (const EXTRA_DESCR_DATA* ed = o->extra_descr; ed; ed = ed->next)
-        out << "\nextra " << ed->keyword << ": " << ed->description.c_str();
-    std::vector<std::string> affects;
-    for (const AFFECT& af : o->affected) {
-        std::ostringstream line;
-        line << af.type << '/' << af.origin << '/' << af.duration << '/' << af.level << '/' << af.apply << '/'
-             << af.modifier << '/' << af.bitvector;
-        affects.push_back(line.str());
-    }
-    std::sort(affects.begin(), affects.end());
-    for (const std::string& af : affects)
-        out << "\naffect " << af;
-    if (o->events)
-        for (const String& line : o->events->lines)
-            out << "\nevent " << line.c_str();
-    return out.str();
-}
-
 class ObjWriter : public ObjArea {
 protected:
     // The loaded prototypes of the area as an area file.
@@ -442,7 +407,7 @@ protected:
         std::vector<std::string> all;
         for (int vnum = 3000; vnum <= 3099; ++vnum)
             if (OBJ_INDEX_DATA* obj = get_obj_index(vnum))
-                all.push_back(std::to_string(vnum) + " " + describe(obj));
+                all.push_back(std::to_string(vnum) + " " + describe_obj(obj));
         return all;
     }
 };

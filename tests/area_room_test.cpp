@@ -11,6 +11,7 @@
 
 #include "support/files.h"
 #include "support/log_capture.h"
+#include "support/record_text.h"
 #include "support/tiny_world.h"
 
 #include <gtest/gtest.h>
@@ -524,28 +525,10 @@ TEST_F(RoomBlocks, RoundTrip)
     ASSERT_TRUE(link()) << log.text();
 
     auto records = [this] {
-        std::ostringstream out;
-        for (ROOM_INDEX_DATA* room = area->rooms; room; room = room->next_in_area) {
-            out << room->vnum << '|' << room->name << '|' << room->description.c_str() << '|' << room->room_flags
-                << '|' << room->sector << '|' << room->heal_rate << '|' << room->mana_rate << '|'
-                << room->owner_text.c_str() << '|' << room->master.c_str() << '|' << room->uid << '|'
-                << (room->clan ? room->clan->name : "") << '\n';
-            for (const EXTRA_DESCR_DATA* ed = room->extra_descr; ed; ed = ed->next)
-                out << " extra " << ed->keyword << '|' << ed->description.c_str() << '\n';
-            if (room->home)
-                out << " home " << room->home->name.c_str() << '|' << room->home->description.c_str() << '|'
-                    << room->home->reset_message.c_str() << '|' << room->home->guests.c_str() << '|'
-                    << room->home->flags << '|' << room->home->condition << '\n';
-            for (const EXIT_DATA* exit : room->exit)
-                if (exit)
-                    out << " exit " << exit->direction << '>' << exit->vnum << '|' << exit->rs_flags << '|'
-                        << exit->exit_info << '|' << exit->key << '|' << exit->lock << '|' << exit->keyword << '|'
-                        << exit->description.c_str() << '\n';
-            for (const RESET_DATA* r = room->resets; r; r = r->next)
-                out << " reset " << r->command << ' ' << r->arg1 << ' ' << r->arg2 << ' ' << r->arg3 << ' '
-                    << r->arg4 << '\n';
-        }
-        return out.str();
+        std::string text;
+        for (ROOM_INDEX_DATA* room = area->rooms; room; room = room->next_in_area)
+            text += describe_room(room);
+        return text;
     };
     const std::string first_records = records();
     const std::string first = written();
