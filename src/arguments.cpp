@@ -331,6 +331,15 @@ bool is_number_text(const char* text)
     return true;
 }
 
+bool is_signed_number(const char* text)
+{
+    if (!text)
+        return false;
+    if (*text == '+' || *text == '-')
+        ++text;
+    return *text && is_number_text(text);
+}
+
 char* read_leading_number(char* text, int* value, char* next_char)
 {
     int64_t number = 0;

@@ -38,6 +38,8 @@ char* split_phrase(char* text, char (&phrase)[N])
 
 // An optional sign followed only by digits; a lone sign counts.
 bool is_number_text(const char* text);
+// An optional sign followed by one digit or more and nothing else.
+bool is_signed_number(const char* text);
 
 // Reads the leading digits of text into *value (0 when there are none; a
 // number too large for an int stops at its largest value) and the

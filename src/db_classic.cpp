@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "affects.h"
+#include "arguments.h"
 #include "db.h"
 #include "db2.h"
 #include "mob_features.h"
@@ -187,24 +188,12 @@ void index_mobile(MOB_INDEX_DATA* proto)
     extend_area_vnums(proto->vnum);
 }
 
-bool is_number_word(const char* word)
-{
-    if (*word == '-' || *word == '+')
-        ++word;
-    if (!*word)
-        return false;
-    for (; *word; ++word)
-        if (*word < '0' || *word > '9')
-            return false;
-    return true;
-}
-
 int read_type_word(FILE* fp, int (*by_name)(const char*))
 {
     const char* word = fread_word(fp);
     if (!word)
         return 0;
-    return is_number_word(word) ? atoi(word) : by_name(word);
+    return is_signed_number(word) ? atoi(word) : by_name(word);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "arguments.h"
 #include "db.h"
 #include "flags.h"
 #include "level_stats.h"
@@ -49,18 +50,6 @@ constexpr BaseClass base_classes[] = {
     {1LL << 39, ACT_CLERIC},  // druid
     {1LL << 40, ACT_MAGE},    // lycanthrope
 };
-
-bool is_number(const char* word)
-{
-    if (*word == '-' || *word == '+')
-        ++word;
-    if (!*word)
-        return false;
-    for (; *word; ++word)
-        if (*word < '0' || *word > '9')
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -305,7 +294,7 @@ void InAreaFormat::read_mob_resist()
         log_bug("wrong index for resist token (%s)", word);
         // A number where the kind belongs is the amount of a kind left out:
         // it stands where the next key would, and no key is a number.
-        if (is_number(word))
+        if (is_signed_number(word))
             fail("FIN::parse_tag: Unknown tag '%s'.", word);
         return;
     }

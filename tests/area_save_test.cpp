@@ -13,6 +13,7 @@
 #include "support/record_text.h"
 #include "support/server_process.h"
 #include "support/test_environment.h"
+#include "support/tiny_world.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,7 +64,7 @@ protected:
 
     void TearDown() override
     {
-        unload_areas();
+        release_areas_and_prototypes();
         while (!race_list.empty())
             delete race_list[race_list.size() - 1];
     }
@@ -85,18 +86,6 @@ protected:
         fix_exits();
     }
 
-    void unload_areas()
-    {
-        while (area_first)
-            delete area_first;
-        for (int bucket = 0; bucket < INDEX_HASH_SIZE; ++bucket) {
-            while (MOB_INDEX_DATA* proto = mob_index_bucket(bucket))
-                delete proto;
-            while (OBJ_INDEX_DATA* proto = obj_index_bucket(bucket))
-                delete proto;
-        }
-    }
-
     static std::vector<std::string> describe_world()
     {
         std::vector<std::string> areas;
@@ -116,7 +105,7 @@ TEST_F(SavedWorld, ReloadsTheSameRecordsAndSavesTheSameBytes)
     const std::map<std::string, std::string> saved = area_files(fs::current_path());
     EXPECT_EQ(log.text().find("[ FATAL ]"), std::string::npos) << log.text();
 
-    unload_areas();
+    release_areas_and_prototypes();
     load_areas();
     const std::vector<std::string> reloaded = describe_world();
     ASSERT_EQ(reloaded.size(), first.size());

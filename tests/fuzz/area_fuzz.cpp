@@ -12,6 +12,7 @@
 #include "util.h"
 
 #include "fuzz_support.h"
+#include "tiny_world.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -54,18 +55,6 @@ void write_text(const char* path, const std::string& text)
     fclose(file);
 }
 
-void release_world()
-{
-    while (area_first)
-        delete area_first;
-    for (int bucket = 0; bucket < INDEX_HASH_SIZE; ++bucket) {
-        while (MOB_INDEX_DATA* proto = mob_index_bucket(bucket))
-            delete proto;
-        while (OBJ_INDEX_DATA* proto = obj_index_bucket(bucket))
-            delete proto;
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -89,6 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int result = load_tagged_area("fuzz.are");
     check(result == 0 || result == 1);
     check(current_file_name()[0] == '\0');
-    release_world();
+    release_areas_and_prototypes();
     return 0;
 }

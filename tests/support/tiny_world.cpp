@@ -86,8 +86,12 @@ MOB_INDEX_DATA* make_mob_proto(AREA_DATA* area, int vnum, const char* keywords, 
     return proto;
 }
 
-void release_prototypes()
+} // namespace
+
+void release_areas_and_prototypes()
 {
+    while (area_first)
+        delete area_first;
     for (int bucket = 0; bucket < INDEX_HASH_SIZE; ++bucket) {
         while (MOB_INDEX_DATA* proto = mob_index_bucket(bucket))
             delete proto;
@@ -95,8 +99,6 @@ void release_prototypes()
             delete proto;
     }
 }
-
-} // namespace
 
 TinyWorld::TinyWorld()
 {
@@ -155,9 +157,7 @@ TinyWorld::~TinyWorld()
         destroy_object(object_list);
     damned_list_clear();
     temple_room = altar_room = nullptr;
-    while (area_first)
-        delete area_first;
-    release_prototypes();
+    release_areas_and_prototypes();
     delete human;
     delete wolf_race;
     delete clan;

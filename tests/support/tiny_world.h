@@ -16,6 +16,9 @@ struct RACE_DATA;
 struct RESET_DATA;
 struct ROOM_INDEX_DATA;
 
+// Deletes every area (with its rooms) and every mobile and object prototype.
+void release_areas_and_prototypes();
+
 class TinyWorld {
 public:
     TinyWorld();
