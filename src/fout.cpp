@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "fin.h"
 #include "flags.h"
 #include "mem.h"
 #include "platform/files.h"
@@ -16,18 +17,6 @@
 namespace {
 
 constexpr int FOUT_BUFFER_SIZE = 16384;
-
-[[noreturn]] void fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void fail(const char* format, ...)
-{
-    char text[4608];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    log_bug("%s", text);
-    throw 1;
-}
 
 void set_context_key(const char* key)
 {
@@ -108,10 +97,10 @@ void FOUT::set_block(const char* tag, int vnum)
 void FOUT::open(const char* path)
 {
     if (file_)
-        fail("FOUT::open: file was not closed.");
+        FIN::fail("FOUT::open: file was not closed.");
     auto file = std::make_unique<ReplacementFile>(path);
     if (!file->is_open() || !file->stream())
-        fail("FOUT::open: can not open file '%s'.", path ? path : "");
+        FIN::fail("FOUT::open: can not open file '%s'.", path ? path : "");
     file_ = std::move(file);
     path_ = path;
     FileContext& context = file_context();
@@ -136,12 +125,12 @@ void FOUT::close(bool discard)
     FILE* stream = file->stream();
     if (fflush(stream) != 0 || ferror(stream)) {
         file->discard();
-        fail("FOUT::close: can not close file.");
+        FIN::fail("FOUT::close: can not close file.");
     }
     // The temporary file replaces the target in one step: whatever fails,
     // the old file is still there.
     if (!file->commit())
-        fail("FOUT::close: can not rename temporary file to '%s'.", target.c_str());
+        FIN::fail("FOUT::close: can not rename temporary file to '%s'.", target.c_str());
 }
 
 bool FOUT::save(const char* path)
@@ -169,7 +158,7 @@ void FOUT::put_buf(const char* text, size_t length)
 {
     FILE* stream = file_ ? file_->stream() : nullptr;
     if (!stream || fwrite(text, 1, length, stream) != length || ferror(stream))
-        fail("FOUT::put_buf: Write error.");
+        FIN::fail("FOUT::put_buf: Write error.");
 }
 
 void FOUT::newline()
@@ -246,7 +235,7 @@ void FOUT::put_key(const char* key, int value, const FLAG_TABLE& table, int defa
         return;
     const char* name = table.names_of(false, uint64_t(int64_t(value)));
     if (!name)
-        fail("int2key: Unknown value: %d.", value);
+        FIN::fail("int2key: Unknown value: %d.", value);
     put_format("%s %s\r\n", key, name);
 }
 
@@ -306,7 +295,7 @@ void FOUT::put_hittype(int value, int default_value)
     if (value == default_value)
         return;
     if (value < 0 || value >= ATTACK_TYPE_COUNT)
-        fail("int2key: Unknown value: %d.", value);
+        FIN::fail("int2key: Unknown value: %d.", value);
     put_format("hittype %s\r\n", attack_table[value].name);
 }
 

@@ -165,26 +165,19 @@ void write_mob_block(FOUT& out, MOB_INDEX_DATA* mob, bool translation)
         if (mob->shop && (mob->act & ACT_SHOPLOADED))
             write_shop(out, mob->shop);
 
-        const MOB_LEVEL_ADJUST& add = mob->level_add;
-        out.put_signed("hp", add.hp);
-        out.put_signed("dr", add.damroll);
-        out.put_signed("mana", add.mana);
-        for (int k = 0; k < 4; ++k) {
-            char key[8];
-            snprintf(key, sizeof key, "ac%d", k + 1);
-            out.put_signed(key, add.armor_class[k]);
+        // Level offsets, then percentages under the same keys with '%'.
+        for (const char* suffix : {"", "%"}) {
+            const MOB_LEVEL_ADJUST& adjust = suffix[0] ? mob->percent_add : mob->level_add;
+            const int values[] = {adjust.hp, adjust.damroll, adjust.mana, adjust.armor_class[0],
+                                  adjust.armor_class[1], adjust.armor_class[2], adjust.armor_class[3],
+                                  adjust.hitroll};
+            const char* const keys[] = {"hp", "dr", "mana", "ac1", "ac2", "ac3", "ac4", "hr"};
+            for (int k = 0; k < 8; ++k) {
+                char key[8];
+                snprintf(key, sizeof key, "%s%s", keys[k], suffix);
+                out.put_signed(key, values[k]);
+            }
         }
-        out.put_signed("hr", add.hitroll);
-        const MOB_LEVEL_ADJUST& pct = mob->percent_add;
-        out.put_signed("hp%", pct.hp);
-        out.put_signed("dr%", pct.damroll);
-        out.put_signed("mana%", pct.mana);
-        for (int k = 0; k < 4; ++k) {
-            char key[8];
-            snprintf(key, sizeof key, "ac%d%%", k + 1);
-            out.put_signed(key, pct.armor_class[k]);
-        }
-        out.put_signed("hr%", pct.hitroll);
         out.put_signed("rating%", mob->rating_percent);
 
         write_resists(out, mob);
