@@ -235,11 +235,6 @@ void settle_purse(int& amount, const char* format, CHAR_DATA* ch)
 // ---------------------------------------------------------------------------
 // Player names and files
 
-bool is_latin_name(const char* name)
-{
-    return check_name_alphabet(name) >= 0 && is_latin_letter(static_cast<unsigned char>(name[0]));
-}
-
 // A player who logs in while his file is loaded for a command would become a
 // second copy of him.
 void close_connections_of(CHAR_DATA* loaded)
@@ -308,6 +303,11 @@ bool read_tilde_string(FILE* file, std::string& out)
 }
 
 } // namespace
+
+bool is_latin_name(const char* name)
+{
+    return check_name_alphabet(name) >= 0 && is_latin_letter(static_cast<unsigned char>(name[0]));
+}
 
 // ---------------------------------------------------------------------------
 // Character lookups

@@ -52,6 +52,10 @@ AREA_DATA* pick_random_area(int64_t excluded_flags);
 OBJ_DATA* create_money(int gold, int silver);
 void charge_money(CHAR_DATA* ch, int cost);
 
+// A name of the player-name alphabet that begins with a Latin letter: the
+// form a player file is named by.
+bool is_latin_name(const char* name);
+
 // The online player of the name, else the player loaded from its file.
 CHAR_DATA* get_or_load_player(const char* name);
 

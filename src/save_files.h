@@ -1,0 +1,32 @@
+// The sections of a player file, written and read by player saving and
+// loading and by the persistent container files.
+#pragma once
+
+#include <cstdio>
+
+struct CHAR_DATA;
+struct OBJ_DATA;
+
+constexpr int PLAYER_FILE_VERSION = 54;
+// The version of the file being read: set to the current one when a load
+// begins, replaced by the file's "Vers" line, -1 outside a load.
+extern int player_file_version;
+
+// The #PLAYER section.
+void fwrite_char(CHAR_DATA* ch, FILE* fp);
+// 3 read, 1 refused (a foreign name, an account that cannot be read).
+int Fread_char(CHAR_DATA* ch, FILE* fp, int mode);
+
+// #O records of the list from first, later objects first, each followed by
+// its contents one level deeper. Without an owner: a container file.
+void fwrite_obj(CHAR_DATA* owner, OBJ_DATA* first, FILE* fp, int depth);
+// One record, into the owner, else the container, else destroyed. A
+// negative version means the current one and starts a new run of bad-vnum
+// reports. Always 3.
+int Fread_obj(CHAR_DATA* owner, OBJ_DATA* container, FILE* fp, int version);
+// Forgets the containers of the previous file.
+void clear_object_nest();
+
+// #PET sections: pets and undead servants.
+void fwrite_pet(CHAR_DATA* pet, FILE* fp);
+int Fread_pet(CHAR_DATA* owner, CHAR_DATA** pet_slot, FILE* fp);
