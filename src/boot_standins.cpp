@@ -18,6 +18,11 @@ uint64_t ObjectSequencerService::next(OBJ_INDEX_DATA*)
     return 1;
 }
 
+bool ObjectSequencerService::is_valid(uint64_t, OBJ_INDEX_DATA*)
+{
+    return true;
+}
+
 void check_build_marker() { note_boot_step("check_build_marker"); }
 void load_skill_tuning() { note_boot_step("load_skill_tuning"); }
 

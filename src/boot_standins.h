@@ -18,6 +18,8 @@ struct ObjectSequencerService {
     static ObjectSequencerService& instance();
     // The next number of an object of the prototype.
     static uint64_t next(OBJ_INDEX_DATA* prototype);
+    // Whether a stored number may stand for an object of the prototype.
+    static bool is_valid(uint64_t number, OBJ_INDEX_DATA* prototype);
 };
 
 // Data folder and skill tuning.

@@ -5,6 +5,7 @@
 
 #include "boot_standins.h"
 #include "level_stats.h"
+#include "lookup.h"
 #include "mem.h"
 #include "objects.h"
 #include "objlimits.h"
@@ -269,6 +270,8 @@ OBJ_DATA* create_object(OBJ_INDEX_DATA* proto, int level, bool numbered)
     obj->wear_flags = proto->wear_flags;
     obj->weight = proto->weight;
     obj->condition = proto->condition;
+    obj->material = material_index(proto->material);
+    obj->gender = proto->gender;
     for (int i = 0; i < 5; ++i)
         obj->value[i] = proto->value[i];
 

@@ -85,6 +85,8 @@ void duplicate_object(OBJ_DATA* source, OBJ_DATA* target)
     for (int i = 0; i < 5; ++i)
         target->value[i] = source->value[i];
     target->charges = source->charges;
+    target->material = source->material;
+    target->gender = source->gender;
     target->affected = source->affected;
     for (const EXTRA_DESCR_DATA* ed = source->extra_descr; ed; ed = ed->next) {
         EXTRA_DESCR_DATA* copy = NEW_RECORD EXTRA_DESCR_DATA;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "memory/clsmanager.h"
 #include "std/string.h"
@@ -204,6 +205,7 @@ constexpr int64_t ROOM_DEPLETED = 0x2000000;
 
 // Area flags.
 constexpr int64_t AREA_NO_RESET = 0x8; // a game's clone: resets only when its game asks
+constexpr int64_t AREA_TESTING = 0x40; // its objects stay out of container files
 constexpr int64_t AREA_GODSONLY = 0x80;
 constexpr int64_t AREA_LAW = 0x8000000000;
 constexpr int64_t AREA_BINDS_OBJECTS = 0x400000000; // objects marked stay_area stay here
@@ -243,7 +245,9 @@ constexpr int64_t ITEM_HADTIMER = 0x200000;
 constexpr int64_t ITEM_SELLEXTRACT = 0x400000;
 constexpr int64_t ITEM_STEAL_SMELL = 0x800000;
 constexpr int64_t ITEM_BURNPROOF = 0x1000000;
+constexpr int64_t ITEM_NOUNCURSE = 0x2000000;
 constexpr int64_t ITEM_ENCHANTED = 0x4000000;
+constexpr int64_t ITEM_NOTSAVE = 0x10000000;
 constexpr int64_t ITEM_NOLOCATE = 0x80000;
 constexpr int64_t ITEM_REBOOT_ONCE = 0x80000000;   // loaded by resets once per run
 constexpr int64_t ITEM_REBOOT_DONE = 0x100000000;  // and it has been
@@ -255,12 +259,15 @@ constexpr int64_t ITEM_HIDDEN = 0x10000000000;
 constexpr int64_t ITEM_STAY_AREA = 0x20000000000;
 constexpr int64_t ITEM_NPC_ONLY = 0x40000000000;
 constexpr int64_t ITEM_AUTO = 0x80000000000;
+constexpr int64_t ITEM_RED_PK = 0x100000000000;
 constexpr int64_t ITEM_RETAIN = 0x200000000000;
 constexpr int64_t ITEM_NODISARM = 0x400000000000;
 constexpr int64_t ITEM_ARCANE = 0x1000000000000;
 constexpr int64_t ITEM_AFFECTS_CHECKING = 0x2000000000000; // some affect is timed
 constexpr int64_t ITEM_COUNTHEAP = 0x8000000000000;        // a heap counted by weight
 constexpr int64_t ITEM_FOR_SELL = 0x80000000000000;
+constexpr int64_t ITEM_DELETED = 0x100000000000000; // kept out of the world when read
+constexpr int64_t ITEM_PK = 0x200000000000000;
 constexpr int64_t ITEM_AUTO2 = 0x1000000000000000;
 constexpr int64_t ITEM_UNIQUE = INT64_MIN; // the top bit
 
@@ -275,6 +282,7 @@ constexpr int WEAPON_SHOCKING = 0x40;
 constexpr int WEAPON_POISON = 0x80;
 constexpr int WEAPON_VOICE = 0x100;
 constexpr int WEAPON_CORROSIVE = 0x200;
+constexpr int WEAPON_THROWING = 0x400;
 
 // Container flags (a container's value 1).
 constexpr int CONT_NOCOUNT = 0x100;
@@ -439,8 +447,20 @@ struct Event : ClassedRecord<MC_EVENT> {
 
 // Script variables of a record.
 struct ScriptVarList {
-    bool empty() const { return true; }
+    bool empty() const { return entries.empty(); }
     void PurgeExpired();
+    // The "#VARS" block of player and object files, up to "#ENDVARS".
+    void Read(FILE* fp);
+    void Write(FILE* fp) const;
+    // Until scripts run, variables are kept as the files give them, so that
+    // a save writes back what a load read.
+    struct Entry {
+        String name;
+        int64_t expiry = -1;
+        String type;  // "INT", "STRING" or "TIME"
+        String value; // the number in decimal, or the text
+    };
+    Vector<Entry> entries;
 };
 
 struct RACE_DATA : ClassedRecord<MC_RACE_DATA> {
@@ -965,6 +985,7 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     int char_class = -1; // main class; -1 none
     int facet = 0;
     int pk_group = 0;
+    int quest_points = 0;
     int pk_status = 0;
     int incog_level = 0;
     int invis_level = 0;   // wizard invisibility
@@ -1106,6 +1127,9 @@ struct CHAR_DATA : CHAR_COMMON {
     CHAR_DATA* rider = nullptr;
     CHAR_DATA* guarding = nullptr;
     CHAR_DATA* owner = nullptr;        // who made this illusion
+    // The room read from its file: a loaded player or pet enters the world
+    // there.
+    ROOM_INDEX_DATA* saved_room = nullptr;
     DESCRIPTOR_DATA* desc = nullptr;
     ROOM_INDEX_DATA* in_room = nullptr;
     ROOM_INDEX_DATA* kept_room = nullptr; // where it returns to
@@ -1316,6 +1340,14 @@ struct OBJ_DATA : OBJ_COMMON {
     uint64_t sequence = 0;     // the object sequence number
     int64_t container_id = 0;  // a persistent container's id; 0 none
     int users = 0;             // characters counted on it (counted_on)
+    // Kept by player and container files: the object's own unique id,
+    // material row and grammatical gender (its prototype's when made), and
+    // the names a corpse keeps.
+    int uid = 0;
+    int material = 0;
+    int gender = SEX_NEUTRAL;
+    String killer;      // a player corpse's killer
+    String undead_name; // a mobile corpse's creature, for raising it
     bool valid = false;
 };
 

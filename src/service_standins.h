@@ -306,3 +306,24 @@ extern void (*raw_quit_answer)(CHAR_DATA* ch, int flags);
 // Places a character entering the game (waiting: in the waiting room). Until
 // then every one enters at the temple.
 void load_to_room(CHAR_DATA* ch, bool waiting);
+
+// ---------------------------------------------------------------------------
+// Stand-ins for the object records of player files (standins_player_objects.cpp).
+
+// Whether the object is not kept over a save (counted in *counter); the
+// writer then leaves it and its contents out. Nothing is lost until that
+// rule exists.
+bool obj_lost_on_quit(CHAR_DATA* ch, OBJ_DATA* obj, int* counter);
+// The owner text is empty or names the character (or its spouse, once
+// players keep one).
+bool owner_or_spouse(CHAR_DATA* ch, const char* owner);
+// The level an enchanted object's prototype and paid changes give it; the
+// object's own level until enchanting exists.
+int obj_base_level(OBJ_DATA* obj);
+// The highest enhancement the object may carry: weapons a quarter of the
+// level, armour a fifth.
+int obj_max_plus(OBJ_DATA* obj);
+// The rune writings of the world, and the conversion of an older file's
+// rune affects into writings (nothing until runes exist).
+RuneWritings& rune_writings();
+void runes_from_affects(RuneWritings& store, OBJ_DATA* obj);

@@ -38,20 +38,6 @@ int Fread_char(CHAR_DATA*, FILE* fp, int)
     return 3;
 }
 
-void fwrite_obj(CHAR_DATA*, OBJ_DATA* first, FILE* fp, int)
-{
-    for (OBJ_DATA* obj = first; obj; obj = obj->next_content)
-        fprintf(fp, "#O\nVnum %d\nEnd\n\n", obj->prototype ? obj->prototype->vnum : 0);
-}
-
-int Fread_obj(CHAR_DATA*, OBJ_DATA*, FILE* fp, int)
-{
-    skip_section(fp);
-    return 3;
-}
-
-void clear_object_nest() {}
-
 void fwrite_pet(CHAR_DATA* pet, FILE* fp)
 {
     fprintf(fp, "#PET\nVnum %d\nEnd\n\n", pet->prototype ? pet->prototype->vnum : 0);

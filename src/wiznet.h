@@ -6,6 +6,7 @@
 struct CHAR_DATA;
 
 constexpr int64_t WIZ_LINKS = 0x10;
+constexpr int64_t WIZ_SECURE = 0x1000;
 constexpr int64_t WIZ_SPAM = 0x80000;
 constexpr int64_t WIZ_DEBUG = 0x100000;
 constexpr int64_t WIZ_PROGERROR = 0x1000000;

@@ -1,0 +1,37 @@
+// Stand-ins that the object records of player files call. Each moves to
+// its owner, with its real behaviour, when that is built.
+#include "mem.h"
+#include "service_standins.h"
+#include "util.h"
+
+bool obj_lost_on_quit(CHAR_DATA*, OBJ_DATA*, int*)
+{
+    return false;
+}
+
+bool owner_or_spouse(CHAR_DATA* ch, const char* owner)
+{
+    return !owner || !*owner || (ch && !text_differs(owner, ch->name));
+}
+
+int obj_base_level(OBJ_DATA* obj)
+{
+    return obj->level;
+}
+
+int obj_max_plus(OBJ_DATA* obj)
+{
+    if (obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON)
+        return obj->level / 4;
+    if (obj->item_type == ITEM_ARMOR)
+        return obj->level / 5;
+    return 0;
+}
+
+RuneWritings& rune_writings()
+{
+    static RuneWritings store;
+    return store;
+}
+
+void runes_from_affects(RuneWritings&, OBJ_DATA*) {}
