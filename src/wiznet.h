@@ -24,3 +24,6 @@ extern const WIZNET_TYPE wiznet_table[WIZNET_CHANNEL_COUNT];
 // channels and none of the excluded ones, except the character concerned.
 void wiznet_broadcast(const char* format, CHAR_DATA* ch, const void* arg, int64_t channels,
                       int64_t excluded, int min_level);
+// Until the channels exist tests may watch the notices sent.
+extern void (*wiznet_broadcast_answer)(const char* format, CHAR_DATA* ch, const void* arg, int64_t channels,
+                                       int64_t excluded, int min_level);

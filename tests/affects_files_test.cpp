@@ -10,6 +10,7 @@
 #include "support/affect_record.h"
 #include "support/files.h"
 #include "support/log_capture.h"
+#include "support/scratch_file.h"
 #include "support/tiny_world.h"
 
 #include <gtest/gtest.h>
@@ -21,30 +22,6 @@
 namespace {
 
 int sn(const char* name) { return skill_index(nullptr, name, false); }
-
-// A scratch file holding text, positioned at its start.
-class FileText {
-public:
-    explicit FileText(const std::string& text = "") : fp_(tmpfile())
-    {
-        fputs(text.c_str(), fp_);
-        rewind(fp_);
-    }
-    ~FileText() { fclose(fp_); }
-    FILE* fp() const { return fp_; }
-    std::string all()
-    {
-        rewind(fp_);
-        std::string text;
-        for (int c; (c = fgetc(fp_)) != EOF;)
-            text += char(c);
-        rewind(fp_);
-        return text;
-    }
-
-private:
-    FILE* fp_;
-};
 
 std::string written(const AFFECT_LIST& list)
 {
