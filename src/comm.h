@@ -37,7 +37,7 @@ struct ServerOptions {
     bool check_containers = false;
     bool free_lots = false;
     bool keep_versions = true; // cleared by -cvsignore
-    std::vector<int> compensate_vnums;
+    std::vector<int> compensate_vnums; // objects the player-file reader pays back (BlackItemUnknown)
     bool save_areas = false;
     bool save_helps = false;
     bool save_races = false;

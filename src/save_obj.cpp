@@ -61,6 +61,10 @@ constexpr int OWN_WEAPON_FLAGS = WEAPON_VAMPIRIC | WEAPON_SHARP | WEAPON_VORPAL;
 constexpr int64_t PLR_VORPAL_POWER = bit(6);
 constexpr int64_t PLR_KEEPS_BODY_PARTS = bit(40);
 
+// Values are computed from an object's level: one far beyond any the game
+// gives would overflow them.
+constexpr int MAX_READ_LEVEL = 10000;
+
 // Prototypes of this range keep the values their objects were given.
 constexpr int FREE_VALUES_FIRST_VNUM = 201000;
 constexpr int FREE_VALUES_LAST_VNUM = 210000;
@@ -371,7 +375,7 @@ const ObjectKey object_keys[] = {
     {"Killer", [](ObjectRead& r, FILE* fp) { read_text(fp, r.obj->killer); }},
     {"LI", [](ObjectRead& r, FILE* fp) { r.obj->owner_id = unsigned(read_int(fp)); }},
     {"LT", [](ObjectRead& r, FILE* fp) { r.obj->first_owned = fread_int64(fp); }},
-    {"Lev", [](ObjectRead& r, FILE* fp) { r.obj->level = read_int(fp); }},
+    {"Lev", [](ObjectRead& r, FILE* fp) { r.obj->level = std::clamp(read_int(fp), 0, MAX_READ_LEVEL); }},
     {"Look", [](ObjectRead& r, FILE* fp) { read_text(fp, r.obj->description); }},
     {"Mat", [](ObjectRead& r, FILE* fp) { r.obj->material = read_int(fp); }},
     {"Name", [](ObjectRead& r, FILE* fp) { read_text(fp, r.obj->name); }},
@@ -617,6 +621,8 @@ void finish_object(ObjectRead& r, CHAR_DATA* owner, OBJ_DATA* container)
         object_nest[0] = obj;
     if (!r.affects_read)
         obj->affected.clear();
+    // Files carry no plain applies: those are the prototype's.
+    obj->copy_prototype_affects();
     obj->recalc();
 
     if (owner && owner->is_pc() && (obj->extra_flags & ITEM_AUTO) && !(obj->extra_flags & ITEM_AUTO2) &&
@@ -624,7 +630,7 @@ void finish_object(ObjectRead& r, CHAR_DATA* owner, OBJ_DATA* container)
         // Such objects follow their owner's level from the level-40 form.
         const int own_level = obj->level;
         obj->level = 40;
-        raise_object_level(obj, owner->level - 40);
+        raise_object_level(obj, std::clamp(owner->level, 0, MAX_READ_LEVEL) - 40);
         obj->level = own_level;
     }
 

@@ -299,6 +299,8 @@ TEST_F(ObjectRecordTest, ContainerFilesLeaveOutWhatMayNotWait)
 TEST_F(ObjectRecordTest, CarriedObjectsComeBackInTheirPlacesAndSaveTheSame)
 {
     CHAR_DATA* ivan = world.ivan;
+    // A plain apply of the prototype: no file carries it, every torch has it.
+    world.torch_proto->affected.push(make_affect(0, AFFECT_FROM_NATURE, -1, 10, APPLY_HITROLL, 1));
     OBJ_DATA* torch = world.give_object(world.torch_proto, ivan);
     equip_char(torch, WEAR_HOLD);
     OBJ_DATA* blade = world.give_object(blade_proto, ivan);
@@ -339,6 +341,11 @@ TEST_F(ObjectRecordTest, CarriedObjectsComeBackInTheirPlacesAndSaveTheSame)
         EXPECT_EQ(carried[i]->prototype, before[i]->prototype);
         EXPECT_EQ(carried[i]->wear_loc, before[i]->wear_loc);
         EXPECT_STREQ(carried[i]->short_descr, before[i]->short_descr);
+    }
+    for (OBJ_DATA* obj : carried) {
+        if (obj->prototype == world.torch_proto) {
+            EXPECT_NE(obj->affected.find(0), -1);
+        }
     }
     ASSERT_EQ(carried[2]->prototype, world.torch_proto);
     EXPECT_EQ(carried[2]->sequence, 123456789012ULL);
