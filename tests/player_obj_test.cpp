@@ -7,6 +7,7 @@
 #include "lookup.h"
 #include "mem.h"
 #include "objects.h"
+#include "service_standins.h"
 #include "skills.h"
 #include "wiznet.h"
 
@@ -546,6 +547,44 @@ TEST_F(ObjectRecordTest, ReadObjectsFollowTheirPrototype)
     EXPECT_EQ(blade->value[4], WEAPON_SHARP | WEAPON_FLAMING);
 }
 
+TEST_F(ObjectRecordTest, ScriptVariablesAndInitEventsTravelWithTheObject)
+{
+    OBJ_DATA* torch = world.give_object(world.torch_proto, world.ivan);
+    ScriptVarList::Entry counter;
+    counter.name = "counter";
+    counter.expiry = 1700000000;
+    counter.type = "INT";
+    counter.value = "5";
+    ScriptVarList::Entry note;
+    note.name = "note";
+    note.expiry = 0;
+    note.type = "STRING";
+    note.value = "две~строки\r\nвторая";
+    ScriptVarList::Entry forever;
+    forever.name = "forever";
+    forever.type = "TIME";
+    forever.value = "1";
+    torch->vars.entries.push_back(counter);
+    torch->vars.entries.push_back(note);
+    torch->vars.entries.push_back(forever);
+    const std::string text = written(world.ivan, world.ivan->carrying);
+    EXPECT_NE(text.find("#VARS\ncounter 1700000000 INT 5\nnote 0 STRING две-строки\r\nвторая~\n#ENDVARS\nEnd\n"),
+              std::string::npos)
+        << text;
+
+    world.torch_proto->events = NEW_RECORD Event(0);
+    static int inits;
+    inits = 0;
+    object_event_answer = [](OBJ_DATA*, const char* event) { inits += !strcmp(event, "INIT"); };
+    CHAR_DATA* petr = world.add_player("Petr", "Пётр||а|у|а|ом|е", SEX_MALE, 10, world.square);
+    read(text, petr);
+    object_event_answer = nullptr;
+    EXPECT_EQ(inits, 1);
+    ASSERT_NE(petr->carrying, nullptr);
+    EXPECT_EQ(petr->carrying->vars.entries.size(), 2u);
+    EXPECT_EQ(written(petr, petr->carrying), text);
+}
+
 // ---------------------------------------------------------------------------
 // Older files
 
@@ -583,6 +622,24 @@ TEST_F(ObjectRecordTest, OlderFilesAreBroughtUpToDate)
              EXPECT_EQ(o->affected[1].modifier, 5);
              EXPECT_EQ(o->affected[2].modifier, 2);
          }},
+        {"EnchantmentRescaledToTheLevel", 34, "Vnum 3023\nLev 20\nEnchanted\nExtra a\n" + enchant,
+         [](OBJ_DATA* o) {
+             // The largest plus of a level-20 weapon (5) on both, then the
+             // damage part of it at two fifths.
+             ASSERT_EQ(o->affected.size(), 4u);
+             EXPECT_EQ(o->affected[1].modifier, 5);
+             EXPECT_EQ(o->affected[2].modifier, 2);
+             EXPECT_EQ(o->cost, 2500);
+         }},
+        {"VorpalEdgeOfAnOwnerWithoutThePower", 34,
+         "Vnum 3023\nVal 3 0 0 1 16\nAffect          2  -1  10 2005   0 E 'make vorpal'\n",
+         [](OBJ_DATA* o) {
+             EXPECT_EQ(o->value[4] & WEAPON_VORPAL, 0);
+             EXPECT_EQ(o->affected.find(sn("make vorpal")), -1);
+         }},
+        {"VorpalEdgeOfACurrentFile", 54,
+         "Vnum 3023\nVal 3 0 0 1 16\nAffect          2  -1  10 2005   0 E 'make vorpal'\n",
+         [](OBJ_DATA* o) { EXPECT_NE(o->value[4] & WEAPON_VORPAL, 0); }},
         {"ObtainedTimesForgotten", 47, "Vnum 3013\nLI 5\nLT 1700000000\n",
          [](OBJ_DATA* o) {
              EXPECT_EQ(o->owner_id, 0u);
@@ -594,6 +651,7 @@ TEST_F(ObjectRecordTest, OlderFilesAreBroughtUpToDate)
              EXPECT_EQ(o->first_owned, 1700000000);
          }},
     };
+    blade_proto->cost = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OBJ_DATA* obj = read_one("#O\n" + c.record + "End\n\n", c.version);
