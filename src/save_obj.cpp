@@ -28,9 +28,10 @@
 #include "util.h"
 #include "wiznet.h"
 
-int lost_object_count = 0;
-
 namespace {
+
+// Objects left out by the keep-over-quit rule since the last reset.
+int lost_object_count = 0;
 
 constexpr int MAX_NEST = 100;
 // Slot d: the object read last at depth d of the current file.
@@ -799,6 +800,11 @@ int Fread_obj(CHAR_DATA* owner, OBJ_DATA* container, FILE* fp, int version)
 
     finish_object(r, owner, container);
     return 3;
+}
+
+void reset_lost_on_quit_count()
+{
+    lost_object_count = 0;
 }
 
 void clear_object_nest()

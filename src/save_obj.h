@@ -5,9 +5,9 @@
 struct CHAR_DATA;
 struct OBJ_DATA;
 
-// Objects the keep-over-quit rule left out of the files written since the
-// caller last reset it.
-extern int lost_object_count;
+// Starts a new count of the objects the keep-over-quit rule leaves out of
+// the files written (a player's, then his pet's).
+void reset_lost_on_quit_count();
 
 // Tells the immortals about every object of the world that shares a
 // sequence number with an object reachable from first (its list and their
