@@ -27,17 +27,6 @@ void skip_section(FILE* fp)
 
 } // namespace
 
-void fwrite_char(CHAR_DATA* ch, FILE* fp)
-{
-    fprintf(fp, "#PLAYER\nName %s~\nVers %d\nEnd\n\n", ch->name, PLAYER_FILE_VERSION);
-}
-
-int Fread_char(CHAR_DATA*, FILE* fp, int)
-{
-    skip_section(fp);
-    return 3;
-}
-
 void fwrite_obj(CHAR_DATA*, OBJ_DATA* first, FILE* fp, int)
 {
     for (OBJ_DATA* obj = first; obj; obj = obj->next_content)
