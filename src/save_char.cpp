@@ -63,17 +63,23 @@ String line_safe(const char* text)
     return out;
 }
 
-// A word as the word reader takes it back: quoted when it holds a blank or
-// is empty.
+// A word as the word reader takes it back: quoted when it is empty, holds
+// a blank or begins with a quote, with a quote it does not hold.
 String word_safe(const char* text)
 {
     String out = line_safe(text);
+    const bool plain = out.length() > 0 && out.find(' ') < 0 && out.find('\t') < 0 && out[0] != '\'' &&
+                       out[0] != '"';
+    if (plain)
+        return out;
+    if (out.find('\'') < 0)
+        return "'" + out + "'";
+    if (out.find('"') < 0)
+        return "\"" + out + "\"";
     for (unsigned i = 0; i < out.length(); ++i)
         if (out[i] == '\'')
             out[i] = '`';
-    if (out.length() == 0 || out.find(' ') >= 0 || out.find('\t') >= 0)
-        return "'" + out + "'";
-    return out;
+    return "'" + out + "'";
 }
 
 void put_text(FILE* fp, const char* key, const char* text)
@@ -343,7 +349,8 @@ void read_login(CharReader& r)
     if (!read_text(r.fp, login) || r.pc->login.loaded)
         return;
     char path[1024];
-    if (!player_file_path(path, sizeof path, mud.path[PATH_ACCOUNT_DIR], login.c_str(), ".ips") ||
+    const char* folder = mud.path[PATH_ACCOUNT_DIR] ? mud.path[PATH_ACCOUNT_DIR] : "";
+    if (!player_file_path(path, sizeof path, folder, login.c_str(), ".ips") ||
         !r.pc->login.load(login.c_str(), path, false)) {
         log_bug("Fread_char: the account '%s' of %s cannot be read.", line_safe(login.c_str()).c_str(), r.ch->name);
         r.fail();
@@ -649,14 +656,10 @@ void read_quest_block(CharReader& r)
     r.pc->quest_lines.clear();
 }
 
-void read_stat(CharReader& r, const char* key)
+template <int Index>
+void read_stat(CharReader& r)
 {
-    for (int i = 0; i < PC_DATA::PLAYER_STATS; ++i)
-        if (!strcasecmp(key, stat_keys[i])) {
-            r.pc->stats[i] = read_int(r.fp);
-            return;
-        }
-    fread_skip_line(r.fp);
+    r.pc->stats[Index] = read_int(r.fp);
 }
 
 void read_end(CharReader& r)
@@ -811,6 +814,19 @@ const KeyRow key_rows[] = {
     {"Silv", into_char<&CHAR_DATA::silver>},
     {"Sk", read_skill},
     {"Skill", read_skill},
+    {"StatPCkilled", read_stat<0>},
+    {"StatPCdeath", read_stat<1>},
+    {"StatWarkilled", read_stat<2>},
+    {"StatWardeath", read_stat<3>},
+    {"StatWinQuests", read_stat<4>},
+    {"StatAllGlQuests", read_stat<5>},
+    {"StatWinGlQuests", read_stat<6>},
+    {"StatLevGlQuests", read_stat<7>},
+    {"StatAllWarsWin", read_stat<8>},
+    {"StatClanWarsWin", read_stat<9>},
+    {"StatRaceWarsWin", read_stat<10>},
+    {"StatAllDuels", read_stat<11>},
+    {"StatWinDuels", read_stat<12>},
     {"ThisLogin", [](CharReader& r) { read_text(r.fp, r.pc->login.this_dns); }},
     {"ThisTime", [](CharReader& r) { r.pc->login.this_time = fread_int64(r.fp); }},
     {"Titl", text_into_pc<&PC_DATA::title>},
@@ -851,14 +867,6 @@ const KeyRow* find_key(const char* word)
             if (!strcasecmp(row->key, word))
                 return row;
     return nullptr;
-}
-
-bool is_stat_key(const char* word)
-{
-    for (const char* key : stat_keys)
-        if (!strcasecmp(key, word))
-            return true;
-    return false;
 }
 
 void finish_reading(CharReader& r)
@@ -1057,8 +1065,6 @@ int Fread_char(CHAR_DATA* ch, FILE* fp, int mode)
         strzcpy(word, sizeof word, read ? read : "End");
         if (const KeyRow* row = find_key(word))
             row->read(r);
-        else if (is_stat_key(word))
-            read_stat(r, word);
         else
             fread_skip_line(fp);
     }
