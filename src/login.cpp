@@ -42,6 +42,7 @@ LOGIN_DATA::LOGIN_DATA() = default;
 
 bool LOGIN_DATA::load(const char* account_name, const char*, bool)
 {
+    *this = LOGIN_DATA();
     name = account_name ? account_name : "";
     loaded = true;
     return true;

@@ -616,9 +616,10 @@ void read_trust(CharReader& r)
     r.ch->trust = read_int(r.fp);
 }
 
+// A class outside the class table would index past its level columns.
 void read_class(CharReader& r)
 {
-    r.pc->char_class = read_int(r.fp);
+    set_player_class(r.ch, read_int(r.fp));
 }
 
 void read_conditions(CharReader& r, int count)

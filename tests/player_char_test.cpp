@@ -302,12 +302,25 @@ TEST_P(PlayerOldKeyTest, ReadsAsBefore)
 }
 
 const OldKeyCase old_key_cases[] = {
+    {"AccountFromLogin", "Login Petrov~\nId 5",
+     [](CHAR_DATA* ch) {
+         EXPECT_STREQ("Petrov", ch->pcdata->login.name.c_str());
+         EXPECT_EQ(5u, ch->id);
+         EXPECT_EQ(0, ch->pcdata->login.id);
+     }},
+    {"AccountNamedAfterTheCharacter", "Id 5",
+     [](CHAR_DATA* ch) {
+         EXPECT_STREQ("Ivan", ch->pcdata->login.name.c_str());
+         EXPECT_EQ(5, ch->pcdata->login.id);
+     }},
     {"Alignment", "Alignment -300", [](CHAR_DATA* ch) { EXPECT_EQ(-300, ch->alignment); }},
     {"Alia", "Alia kk kill", [](CHAR_DATA* ch) { EXPECT_STREQ("kill", ch->pcdata->alias_sub[0]); }},
     {"HpManaMove", "HpManaMove 1 2 3 4 5 6", [](CHAR_DATA* ch) { EXPECT_EQ(6, ch->max_move); }},
     {"HpManaMovePerm", "HpManaMovePerm 7 8 9", [](CHAR_DATA* ch) { EXPECT_EQ(9, ch->perm_move); }},
     {"TrueSexClamped", "TrueSex 7", [](CHAR_DATA* ch) { EXPECT_EQ(2, ch->true_sex); }},
     {"Level", "Level 17", [](CHAR_DATA* ch) { EXPECT_EQ(17, ch->level); }},
+    {"ClassOutsideTheTable", "Class 9", [](CHAR_DATA* ch) { EXPECT_EQ(CLASS_NONE, ch->pcdata->char_class); }},
+    {"Class", "Cla  2", [](CHAR_DATA* ch) { EXPECT_EQ(CLASS_THIEF, ch->pcdata->char_class); }},
     {"Bamfin", "Bamfin arrives~", [](CHAR_DATA* ch) { EXPECT_STREQ("arrives", ch->pcdata->bamfin); }},
     {"Cond", "Cond 1 2 3", [](CHAR_DATA* ch) { EXPECT_EQ(3, ch->pcdata->condition[2]); }},
     {"AccountTimes", "LastTime 5000000000\nLogO 77\nPlyd 3600",
