@@ -3,6 +3,7 @@
 // files still carry.
 #include "save_files.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstring>
 #include <strings.h>
