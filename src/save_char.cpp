@@ -636,6 +636,9 @@ void read_race(CharReader& r)
         return;
     RACE_DATA* race = race_by_name(name.c_str(), true);
     r.ch->race = race ? race : default_race;
+    // "Parts" is written only where the body differs from the race's.
+    if (r.ch->race)
+        r.ch->parts = r.ch->race->parts;
 }
 
 void read_room_uid(CharReader& r)
@@ -918,7 +921,12 @@ void fwrite_char(CHAR_DATA* ch, FILE* fp)
     }
     if (*pc->visible_list)
         put_line_text(fp, "Visible ", pc->visible_list);
-    put_line_text(fp, "Race ", ch->race ? ch->race->name : "human");
+    // Without a race the file names "human", and the body is compared with
+    // the race the reader will find by that name.
+    const RACE_DATA* race = ch->race ? ch->race : race_by_name("human", true);
+    if (!race)
+        race = default_race;
+    put_line_text(fp, "Race ", race ? race->name : "human");
     if (pc->clan) {
         put_line_text(fp, "Clan ", pc->clan->name);
         fprintf(fp, "ClanS %d\n", pc->clan_status);
@@ -962,7 +970,7 @@ void fwrite_char(CHAR_DATA* ch, FILE* fp)
         put_letters(fp, "Act  ", act);
     if (ch->affected_by)
         put_letters(fp, "AfBy ", ch->affected_by);
-    if (!ch->race || ch->parts != ch->race->parts)
+    if (!race || ch->parts != race->parts)
         put_letters(fp, "Parts ", uint64_t(ch->parts));
     put_letters(fp, "Comm ", uint64_t(ch->comm) & ~uint64_t(COMM_TRANSIENT));
     put_letters(fp, "Config ", pc->config);

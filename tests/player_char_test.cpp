@@ -4,6 +4,7 @@
 #include "db.h"
 #include "flags.h"
 #include "mem.h"
+#include "service_standins.h"
 #include "skills.h"
 #include "tables.h"
 
@@ -162,6 +163,19 @@ TEST_F(PlayerCharTest, FullCharacterReadsBackAndSavesIdentically)
     EXPECT_STREQ("Odin", back->penalties->next->imposer);
     EXPECT_EQ(140, loaded->perm_move);
     EXPECT_EQ(30, loaded->wimpy);
+}
+
+// A character as creation leaves it: every default the writer leaves out or
+// writes is the default the reader starts from.
+TEST_F(PlayerCharTest, NewCharacterKeepsItsDefaults)
+{
+    CHAR_DATA* made = create_player_char("Newbie", nullptr);
+    CHAR_DATA* loaded = create_player_char("Newbie", nullptr);
+    const std::string saved = section_of(made);
+    EXPECT_EQ(3, read_section(loaded, saved));
+    EXPECT_EQ(saved, section_of(loaded));
+    char_pool().discard(made);
+    char_pool().discard(loaded);
 }
 
 // Line forms whose exact spacing and conditions the file keeps.
