@@ -653,6 +653,10 @@ PC_DATA::~PC_DATA()
     quests.clear();
     for (Vector<int>& list : note_lists)
         list.clear();
+    while (PENALTY_DATA* penalty = penalties) {
+        penalties = penalty->next;
+        delete penalty;
+    }
 }
 
 PC_DATA* new_pc_data(CHAR_DATA* ch)

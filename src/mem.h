@@ -13,6 +13,7 @@
 
 #include "affects.h"
 #include "clan_diplomacy.h"
+#include "login.h"
 #include "mob_features.h"
 #include "skill_list.h"
 
@@ -89,6 +90,10 @@ constexpr int64_t COMM_FURIOUS = 0x800000000;
 constexpr int64_t COMM_CRUSHAGGR = 0x80000000;   // holds its opponent in a grip
 constexpr int64_t COMM_CRUSHVICT = 0x100000000; // held in a grip, on the ground
 constexpr int64_t COMM_SHELL = 0x1000000000;    // hides under its shell
+// Bits that hold only while the game runs; never saved, cleared on loading:
+// firsthit, hidden, willsave, mark, crushaggr, crushvict, suspicious, furious.
+constexpr int64_t COMM_TRANSIENT = 0x8000 | 0x200000 | COMM_WILLSAVE | 0x40000000 | COMM_CRUSHAGGR | COMM_CRUSHVICT |
+                                   0x200000000 | COMM_FURIOUS;
 
 // Affect bits of characters.
 constexpr uint64_t AFF_BLIND = 0x1;
@@ -1002,6 +1007,43 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     NOTE_DATA* note_in_progress = nullptr;
     Vector<int> quests;
     Vector<int> note_lists[NOTE_SPOOLS];
+
+    // The account of the player's characters.
+    LOGIN_DATA login;
+    // Player-file values of the community, administration, magic and game
+    // components: kept as read and written back until those give them
+    // their meaning.
+    static constexpr int PLAYER_STATS = 13;
+    static constexpr int BUG_COUNTERS = 4;
+    uint64_t wiznet = 0;             // immortal channels
+    uint64_t betanet = 0;            // a second channel set
+    String spouse;
+    int wedding_room = 0;
+    int clan_status = 0;
+    String clan_petition;            // the clan asked to join
+    int default_mansion = 0;
+    int64_t last_mansion_change = -1;
+    int64_t last_facet_change = 0;
+    int64_t last_divorce = -1;
+    int64_t last_petition = -1;      // of a clan petition or oath
+    int64_t last_dream = -1;
+    String murder_style[4];          // to the victim, to the room; then in werewolf form
+    int creation_points = 0;
+    int last_level_hours = 0;        // played hours when the last level came
+    int ethos = 0;
+    Vector<int> more_classes;        // classes held after the first
+    int bug_counters[BUG_COUNTERS] = {};
+    int stats[PLAYER_STATS] = {};    // kills, deaths, wars, quests, duels
+    String remembered_by;            // names of those who remember this one
+    PENALTY_DATA* penalties = nullptr;
+    int penalty_points = 0;
+    int ancient_knowledge[MAX_SKILL] = {}; // manual fragments per skill
+    String board_marks[NOTE_SPOOLS]; // read marks per board, as in the file
+    int bank_balance = 0;
+    int old_mobile_vnum = 0;         // the old "Vnum" key
+    bool quest_block = false;        // the file had a quest block
+    int64_t quest_epoch = 0;
+    Vector<String> quest_lines;      // the numbers of each quest line
     bool valid = false;
 };
 
@@ -1161,6 +1203,7 @@ struct CHAR_DATA : CHAR_COMMON {
     int hit = 20, max_hit = 20, perm_hit = 20;
     int mana = 100, max_mana = 100, perm_mana = 100;
     int move = 100, max_move = 100;
+    int perm_move = 100; // the player file's permanent maximum moves
     int move_base = 0; // max move from the permanent statistics
     int gold = 0;
     int silver = 0;
@@ -1175,6 +1218,11 @@ struct CHAR_DATA : CHAR_COMMON {
     int perm_damroll = 0;
     int attack_type = 0;    // a mobile's
     int saving_throw = 0;
+    // Sessions to spend, and the wimpy threshold in percent of the maximum
+    // hit points.
+    int practice = 0;
+    int train = 0;
+    int wimpy = 0;
     int level_bonus = 0;    // magic level above (or below) the level
     int heal_bonus = 0;
     int resist[DAM_KINDS] = {};            // percent per damage kind, rebuilt by recalc

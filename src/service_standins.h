@@ -327,3 +327,20 @@ int obj_max_plus(OBJ_DATA* obj);
 // rune affects into writings (nothing until runes exist).
 RuneWritings& rune_writings();
 void runes_from_affects(RuneWritings& store, OBJ_DATA* obj);
+
+// ---------------------------------------------------------------------------
+// Stand-ins for the keys of the player file (standins_player_char.cpp).
+
+// Whether the character may enter the room's home (its master or a guest).
+// Until homes know their masters nobody may.
+bool can_enter_home(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
+// A player file names a clan that no longer exists: the player leaves the
+// clan's member table.
+void clan_forget_member(CHAR_DATA* ch, const char* clan_name);
+// Puts a player back into the form of the mobile prototype read from its
+// file. Until forms exist the character only takes the prototype as its
+// form, so that the next save keeps it.
+void enter_saved_form(CHAR_DATA* ch, int vnum);
+// Read marks of the old form: every note of every board addressed to the
+// player is read when its number is in the list. Nothing until boards exist.
+void apply_old_note_marks(CHAR_DATA* ch, const char* marks);

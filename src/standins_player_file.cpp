@@ -27,17 +27,6 @@ void skip_section(FILE* fp)
 
 } // namespace
 
-void fwrite_char(CHAR_DATA* ch, FILE* fp)
-{
-    fprintf(fp, "#PLAYER\nName %s~\nVers %d\nEnd\n\n", ch->name, PLAYER_FILE_VERSION);
-}
-
-int Fread_char(CHAR_DATA*, FILE* fp, int)
-{
-    skip_section(fp);
-    return 3;
-}
-
 void fwrite_pet(CHAR_DATA* pet, FILE* fp)
 {
     fprintf(fp, "#PET\nVnum %d\nEnd\n\n", pet->prototype ? pet->prototype->vnum : 0);

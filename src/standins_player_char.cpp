@@ -1,0 +1,21 @@
+// The services that the player file's keys call into, until their
+// components exist.
+#include "service_standins.h"
+
+#include "db.h"
+#include "mem.h"
+
+bool can_enter_home(CHAR_DATA*, ROOM_INDEX_DATA*)
+{
+    return false;
+}
+
+void clan_forget_member(CHAR_DATA*, const char*) {}
+
+void enter_saved_form(CHAR_DATA* ch, int vnum)
+{
+    if (MOB_INDEX_DATA* form = get_mob_index(vnum))
+        ch->form = form;
+}
+
+void apply_old_note_marks(CHAR_DATA*, const char*) {}
