@@ -31,8 +31,6 @@ namespace {
 
 constexpr int WORD_SIZE = TargetSpec::NAME_SIZE;
 constexpr int SEND_BUFFER_SIZE = 4608;
-// Reads a player quietly, as for a player who is not online.
-constexpr int LOAD_QUIET = 1;
 // raw_quit: no messages or log line, no file check.
 constexpr int QUIT_SILENTLY = 3;
 

@@ -663,6 +663,14 @@ PC_DATA* new_pc_data(CHAR_DATA* ch)
     return pc;
 }
 
+unsigned next_player_id()
+{
+    static unsigned last_id = 0;
+    const unsigned now = unsigned(current_time);
+    last_id = now > last_id ? now : last_id + 1;
+    return last_id;
+}
+
 // ---------------------------------------------------------------------------
 
 RACE_DATA::RACE_DATA()
@@ -1018,6 +1026,7 @@ UNDEAD_DATA::~UNDEAD_DATA()
     allocator().dec_object_count(MC_UNDEAD_DATA);
     release(master_name);
     spells.clear();
+    remembered.clear();
 }
 
 WAR_DATA::WAR_DATA()

@@ -657,6 +657,19 @@ struct UNDEAD_DATA : ClassedRecord<MC_UNDEAD_DATA> {
     char* master_name;
     int kind = 0;
     Vector<int> spells;
+    // Kept by the player file for the servant's own component.
+    struct Remembered {
+        int number = 0;
+        String first;
+        String second;
+        int values[3] = {};
+    };
+    int number = 0;    // "Undead"
+    String given_name; // "U_N"
+    int64_t flags = 0; // "U_F"
+    bool stays = false; // "U_M": does not follow its master
+    int wimpy = 0;
+    Vector<Remembered> remembered; // "U_C"/"U_O"
 };
 
 struct MURDER_DATA : ClassedRecord<MC_MURDER_DATA> {
@@ -965,6 +978,10 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     int char_class = -1; // main class; -1 none
     int facet = 0;
     int pk_group = 0;
+    // Sessions and points of the player file's "Prac", "Trai", "QuestPnts".
+    int practice = 0;
+    int train = 0;
+    int quest_points = 0;
     int pk_status = 0;
     int incog_level = 0;
     int invis_level = 0;   // wizard invisibility
@@ -1086,6 +1103,10 @@ struct CHAR_DATA : CHAR_COMMON {
 
     // The race's (or prototype's) permanent spells cast again.
     void apply_spell_list(const SKILL_LIST* spells, bool force);
+    // Writes the player's file; true also while saving is switched off.
+    bool save();
+    // Whether the player takes part in player killing.
+    bool in_pk();
     // A mobile's power rating, kept in the character.
     int power_rating();
     bool is_questor();
@@ -1106,6 +1127,10 @@ struct CHAR_DATA : CHAR_COMMON {
     CHAR_DATA* rider = nullptr;
     CHAR_DATA* guarding = nullptr;
     CHAR_DATA* owner = nullptr;        // who made this illusion
+    // The room read from its file: a loaded player or pet enters the world
+    // there.
+    ROOM_INDEX_DATA* saved_room = nullptr;
+    int wimpy = 0;                     // percent of maximum hit points
     DESCRIPTOR_DATA* desc = nullptr;
     ROOM_INDEX_DATA* in_room = nullptr;
     ROOM_INDEX_DATA* kept_room = nullptr; // where it returns to
@@ -1420,3 +1445,6 @@ RecordPool<DESCRIPTOR_DATA>& connection_pool();
 
 // A player's own data, made for a character leaving the mobile state.
 PC_DATA* new_pc_data(CHAR_DATA* ch);
+// The id of a new player: the current second, or one above the last id
+// given when that is not smaller, so ids only rise.
+unsigned next_player_id();

@@ -287,17 +287,7 @@ void quest_on_char_extracted(CHAR_DATA* ch);
 extern UNDEAD_DATA* undead_list;
 
 // ---------------------------------------------------------------------------
-// Stand-ins for player files, quitting and entering the game (standins_find.cpp).
-struct DESCRIPTOR_DATA;
-
-// A fresh player character of the name from the character pool; linked both
-// ways with the connection when one is given.
-CHAR_DATA* create_player_char(const char* name, DESCRIPTOR_DATA* d);
-// Reads the character's player file from the directory: 0 no name or no
-// file, 1 a bad file, 3 read. Mode 1 reads quietly. Until player files can
-// be read there is no file; tests may answer for a load.
-int load_char_obj(CHAR_DATA* ch, int mode, const char* directory, bool check_copies);
-extern int (*load_char_obj_answer)(CHAR_DATA* ch, int mode, const char* directory, bool check_copies);
+// Stand-ins for quitting and entering the game (standins_find.cpp).
 // Takes a player out of the game. Flags: 1 no messages or log line, 2 no
 // file check, 4 hidden messages. Until quitting exists the character only
 // leaves the world; tests may answer for it.
@@ -306,3 +296,35 @@ extern void (*raw_quit_answer)(CHAR_DATA* ch, int flags);
 // Places a character entering the game (waiting: in the waiting room). Until
 // then every one enters at the temple.
 void load_to_room(CHAR_DATA* ch, bool waiting);
+
+// ---------------------------------------------------------------------------
+// Stand-ins for what loading and saving players call in the account, clan,
+// bank, container and mansion components (standins_player_file.cpp).
+
+// The account's last logout time, seconds. Until accounts are kept: now, so
+// no time passed; tests may answer for it.
+int64_t account_logout_time(CHAR_DATA* ch);
+extern int64_t (*account_logout_time_answer)(CHAR_DATA* ch);
+// Old files: the account's login host texts lose their " (address)" part,
+// which becomes the stored address.
+void account_split_login_hosts(CHAR_DATA* ch);
+// The account's first address range becomes the one address.
+void account_set_first_ip_pair(CHAR_DATA* ch, uint32_t address);
+// The account's empty host names repaired and the account saved; false when
+// the save failed.
+bool account_repair_and_save(CHAR_DATA* ch);
+// A character read to take over a deleted one's rights forgets its spouse,
+// wedding room, remember lists and clan status.
+void forget_takeover_ties(CHAR_DATA* ch);
+// Whether the character owns the room's home.
+bool is_room_owner(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
+// Whether mobiles may stand in the room of the mansion area.
+bool mansion_open_to_mobiles(ROOM_INDEX_DATA* room);
+// The player's bank account record written.
+void save_bank_account(CHAR_DATA* ch);
+// The persistent containers marked changed written.
+void save_changed_containers();
+// Set when the clan member table must be written.
+extern bool clan_member_table_changed;
+// The count of objects dropped by the keep-over-quit test starts again.
+void reset_lost_on_quit_count();

@@ -5,12 +5,11 @@
 
 #include <cstring>
 
-#include "find.h"
 #include "fread.h"
+#include "comm.h"
 #include "mem.h"
-#include "russian.h"
-#include "save.h"
-#include "strutil.h"
+#include "service_standins.h"
+#include "util.h"
 
 int player_file_version = -1;
 
@@ -52,26 +51,45 @@ int Fread_obj(CHAR_DATA*, OBJ_DATA*, FILE* fp, int)
 
 void clear_object_nest() {}
 
-void fwrite_pet(CHAR_DATA* pet, FILE* fp)
+void check_object_copies(OBJ_DATA*, CHAR_DATA*) {}
+
+// ---------------------------------------------------------------------------
+// The account, clan, bank, container and mansion components.
+
+int64_t (*account_logout_time_answer)(CHAR_DATA*) = nullptr;
+int64_t account_logout_time(CHAR_DATA* ch)
 {
-    fprintf(fp, "#PET\nVnum %d\nEnd\n\n", pet->prototype ? pet->prototype->vnum : 0);
+    return account_logout_time_answer ? account_logout_time_answer(ch) : current_time;
 }
 
-int Fread_pet(CHAR_DATA*, CHAR_DATA**, FILE* fp)
+void account_split_login_hosts(CHAR_DATA*) {}
+void account_set_first_ip_pair(CHAR_DATA*, uint32_t) {}
+bool account_repair_and_save(CHAR_DATA*)
 {
-    skip_section(fp);
-    return 3;
-}
-
-bool player_file_path(char* out, size_t size, const char* directory, const char* name, const char* extension)
-{
-    char file_name[64];
-    if (!name || strlen(name) >= sizeof file_name || !is_latin_name(name)) {
-        out[0] = '\0';
-        return false;
-    }
-    strzcpy(file_name, int(sizeof file_name), name);
-    to_name_case(file_name);
-    snprintf(out, size, "%s%s%s", directory, file_name, extension);
     return true;
+}
+
+void forget_takeover_ties(CHAR_DATA* ch)
+{
+    replace_string(ch->remember, "");
+}
+
+bool is_room_owner(CHAR_DATA*, ROOM_INDEX_DATA*)
+{
+    return false;
+}
+
+bool mansion_open_to_mobiles(ROOM_INDEX_DATA*)
+{
+    return true;
+}
+
+void save_bank_account(CHAR_DATA*) {}
+void save_changed_containers() {}
+bool clan_member_table_changed = false;
+void reset_lost_on_quit_count() {}
+
+bool CHAR_DATA::in_pk()
+{
+    return false;
 }
