@@ -3,6 +3,7 @@
 #include "save.h"
 
 #include <cstring>
+#include <string>
 
 #include "boot_standins.h"
 #include "character.h"
@@ -104,8 +105,9 @@ void russian_name_from_english(CHAR_DATA* ch)
     }
 }
 
-// Brings a file of an older version up to the current one.
-int upgrade_old_version(CHAR_DATA* ch, int version)
+} // namespace
+
+int upgrade_player_version(CHAR_DATA* ch, int version)
 {
     PC_DATA* pc = ch->pcdata;
     if (version < 13) {
@@ -199,6 +201,8 @@ int upgrade_old_version(CHAR_DATA* ch, int version)
     return 3;
 }
 
+namespace {
+
 // The last steps once "#END" is read.
 int finish_load(CHAR_DATA* ch, CHAR_DATA* pet, int mode, bool check_copies)
 {
@@ -206,7 +210,7 @@ int finish_load(CHAR_DATA* ch, CHAR_DATA* pet, int mode, bool check_copies)
     if (mode == LOAD_TAKEOVER)
         forget_takeover_ties(ch);
     if (player_file_version < PLAYER_FILE_VERSION) {
-        const int result = upgrade_old_version(ch, player_file_version);
+        const int result = upgrade_player_version(ch, player_file_version);
         if (result != 3)
             return result;
     }
@@ -548,8 +552,9 @@ bool CHAR_DATA::save()
     fputs("#END\n", fp);
     if (stream_failed(fp, "CHAR_DATA::save(): #END error"))
         return false;
+    const std::string temporary = file.path();
     if (!file.commit()) {
-        log_bug("CHAR_DATA::save(): can't rename %s to %s", file.path(), path);
+        log_bug("CHAR_DATA::save(): can't rename %s to %s", temporary.c_str(), path);
         return false;
     }
     save_bank_account(this);

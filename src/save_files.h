@@ -20,6 +20,10 @@ constexpr int64_t COMM_NOT_SAVED = (int64_t(1) << 15) | (int64_t(1) << 21) | (in
                                    (int64_t(1) << 30) | (int64_t(1) << 31) | (int64_t(1) << 32) |
                                    (int64_t(1) << 33) | (int64_t(1) << 35);
 
+// The steps that bring a player read from a file of that version up to the
+// current one; 1 when the account could not be saved, else 3.
+int upgrade_player_version(CHAR_DATA* ch, int version);
+
 // The #PLAYER section.
 void fwrite_char(CHAR_DATA* ch, FILE* fp);
 // 3 read, 1 refused (a foreign name, an account that cannot be read).

@@ -351,7 +351,6 @@ int Fread_pet(CHAR_DATA* owner, CHAR_DATA** pet_slot, FILE* fp)
     }
     if (!pet->saved_room)
         pet->saved_room = get_room_index(ROOM_VNUM_ALTAR);
-    pet->recalc();
     *pet_slot = pet;
     return 3;
 }
