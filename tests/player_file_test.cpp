@@ -7,6 +7,7 @@
 #include "comm.h"
 #include "db.h"
 #include "mem.h"
+#include "nanny.h"
 #include "paths.h"
 #include "save_files.h"
 #include "service_standins.h"
@@ -16,6 +17,7 @@
 
 #include "support/files.h"
 #include "support/log_capture.h"
+#include "support/output_capture.h"
 #include "support/test_environment.h"
 #include "support/tiny_world.h"
 
@@ -552,11 +554,80 @@ TEST_F(PlayerFileTest, SaveCharacterAlsoSavesThoseMarked)
     EXPECT_FALSE(fs::exists(players_ / "Maria")) << "no longer marked";
 }
 
-TEST_F(PlayerFileTest, AutosaveSavesEveryPlayer)
+TEST_F(PlayerFileTest, AutosaveSavesEveryPlayerAndTellsThoseConnected)
 {
+    OutputCapture cap;
+    cap.attach(w.ivan);
     save_all_chars();
     EXPECT_TRUE(fs::exists(players_ / "Ivan"));
-    EXPECT_TRUE(fs::exists(players_ / "Maria"));
+    EXPECT_TRUE(fs::exists(players_ / "Maria")) << "link-dead players are saved too";
+    EXPECT_NE(cap.take(w.ivan).find("Автоматическое сохранение."), std::string::npos);
+}
+
+TEST_F(PlayerFileTest, ACharacterStillLoggingInSavesOnlyItself)
+{
+    OutputCapture cap;
+    DESCRIPTOR_DATA* d = cap.attach(w.ivan);
+    d->nanny = new NannyObj(d);
+    w.maria->comm |= COMM_WILLSAVE;
+    EXPECT_TRUE(save_character(w.ivan));
+    EXPECT_TRUE(fs::exists(players_ / "Ivan"));
+    EXPECT_FALSE(fs::exists(players_ / "Maria"));
+    EXPECT_TRUE(w.maria->comm & COMM_WILLSAVE);
+
+    // Nor is it saved as one of those marked.
+    fs::remove(players_ / "Ivan");
+    w.ivan->comm |= COMM_WILLSAVE;
+    EXPECT_TRUE(save_character(w.maria));
+    EXPECT_FALSE(fs::exists(players_ / "Ivan"));
+}
+
+// ---------------------------------------------------------------------------
+// Innate traits
+
+TEST_F(PlayerFileTest, RaceTraitsComeBackAndLapsedGrantsEnd)
+{
+    CHAR_DATA* ch = w.ivan;
+    w.human->parts = PARTS_HUMANOID | PART_TAIL;
+    w.human->imm_flags = IMM_POISON;
+    w.human->size = 3;
+    ch->parts = 0;
+    ch->size = 1;
+    ch->pcdata->learned[sn("bless")] = 50;
+    w.human->pc_race->skills.op_sn(true, sn("hide"), true);
+    ch->pcdata->learned[sn("hide")] = 0;
+
+    struct Grant {
+        const char* skill;
+        int origin;
+        bool stays;
+        int origin_after;
+    };
+    const Grant grants[] = {
+        {"bless", AFFECT_FROM_RACESKILL, true, AFFECT_FROM_SPELL},    // learned: an ordinary affect now
+        {"haste", AFFECT_FROM_RACESKILL, false, 0},                   // not learned: gone
+        {"giant strength", AFFECT_FROM_EQUIPMENT, false, 0},          // nothing worn grants it
+        {"armor", AFFECT_FROM_SPELL, true, AFFECT_FROM_SPELL},        // ordinary: untouched
+    };
+    for (const Grant& g : grants)
+        char_add_affect(ch, JOIN_STRONGER, sn(g.skill), g.origin, -1, 10, {{APPLY_HITROLL, 1}});
+
+    reset_char_race_traits(ch, false);
+    EXPECT_EQ(ch->parts, PARTS_HUMANOID | PART_TAIL);
+    EXPECT_EQ(ch->imm_flags, IMM_POISON);
+    EXPECT_EQ(ch->size, 3);
+    EXPECT_EQ(ch->attack_type, 17) << "a race without an attack gives the default";
+    EXPECT_EQ(ch->pcdata->learned[sn("hide")], 1) << "a race skill is learned at 1";
+    for (const Grant& g : grants) {
+        const int at = ch->affected.find(sn(g.skill));
+        EXPECT_EQ(at >= 0, g.stays) << g.skill;
+        if (at >= 0 && g.stays) {
+            EXPECT_EQ(ch->affected[unsigned(at)].origin, g.origin_after) << g.skill;
+        }
+    }
+    const int bless = ch->affected.find(sn("bless"));
+    ASSERT_GE(bless, 0);
+    EXPECT_EQ(ch->affected[unsigned(bless)].duration, ch->level * 48);
 }
 
 TEST_F(PlayerFileTest, GodsEntry)
