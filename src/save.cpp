@@ -222,7 +222,7 @@ int finish_load(CHAR_DATA* ch, CHAR_DATA* pet, int mode, bool check_copies)
         if (ch->pet)
             check_object_copies(ch->pet->carrying, ch->pet);
     }
-    if ((ch->comm & COMM_HELPER) && ch->trust < LEVEL_IMMORTAL)
+    if ((ch->comm & COMM_HELPER) && trust_level_raw(ch) < LEVEL_IMMORTAL)
         ch->comm &= ~COMM_NONEWBIE;
     return 3;
 }
@@ -509,7 +509,7 @@ bool CHAR_DATA::save()
     if (desc && desc->own_character && desc->own_character != this)
         return desc->own_character->save();
 
-    if (trust > LEVEL_HERO || (pcdata->granted && pcdata->granted[0]))
+    if (trust_level_raw(this) > LEVEL_HERO || (pcdata->granted && pcdata->granted[0]))
         write_gods_file(this);
 
     char path[1024];
