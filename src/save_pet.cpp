@@ -2,6 +2,7 @@
 #include "save_files.h"
 
 #include <cstring>
+#include <string>
 
 #include "db.h"
 #include "flags.h"
@@ -29,6 +30,16 @@ int entangles_skill()
         if (!strcmp(skill_table[sn].name, "entangles"))
             return sn;
     return 0;
+}
+
+// A '~' inside a text would end it early and let the rest be read as keys.
+std::string field(const char* text)
+{
+    std::string out = text ? text : "";
+    for (char& c : out)
+        if (c == '~')
+            c = '-';
+    return out;
 }
 
 int written_money(int amount)
@@ -236,15 +247,15 @@ void fwrite_pet(CHAR_DATA* pet, FILE* fp)
         return;
     fprintf(fp, "#PET\n");
     fprintf(fp, "Vnum %d\n", proto->vnum);
-    fprintf(fp, "Name %s~\n", pet->name);
+    fprintf(fp, "Name %s~\n", field(pet->name).c_str());
     if (text_differs(pet->short_descr, proto->short_descr))
-        fprintf(fp, "ShD  %s~\n", pet->short_descr);
+        fprintf(fp, "ShD  %s~\n", field(pet->short_descr).c_str());
     if (text_differs(pet->long_descr, proto->long_descr))
-        fprintf(fp, "LnD  %s~\n", pet->long_descr);
+        fprintf(fp, "LnD  %s~\n", field(pet->long_descr).c_str());
     if (text_differs(pet->description.c_str(), proto->description.c_str()))
-        fprintf(fp, "Desc %s~\n", pet->description.c_str());
+        fprintf(fp, "Desc %s~\n", field(pet->description.c_str()).c_str());
     if (pet->race && pet->race != proto->race)
-        fprintf(fp, "Race %s~\n", pet->race->name);
+        fprintf(fp, "Race %s~\n", field(pet->race->name).c_str());
     fprintf(fp, "Sex  %d\n", pet->sex);
     if (pet->level != proto->level)
         fprintf(fp, "Levl %d\n", pet->level);
@@ -281,7 +292,7 @@ void fwrite_pet(CHAR_DATA* pet, FILE* fp)
         fprintf(fp, "Riding\n");
     if (UNDEAD_DATA* undead = pet->undead) {
         fprintf(fp, "Undead %d\n", undead->number);
-        fprintf(fp, "U_N %s~\n", undead->given_name.c_str());
+        fprintf(fp, "U_N %s~\n", field(undead->given_name.c_str()).c_str());
         if (undead->flags)
             fprintf(fp, "U_F %d\n", int(undead->flags));
         if (undead->stays)
@@ -291,7 +302,7 @@ void fwrite_pet(CHAR_DATA* pet, FILE* fp)
         if (undead->remembered.size() > 0) {
             fprintf(fp, "U_C %u\n", undead->remembered.size());
             for (const UNDEAD_DATA::Remembered& entry : undead->remembered)
-                fprintf(fp, "U_O %d %s~ %s~ %d %d %d\n", entry.number, entry.first.c_str(), entry.second.c_str(),
+                fprintf(fp, "U_O %d %s~ %s~ %d %d %d\n", entry.number, field(entry.first.c_str()).c_str(), field(entry.second.c_str()).c_str(),
                         entry.values[0], entry.values[1], entry.values[2]);
         }
     }

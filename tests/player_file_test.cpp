@@ -471,6 +471,19 @@ TEST_F(PlayerFileTest, PetAndServantReadBackAndSaveTheSame)
     EXPECT_EQ(ivan_file(), first);
 }
 
+TEST_F(PlayerFileTest, ATildeInAPetsTextCannotEndIt)
+{
+    CHAR_DATA* pet = give_pet();
+    replace_string(pet->name, "wolf~\nLevl 99\nAct  A\n");
+    ASSERT_TRUE(w.ivan->save());
+    CHAR_DATA* ch = fresh("Ivan");
+    ASSERT_EQ(load_char_obj(ch, LOAD_QUIET, "../player/", false), 3);
+    ASSERT_NE(ch->pet, nullptr);
+    EXPECT_STREQ(ch->pet->name, "wolf-\r\nLevl 99\r\nAct  A\r\n");
+    EXPECT_EQ(ch->pet->level, pet->level);
+    EXPECT_TRUE(ch->pet->is_npc());
+}
+
 TEST_F(PlayerFileTest, PetWithoutItsPrototype)
 {
     LogCapture log;
