@@ -332,6 +332,26 @@ TEST_F(PlayerFileTest, VersionStepsOfTheOtherFields)
     EXPECT_EQ(v50->pcdata->pk_group, 0) << "raised to 1, which means none";
 }
 
+TEST_F(PlayerFileTest, VersionTwelveGetsARussianName)
+{
+    const fs::path russian = scratch_directory() / "russian";
+    fs::create_directories(russian);
+    LogCapture log;
+    CHAR_DATA* first = fresh("Petr");
+    ASSERT_EQ(upgrade_player_version(first, 12), 3);
+    EXPECT_STRNE(first->short_descr, "Petr");
+    EXPECT_NE(log.text().find("Russian name '"), std::string::npos) << log.text();
+    EXPECT_EQ(entries(russian).size(), 1u);
+    EXPECT_EQ(read_file(russian / entries(russian)[0]), "Petr");
+
+    // The name is taken now: the second one keeps his English name.
+    CHAR_DATA* second = fresh("Petr");
+    ASSERT_EQ(upgrade_player_version(second, 12), 3);
+    EXPECT_STREQ(second->short_descr, "Petr");
+    EXPECT_NE(log.text().find("Busy russian name '"), std::string::npos) << log.text();
+    fs::remove_all(russian);
+}
+
 // ---------------------------------------------------------------------------
 // Offline regeneration
 
