@@ -72,6 +72,7 @@ protected:
     {
         fs::create_directories(players_);
         fs::create_directories(gods_);
+        saving_was_on_ = is_service_enabled("player_saving");
         saving_switch()->enabled = true;
     }
     ~PlayerFileTest() override
@@ -79,6 +80,7 @@ protected:
         for (CHAR_DATA* ch : fresh_)
             char_pool().discard(ch);
         account_logout_time_answer = nullptr;
+        saving_switch()->enabled = saving_was_on_;
         fs::remove_all(players_);
         fs::remove_all(gods_);
     }
@@ -130,6 +132,7 @@ protected:
     fs::path players_;
     fs::path gods_;
     std::vector<CHAR_DATA*> fresh_;
+    bool saving_was_on_ = false;
 };
 
 // ---------------------------------------------------------------------------
