@@ -522,7 +522,8 @@ bool CHAR_DATA::save()
     ReplacementFile file(path);
     FILE* fp = file.stream();
     if (!fp) {
-        log_bug("CHAR_DATA::save(): fopen() file %s", file.path());
+        // No temporary file was made: the folder is named instead.
+        log_bug("CHAR_DATA::save(): fopen() file %s", file.path()[0] ? file.path() : path);
         return false;
     }
     fwrite_char(this, fp);

@@ -7,6 +7,7 @@
 #include "comm.h"
 #include "db.h"
 #include "mem.h"
+#include "movement.h"
 #include "nanny.h"
 #include "paths.h"
 #include "save_files.h"
@@ -492,6 +493,40 @@ TEST_F(PlayerFileTest, PetAndServantReadBackAndSaveTheSame)
             replace_string(u->master_name, "Nobody");
     ASSERT_TRUE(ch->save());
     EXPECT_EQ(ivan_file(), first);
+}
+
+TEST_F(PlayerFileTest, ThePetsRoomAsWritten)
+{
+    AREA_DATA* limbo = w.add_area("Limbo", "Лимбо", 1, 99);
+    ROOM_INDEX_DATA* two = w.add_room(limbo, 2, "Limbo");
+    AREA_DATA* copy = w.add_area("Forest copy", "Лес", 7000, 7099);
+    copy->source = w.forest;
+    copy->flags |= AREA_NO_RESET;
+    ROOM_INDEX_DATA* copied_thicket = w.add_room(copy, 7001, "Thicket");
+
+    CHAR_DATA* pet = give_pet();
+    struct Case {
+        const char* label;
+        ROOM_INDEX_DATA* room;
+        ROOM_INDEX_DATA* kept;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"where it stands", w.market, nullptr, "Room 3003\n"},
+        {"room 2 names the remembered room", two, w.glade, "Room 5000\n"},
+        {"room 2 without a remembered one", two, nullptr, "Room 2\n"},
+        {"a copied area names the original", copied_thicket, nullptr, "Room 5001\n"},
+    };
+    for (const Case& c : cases) {
+        char_to_room(pet, c.room);
+        pet->kept_room = c.kept;
+        ASSERT_TRUE(w.ivan->save()) << c.label;
+        EXPECT_NE(ivan_file().find(c.line), std::string::npos) << c.label << "\n" << ivan_file();
+    }
+    pet->remove_from_room(true);
+    pet->saved_room = nullptr;
+    ASSERT_TRUE(w.ivan->save());
+    EXPECT_NE(ivan_file().find("Room 3001\n"), std::string::npos) << "nowhere: the temple";
 }
 
 TEST_F(PlayerFileTest, ATildeInAPetsTextCannotEndIt)
