@@ -522,7 +522,7 @@ bool CHAR_DATA::save()
     ReplacementFile file(path);
     FILE* fp = file.stream();
     if (!fp) {
-        // No temporary file was made: the folder is named instead.
+        // No temporary file was made: the target is named instead.
         log_bug("CHAR_DATA::save(): fopen() file %s", file.path()[0] ? file.path() : path);
         return false;
     }
