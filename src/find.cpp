@@ -31,8 +31,6 @@ namespace {
 
 constexpr int WORD_SIZE = TargetSpec::NAME_SIZE;
 constexpr int SEND_BUFFER_SIZE = 4608;
-// Reads a player quietly, as for a player who is not online.
-constexpr int LOAD_QUIET = 1;
 // raw_quit: no messages or log line, no file check.
 constexpr int QUIT_SILENTLY = 3;
 
@@ -790,14 +788,12 @@ int player_file_login_differs(const char* path, const char* login)
         if (*p == '/' || *p == '\\')
             file_name = p + 1;
     const std::string directory(path, size_t(file_name - path));
-    if (!is_player_file_directory(directory) || !is_latin_name(file_name))
+    char checked[1024];
+    if (!is_player_file_directory(directory) ||
+        !player_file_path(checked, sizeof checked, directory.c_str(), file_name))
         return -1;
-    // Player files are kept in name case.
-    char name[MAX_NAME_LENGTH + 1];
-    strzcpy(name, sizeof name, file_name);
-    to_name_case(name);
 
-    FILE* file = fopen((directory + name).c_str(), "rb");
+    FILE* file = fopen(checked, "rb");
     if (!file)
         return -1;
     int result = -1;

@@ -667,6 +667,14 @@ PC_DATA* new_pc_data(CHAR_DATA* ch)
     return pc;
 }
 
+unsigned next_player_id()
+{
+    static unsigned last_id = 0;
+    const unsigned now = unsigned(current_time);
+    last_id = now > last_id ? now : last_id + 1;
+    return last_id;
+}
+
 // ---------------------------------------------------------------------------
 
 RACE_DATA::RACE_DATA()
@@ -831,8 +839,8 @@ ROOM_INDEX_DATA::~ROOM_INDEX_DATA()
             ch->kept_room = temple;
         if (ch->is_pc() && ch->pet && ch->pet->kept_room == this)
             ch->pet->kept_room = temple;
-        if (ch->pcdata && ch->pcdata->room_ref == this)
-            ch->pcdata->room_ref = nullptr;
+        if (ch->saved_room == this)
+            ch->saved_room = nullptr;
     }
 
     if (HOME_DATA* bound = home) {
@@ -1022,6 +1030,7 @@ UNDEAD_DATA::~UNDEAD_DATA()
     allocator().dec_object_count(MC_UNDEAD_DATA);
     release(master_name);
     spells.clear();
+    remembered.clear();
 }
 
 WAR_DATA::WAR_DATA()

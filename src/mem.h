@@ -682,6 +682,19 @@ struct UNDEAD_DATA : ClassedRecord<MC_UNDEAD_DATA> {
     char* master_name;
     int kind = 0;
     Vector<int> spells;
+    // Kept by the player file for the servant's own component.
+    struct Remembered {
+        int number = 0;
+        String first;
+        String second;
+        int values[3] = {};
+    };
+    int number = 0;    // "Undead"
+    String given_name; // "U_N"
+    int64_t flags = 0; // "U_F"
+    bool stays = false; // "U_M": does not follow its master
+    int wimpy = 0;
+    Vector<Remembered> remembered; // "U_C"/"U_O"
 };
 
 struct MURDER_DATA : ClassedRecord<MC_MURDER_DATA> {
@@ -1002,7 +1015,6 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     int quest_target = -1;
     int bank_index = -1;
     CLAN_DATA* clan = nullptr;
-    ROOM_INDEX_DATA* room_ref = nullptr; // a room the player data remembers
     CHAT_DATA* chat = nullptr;
     NOTE_DATA* note_in_progress = nullptr;
     Vector<int> quests;
@@ -1149,6 +1161,10 @@ struct CHAR_DATA : CHAR_COMMON {
 
     // The race's (or prototype's) permanent spells cast again.
     void apply_spell_list(const SKILL_LIST* spells, bool force);
+    // Writes the player's file; true also while saving is switched off.
+    bool save();
+    // Whether the player takes part in player killing.
+    bool in_pk();
     // A mobile's power rating, kept in the character.
     int power_rating();
     bool is_questor();
@@ -1203,7 +1219,6 @@ struct CHAR_DATA : CHAR_COMMON {
     int hit = 20, max_hit = 20, perm_hit = 20;
     int mana = 100, max_mana = 100, perm_mana = 100;
     int move = 100, max_move = 100;
-    int perm_move = 100; // the player file's permanent maximum moves
     int move_base = 0; // max move from the permanent statistics
     int gold = 0;
     int silver = 0;
@@ -1500,3 +1515,6 @@ RecordPool<DESCRIPTOR_DATA>& connection_pool();
 
 // A player's own data, made for a character leaving the mobile state.
 PC_DATA* new_pc_data(CHAR_DATA* ch);
+// The id of a new player: the current second, or one above the last id
+// given when that is not smaller, so ids only rise.
+unsigned next_player_id();

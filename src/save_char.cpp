@@ -105,7 +105,7 @@ ROOM_INDEX_DATA* saved_room(CHAR_DATA* ch, int* vnum)
 {
     ROOM_INDEX_DATA* room = ch->in_room;
     if (!room)
-        room = ch->pcdata->room_ref; // loaded for a command, not placed
+        room = ch->saved_room; // loaded for a command, not placed
     if (!room) {
         *vnum = ROOM_VNUM_TEMPLE;
         return nullptr;
@@ -329,7 +329,7 @@ void read_room(CharReader& r)
         if (own != room->home)
             room = nullptr;
     }
-    r.pc->room_ref = room;
+    r.ch->saved_room = room;
 }
 
 void read_clan(CharReader& r)
@@ -551,7 +551,7 @@ void read_hmv(CharReader& r)
 void read_hmv_perm(CharReader& r)
 {
     CHAR_DATA* c = r.ch;
-    read_numbers<3>(r.fp, {&c->perm_hit, &c->perm_mana, &c->perm_move});
+    read_numbers<3>(r.fp, {&c->perm_hit, &c->perm_mana, &c->move_base});
 }
 
 void read_attr(CharReader& r)
@@ -644,8 +644,8 @@ void read_race(CharReader& r)
 void read_room_uid(CharReader& r)
 {
     const int uid = read_int(r.fp);
-    if (r.pc->room_ref && r.pc->room_ref->uid != uid)
-        r.pc->room_ref = nullptr;
+    if (r.ch->saved_room && r.ch->saved_room->uid != uid)
+        r.ch->saved_room = nullptr;
 }
 
 void read_form(CharReader& r)
@@ -886,7 +886,7 @@ void finish_reading(CharReader& r)
         ch->affected.remove_type(skill_by_name("sleep"));
     ch->affected.remove_type(skill_by_name("entangles"));
     if (ch->level == 0)
-        pc->room_ref = get_room_index(ROOM_VNUM_NEWBIE_START);
+        ch->saved_room = get_room_index(ROOM_VNUM_NEWBIE_START);
     learned(pc, "alchemy") = 0;
     learned(pc, "astrology") = 0;
 }
@@ -1007,7 +1007,7 @@ void fwrite_char(CHAR_DATA* ch, FILE* fp)
     fprintf(fp, "Pnts %d\n", pc->creation_points);
     fprintf(fp, "TSex %d\n", ch->true_sex);
     fprintf(fp, "LLev %d\n", pc->last_level_hours);
-    fprintf(fp, "HMVP %d %d %d\n", ch->perm_hit, ch->perm_mana, ch->perm_move);
+    fprintf(fp, "HMVP %d %d %d\n", ch->perm_hit, ch->perm_mana, ch->move_base);
     fprintf(fp, "Cnd  %d %d %d %d\n", pc->condition[0], pc->condition[1], pc->condition[2], pc->condition[3]);
     if (pc->ethos)
         fprintf(fp, "Ethos  %d\n", pc->ethos);

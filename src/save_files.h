@@ -2,6 +2,7 @@
 // loading and by the persistent container files.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 struct CHAR_DATA;
@@ -11,6 +12,17 @@ constexpr int PLAYER_FILE_VERSION = 54;
 // The version of the file being read: set to the current one when a load
 // begins, replaced by the file's "Vers" line, -1 outside a load.
 extern int player_file_version;
+
+// Communication bits that live only while the character plays: firsthit,
+// hidden, willsave, mark, crushaggr, crushvict, suspicious, furious. Never
+// written, and cleared when a file is read.
+constexpr int64_t COMM_NOT_SAVED = (int64_t(1) << 15) | (int64_t(1) << 21) | (int64_t(1) << 27) |
+                                   (int64_t(1) << 30) | (int64_t(1) << 31) | (int64_t(1) << 32) |
+                                   (int64_t(1) << 33) | (int64_t(1) << 35);
+
+// The steps that bring a player read from a file of that version up to the
+// current one; 1 when the account could not be saved, else 3.
+int upgrade_player_version(CHAR_DATA* ch, int version);
 
 // The #PLAYER section.
 void fwrite_char(CHAR_DATA* ch, FILE* fp);
@@ -30,3 +42,8 @@ void clear_object_nest();
 // #PET sections: pets and undead servants.
 void fwrite_pet(CHAR_DATA* pet, FILE* fp);
 int Fread_pet(CHAR_DATA* owner, CHAR_DATA** pet_slot, FILE* fp);
+
+// Tells the immortals about every object of the world that shares a
+// sequence number with one the holder carries (first and what follows it,
+// with their contents).
+void check_object_copies(OBJ_DATA* first, CHAR_DATA* holder);

@@ -287,17 +287,7 @@ void quest_on_char_extracted(CHAR_DATA* ch);
 extern UNDEAD_DATA* undead_list;
 
 // ---------------------------------------------------------------------------
-// Stand-ins for player files, quitting and entering the game (standins_find.cpp).
-struct DESCRIPTOR_DATA;
-
-// A fresh player character of the name from the character pool; linked both
-// ways with the connection when one is given.
-CHAR_DATA* create_player_char(const char* name, DESCRIPTOR_DATA* d);
-// Reads the character's player file from the directory: 0 no name or no
-// file, 1 a bad file, 3 read. Mode 1 reads quietly. Until player files can
-// be read there is no file; tests may answer for a load.
-int load_char_obj(CHAR_DATA* ch, int mode, const char* directory, bool check_copies);
-extern int (*load_char_obj_answer)(CHAR_DATA* ch, int mode, const char* directory, bool check_copies);
+// Stand-ins for quitting and entering the game (standins_find.cpp).
 // Takes a player out of the game. Flags: 1 no messages or log line, 2 no
 // file check, 4 hidden messages. Until quitting exists the character only
 // leaves the world; tests may answer for it.
@@ -331,9 +321,6 @@ void runes_from_affects(RuneWritings& store, OBJ_DATA* obj);
 // ---------------------------------------------------------------------------
 // Stand-ins for the keys of the player file (standins_player_char.cpp).
 
-// Whether the character may enter the room's home (its master or a guest).
-// Until homes know their masters nobody may.
-bool can_enter_home(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
 // A player file names a clan that no longer exists: the player leaves the
 // clan's member table.
 void clan_forget_member(CHAR_DATA* ch, const char* clan_name);
@@ -344,3 +331,21 @@ void enter_saved_form(CHAR_DATA* ch, int vnum);
 // Read marks of the old form: every note of every board addressed to the
 // player is read when its number is in the list. Nothing until boards exist.
 void apply_old_note_marks(CHAR_DATA* ch, const char* marks);
+
+// ---------------------------------------------------------------------------
+// Stand-ins for what loading and saving players call in the account, clan,
+// bank, container and mansion components (standins_player_file.cpp).
+
+// Old files: the account's login host texts lose their " (address)" part,
+// which becomes the stored address.
+void account_split_login_hosts(CHAR_DATA* ch);
+// Whether the character owns the room's home.
+bool is_room_owner(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
+// Whether mobiles may stand in the room of the mansion area.
+bool mansion_open_to_mobiles(ROOM_INDEX_DATA* room);
+// The player's bank account record written.
+void save_bank_account(CHAR_DATA* ch);
+// The persistent containers marked changed written.
+void save_changed_containers();
+// Set when the clan member table must be written.
+extern bool clan_member_table_changed;

@@ -5,10 +5,6 @@
 #include "db.h"
 #include "mem.h"
 
-bool can_enter_home(CHAR_DATA*, ROOM_INDEX_DATA*)
-{
-    return false;
-}
 
 void clan_forget_member(CHAR_DATA*, const char*) {}
 

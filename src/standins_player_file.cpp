@@ -1,52 +1,26 @@
-// Stand-ins for the sections of the player file until their readers and
-// writers are built: a reader passes its section over, a writer writes its
-// first line and "End".
-#include "save_files.h"
-
-#include <cstring>
-
-#include "find.h"
-#include "fread.h"
+// Stand-ins that loading and saving players call in the account, clan,
+// bank, container and mansion components. Each moves to its owner, with
+// its real behaviour, when that is built.
 #include "mem.h"
-#include "russian.h"
-#include "save.h"
-#include "strutil.h"
+#include "service_standins.h"
 
-int player_file_version = -1;
+void account_split_login_hosts(CHAR_DATA*) {}
 
-namespace {
-
-void skip_section(FILE* fp)
+bool is_room_owner(CHAR_DATA*, ROOM_INDEX_DATA*)
 {
-    while (const char* word = fread_word(fp)) {
-        if (!strcmp(word, "End"))
-            return;
-        fread_skip_line(fp);
-    }
+    return false;
 }
 
-} // namespace
-
-void fwrite_pet(CHAR_DATA* pet, FILE* fp)
+bool mansion_open_to_mobiles(ROOM_INDEX_DATA*)
 {
-    fprintf(fp, "#PET\nVnum %d\nEnd\n\n", pet->prototype ? pet->prototype->vnum : 0);
-}
-
-int Fread_pet(CHAR_DATA*, CHAR_DATA**, FILE* fp)
-{
-    skip_section(fp);
-    return 3;
-}
-
-bool player_file_path(char* out, size_t size, const char* directory, const char* name, const char* extension)
-{
-    char file_name[64];
-    if (!name || strlen(name) >= sizeof file_name || !is_latin_name(name)) {
-        out[0] = '\0';
-        return false;
-    }
-    strzcpy(file_name, int(sizeof file_name), name);
-    to_name_case(file_name);
-    snprintf(out, size, "%s%s%s", directory, file_name, extension);
     return true;
+}
+
+void save_bank_account(CHAR_DATA*) {}
+void save_changed_containers() {}
+bool clan_member_table_changed = false;
+
+bool CHAR_DATA::in_pk()
+{
+    return false;
 }

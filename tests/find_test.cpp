@@ -36,25 +36,11 @@ void set_text(char*& field, const char* text)
     field = dup_string(text);
 }
 
-// What the player-file and quit hooks saw.
-struct LoadCall {
-    std::string name;
-    std::string directory;
-    int mode;
-};
-std::vector<LoadCall> load_calls;
-int load_result = 3;
-unsigned loaded_id = 0;
-
-int answer_load(CHAR_DATA* ch, int mode, const char* directory, bool)
+// A player file with the player section only.
+void write_player_file(const char* name)
 {
-    load_calls.push_back({ch->name, directory ? directory : "", mode});
-    if (load_result == 3) {
-        ch->id = loaded_id;
-        ch->level = 20;
-        set_text(ch->short_descr, "Петр||а|у|а|ом|е");
-    }
-    return load_result;
+    write_file(scratch_directory() / "player" / name,
+               std::string("#PLAYER\nName ") + name + "~\nEnd\n\n#END\n");
 }
 
 struct QuitCall {
@@ -74,11 +60,9 @@ class FindTest : public ::testing::Test {
 protected:
     FindTest()
     {
-        load_calls.clear();
         quit_calls.clear();
-        load_result = 3;
-        loaded_id = 0;
-        load_char_obj_answer = answer_load;
+        fs::create_directories(scratch_directory() / "player");
+        write_player_file("Petr");
         raw_quit_answer = answer_quit;
         cap.attach(w.ivan);
         // Whatever the sky, the forest is seen from the city.
@@ -86,8 +70,8 @@ protected:
     }
     ~FindTest() override
     {
-        load_char_obj_answer = nullptr;
         raw_quit_answer = nullptr;
+        fs::remove_all(scratch_directory() / "player");
     }
 
     MOB_INDEX_DATA* mob_proto(int vnum, const char* keywords, const char* short_descr)
@@ -328,13 +312,12 @@ TEST_F(FindTest, WorldSearchLooksInTheRoomFirst)
         EXPECT_EQ(find_char_in_world(w.ivan, c.word, c.flags, '1'), nullptr) << c.word;
         EXPECT_EQ(cap.take(w.ivan), c.told) << c.word;
     }
-    EXPECT_TRUE(load_calls.empty());
 }
 
 TEST_F(FindTest, WorldSearchLoadsAnAbsentPlayerWhenAsked)
 {
     EXPECT_EQ(find_char_in_world(w.ivan, "petr", FIND_PLAYERS, '1'), nullptr);
-    EXPECT_TRUE(load_calls.empty());
+    EXPECT_EQ(find_player_by_name("Petr"), nullptr) << "not loaded";
 
     CHAR_DATA* petr = find_char_in_world(w.ivan, "petr", FIND_PLAYERS | FIND_LOAD, '1');
     ASSERT_NE(petr, nullptr);
@@ -536,16 +519,12 @@ TEST_F(FindTest, LoadedPlayerIsQuitSilentlyWhenReleased)
         handle.load("pETR");
         petr = handle.get(w.ivan);
         ASSERT_NE(petr, nullptr);
-        ASSERT_EQ(load_calls.size(), 1u);
-        EXPECT_EQ(load_calls[0].name, "Petr");
-        EXPECT_EQ(load_calls[0].directory, "../player/");
-        EXPECT_EQ(load_calls[0].mode, 1);
+        EXPECT_STREQ(petr->name, "Petr");
         EXPECT_TRUE(petr->act & PLR_LOADED);
         EXPECT_EQ(petr->in_room, w.temple);
         EXPECT_EQ(char_list, petr);
         EXPECT_EQ(player_list, petr);
         EXPECT_EQ(get_or_load_player("petr"), petr) << "now online";
-        EXPECT_EQ(load_calls.size(), 1u);
         EXPECT_TRUE(quit_calls.empty());
     }
     ASSERT_EQ(quit_calls.size(), 1u);
@@ -565,21 +544,20 @@ TEST_F(FindTest, LoadedPlayerHandleOnAnOnlineOrMissingPlayer)
     handle.load("maria");
     EXPECT_EQ(handle.get(w.ivan), w.maria);
     handle.release();
-    EXPECT_TRUE(load_calls.empty());
     EXPECT_TRUE(quit_calls.empty()) << "an online player stays";
     EXPECT_TRUE(w.maria->valid);
 
-    load_result = 0;
     handle.load("Nobody");
-    EXPECT_EQ(load_calls.size(), 1u);
     EXPECT_EQ(handle.get(w.ivan), nullptr);
     EXPECT_EQ(cap.take(w.ivan), "Такой персонаж не найден.\r\n");
-    load_result = 1;
-    EXPECT_EQ(get_or_load_player("Broken"), nullptr);
+    write_file(scratch_directory() / "player" / "Broken", "#BOGUS\n#END\n");
+    {
+        LogCapture log;
+        EXPECT_EQ(get_or_load_player("Broken"), nullptr);
+    }
     EXPECT_EQ(char_pool().live_count(), live) << "a failed load leaves no record";
 
     // Quit by someone else while held: the handle lets go of it.
-    load_result = 3;
     handle.load("Petr");
     CHAR_DATA* petr = handle.get(nullptr);
     ASSERT_NE(petr, nullptr);
@@ -596,17 +574,22 @@ TEST_F(FindTest, BadNamesNeverReachTheFileSystem)
         "../x",  "..",  "Ivan/..", "/etc/passwd", "x",      "Bo",        "Abcdefghijklm",
         "Iv4n",  "Ivan.", "Ivan~",  "Иванpetrov", "Ivanпетр", "'../x'", "",
     };
+    // Files where an escaping path would lead.
+    write_file(scratch_directory() / "x", "#PLAYER\nName x~\nEnd\n\n#END\n");
+    write_file(scratch_directory() / "player" / "Abcdefghijklm", "#PLAYER\nEnd\n\n#END\n");
     for (const char* name : names)
         EXPECT_EQ(get_or_load_player(name), nullptr) << name;
-    EXPECT_TRUE(load_calls.empty());
     EXPECT_EQ(get_or_load_player(nullptr), nullptr);
+    fs::remove(scratch_directory() / "x");
 
     // Only the first word is the name; "Ak" is the one two-letter name.
-    ASSERT_NE(get_or_load_player("petr the brave"), nullptr);
-    ASSERT_NE(get_or_load_player("ak"), nullptr);
-    ASSERT_EQ(load_calls.size(), 2u);
-    EXPECT_EQ(load_calls[0].name, "Petr");
-    EXPECT_EQ(load_calls[1].name, "Ak");
+    write_player_file("Ak");
+    CHAR_DATA* petr = get_or_load_player("petr the brave");
+    ASSERT_NE(petr, nullptr);
+    EXPECT_STREQ(petr->name, "Petr");
+    CHAR_DATA* ak = get_or_load_player("ak");
+    ASSERT_NE(ak, nullptr);
+    EXPECT_STREQ(ak->name, "Ak");
 }
 
 class RussianNameFiles : public FindTest {
@@ -626,15 +609,13 @@ TEST_F(RussianNameFiles, RussianNamesLeadToTheirOwnersFile)
 
     CHAR_DATA* petr = get_or_load_player("петр");
     ASSERT_NE(petr, nullptr);
-    ASSERT_EQ(load_calls.size(), 1u);
-    EXPECT_EQ(load_calls[0].name, "Petr");
+    EXPECT_STREQ(petr->name, "Petr");
 
     // The owner is online: no second copy of her.
     EXPECT_EQ(get_or_load_player("Мария"), w.maria);
     EXPECT_EQ(get_or_load_player("Злодей"), nullptr);
     EXPECT_EQ(get_or_load_player("Длинный"), nullptr);
     EXPECT_EQ(get_or_load_player("Никто"), nullptr);
-    EXPECT_EQ(load_calls.size(), 1u);
 }
 
 class PlayerFiles : public FindTest {
@@ -697,12 +678,13 @@ TEST_F(FindTest, LoadingClosesALoginOfTheSamePlayer)
     const int socket = login->socket;
     CHAR_DATA* entering = char_pool().take(__FILE__, __LINE__);
     entering->act = 0;
-    entering->id = 424242;
     set_text(entering->name, "Petr");
     entering->desc = login;
     login->character = entering;
 
-    loaded_id = 424242;
+    // The file names no id, so the loaded player keeps the one it was made
+    // with: the next one given.
+    entering->id = next_player_id() + 1;
     CHAR_DATA* petr = get_or_load_player("Petr");
     ASSERT_NE(petr, nullptr);
     EXPECT_EQ(descriptor_list, nullptr);

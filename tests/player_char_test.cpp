@@ -4,6 +4,7 @@
 #include "db.h"
 #include "flags.h"
 #include "mem.h"
+#include "save.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "tables.h"
@@ -124,7 +125,7 @@ TEST_F(PlayerCharTest, FullCharacterReadsBackAndSavesIdentically)
     ivan->saving_throw = -3;
     ivan->exp = 123456;
     ivan->gold = 17;
-    ivan->perm_move = 140;
+    ivan->move_base = 140;
     ivan->last_fight_time = 1700000100;
     ivan->affected_by = AFF_FLYING;
     PENALTY_DATA* first = NEW_RECORD PENALTY_DATA;
@@ -149,7 +150,7 @@ TEST_F(PlayerCharTest, FullCharacterReadsBackAndSavesIdentically)
     EXPECT_EQ(~uint64_t(0), back->config);
     EXPECT_EQ(uint64_t(1) << 63, back->betanet);
     EXPECT_EQ(world.clan, back->clan);
-    EXPECT_EQ(world.square, back->room_ref);
+    EXPECT_EQ(world.square, loaded->saved_room);
     EXPECT_EQ(75, back->learned[skill("bash")]);
     EXPECT_EQ(2, back->ancient_knowledge[skill("bash")]);
     EXPECT_EQ(5000000001LL, back->timestamps[3]);
@@ -161,7 +162,7 @@ TEST_F(PlayerCharTest, FullCharacterReadsBackAndSavesIdentically)
     ASSERT_TRUE(back->penalties && back->penalties->next);
     EXPECT_STREQ("Thor", back->penalties->imposer);
     EXPECT_STREQ("Odin", back->penalties->next->imposer);
-    EXPECT_EQ(140, loaded->perm_move);
+    EXPECT_EQ(140, loaded->move_base);
     EXPECT_EQ(30, loaded->wimpy);
 }
 
@@ -264,7 +265,7 @@ TEST_F(PlayerCharTest, RoomRule)
     for (const Case& c : cases) {
         ch->in_room = c.in_room;
         ch->kept_room = c.kept;
-        ch->pcdata->room_ref = c.login_room;
+        ch->saved_room = c.login_room;
         EXPECT_TRUE(has_line(section_of(ch), c.line)) << c.line;
     }
     ch->in_room = ch->kept_room = nullptr;
@@ -330,7 +331,7 @@ const OldKeyCase old_key_cases[] = {
     {"Alignment", "Alignment -300", [](CHAR_DATA* ch) { EXPECT_EQ(-300, ch->alignment); }},
     {"Alia", "Alia kk kill", [](CHAR_DATA* ch) { EXPECT_STREQ("kill", ch->pcdata->alias_sub[0]); }},
     {"HpManaMove", "HpManaMove 1 2 3 4 5 6", [](CHAR_DATA* ch) { EXPECT_EQ(6, ch->max_move); }},
-    {"HpManaMovePerm", "HpManaMovePerm 7 8 9", [](CHAR_DATA* ch) { EXPECT_EQ(9, ch->perm_move); }},
+    {"HpManaMovePerm", "HpManaMovePerm 7 8 9", [](CHAR_DATA* ch) { EXPECT_EQ(9, ch->move_base); }},
     {"TrueSexClamped", "TrueSex 7", [](CHAR_DATA* ch) { EXPECT_EQ(2, ch->true_sex); }},
     {"Level", "Level 17", [](CHAR_DATA* ch) { EXPECT_EQ(17, ch->level); }},
     {"ClassOutsideTheTable", "Class 9", [](CHAR_DATA* ch) { EXPECT_EQ(CLASS_NONE, ch->pcdata->char_class); }},
@@ -385,9 +386,9 @@ const OldKeyCase old_key_cases[] = {
     {"UnknownClanIsLost", "Clan Nobody~\nRoom 3002",
      [](CHAR_DATA* ch) {
          EXPECT_EQ(nullptr, ch->pcdata->clan);
-         EXPECT_EQ(nullptr, ch->pcdata->room_ref);
+         EXPECT_EQ(nullptr, ch->saved_room);
      }},
-    {"RoomUidDiffers", "Room 3002\nRoomUID 999", [](CHAR_DATA* ch) { EXPECT_EQ(nullptr, ch->pcdata->room_ref); }},
+    {"RoomUidDiffers", "Room 3002\nRoomUID 999", [](CHAR_DATA* ch) { EXPECT_EQ(nullptr, ch->saved_room); }},
     {"OldSkillNames", "Vers 17\nSk 55 'whirpool'\nSk 66 'flight hit'",
      [](CHAR_DATA* ch) {
          EXPECT_EQ(55, ch->pcdata->learned[skill("whirlpool")]);
@@ -458,7 +459,7 @@ TEST_F(PlayerCharTest, BoundsAndFixUps)
     ASSERT_EQ(3, read_section(ch, text));
     EXPECT_STREQ("a49", ch->pcdata->alias[MAX_ALIAS - 1]);
     EXPECT_EQ(4, ch->train);
-    EXPECT_EQ(start, ch->pcdata->room_ref);
+    EXPECT_EQ(start, ch->saved_room);
     EXPECT_EQ(nullptr, ch->pcdata->penalties);
     EXPECT_NE(std::string::npos, log.text().find("Fread_char: unknown penalty -1"));
 }
