@@ -244,17 +244,6 @@ int finish_load(CHAR_DATA* ch, CHAR_DATA* pet, int mode, bool check_copies)
     return 3;
 }
 
-// The "#VARS" block of the player: script variables keep no values yet, so
-// the block is passed over.
-void skip_vars_block(FILE* fp)
-{
-    while (const char* word = fread_word(fp)) {
-        if (!strcmp(word, "#ENDVARS"))
-            return;
-        fread_skip_line(fp);
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Saving
 
@@ -390,7 +379,7 @@ int load_char_obj(CHAR_DATA* ch, int mode, const char* directory, bool check_cop
         } else if (!text_differs(word, "OBJECT")) {
             section = Fread_obj(ch, nullptr, fp, player_file_version);
         } else if (!text_differs(word, "VARS")) {
-            skip_vars_block(fp);
+            ch->vars.Read(fp);
         } else if (!text_differs(word, "O")) {
             section = Fread_obj(pet ? pet : ch, nullptr, fp, player_file_version);
         } else if (!text_differs(word, "PET")) {
@@ -550,6 +539,8 @@ bool CHAR_DATA::save()
         fwrite_obj(this, carrying, fp, 0);
     if (stream_failed(fp, "CHAR_DATA::save(): fwrite_obj error"))
         return false;
+    if (!vars.empty())
+        vars.Write(fp);
     if (stream_failed(fp, "CHAR_DATA::save(): fwrite_vars error"))
         return false;
     if (pet && pet->valid) {

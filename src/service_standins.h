@@ -304,8 +304,7 @@ void load_to_room(CHAR_DATA* ch, bool waiting);
 // writer then leaves it and its contents out. Nothing is lost until that
 // rule exists.
 bool obj_lost_on_quit(CHAR_DATA* ch, OBJ_DATA* obj, int* counter);
-// The owner text is empty or names the character (or its spouse, once
-// players keep one).
+// The owner text is empty or names the character or its spouse.
 bool owner_or_spouse(CHAR_DATA* ch, const char* owner);
 // The level an enchanted object's prototype and paid changes give it; the
 // object's own level until enchanting exists.

@@ -11,7 +11,9 @@ bool obj_lost_on_quit(CHAR_DATA*, OBJ_DATA*, int*)
 
 bool owner_or_spouse(CHAR_DATA* ch, const char* owner)
 {
-    return !owner || !*owner || (ch && !text_differs(owner, ch->name));
+    return !owner || !*owner ||
+           (ch && (!text_differs(owner, ch->name) ||
+                   (ch->pcdata && ch->pcdata->spouse.length() && !text_differs(owner, ch->pcdata->spouse.c_str()))));
 }
 
 int obj_base_level(OBJ_DATA* obj)
