@@ -67,14 +67,6 @@ public:
 // Skills by their English names: the version steps name them so, since
 // their numbers change with the table.
 
-int skill_number(const char* english)
-{
-    for (int sn = 1; sn < MAX_SKILL && skill_table[sn].name; ++sn)
-        if (!text_differs(skill_table[sn].name, english))
-            return sn;
-    return 0;
-}
-
 int learned(CHAR_DATA* ch, const char* english)
 {
     const int sn = skill_number(english);

@@ -655,3 +655,11 @@ SkillTableSnapshot::~SkillTableSnapshot()
     delete[] saved_;
     bind_skill_numbers();
 }
+
+int skill_number(const char* english)
+{
+    for (int sn = 1; sn < MAX_SKILL && skill_table[sn].name; ++sn)
+        if (!text_differs(skill_table[sn].name, english))
+            return sn;
+    return 0;
+}

@@ -63,6 +63,10 @@ extern int gsn_runes, gsn_berserk, gsn_frenzy, gsn_calm, gsn_giant_strength, gsn
 void bind_skill_numbers();
 // Binds them unless that was done (at start-up, or by the first lookup).
 void ensure_skill_numbers();
+// The skill of the English name, compared whole and without regard to
+// case; 0 when there is none. Files name skills so, since numbers change
+// with the table.
+int skill_number(const char* english);
 
 // Classes (the columns of the level array).
 enum CharClass { CLASS_NONE = -1, CLASS_MAGE = 0, CLASS_CLERIC = 1, CLASS_THIEF = 2, CLASS_WARRIOR = 3 };
