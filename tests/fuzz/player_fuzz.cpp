@@ -95,6 +95,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     if (!ivan->save())
         abort();
     valid_file = read_text("../player/Ivan");
+    // Read back under the name it is loaded as.
+    const size_t name = valid_file.find("Name Ivan~");
+    if (name == std::string::npos)
+        abort();
+    valid_file.replace(name, 10, "Name Fuzz~");
     write_text("../player/Fuzz", valid_file);
     if (load_and_release(0) != 3)
         abort();
