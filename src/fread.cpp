@@ -270,6 +270,15 @@ char* fread_word(FILE* fp)
     return word_buffer;
 }
 
+const char* fread_word_or_end(FILE* fp)
+{
+    const int ch = fread_next_char(fp);
+    if (ch == EOF)
+        return nullptr;
+    fread_unget(ch, fp);
+    return fread_word(fp);
+}
+
 void fread_skip_line(FILE* fp)
 {
     int ch;

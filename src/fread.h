@@ -33,6 +33,8 @@ char* fread_string_temp(FILE* fp);
 char* fread_string_eol(FILE* fp);
 // One word, quotes allowed; valid until the next call. NULL after an error.
 char* fread_word(FILE* fp);
+// The next word, or NULL quietly at the end of the file.
+const char* fread_word_or_end(FILE* fp);
 // Skips the rest of the line and the empty lines after it.
 void fread_skip_line(FILE* fp);
 

@@ -414,16 +414,6 @@ const ObjectKey* find_object_key(const char* word)
     return nullptr;
 }
 
-// The next word, or null at the end of the file (which ends the record).
-const char* next_word(FILE* fp)
-{
-    const int ch = fread_next_char(fp);
-    if (ch == EOF)
-        return nullptr;
-    fread_unget(ch, fp);
-    return fread_word(fp);
-}
-
 void forget_nest_slots(const OBJ_DATA* obj)
 {
     for (OBJ_DATA*& slot : object_nest)
@@ -759,7 +749,7 @@ int Fread_obj(CHAR_DATA* owner, OBJ_DATA* container, FILE* fp, int version)
 
     ObjectRead r;
     r.version = version;
-    const char* word = next_word(fp);
+    const char* word = fread_word_or_end(fp);
     bool first_read = false;
     if (word && !text_differs(word, "Vnum")) {
         first_read = true;
@@ -780,7 +770,7 @@ int Fread_obj(CHAR_DATA* owner, OBJ_DATA* container, FILE* fp, int version)
 
     for (;;) {
         if (first_read)
-            word = next_word(fp);
+            word = fread_word_or_end(fp);
         first_read = true;
         if (!word || !text_differs(word, "End"))
             break;

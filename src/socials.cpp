@@ -29,16 +29,6 @@ constexpr TextKey text_keys[] = {
     {"Answers", SOCIAL_DATA::ANSWERS},            {"Style", SOCIAL_DATA::STYLE},
 };
 
-// The next word, or null at the end of the file (which is no error here).
-const char* next_word(FILE* fp)
-{
-    const int ch = fread_next_char(fp);
-    if (ch == EOF)
-        return nullptr;
-    fread_unget(ch, fp);
-    return fread_word(fp);
-}
-
 // The rest of the line replaces the field; a failed read keeps the old text.
 void read_text(FILE* fp, char*& field)
 {
@@ -98,7 +88,7 @@ void read_socials(FILE* fp)
 {
     SOCIAL_DATA** tail = &social_first;
     SOCIAL_DATA* social = nullptr;
-    while (const char* word = next_word(fp)) {
+    while (const char* word = fread_word_or_end(fp)) {
         if (word[0] == '#') {
             finish_social(social);
             if (!strcmp(word, "#END"))

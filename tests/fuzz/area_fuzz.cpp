@@ -46,22 +46,13 @@ const char* const races = "#RACES\r\n\r\n"
                           "rname волк||а|у|а|ом|е\r\n"
                           "\r\n#END\r\n";
 
-void write_text(const char* path, const std::string& text)
-{
-    FILE* file = fopen(path, "wb");
-    if (!file)
-        abort();
-    fwrite(text.data(), 1, text.size(), file);
-    fclose(file);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     enter_scratch_directory(argc, argv, "zur-area-fuzz", {"/data"});
     set_default_paths();
-    write_text(mud.path[PATH_RACE_FILE], races);
+    write_file_bytes(mud.path[PATH_RACE_FILE], races, strlen(races));
     if (!load_races())
         abort();
     return 0;
@@ -74,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         text += openings[data[0] % (sizeof openings / sizeof openings[0])];
         text.append(reinterpret_cast<const char*>(data) + 1, size - 1);
     }
-    write_text("fuzz.are", text);
+    write_file_bytes("fuzz.are", text.data(), text.size());
     const int result = load_tagged_area("fuzz.are");
     check(result == 0 || result == 1);
     check(current_file_name()[0] == '\0');

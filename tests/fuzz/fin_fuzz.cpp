@@ -91,15 +91,6 @@ private:
     Event* events = nullptr;
 };
 
-void write_bytes(const char* path, const uint8_t* data, size_t size)
-{
-    FILE* file = fopen(path, "wb");
-    if (!file)
-        abort();
-    fwrite(data, 1, size, file);
-    fclose(file);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -111,7 +102,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    write_bytes("fuzz.are", data, size);
+    write_file_bytes("fuzz.are", data, size);
     {
         AnyTokens reader;
         const int result = reader.get_file("fuzz.are");
@@ -121,9 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int area_result = load_tagged_area("fuzz.are");
     check(area_result >= 0 && area_result <= 2);
 
-    write_bytes(mud.path[PATH_RACE_FILE], data, size);
-    write_bytes(mud.path[PATH_HELP_FILE], data, size);
-    write_bytes((std::string(mud.path[PATH_DATA_DIR]) + mud.path[PATH_CLAN_FILE]).c_str(), data, size);
+    write_file_bytes(mud.path[PATH_RACE_FILE], data, size);
+    write_file_bytes(mud.path[PATH_HELP_FILE], data, size);
+    write_file_bytes((std::string(mud.path[PATH_DATA_DIR]) + mud.path[PATH_CLAN_FILE]).c_str(), data, size);
     load_races();
     load_helps();
     load_clans();

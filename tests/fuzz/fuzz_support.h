@@ -2,6 +2,7 @@
 // scratch directory (removed at exit) that the target works in.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,17 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Writes the bytes as the whole file; a file that cannot be written stops
+// the run.
+inline void write_file_bytes(const char* path, const void* data, size_t size)
+{
+    FILE* file = fopen(path, "wb");
+    if (!file)
+        abort();
+    fwrite(data, 1, size, file);
+    fclose(file);
+}
 
 inline void check(bool condition)
 {

@@ -48,15 +48,6 @@ std::string read_text(const char* path)
     return text;
 }
 
-void write_text(const char* path, const std::string& text)
-{
-    FILE* file = fopen(path, "wb");
-    if (!file)
-        abort();
-    fwrite(text.data(), 1, text.size(), file);
-    fclose(file);
-}
-
 // Loads the file as Fuzz and takes away whatever the load made.
 int load_and_release(int mode)
 {
@@ -100,7 +91,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     if (name == std::string::npos)
         abort();
     valid_file.replace(name, 10, "Name Fuzz~");
-    write_text("../player/Fuzz", valid_file);
+    write_file_bytes("../player/Fuzz", valid_file.data(), valid_file.size());
     if (load_and_release(0) != 3)
         abort();
     return 0;
@@ -116,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         text = choice == 0 ? valid_file.substr(0, valid_file.size() - 5) : openings[choice - 1];
         text.append(reinterpret_cast<const char*>(data) + 1, size - 1);
     }
-    write_text("../player/Fuzz", text);
+    write_file_bytes("../player/Fuzz", text.data(), text.size());
     load_and_release(mode);
     return 0;
 }
