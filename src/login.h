@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "ip_history.h"
 #include "std/string.h"
 
 struct CHAR_DATA;
@@ -41,6 +42,7 @@ struct LOGIN_DATA {
     int64_t quit_time = 0; // left from a room that was not safe
     int64_t played = 0;    // seconds
     bool loaded = false;   // read from its file or made for the character
+    IpHistory history;
 };
 
 // Records in the character's account that it left the game.
