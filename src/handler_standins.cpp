@@ -30,7 +30,6 @@ STAND_IN(do_chase)
 STAND_IN(do_socials)
 STAND_IN(do_help_command)
 STAND_IN(do_quit)
-STAND_IN(do_ipsec)
 STAND_IN(do_multis)
 STAND_IN(do_commands)
 

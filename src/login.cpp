@@ -93,3 +93,13 @@ bool update_multi_rus_name(CHAR_DATA*)
 {
     return false;
 }
+
+// Stand-ins until account files and the account views are built.
+int LOGIN_DATA::load_by_char(const char*)
+{
+    return 0;
+}
+
+void LOGIN_DATA::show_access_rules(CHAR_DATA*) const {}
+void LOGIN_DATA::show_history(CHAR_DATA*) const {}
+void LOGIN_DATA::show_history_brief(CHAR_DATA*) const {}

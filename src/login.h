@@ -25,6 +25,14 @@ struct LOGIN_DATA {
     void set_password(const char* text);
     // Whether text is the password.
     bool check_password(const char* text) const;
+    // Finds the account of the named character: 0 no such character, 1
+    // damaged files, 2 unacceptable name, 3 found.
+    int load_by_char(const char* char_name);
+
+    // Views of the rules and the history for the ipsec command.
+    void show_access_rules(CHAR_DATA* viewer) const;
+    void show_history(CHAR_DATA* viewer) const;
+    void show_history_brief(CHAR_DATA* viewer) const;
 
     // Rule i allows min_ip[i]..max_ip[i]; both 0 allows nothing.
     uint32_t min_ip[ACCESS_RULES] = {0, 0, 0, 0};
