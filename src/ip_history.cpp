@@ -426,7 +426,8 @@ bool do_ipsec(CHAR_DATA* ch, char* argument)
         return false;
     char word[LINE_LIMIT];
     char* rest = split_first_word(argument, word);
-    if (word[0] && !is_number_text(word) && !strpbrk(word, "-:.")) {
+    if (word[0] && !is_number_text(word) && !strpbrk(word, "-:.") &&
+        !keyword_matches(ch, word, "-show|-показать|-dns|-домен|-list|-список|-clear|-убрать")) {
         if (trust_level(ch) <= 102) {
             write_to_char("Некорректный параметр.\r\n", ch);
             return false;
