@@ -51,10 +51,17 @@ const char* domain_of(const IpRecord& record)
     return record.host.c_str() + record.domain;
 }
 
+// A name from the resolver is written on a line of its own in the account
+// file: a line end in it would break the file.
 void set_host(IpRecord& record, const char* host)
 {
-    record.host = host;
-    record.domain = domain_offset(record.host.c_str());
+    char clean[LINE_LIMIT];
+    size_t i = 0;
+    for (; host[i] && i + 1 < sizeof clean; ++i)
+        clean[i] = static_cast<unsigned char>(host[i]) < ' ' ? '?' : host[i];
+    clean[i] = '\0';
+    record.host = clean;
+    record.domain = domain_offset(clean);
 }
 
 bool same_network(uint32_t a, uint32_t b, uint32_t mask)
@@ -287,7 +294,7 @@ void IpHistory::merge(IpHistory& other)
         }
         if (into == count() && r.ip != 0) {
             for (int i = 0; i < count() && into == count(); ++i)
-                if (same_network(records[i].ip, r.ip, records[i].mask))
+                if (records[i].ip != 0 && same_network(records[i].ip, r.ip, records[i].mask))
                     into = i;
         }
         if (into < count()) {

@@ -232,6 +232,13 @@ TEST_F(IpHistoryTest, TheBlockReadsBackAsWritten)
     EXPECT_EQ(0xFFFFFF00u, history.records[0].mask);
     EXPECT_EQ(3, history.records[0].total);
 
+    // A resolved name cannot add lines to the file.
+    ASSERT_TRUE(history.add("evil\n0.0.0.0\r\n#.x.ru", ip("9.9.9.9")));
+    EXPECT_STREQ("evil?0.0.0.0??#.x.ru", history.records[1].host.c_str());
+    IpHistory copy;
+    ASSERT_TRUE(copy.read(written().c_str()));
+    EXPECT_EQ(2, copy.count());
+
     // Times beyond the file's 32 bits are written as the largest it holds.
     history.records[0].last = int64_t(1) << 40;
     EXPECT_NE(std::string::npos, written().find("\n2147483647\n"));
