@@ -2,7 +2,11 @@
 
 #include <cstdio>
 #include <memory>
+// GCC 12 with the sanitizers warns inside the library's regex compiler.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <string>
 
 #include "comm.h"
