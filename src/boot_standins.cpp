@@ -98,7 +98,6 @@ void load_all_containers() { note_boot_step("load_all_containers"); }
 void save_all_containers() { note_boot_step("save_all_containers"); }
 bool save_area_containers(AREA_DATA*, bool) { return true; }
 
-void load_bans() { note_boot_step("load_bans"); }
 void music_load() { note_boot_step("music_load"); }
 
 GQ::GQ(int) { note_boot_step("GQ"); }

@@ -92,8 +92,7 @@ void save_all_containers();
 // true when every file was written.
 bool save_area_containers(AREA_DATA* area, bool all);
 
-// Bans, music, games, dungeons, spheres, the censor.
-void load_bans();
+// Music, games, dungeons, spheres, the censor.
 void music_load();
 // A scheduled game; the game manager owns it once added.
 struct GAME {

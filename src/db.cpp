@@ -8,6 +8,7 @@
 #include <string>
 
 #include "affects.h"
+#include "ban.h"
 #include "boot_standins.h"
 #include "db2.h"
 #include "fread.h"
@@ -335,6 +336,7 @@ void Boot_db()
     clear_file_context();
     boot_in_progress = false;
     clear_file_context();
+    note_boot_step("load_bans");
     load_bans();
     music_load();
     clear_file_context();
@@ -354,5 +356,4 @@ void Boot_db()
         world_totals.rooms, world_totals.mob_prototypes, world_totals.obj_prototypes, world_totals.resets);
 }
 
-void load_badnames() {}
 void capture_script_variables() {}

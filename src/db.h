@@ -32,8 +32,10 @@ extern AREA_DATA* arena_template_area;
 // stand-in called in a step's place reports itself, in order.
 extern void (*boot_step_observer)(const char* step);
 void note_boot_step(const char* step);
-// Reads the forbidden names.
+// Reads the forbidden names; a missing file leaves the list empty.
 void load_badnames();
+// Writes the whole list; false (logged) when the file was not replaced.
+bool save_badnames();
 // Reads a RESETS section (old_form false) or a RESETOLD section into the
 // reset lists of the rooms; malformed data ends the process.
 void Load_resets(FILE* fp, bool old_form);

@@ -868,8 +868,6 @@ BADNAME_DATA::BADNAME_DATA(const char* text)
 {
     FF_ALLOCATOR::instance().inc_object_count(MC_BADNAME_DATA);
     name = dup_string(text);
-    if (*name)
-        name[0] = upper_char(name[0]);
     valid = 1;
 }
 
@@ -884,6 +882,8 @@ BADNAME_DATA::~BADNAME_DATA()
 void add_badname(const char* text)
 {
     auto* record = new (__FILE__, __LINE__) BADNAME_DATA(text);
+    if (*record->name)
+        record->name[0] = upper_char(record->name[0]);
     BADNAME_DATA** tail = &badname_list;
     while (*tail)
         tail = &(*tail)->next;

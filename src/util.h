@@ -215,6 +215,7 @@ void dir_close(DIR_SEARCH* search);
 // Forbidden names
 
 struct BADNAME_DATA {
+    // Holds a copy of text as it is; the file keeps names as written.
     explicit BADNAME_DATA(const char* text);
     ~BADNAME_DATA();
     BADNAME_DATA(const BADNAME_DATA&) = delete;
