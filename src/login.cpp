@@ -10,6 +10,7 @@
 #include <string>
 
 #include "comm.h"
+#include "fread.h"
 #include "grammar.h"
 #include "mem.h"
 #include "paths.h"
@@ -159,6 +160,23 @@ void for_each_playing(int character_id, F f)
         if (ch && ch->pcdata && int(ch->id) == character_id)
             f(ch);
     }
+}
+
+// The multi with the id in every other copy of the account held by a player
+// in the game or on a connection.
+template <typename F>
+void for_each_copy(LOGIN_DATA* account, int multi_id, F f)
+{
+    auto visit = [&](CHAR_DATA* other) {
+        if (!other || !other->pcdata || &other->pcdata->login == account || other->pcdata->login.id != account->id)
+            return;
+        if (LoginMulti* copy = other->pcdata->login.find_multi(multi_id))
+            f(*copy);
+    };
+    for (CHAR_DATA* other = player_list; other; other = other->next_player)
+        visit(other);
+    for (DESCRIPTOR_DATA* d = descriptor_list; d; d = d->next) // a second visit changes nothing
+        visit(d->original());
 }
 
 } // namespace
@@ -804,10 +822,118 @@ bool LOGIN_DATA::update_multi_rus_name(CHAR_DATA* ch)
     char rus[GRAM_TEXT_SIZE];
     gram_string(rus, ch->short_descr ? ch->short_descr : "", 'i');
     m->rus = rus;
-    for_each_playing(int(ch->id), [&](CHAR_DATA* other) {
-        if (other->pcdata->login.id == id)
-            if (LoginMulti* copy = other->pcdata->login.find_multi(m->id))
-                copy->rus = rus;
-    });
+    for_each_copy(this, m->id, [&](LoginMulti& copy) { copy.rus = rus; });
+    return save();
+}
+
+// ---------------------------------------------------------------------------
+// Renaming and relinking
+
+namespace {
+
+void delete_account_file(const char* account_name)
+{
+    char path[1024];
+    const char* folder = mud.path[PATH_ACCOUNT_DIR] ? mud.path[PATH_ACCOUNT_DIR] : "";
+    if (player_file_path(path, sizeof path, folder, account_name, ".ips"))
+        remove(path);
+}
+
+} // namespace
+
+bool LOGIN_DATA::relink_player_file(const LoginMulti& multi)
+{
+    for_each_playing(multi.id, [&](CHAR_DATA* ch) { ch->pcdata->login.name = name; });
+    char path[1024];
+    const char* players = mud.path[PATH_PLAYER_DIR] ? mud.path[PATH_PLAYER_DIR] : "";
+    if (!player_file_path(path, sizeof path, players, multi.eng.c_str())) {
+        log_warning("Bad multi name %s in account %s", multi.eng.c_str(), name.c_str());
+        return false;
+    }
+    std::string text;
+    if (!file_exists(path))
+        return true;
+    if (!read_whole_file(path, text)) {
+        log_warning("Cannot read file %s", path);
+        return false;
+    }
+    const size_t tag = text.substr(0, 100).find("Login ");
+    if (tag == std::string::npos) {
+        log_warning("Tag 'Login ' not found in file %s", path);
+        return false;
+    }
+    const size_t tilde = text.find('~', tag);
+    if (tilde == std::string::npos) {
+        log_warning("End of tag 'Login ' not found in file %s", path);
+        return false;
+    }
+    const std::string relinked = text.substr(0, tag + 6) + name.c_str() + text.substr(tilde);
+    ReplacementFile file(path);
+    FILE* fp = file.stream();
+    if (!fp) {
+        log_warning("Cannot create temporary file");
+        return false;
+    }
+    if (fwrite(relinked.data(), 1, relinked.size(), fp) != relinked.size() || !file.commit()) {
+        log_warning("Disk full");
+        return false;
+    }
+    if (text_differs(name.c_str(), multi.eng.c_str()))
+        delete_account_file(multi.eng.c_str());
+    return true;
+}
+
+bool LOGIN_DATA::relink_all()
+{
+    bool ok = true;
+    for (const LoginMulti& m : multis)
+        ok = relink_player_file(m) && ok;
+    return ok;
+}
+
+bool LOGIN_DATA::rename(const char* new_name, int new_id)
+{
+    const String old_name = name;
+    name = new_name ? new_name : "";
+    id = new_id;
+    if (!save()) {
+        log_bug("Could not save renamed account: %s", name.c_str());
+        return false;
+    }
+    if (text_differs(old_name.c_str(), name.c_str()))
+        delete_account_file(old_name.c_str());
+    relink_all();
+    return true;
+}
+
+bool LOGIN_DATA::remove_multi(CHAR_DATA* ch)
+{
+    if (!multi_of(ch))
+        return false;
+    for (unsigned i = 0; i < multis.size(); ++i)
+        if (multis[i].id == int(ch->id)) {
+            multis.remove(i, 1);
+            break;
+        }
+    if (text_differs(name.c_str(), ch->name))
+        return save();
+    if (!multis.empty()) {
+        const LoginMulti next = multis[0];
+        return rename(next.eng.c_str(), next.id);
+    }
+    delete_account_file(name.c_str());
+    return true;
+}
+
+bool LOGIN_DATA::rename_multi(CHAR_DATA* ch)
+{
+    LoginMulti* m = multi_of(ch);
+    if (!m)
+        return false;
+    const bool named_after = !text_differs(name.c_str(), m->eng.c_str());
+    m->eng = ch->name;
+    if (named_after)
+        return rename(ch->name, id);
+    for_each_copy(this, int(ch->id), [&](LoginMulti& copy) { copy.eng = ch->name; });
     return save();
 }

@@ -66,6 +66,16 @@ struct LOGIN_DATA {
     bool any_multi_playing() const;
     // The Russian name for an English one and back; "" for none.
     String paired_name(const char* text) const;
+    // Removes the character; an account named after it is renamed to the
+    // next multi, or its file deleted with the last one.
+    bool remove_multi(CHAR_DATA* ch);
+    // Saved under the new name, the old file deleted, player files relinked.
+    bool rename(const char* new_name, int new_id);
+    // After the character was renamed.
+    bool rename_multi(CHAR_DATA* ch);
+    // The multi's player file names this account in its "Login" line.
+    bool relink_player_file(const LoginMulti& multi);
+    bool relink_all();
     bool update_multi_rus_name(CHAR_DATA* ch);
     void id_from_first_multi();
 

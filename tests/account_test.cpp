@@ -398,3 +398,89 @@ TEST(AccountMultis, AddFindAndTheStandInsTheyReplace)
 }
 
 } // namespace
+
+namespace {
+
+// Anna's account holds Anna and Boris, each with a player file naming it.
+class AccountMultisTest : public AccountTest {
+protected:
+    AccountMultisTest()
+    {
+        anna = w.add_player("Anna", "", SEX_FEMALE, 5, nullptr);
+        boris = w.add_player("Boris", "", SEX_MALE, 5, nullptr);
+        account.name = "Anna";
+        account.id = int(anna->id);
+        account.add_multi(anna);
+        account.add_multi(boris);
+        EXPECT_TRUE(account.save());
+        for (const char* name : {"Anna", "Boris"})
+            write_file(players_ / name, std::string("#PLAYER\nName ") + name + "~\nLogin Anna~\nId 1\nEnd\n");
+    }
+
+    TinyWorld w;
+    CHAR_DATA* anna;
+    CHAR_DATA* boris;
+    LOGIN_DATA account;
+};
+
+TEST_F(AccountMultisTest, RemovingTheNamesakeRenamesTheAccountAndRelinksItsPlayers)
+{
+    ASSERT_TRUE(account.remove_multi(anna));
+    EXPECT_STREQ(account.name.c_str(), "Boris");
+    EXPECT_EQ(int(boris->id), account.id);
+    EXPECT_FALSE(fs::exists(accounts_ / "Anna.ips"));
+    ASSERT_TRUE(fs::exists(accounts_ / "Boris.ips"));
+    EXPECT_EQ(read_file(players_ / "Boris"), "#PLAYER\nName Boris~\nLogin Boris~\nId 1\nEnd\n");
+    EXPECT_STREQ(boris->pcdata->login.name.c_str(), "Boris");
+
+    ASSERT_TRUE(account.remove_multi(boris));
+    EXPECT_FALSE(fs::exists(accounts_ / "Boris.ips"));
+    LogCapture log;
+    EXPECT_FALSE(account.remove_multi(boris));
+    EXPECT_NE(std::string::npos, log.text().find("Multis Boris not found in account Boris."));
+}
+
+TEST_F(AccountMultisTest, RemovingAnotherCharacterOnlySaves)
+{
+    ASSERT_TRUE(account.remove_multi(boris));
+    EXPECT_STREQ(account.name.c_str(), "Anna");
+    LOGIN_DATA back;
+    ASSERT_TRUE(load(back, "Anna"));
+    ASSERT_EQ(1, back.count_multis());
+    EXPECT_EQ(int(anna->id), back.multis[0].id);
+}
+
+TEST_F(AccountMultisTest, RelinkingNeedsTheLoginTagNearTheStart)
+{
+    LogCapture log;
+    write_file(players_ / "Boris", std::string(120, '#') + "\nLogin Anna~\n");
+    account.name = "Olga";
+    EXPECT_FALSE(account.relink_all());
+    EXPECT_NE(std::string::npos, log.text().find("Tag 'Login ' not found in file"));
+    EXPECT_EQ(read_file(players_ / "Anna"), "#PLAYER\nName Anna~\nLogin Olga~\nId 1\nEnd\n");
+    write_file(players_ / "Boris", "#PLAYER\nLogin Anna");
+    EXPECT_FALSE(account.relink_all());
+    EXPECT_NE(std::string::npos, log.text().find("End of tag 'Login ' not found in file"));
+    EXPECT_FALSE(fs::exists(accounts_ / "Anna.ips")) << "the leftover of Anna's old account";
+}
+
+TEST_F(AccountMultisTest, RenamingACharacter)
+{
+    replace_string(boris->name, "Borya");
+    ASSERT_TRUE(account.rename_multi(boris));
+    EXPECT_STREQ(account.find_multi(int(boris->id))->eng.c_str(), "Borya");
+    EXPECT_STREQ(account.name.c_str(), "Anna");
+
+    // The account named after the character follows it, id kept.
+    fs::rename(players_ / "Anna", players_ / "Anya");
+    replace_string(anna->name, "Anya");
+    ASSERT_TRUE(account.rename_multi(anna));
+    EXPECT_STREQ(account.name.c_str(), "Anya");
+    EXPECT_EQ(int(anna->id), account.id);
+    EXPECT_TRUE(fs::exists(accounts_ / "Anya.ips"));
+    EXPECT_FALSE(fs::exists(accounts_ / "Anna.ips"));
+    EXPECT_EQ(read_file(players_ / "Anya"), "#PLAYER\nName Anna~\nLogin Anya~\nId 1\nEnd\n");
+    fs::remove(accounts_ / "Anya.ips");
+}
+
+} // namespace
