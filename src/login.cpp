@@ -18,10 +18,13 @@
 #include "russian.h"
 #include "save.h"
 #include "util.h"
+#include "wiznet.h"
 
 namespace {
 
 constexpr int SALT_BYTES = 16;
+constexpr int64_t WIZ_LOGINS = 0x4;
+constexpr int64_t WIZ_SITES = 0x8;
 constexpr unsigned MAX_LINE = 511;
 
 // Compares without leaving the position of the first difference in the time.
@@ -935,5 +938,148 @@ bool LOGIN_DATA::rename_multi(CHAR_DATA* ch)
     if (named_after)
         return rename(ch->name, id);
     for_each_copy(this, int(ch->id), [&](LoginMulti& copy) { copy.eng = ch->name; });
+    return save();
+}
+
+// ---------------------------------------------------------------------------
+// Handing over and merging
+
+void LOGIN_DATA::hand_over(CHAR_DATA* ch)
+{
+    if (!ch || !ch->pcdata)
+        return;
+    for (const LoginMulti& m : multis)
+        if (ch->name && m.eng == ch->name) {
+            ch->id = unsigned(m.id);
+            break;
+        }
+    LOGIN_DATA& to = ch->pcdata->login;
+    to.clear();
+    for (int i = 0; i < ACCESS_RULES; ++i) {
+        to.min_ip[i] = min_ip[i];
+        to.max_ip[i] = max_ip[i];
+    }
+    history.take(to.history);
+    to.name = name;
+    to.password = password;
+    to.email = email;
+    to.restore_question = restore_question;
+    to.restore_answer = restore_answer;
+    to.restore_code = restore_code;
+    to.id = id;
+    to.last_ip = last_ip;
+    to.this_ip = this_ip;
+    to.last_dns = last_dns;
+    to.this_dns = this_dns;
+    to.this_time = this_time;
+    to.last_time = last_time;
+    to.out_time = out_time;
+    to.quit_time = quit_time;
+    to.death_time = death_time;
+    to.victim = victim;
+    to.played = played;
+    to.multis = multis;
+    to.last_vote = last_vote;
+    to.loaded = true;
+    clear();
+}
+
+bool LOGIN_DATA::absorb_account(CHAR_DATA* ch)
+{
+    if (!ch || !ch->pcdata)
+        return false;
+    LOGIN_DATA& other = ch->pcdata->login;
+    bool moved = false;
+    if (!other.multis.empty()) {
+        for (const LoginMulti& m : other.multis)
+            if (!find_multi(m.id)) {
+                multis.insert(0, m);
+                moved = true;
+            }
+        Vector<LoginMulti> joined = multis;
+        for (const LoginMulti& m : other.multis)
+            if (!find_multi(m.id))
+                joined.push_back(m);
+        other.multis = joined;
+        other.id = id;
+        if (!moved) {
+            char text[512];
+            snprintf(text, sizeof text, "Одинаковые аккаунты: %s и %s. Останется только %s.ips", other.name.c_str(),
+                     name.c_str(), name.c_str());
+            wiznet_broadcast("$t", nullptr, text, WIZ_DEBUG, 0, 0);
+            delete_account_file(other.name.c_str());
+            relink_all();
+            other.name = name;
+            other.id = id;
+            return true;
+        }
+    } else {
+        add_multi(ch);
+    }
+    relink_all();
+    if (other.played > played)
+        played = other.played;
+    history.merge(other.history);
+    delete_account_file(other.name.c_str());
+    if (!save())
+        return false;
+    other.name = name;
+    return true;
+}
+
+void LOGIN_DATA::report_refusal(DESCRIPTOR_DATA* d, const char* text) const
+{
+    char this_address[16];
+    std::string report;
+    char line[1024];
+    const CHAR_DATA* ch = d ? d->original() : nullptr;
+    const char* address = d && d->ip ? d->ip : "";
+    const char* host = d && d->host && d->host[0] ? d->host : address;
+    snprintf(line, sizeof line, "%s for %s (from %s:%s). Old login was %s:%s\r\n", text,
+             ch && ch->name ? ch->name : "new char", host, address, this_dns.c_str(), ip_to_text(this_address, this_ip));
+    report = line;
+    report += "Allowed addresses:\r\n";
+    for (int i = 0; i < ACCESS_RULES; ++i) {
+        char low[16], high[16];
+        snprintf(line, sizeof line, "%d: %s..%s\r\n", i + 1, ip_to_text(low, min_ip[i]), ip_to_text(high, max_ip[i]));
+        report += line;
+    }
+    wiznet_broadcast("$t", nullptr, report.c_str(), WIZ_LOGINS, 0, 0);
+    log("%s", report.c_str());
+}
+
+// ---------------------------------------------------------------------------
+
+bool LOGIN_DATA::note_connect(DESCRIPTOR_DATA* d, bool reconnect)
+{
+    if (!d || !d->ip || !d->ip[0]) {
+        fputs("IP not found\n", stderr);
+        return false;
+    }
+    const uint32_t address = parse_ip_address(d->ip);
+    if (address == BAD_IP_ADDRESS) {
+        fprintf(stderr, "Bad ip found: %s\n", d->ip);
+        return false;
+    }
+    CHAR_DATA* ch = d->original();
+    const char* who = ch && ch->name ? ch->name : "";
+    const char* host = d->host ? d->host : "";
+    char line[1024];
+    if (reconnect) {
+        snprintf(line, sizeof line, "%s@%s:%s reconnected.", who, host, d->ip);
+    } else {
+        last_ip = this_ip;
+        this_ip = address;
+        last_dns = this_dns;
+        this_dns = host;
+        last_time = this_time;
+        this_time = current_time;
+        snprintf(line, sizeof line, "%s@%s:%s has connected.", who, host, d->ip);
+        out_time = current_time;
+    }
+    if (!history.add(host, address))
+        return false;
+    log("%s", line);
+    wiznet_broadcast("$t", ch, line, WIZ_SITES, 0, ch ? ch->level : 0);
     return save();
 }

@@ -78,12 +78,20 @@ struct LOGIN_DATA {
     bool relink_all();
     bool update_multi_rus_name(CHAR_DATA* ch);
     void id_from_first_multi();
+    // Moves this freshly loaded account into the character's player data.
+    void hand_over(CHAR_DATA* ch);
+    // This account takes in ch and every character of ch's account.
+    bool absorb_account(CHAR_DATA* ch);
 
     bool ip_allowed(uint32_t address) const;
     void reset_access_rules();
     void allow_address(uint32_t address);
     void allow_subnet(uint32_t address);
+    // To the logins channel and the log: a login the rules refused.
+    void report_refusal(DESCRIPTOR_DATA* d, const char* text) const;
 
+    // A character of the account connected (or reconnected).
+    bool note_connect(DESCRIPTOR_DATA* d, bool reconnect);
     bool note_exit(CHAR_DATA* ch);
     void note_death(CHAR_DATA* ch);
 

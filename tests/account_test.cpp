@@ -1,4 +1,5 @@
 #include "login.h"
+#include "comm.h"
 #include "mem.h"
 #include "paths.h"
 #include "util.h"
@@ -481,6 +482,66 @@ TEST_F(AccountMultisTest, RenamingACharacter)
     EXPECT_FALSE(fs::exists(accounts_ / "Anna.ips"));
     EXPECT_EQ(read_file(players_ / "Anya"), "#PLAYER\nName Anna~\nLogin Anya~\nId 1\nEnd\n");
     fs::remove(accounts_ / "Anya.ips");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AccountMultisTest, HandOverMovesEverythingIntoThePlayer)
+{
+    LOGIN_DATA loaded;
+    ASSERT_TRUE(load(loaded, "Anna"));
+    CHAR_DATA* fresh = w.add_player("Boris", "", SEX_MALE, 1, nullptr);
+    fresh->id = 0;
+    loaded.hand_over(fresh);
+    EXPECT_EQ(boris->id, fresh->id);
+    EXPECT_STREQ(fresh->pcdata->login.name.c_str(), "Anna");
+    EXPECT_EQ(2, fresh->pcdata->login.count_multis());
+    EXPECT_STREQ(loaded.name.c_str(), "");
+    EXPECT_EQ(0, loaded.count_multis());
+}
+
+TEST_F(AccountMultisTest, AbsorbingAnotherAccount)
+{
+    CHAR_DATA* olga = w.add_player("Olga", "", SEX_FEMALE, 5, nullptr);
+    olga->pcdata->login.name = "Olga";
+    olga->pcdata->login.id = int(olga->id);
+    olga->pcdata->login.played = 99999;
+    olga->pcdata->login.add_multi(olga);
+    ASSERT_TRUE(olga->pcdata->login.save());
+    write_file(players_ / "Olga", "#PLAYER\nName Olga~\nLogin Olga~\nEnd\n");
+
+    ASSERT_TRUE(account.absorb_account(olga));
+    EXPECT_EQ(3, account.count_multis());
+    EXPECT_EQ(99999, account.played);
+    EXPECT_FALSE(fs::exists(accounts_ / "Olga.ips"));
+    EXPECT_STREQ(olga->pcdata->login.name.c_str(), "Anna");
+    EXPECT_EQ(account.id, olga->pcdata->login.id);
+    EXPECT_EQ(read_file(players_ / "Olga"), "#PLAYER\nName Olga~\nLogin Anna~\nEnd\n");
+    LOGIN_DATA back;
+    ASSERT_TRUE(load(back, "Anna"));
+    EXPECT_EQ(3, back.count_multis());
+}
+
+TEST_F(AccountMultisTest, ExitAndDeathBookkeeping)
+{
+    const int64_t saved_time = current_time;
+    current_time = 1700000000;
+    account.this_time = current_time - 60;
+    anna->pcdata->pk_group = 1;
+    ASSERT_TRUE(account.note_exit(anna));
+    EXPECT_EQ(current_time, account.out_time);
+    EXPECT_EQ(60, account.played);
+    account.note_death(anna);
+    LOGIN_DATA back;
+    ASSERT_TRUE(load(back, "Anna"));
+    EXPECT_EQ(current_time, back.death_time);
+    EXPECT_EQ(int(anna->id), back.victim);
+    EXPECT_EQ(60, back.played);
+    account.note_death(boris); // no PK group: nothing recorded
+    EXPECT_EQ(int(anna->id), account.victim);
+    current_time = saved_time;
 }
 
 } // namespace
