@@ -10,12 +10,14 @@
 #include <string>
 
 #include "comm.h"
+#include "db.h"
 #include "fread.h"
 #include "grammar.h"
 #include "mem.h"
 #include "paths.h"
 #include "platform/files.h"
 #include "russian.h"
+#include "service_standins.h"
 #include "save.h"
 #include "util.h"
 #include "wiznet.h"
@@ -653,8 +655,16 @@ bool LOGIN_DATA::note_exit(CHAR_DATA* ch)
 {
     if (!ch)
         return true;
-    out_time = current_time;
-    played += current_time - this_time;
+    if (ch->desc && ch->desc->nanny)
+        return true; // still logging in
+    if (!(ch->act & PLR_LOADED)) {
+        ROOM_INDEX_DATA* room = ch->in_room;
+        if (room && waiting_room && room->area != waiting_room->area && ch->pcdata && ch->pcdata->pk_group != 0 &&
+            !(room->room_flags & ROOM_PRISON))
+            quit_time = current_time;
+        out_time = current_time;
+        played += current_time - this_time;
+    }
     history.close_visit(current_time);
     return save();
 }
@@ -1050,6 +1060,25 @@ void LOGIN_DATA::report_refusal(DESCRIPTOR_DATA* d, const char* text) const
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Whether a PK player coming back goes to the waiting room first: soon
+// after a death that was not its own, or long after it left from a room
+// that was not safe.
+bool must_wait(const LOGIN_DATA& a, CHAR_DATA* ch)
+{
+    if (!ch || !ch->pcdata || ch->level >= 102 || ch->pcdata->pk_group == 0)
+        return false;
+    if (ch->saved_room && (ch->saved_room->room_flags & ROOM_PRISON))
+        return false;
+    const int64_t since_death = current_time - a.death_time;
+    if (since_death < 300 && a.victim != int(ch->id))
+        return true;
+    return current_time - a.quit_time > 300;
+}
+
+} // namespace
+
 bool LOGIN_DATA::note_connect(DESCRIPTOR_DATA* d, bool reconnect)
 {
     if (!d || !d->ip || !d->ip[0]) {
@@ -1075,7 +1104,10 @@ bool LOGIN_DATA::note_connect(DESCRIPTOR_DATA* d, bool reconnect)
         last_time = this_time;
         this_time = current_time;
         snprintf(line, sizeof line, "%s@%s:%s has connected.", who, host, d->ip);
+        const bool wait = must_wait(*this, ch);
         out_time = current_time;
+        if (ch)
+            load_to_room(ch, wait);
     }
     if (!history.add(host, address))
         return false;

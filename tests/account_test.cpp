@@ -545,3 +545,41 @@ TEST_F(AccountMultisTest, ExitAndDeathBookkeeping)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AccountMultisTest, ConnectingShiftsTheAddressesAndSaves)
+{
+    const int64_t saved_time = current_time;
+    current_time = 1700000000;
+    DESCRIPTOR_DATA d;
+    replace_string(d.host, "host.example.org");
+    replace_string(d.ip, "10.1.2.3");
+    d.character = anna;
+    account.this_ip = parse_ip_address("10.0.0.1");
+    account.this_dns = "old.example.org";
+    account.this_time = 1600000000;
+    LogCapture log;
+    ASSERT_TRUE(account.note_connect(&d, false));
+    EXPECT_EQ(parse_ip_address("10.0.0.1"), account.last_ip);
+    EXPECT_EQ(parse_ip_address("10.1.2.3"), account.this_ip);
+    EXPECT_STREQ(account.last_dns.c_str(), "old.example.org");
+    EXPECT_STREQ(account.this_dns.c_str(), "host.example.org");
+    EXPECT_EQ(1600000000, account.last_time);
+    EXPECT_EQ(current_time, account.this_time);
+    EXPECT_NE(std::string::npos, log.text().find("Anna@host.example.org:10.1.2.3 has connected."));
+    LOGIN_DATA back;
+    ASSERT_TRUE(load(back, "Anna"));
+    EXPECT_EQ(current_time, back.this_time);
+
+    ASSERT_TRUE(account.note_connect(&d, true));
+    EXPECT_EQ(parse_ip_address("10.0.0.1"), account.last_ip) << "a reconnection changes nothing";
+    EXPECT_NE(std::string::npos, log.text().find("Anna@host.example.org:10.1.2.3 reconnected."));
+
+    replace_string(d.ip, "10.1.2");
+    EXPECT_FALSE(account.note_connect(&d, false));
+    d.character = nullptr;
+    current_time = saved_time;
+}
+
+} // namespace
