@@ -140,14 +140,6 @@ void set_rule(LOGIN_DATA* account, int rule, uint32_t low, uint32_t high)
     account->max_ip[rule] = high;
 }
 
-bool rules_allow(const LOGIN_DATA* account, uint32_t address)
-{
-    for (int i = 0; i < LOGIN_DATA::ACCESS_RULES; ++i)
-        if (account->min_ip[i] <= address && address <= account->max_ip[i])
-            return true;
-    return false;
-}
-
 // The address the character is connected from now.
 uint32_t connection_address(CHAR_DATA* ch, const LOGIN_DATA* account)
 {
@@ -391,9 +383,7 @@ bool ipsec_edit(CHAR_DATA* ch, LOGIN_DATA* account, const char* argument)
         return false;
     }
     if (keyword_matches(ch, word, "-clear|-убрать")) {
-        set_rule(account, 0, 0, 0xFFFFFFFF);
-        for (int i = 1; i < LOGIN_DATA::ACCESS_RULES; ++i)
-            set_rule(account, i, 0, 0);
+        account->reset_access_rules();
         account->show_access_rules(ch);
         return true;
     }
@@ -418,7 +408,7 @@ bool ipsec_edit(CHAR_DATA* ch, LOGIN_DATA* account, const char* argument)
     const uint32_t old_high = account->max_ip[index];
     set_rule(account, index, low, high);
     if (ch->pcdata && ch->pcdata->login.id == account->id &&
-        !rules_allow(account, connection_address(ch, account))) {
+        !account->ip_allowed(connection_address(ch, account))) {
         set_rule(account, index, old_low, old_high);
         write_to_char("Ваш текущий адрес не подходит под указанные правила. Команда отменена.\r\n", ch);
         return false;

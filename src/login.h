@@ -5,29 +5,98 @@
 
 #include "ip_history.h"
 #include "std/string.h"
+#include "std/vector.h"
 
 struct CHAR_DATA;
+struct DESCRIPTOR_DATA;
 
-// The account every character of one player belongs to. Only the password's
-// salted hash is kept; the clear text passes through and is forgotten.
+// One character of an account.
+struct LoginMulti {
+    String eng;  // current English name
+    String rus;  // current Russian name, nominative
+    String eng0; // names when it joined
+    String rus0;
+    int id = 0;
+};
+
+// The account every character of one player belongs to. Secrets (password,
+// restore answer and code) are kept only as salted one-way hashes; the
+// clear text passes through and is forgotten.
 struct LOGIN_DATA {
     static constexpr int ACCESS_RULES = 4;
 
     LOGIN_DATA();
 
-    // Reads the account file; a fresh record of the name until account
-    // files exist.
+    // Empties the strings and the multis; rules, numbers and history stay.
+    void clear();
+    // Reads the account file; a file that cannot be opened gives missing_ok.
     bool load(const char* account_name, const char* path, bool missing_ok);
+    // Writes the account file atomically; false (logged) when that fails
+    // or the account has no name.
     bool save();
+    // The account of a character: 0 no such character, 1 damaged files,
+    // 2 unacceptable name, 3 found.
+    int load_by_char(const char* character_name);
     // Fills empty host names from the addresses (after a player file).
     bool repair_addresses(CHAR_DATA* ch);
-    // Stores the hash of text as the password.
-    void set_password(const char* text);
+
+    // Stores the hash of text as the password; refused for a nameless account.
+    bool set_password(const char* text);
+    // The account takes the character's name and id, the password, and the
+    // character as a multi.
+    bool set_password(CHAR_DATA* ch, const char* text);
+    bool set_email(const char* text);
+    // An empty question empties the answer too; the restore code goes.
+    bool set_restore_info(const char* question, const char* answer);
     // Whether text is the password.
     bool check_password(const char* text) const;
-    // Finds the account of the named character: 0 no such character, 1
-    // damaged files, 2 unacceptable name, 3 found.
-    int load_by_char(const char* char_name);
+    // Whether text is the restore answer, letter case aside.
+    bool check_restore_answer(const char* text) const;
+    // Whether text is the restore code.
+    bool check_restore_code(const char* text) const;
+    // A fresh restore code; its clear text for display, only the hash kept.
+    String new_restore_code();
+
+    bool create_for(CHAR_DATA* ch);
+    void add_multi(CHAR_DATA* ch);
+    bool add_multi_and_save(CHAR_DATA* ch);
+    LoginMulti* find_multi(int multi_id);
+    LoginMulti* multi_of(CHAR_DATA* ch);
+    int count_multis() const { return int(multis.size()); }
+    bool any_multi_playing() const;
+    // The Russian name for an English one and back; "" for none.
+    String paired_name(const char* text) const;
+    // Removes the character; an account named after it is renamed to the
+    // next multi, or its file deleted with the last one.
+    bool remove_multi(CHAR_DATA* ch);
+    // Saved under the new name, the old file deleted, player files relinked.
+    bool rename(const char* new_name, int new_id);
+    // After the character was renamed.
+    bool rename_multi(CHAR_DATA* ch);
+    // The multi's player file names this account in its "Login" line.
+    bool relink_player_file(const LoginMulti& multi);
+    bool relink_all();
+    bool update_multi_rus_name(CHAR_DATA* ch);
+    void id_from_first_multi();
+    // Moves this freshly loaded account into the character's player data.
+    void hand_over(CHAR_DATA* ch);
+    // This account takes in ch and every character of ch's account.
+    bool absorb_account(CHAR_DATA* ch);
+
+    bool ip_allowed(uint32_t address) const;
+    void reset_access_rules();
+    void allow_address(uint32_t address);
+    void allow_subnet(uint32_t address);
+    // To the logins channel and the log: a login the rules refused.
+    void report_refusal(DESCRIPTOR_DATA* d, const char* text) const;
+
+    // A character of the account connected (or reconnected).
+    bool note_connect(DESCRIPTOR_DATA* d, bool reconnect);
+    bool note_exit(CHAR_DATA* ch);
+    void note_death(CHAR_DATA* ch);
+
+    // The account file's path; false for a name that cannot be a file.
+    bool file_path(char* out, unsigned size) const;
 
     // Views of the rules and the history for the ipsec command.
     void show_access_rules(CHAR_DATA* viewer) const;
@@ -37,8 +106,13 @@ struct LOGIN_DATA {
     // Rule i allows min_ip[i]..max_ip[i]; both 0 allows nothing.
     uint32_t min_ip[ACCESS_RULES] = {0, 0, 0, 0};
     uint32_t max_ip[ACCESS_RULES] = {0xFFFFFFFF, 0, 0, 0};
+    IpHistory history;
     String name;
     String password; // hash
+    String email;
+    String restore_question;
+    String restore_answer; // hash of the lower-cased answer
+    String restore_code;   // hash, empty when none
     int id = 0;
     uint32_t last_ip = 0;
     uint32_t this_ip = 0;
@@ -46,13 +120,18 @@ struct LOGIN_DATA {
     String this_dns;
     int64_t this_time = 0;
     int64_t last_time = 0;
-    int64_t out_time = 0;  // a character of the account left
-    int64_t quit_time = 0; // left from a room that was not safe
-    int64_t played = 0;    // seconds
-    bool loaded = false;   // read from its file or made for the character
-    IpHistory history;
+    int64_t out_time = 0;   // a character of the account left
+    int64_t quit_time = 0;  // left from a room that was not safe
+    int64_t death_time = 0; // last death in a PK group
+    int victim = 0;         // whose death death_time is
+    int64_t played = 0;     // seconds
+    Vector<LoginMulti> multis; // newest first
+    int64_t last_vote = 0;
+    bool loaded = false; // read from its file or made for the character
 };
 
+// Whether the player's account has a character with the id.
+bool account_has_multi(CHAR_DATA* player, unsigned id);
 // Records in the character's account that it left the game.
 bool note_exit(CHAR_DATA* ch);
 // After a Russian rename: the account's list of characters takes the new

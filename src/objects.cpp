@@ -18,6 +18,7 @@
 #include "mudstate.h"
 #include "objlimits.h"
 #include "random.h"
+#include "login.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "stats.h"

@@ -187,10 +187,6 @@ struct RuneWritings {
 OBJ_DATA* get_contents(OBJ_DATA* container);
 // Marks a persistent container's contents as changed; returns it.
 OBJ_DATA* mark_container_changed(OBJ_DATA* container);
-// Whether the player's account has a character with the id.
-bool account_has_multi(CHAR_DATA* player, unsigned id);
-// Until accounts list their characters tests may answer for them.
-extern bool (*account_has_multi_answer)(CHAR_DATA* player, unsigned id);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for magic, fights and the world around affects (standins_magic.cpp).

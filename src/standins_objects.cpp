@@ -20,8 +20,3 @@ OBJ_DATA* get_contents(OBJ_DATA* container)
 }
 OBJ_DATA* mark_container_changed(OBJ_DATA* container) { return container; }
 
-bool (*account_has_multi_answer)(CHAR_DATA*, unsigned) = nullptr;
-bool account_has_multi(CHAR_DATA* player, unsigned id)
-{
-    return account_has_multi_answer && account_has_multi_answer(player, id);
-}

@@ -5,6 +5,7 @@
 #include "db.h"
 #include "handlers.h"
 #include "iterator_stack.h"
+#include "login.h"
 #include "mem.h"
 #include "mudstate.h"
 #include "service_standins.h"
@@ -29,8 +30,6 @@ constexpr int64_t NOW = 1700000000;
 constexpr unsigned ALT_ID = 424242;      // another character of Ivan's account
 constexpr unsigned STRANGER_ID = 515151; // somebody else's
 
-bool knows_alt(CHAR_DATA*, unsigned id) { return id == ALT_ID; }
-
 // The tiny world with output on, the clock fixed, and Ivan's account
 // knowing one other character.
 class ObjectsTest : public ::testing::Test {
@@ -39,14 +38,15 @@ protected:
     {
         mud_state &= ~MUD_OUTPUTLOCK;
         current_time = NOW;
-        account_has_multi_answer = knows_alt;
+        LoginMulti alt;
+        alt.id = int(ALT_ID);
+        w.ivan->pcdata->login.multis.push_back(alt);
         ensure_skill_numbers();
         cap.attach(w.ivan);
         cap.attach(w.maria);
     }
     ~ObjectsTest() override
     {
-        account_has_multi_answer = nullptr;
         removing_room = false;
         mud_state = saved_state_;
         current_time = saved_time_;

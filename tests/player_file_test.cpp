@@ -83,6 +83,7 @@ protected:
     CHAR_DATA* fresh(const char* name)
     {
         CHAR_DATA* ch = create_player_char(name, nullptr);
+        ch->pcdata->login.name = name;
         fresh_.push_back(ch);
         return ch;
     }

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +27,12 @@ public:
         scratch_root = pattern;
         std::filesystem::create_directories(scratch_root / "area");
         std::filesystem::create_directories(scratch_root / "data");
+        std::filesystem::create_directories(scratch_root / "ipsec");
+        // Player files of the shared fixtures name these accounts.
+        for (const char* account : {"Ivan", "Ivanov", "Newbie", "Petrov"}) {
+            std::ofstream file(scratch_root / "ipsec" / (std::string(account) + ".ips"), std::ios::binary);
+            file << "#LOGIN\nVer 54\nId 0\n\n#MULTIS\n\n#HISTORY\n#\n";
+        }
         std::filesystem::current_path(scratch_root / "area");
         set_default_paths();
         add_switch("bugs", "bug lines", true);

@@ -206,6 +206,7 @@ CHAR_DATA* TinyWorld::add_player(const std::string& name, const std::string& rus
     ch->id = next_id++;
     set_text(ch->name, name);
     set_text(ch->short_descr, rus_name);
+    ch->pcdata->login.name = name.c_str(); // every player has an account
     ch->sex = ch->true_sex = sex;
     ch->level = level;
     ch->race = human;
