@@ -148,7 +148,7 @@ void close_descriptor(DESCRIPTOR_DATA* d)
 void close_other_account_connections(DESCRIPTOR_DATA* d)
 {
     CHAR_DATA* ch = d->original();
-    if (!ch || !ch->pcdata || ch->pcdata->account_number == 0)
+    if (!ch || !ch->pcdata || ch->pcdata->login.id == 0)
         return;
     DESCRIPTOR_DATA* cursor;
     IteratorGuard<DESCRIPTOR_DATA> walk(connection_iterators, cursor, descriptor_list);
@@ -158,8 +158,7 @@ void close_other_account_connections(DESCRIPTOR_DATA* d)
         CHAR_DATA* them = other->original();
         if (other == d || !them || !them->pcdata)
             continue;
-        if (them->pcdata->account_number == ch->pcdata->account_number &&
-            them->pcdata->account_name == ch->pcdata->account_name)
+        if (them->pcdata->login.id == ch->pcdata->login.id && them->pcdata->login.name == ch->pcdata->login.name)
             close_descriptor(other);
     }
 }

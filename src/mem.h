@@ -975,8 +975,6 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     String prompt_prefix; // the "%s" of the default prompt
     String after_prompt;  // written behind the prompt
     int lines = 22;       // pager page length; 0 means no limit
-    int account_number = 0; // 0: no account
-    String account_name;
 
     char* title;
     char* afk_message;

@@ -357,7 +357,6 @@ void read_login(CharReader& r)
         r.fail();
         return;
     }
-    r.pc->account_name = r.pc->login.name;
 }
 
 void read_password(CharReader& r)

@@ -4,6 +4,7 @@
 #include "codepage.h"
 #include "comm.h"
 #include "iterator_stack.h"
+#include "login.h"
 #include "mem.h"
 #include "mudstate.h"
 #include "nanny.h"
@@ -212,8 +213,8 @@ TEST_F(ConnectionTest, OtherConnectionsOfTheSameAccountAreClosed)
         DESCRIPTOR_DATA* d = accept_from(p.address);
         CHAR_DATA* ch = player_on(d, p.address);
         new_pc_data(ch);
-        ch->pcdata->account_number = p.account;
-        ch->pcdata->account_name = p.name;
+        ch->pcdata->login.id = p.account;
+        ch->pcdata->login.name = p.name;
         delete d->nanny;
         d->nanny = nullptr;
         made.push_back(d);
