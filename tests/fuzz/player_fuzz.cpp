@@ -5,6 +5,7 @@
 // the bytes, the load ends with a known result, the reading state is reset
 // and nothing is left marked as being read.
 #include "comm.h"
+#include "login.h"
 #include "mem.h"
 #include "movement.h"
 #include "objects.h"
@@ -73,7 +74,7 @@ int load_and_release(int mode)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    enter_scratch_directory(argc, argv, "zur-player-fuzz", {"/player", "/gods", "/data", "/russian"});
+    enter_scratch_directory(argc, argv, "zur-player-fuzz", {"/player", "/gods", "/data", "/russian", "/ipsec"});
     set_default_paths();
     add_switch("player_saving", "", true);
     world = new TinyWorld;
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     world->give_object(world->torch_proto, ivan);
     world->give_object(world->bag_proto, ivan);
     ivan->set_pet(world->add_mobile(world->wolf_proto, world->square));
-    if (!ivan->save())
+    if (!ivan->save() || !ivan->pcdata->login.save())
         abort();
     valid_file = read_text("../player/Ivan");
     // Read back under the name it is loaded as.
