@@ -151,7 +151,7 @@ uint32_t connection_address(CHAR_DATA* ch, const LOGIN_DATA* account)
     return account->this_ip;
 }
 
-// The range of an address specification; false (with the message sent)
+// The range an address argument names; false (with the message sent)
 // when it is malformed.
 bool parse_range(CHAR_DATA* ch, const char* text, uint32_t* low, uint32_t* high)
 {
@@ -389,7 +389,7 @@ bool ipsec_edit(CHAR_DATA* ch, LOGIN_DATA* account, const char* argument)
     }
 
     int rule = 1;
-    const char* spec = word;
+    const char* range_text = word;
     if (is_number_text(word)) {
         if (!parse_int_in_range(word, 1, LOGIN_DATA::ACCESS_RULES, &rule)) {
             write_to_char("Некорректный номер правила.\r\n", ch);
@@ -400,7 +400,7 @@ bool ipsec_edit(CHAR_DATA* ch, LOGIN_DATA* account, const char* argument)
         snprintf(word, sizeof word, "%s", second);
     }
     uint32_t low = 0, high = 0;
-    if (!parse_range(ch, spec, &low, &high))
+    if (!parse_range(ch, range_text, &low, &high))
         return false;
 
     const int index = rule - 1;
