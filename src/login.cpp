@@ -651,6 +651,10 @@ void LOGIN_DATA::allow_subnet(uint32_t address)
 // ---------------------------------------------------------------------------
 // Bookkeeping
 
+// Leaving from or coming back to these rooms never costs a PK player the
+// waiting room.
+constexpr int64_t PK_SHELTER_ROOMS = ROOM_PRISON | ROOM_LABYRINTH;
+
 bool LOGIN_DATA::note_exit(CHAR_DATA* ch)
 {
     if (!ch)
@@ -660,7 +664,7 @@ bool LOGIN_DATA::note_exit(CHAR_DATA* ch)
     if (!(ch->act & PLR_LOADED)) {
         ROOM_INDEX_DATA* room = ch->in_room;
         if (room && waiting_room && room->area != waiting_room->area && ch->pcdata && ch->pcdata->pk_group != 0 &&
-            !(room->room_flags & ROOM_PRISON))
+            !(room->room_flags & PK_SHELTER_ROOMS))
             quit_time = current_time;
         out_time = current_time;
         played += current_time - this_time;
@@ -721,9 +725,14 @@ bool LOGIN_DATA::repair_addresses(CHAR_DATA* ch)
         this_dns = last_dns;
     if (this_ip == 0)
         this_ip = last_ip;
+    split_host_ip();
+    return true;
+}
+
+void LOGIN_DATA::split_host_ip()
+{
     split_host(last_dns, last_ip);
     split_host(this_dns, this_ip);
-    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -1060,24 +1069,19 @@ void LOGIN_DATA::report_refusal(DESCRIPTOR_DATA* d, const char* text) const
 
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// Whether a PK player coming back goes to the waiting room first: soon
-// after a death that was not its own, or long after it left from a room
-// that was not safe.
-bool must_wait(const LOGIN_DATA& a, CHAR_DATA* ch)
+// Soon after a death that was not its own, or long after it left from a
+// room that was not safe.
+bool LOGIN_DATA::must_wait(const CHAR_DATA* ch) const
 {
     if (!ch || !ch->pcdata || ch->level >= 102 || ch->pcdata->pk_group == 0)
         return false;
-    if (ch->saved_room && (ch->saved_room->room_flags & ROOM_PRISON))
+    if (ch->saved_room && (ch->saved_room->room_flags & PK_SHELTER_ROOMS))
         return false;
-    const int64_t since_death = current_time - a.death_time;
-    if (since_death < 300 && a.victim != int(ch->id))
+    const int64_t since_death = current_time - death_time;
+    if (since_death < 300 && victim != int(ch->id))
         return true;
-    return current_time - a.quit_time > 300;
+    return current_time - quit_time > 300;
 }
-
-} // namespace
 
 bool LOGIN_DATA::note_connect(DESCRIPTOR_DATA* d, bool reconnect)
 {
@@ -1104,7 +1108,7 @@ bool LOGIN_DATA::note_connect(DESCRIPTOR_DATA* d, bool reconnect)
         last_time = this_time;
         this_time = current_time;
         snprintf(line, sizeof line, "%s@%s:%s has connected.", who, host, d->ip);
-        const bool wait = must_wait(*this, ch);
+        const bool wait = must_wait(ch);
         out_time = current_time;
         if (ch)
             load_to_room(ch, wait);

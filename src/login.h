@@ -39,6 +39,8 @@ struct LOGIN_DATA {
     int load_by_char(const char* character_name);
     // Fills empty host names from the addresses (after a player file).
     bool repair_addresses(CHAR_DATA* ch);
+    // Old host texts "host (1.2.3.4) " give up their address part.
+    void split_host_ip();
 
     // Stores the hash of text as the password; refused for a nameless account.
     bool set_password(const char* text);
@@ -92,6 +94,8 @@ struct LOGIN_DATA {
 
     // A character of the account connected (or reconnected).
     bool note_connect(DESCRIPTOR_DATA* d, bool reconnect);
+    // Whether a PK player entering the game goes to the waiting room first.
+    bool must_wait(const CHAR_DATA* ch) const;
     bool note_exit(CHAR_DATA* ch);
     void note_death(CHAR_DATA* ch);
 

@@ -196,6 +196,7 @@ constexpr int64_t ROOM_HEROES_ONLY = 0x10000;
 constexpr int64_t ROOM_NEWBIES_ONLY = 0x20000;
 constexpr int64_t ROOM_PC_ONLY = 0x400000;
 constexpr int64_t ROOM_PRISON = 0x800000;
+constexpr int64_t ROOM_LABYRINTH = 0x800000000;
 constexpr int64_t ROOM_FREE_KILL = 0x100000;
 constexpr int64_t ROOM_NON_EXISTENCE = 0x100000000000;
 constexpr int64_t ROOM_PORTALS = 0x800000000000;

@@ -118,7 +118,7 @@ int upgrade_player_version(CHAR_DATA* ch, int version)
     PC_DATA* pc = ch->pcdata;
     if (version < 13) {
         russian_name_from_english(ch);
-        account_split_login_hosts(ch);
+        ch->pcdata->login.split_host_ip();
     }
     if (version < 14 && learned(ch, "masquerade") > 0)
         learn_at_one(ch, {"hare track", "rider trap", "fade", "scent", "flee jump"});

@@ -331,9 +331,6 @@ void apply_old_note_marks(CHAR_DATA* ch, const char* marks);
 // Stand-ins for what loading and saving players call in the account, clan,
 // bank, container and mansion components (standins_player_file.cpp).
 
-// Old files: the account's login host texts lose their " (address)" part,
-// which becomes the stored address.
-void account_split_login_hosts(CHAR_DATA* ch);
 // Whether the character owns the room's home.
 bool is_room_owner(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
 // Whether mobiles may stand in the room of the mansion area.

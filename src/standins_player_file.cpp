@@ -4,8 +4,6 @@
 #include "mem.h"
 #include "service_standins.h"
 
-void account_split_login_hosts(CHAR_DATA*) {}
-
 bool is_room_owner(CHAR_DATA*, ROOM_INDEX_DATA*)
 {
     return false;

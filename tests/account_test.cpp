@@ -585,3 +585,79 @@ TEST_F(AccountMultisTest, ConnectingShiftsTheAddressesAndSaves)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AccountMultisTest, RefusalReportNamesTheConnectionAndTheRules)
+{
+    DESCRIPTOR_DATA d;
+    replace_string(d.ip, "5.6.7.8");
+    account.this_dns = "home.example.org";
+    account.this_ip = parse_ip_address("1.2.3.4");
+    account.allow_address(parse_ip_address("1.2.3.4"));
+    const std::string rules = "Allowed addresses:\r\n1: 1.2.3.4..1.2.3.4\r\n2: 0.0.0.0..0.0.0.0\r\n"
+                              "3: 0.0.0.0..0.0.0.0\r\n4: 0.0.0.0..0.0.0.0\r\n";
+
+    LogCapture log;
+    account.report_refusal(&d, "IP security RANGE defence at NANNY_GET_NAME");
+    EXPECT_NE(std::string::npos, log.text().find("IP security RANGE defence at NANNY_GET_NAME for new char "
+                                                 "(from 5.6.7.8:5.6.7.8). Old login was home.example.org:1.2.3.4\r\n" +
+                                                 rules))
+        << "an unknown host shows the address";
+
+    replace_string(d.host, "away.example.net");
+    d.character = anna;
+    account.report_refusal(&d, "Refused");
+    EXPECT_NE(std::string::npos,
+              log.text().find("Refused for Anna (from away.example.net:5.6.7.8). Old login was home.example.org:1.2.3.4"));
+    d.character = nullptr;
+}
+
+TEST_F(AccountMultisTest, WaitingRoomDecision)
+{
+    const int64_t saved_time = current_time;
+    current_time = 1700000000;
+    ROOM_INDEX_DATA* street = w.square;
+    ROOM_INDEX_DATA* prison = w.add_room(w.city, 3090, "Prison");
+    prison->room_flags = ROOM_PRISON;
+    ROOM_INDEX_DATA* labyrinth = w.add_room(w.city, 3091, "Labyrinth");
+    labyrinth->room_flags = ROOM_LABYRINTH;
+
+    struct Case {
+        const char* what;
+        int pk_group;
+        int level;
+        int64_t death_ago;
+        bool own_death;
+        int64_t quit_ago;
+        ROOM_INDEX_DATA* saved_room;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"not in a PK group", 0, 20, 10, false, 1000, street, false},
+        {"an immortal", 1, 102, 10, false, 1000, street, false},
+        {"someone else's death just now", 1, 20, 10, false, 0, street, true},
+        {"a death recorded in the future", 1, 20, -50, false, 0, street, true},
+        {"its own death just now", 1, 20, 10, true, 0, street, false},
+        {"a death 300 seconds ago, quit just now", 1, 20, 300, false, 0, street, false},
+        {"quit long ago from an unsafe room", 1, 20, 1000, false, 301, street, true},
+        {"quit exactly 300 seconds ago", 1, 20, 1000, false, 300, street, false},
+        {"saved in a prison", 1, 20, 10, false, 1000, prison, false},
+        {"saved in a labyrinth", 1, 20, 10, false, 1000, labyrinth, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        anna->pcdata->pk_group = c.pk_group;
+        anna->level = c.level;
+        anna->saved_room = c.saved_room;
+        account.death_time = current_time - c.death_ago;
+        account.victim = c.own_death ? int(anna->id) : int(boris->id);
+        account.quit_time = current_time - c.quit_ago;
+        EXPECT_EQ(c.waits, account.must_wait(anna));
+    }
+    anna->saved_room = nullptr;
+    anna->pcdata->pk_group = 0;
+    current_time = saved_time;
+}
+
+} // namespace
