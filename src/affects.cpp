@@ -266,12 +266,13 @@ bool AFFECT_LIST::starts_group(unsigned index) const
     return index == 0 || af.type == 0 || af.type != (*this)[index - 1].type || af.type == gsn_runes;
 }
 
-bool AFFECT_LIST::remove_type(int skill)
+template <typename Drop>
+bool AFFECT_LIST::remove_if(Drop drop)
 {
     const unsigned before = size();
     unsigned kept = 0;
     for (unsigned i = 0; i < before; ++i) {
-        if ((*this)[i].type == skill)
+        if (drop((*this)[i]))
             continue;
         if (kept != i)
             (*this)[kept] = (*this)[i];
@@ -281,6 +282,16 @@ bool AFFECT_LIST::remove_type(int skill)
         return false;
     resize(kept, AFFECT());
     return true;
+}
+
+bool AFFECT_LIST::remove_type(int skill)
+{
+    return remove_if([skill](const AFFECT& af) { return af.type == skill; });
+}
+
+bool AFFECT_LIST::remove_origin(int origins)
+{
+    return remove_if([origins](const AFFECT& af) { return (af.origin & origins) != 0; });
 }
 
 bool AFFECT_LIST::remove_types(std::initializer_list<int> skills)

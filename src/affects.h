@@ -145,6 +145,8 @@ public:
     // Removes every record of the skill; whether any was removed.
     bool remove_type(int skill);
     bool remove_types(std::initializer_list<int> skills);
+    // Removes every record of one of the origins (AFFECT_FROM_* bits).
+    bool remove_origin(int origins);
     // Removes the first record equal in every field.
     bool remove_same(const AFFECT& af);
     AFFECT_LIST select_type(int skill) const;
@@ -165,6 +167,10 @@ public:
     // The records as the viewer sees them (AFFECT_SHOW_* bits); sent to the
     // viewer unless AFFECT_SHOW_RETURN is given.
     String show(CHAR_DATA* viewer, int options) const;
+
+private:
+    template <typename Drop>
+    bool remove_if(Drop drop);
 };
 
 constexpr int AFFECT_SHOW_TABLE = 0x1;

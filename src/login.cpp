@@ -9,10 +9,12 @@
 #include <cstring>
 #include <string>
 
+#include "affects.h"
 #include "comm.h"
 #include "db.h"
 #include "fread.h"
 #include "grammar.h"
+#include "iterator_stack.h"
 #include "mem.h"
 #include "paths.h"
 #include "platform/files.h"
@@ -1083,6 +1085,28 @@ bool LOGIN_DATA::must_wait(const CHAR_DATA* ch) const
     return current_time - quit_time > 300;
 }
 
+namespace {
+
+// What the character wears is checked again and rune affects, which do not
+// outlive a session, are dropped; worn objects cast their spells anew.
+void refresh_equipment(CHAR_DATA* ch)
+{
+    ch->check_two_handed();
+    ch->unequip_restricted();
+    if (ch->affected.remove_origin(AFFECT_FROM_RUNE))
+        ch->recalc();
+    OBJ_DATA* cursor;
+    IteratorGuard<OBJ_DATA> guard(contents_iterators, cursor, ch->carrying);
+    while (cursor && cursor->wear_loc != WEAR_NONE) {
+        OBJ_DATA* obj = cursor;
+        cursor = obj->next_content;
+        obj->recalc_and_wearer();
+        obj->cast_wear_spells(ch);
+    }
+}
+
+} // namespace
+
 bool LOGIN_DATA::note_connect(DESCRIPTOR_DATA* d, bool reconnect)
 {
     if (!d || !d->ip || !d->ip[0]) {
@@ -1110,13 +1134,17 @@ bool LOGIN_DATA::note_connect(DESCRIPTOR_DATA* d, bool reconnect)
         snprintf(line, sizeof line, "%s@%s:%s has connected.", who, host, d->ip);
         const bool wait = must_wait(ch);
         out_time = current_time;
-        if (ch)
+        if (ch) {
             load_to_room(ch, wait);
+            ch->check_facet_equipment(true);
+        }
     }
     if (!history.add(host, address))
         return false;
     log("%s", line);
     wiznet_broadcast("$t", ch, line, WIZ_SITES, 0, ch ? ch->level : 0);
+    if (ch)
+        refresh_equipment(ch);
     return save();
 }
 

@@ -1,4 +1,5 @@
 #include "login.h"
+#include "affects.h"
 #include "comm.h"
 #include "mem.h"
 #include "paths.h"
@@ -561,8 +562,12 @@ TEST_F(AccountMultisTest, ConnectingShiftsTheAddressesAndSaves)
     account.this_ip = parse_ip_address("10.0.0.1");
     account.this_dns = "old.example.org";
     account.this_time = 1600000000;
+    char_add_affect(anna, JOIN_STRONGER, 5, AFFECT_FROM_RUNE, 10, 10, {{APPLY_STR, 1}});
+    char_add_affect(anna, JOIN_STRONGER, 6, AFFECT_FROM_SPELL, 10, 10, {{APPLY_DEX, 1}});
     LogCapture log;
     ASSERT_TRUE(account.note_connect(&d, false));
+    EXPECT_EQ(-1, anna->affected.find(5)) << "rune affects end with the session";
+    EXPECT_NE(-1, anna->affected.find(6));
     EXPECT_EQ(parse_ip_address("10.0.0.1"), account.last_ip);
     EXPECT_EQ(parse_ip_address("10.1.2.3"), account.this_ip);
     EXPECT_STREQ(account.last_dns.c_str(), "old.example.org");
