@@ -407,6 +407,29 @@ void PC_DATA::set_afk_message(const char* text)
     afk_message = dup_string(text ? text : "");
 }
 
+void PC_DATA::save_skills()
+{
+    delete[] saved_skills;
+    saved_skills = new (__FILE__, __LINE__) int[MAX_SKILL + 1];
+    memcpy(saved_skills, learned, sizeof learned);
+    saved_skills[MAX_SKILL] = creation_points;
+}
+
+void PC_DATA::restore_skills()
+{
+    if (!saved_skills)
+        return;
+    memcpy(learned, saved_skills, sizeof learned);
+    creation_points = saved_skills[MAX_SKILL];
+    discard_saved_skills();
+}
+
+void PC_DATA::discard_saved_skills()
+{
+    delete[] saved_skills;
+    saved_skills = nullptr;
+}
+
 void CHAR_DATA::set_pet(CHAR_DATA* new_pet)
 {
     if (!new_pet) {

@@ -29,8 +29,6 @@ STAND_IN(do_repeat)
 STAND_IN(do_chase)
 STAND_IN(do_socials)
 STAND_IN(do_help_command)
-STAND_IN(do_quit)
-STAND_IN(do_multis)
 STAND_IN(do_commands)
 
 // Player commands: information, movement, objects, shops, settings.

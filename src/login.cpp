@@ -1147,8 +1147,3 @@ bool LOGIN_DATA::note_connect(DESCRIPTOR_DATA* d, bool reconnect)
         refresh_equipment(ch);
     return save();
 }
-
-// Stand-ins until the account views are built.
-void LOGIN_DATA::show_access_rules(CHAR_DATA*) const {}
-void LOGIN_DATA::show_history(CHAR_DATA*) const {}
-void LOGIN_DATA::show_history_brief(CHAR_DATA*) const {}

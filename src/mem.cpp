@@ -1138,7 +1138,7 @@ DESCRIPTOR_DATA::~DESCRIPTOR_DATA()
     helpedit_release_connection(this);
     delete[] collapser.line;
     collapser = REPEAT_COLLAPSER();
-    delete nanny;
+    delete_nanny(nanny);
     nanny = nullptr;
     editor_text = nullptr;
     open = false;

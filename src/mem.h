@@ -956,6 +956,10 @@ struct MOB_INDEX_DATA : CHAR_COMMON, ClassedRecord<MC_MOB_INDEX_DATA> {
     MOB_DROP drop;
 };
 
+// Commands that warn once and go on when repeated (PC_DATA::confirm).
+constexpr uint32_t CONFIRM_QUIT = 0x1;
+constexpr uint32_t CONFIRM_MULTIS_ADD = 0x2;
+
 struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     static constexpr int TIMESTAMPS = 7;
     static constexpr int NOTE_SPOOLS = 7;
@@ -968,6 +972,11 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     void damn();
     void undamn();
     void set_afk_message(const char* text);
+    // The learned values and creation points kept while a new character
+    // picks skill groups, so the choice can be undone.
+    void save_skills();
+    void restore_skills();
+    void discard_saved_skills();
 
     CHAR_DATA* owner = nullptr; // the character it belongs to
     uint64_t config = CONFIG_DEFAULT;
@@ -990,6 +999,8 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     char* granted;         // immortal commands granted by name, blank-separated
     // Bits of commands waiting to be repeated for confirmation.
     uint32_t confirm = 0;
+    // Login: the registered character an unregistered one will join.
+    String main_char_name;
     String replay;         // messages missed while away
 
     int condition[MAX_CONDITIONS] = {0, 0, 100, 100};

@@ -1,45 +1,191 @@
-// Stand-in until the login dialogue exists. The first line chooses the
-// client's code page by its number; every later line is echoed back with
-// the pass that took it and its bytes as the server holds them, so the
-// connection layer can be watched end to end.
+// The login state machine's shared machinery: line handling, help and the
+// lifetime of a connection's machine. The states live in nanny_*.cpp.
 #include "nanny.h"
 
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
+#include <sys/random.h>
 
+#include "arguments.h"
 #include "codepage.h"
 #include "comm.h"
+#include "help.h"
+#include "keywords.h"
 #include "mem.h"
+#include "memory/clsmanager.h"
+#include "objlimits.h"
+#include "std/vector.h"
+#include "util.h"
+
+namespace {
+
+// Machines that left their connection while one of their own operations
+// was running; destroyed between lines.
+Vector<Nanny*>& retired_nannies()
+{
+    static Vector<Nanny*> list;
+    return list;
+}
+
+} // namespace
+
+NannyObj::NannyObj(DESCRIPTOR_DATA* d) : connection(d) {}
+
+void NannyObj::handle_input(char* text)
+{
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        ++text;
+    line = text;
+    write_to_buffer(connection, "\r\n", 0);
+    if (state_)
+        state_->handle(*this);
+}
+
+bool NannyObj::is_resolving()
+{
+    return state_ == &RESOLV;
+}
+
+void NannyObj::restart_check()
+{
+    set_state(&CHECK);
+}
+
+int NannyObj::login_status()
+{
+    if (state_ == &BREAK_CONNECT)
+        return LOGIN_STATUS_RECONNECT;
+    if (state_ == &GET_CODEPAGE || state_ == &GET_NAME || state_ == &GET_OLD_PASSWORD)
+        return LOGIN_STATUS_LOGIN;
+    return LOGIN_STATUS_CREATING;
+}
+
+const char* NannyObj::session_token()
+{
+    if (!connection->session_token) {
+        // Whoever holds the token may speak for the connection on the
+        // command port, so it must not be guessable.
+        uint32_t secret = 0;
+        if (getrandom(&secret, sizeof secret, 0) != sizeof secret)
+            secret = uint32_t(rand());
+        char token[32];
+        snprintf(token, sizeof token, "%x_%x", unsigned(current_time), secret);
+        connection->session_token = dup_string(token);
+    }
+    return connection->session_token;
+}
+
+bool NannyObj::show_help(const char* default_topic)
+{
+    char word[DESCRIPTOR_DATA::COMMAND_SIZE];
+    char* rest = split_first_word(line, word);
+    if (strcmp(word, "?") != 0 && !keyword_matches(nullptr, word, "-help|-?|-справка"))
+        return false;
+    char topic[DESCRIPTOR_DATA::COMMAND_SIZE];
+    split_phrase(rest, topic);
+    if (topic[0])
+        help_to_descriptor(connection, topic, true);
+    else
+        help_to_descriptor(connection, default_topic, false);
+    set_state(state_);
+    return true;
+}
+
+void NannyObj::drop_character()
+{
+    CHAR_DATA* ch = connection->character;
+    if (!ch)
+        return;
+    const int previous = LimitTable::instance().set_mode(LIMIT_MODE_QUIT);
+    ch->desc = nullptr;
+    char_pool().discard(ch);
+    LimitTable::instance().set_mode(previous);
+    connection->character = connection->own_character = nullptr;
+}
+
+void NannyObj::retire()
+{
+    if (connection && connection->nanny == this)
+        connection->nanny = nullptr;
+    delete_nanny(this);
+}
+
+CHAR_DATA* NannyObj::character() const
+{
+    return connection->original();
+}
+
+LOGIN_DATA* NannyObj::account() const
+{
+    CHAR_DATA* ch = character();
+    return ch && ch->pcdata ? &ch->pcdata->login : nullptr;
+}
+
+bool NannyObj::transliterating() const
+{
+    const CodePage* page = connection_codepage(connection);
+    return page && (page->flags & CP_TRANSLIT);
+}
+
+bool NannyObj::russian() const
+{
+    CHAR_DATA* ch = character();
+    return ch && ch->pcdata && (ch->pcdata->config & CONFIG_RUSCMD);
+}
+
+// ---------------------------------------------------------------------------
 
 NannyObj* create_login_nanny(DESCRIPTOR_DATA* d)
 {
-    auto* nanny = new NannyObj(d);
-    write_to_desc("Вход в игру пока закрыт: сервер повторяет набранные строки.\r\n"
-                  "Номер кодировки (0-9):\r\n",
-                  d);
+    if (d->port_kind != 0 && d->port_kind != 1) {
+        static const char text[] = "invalid state, create_login_nanny should not be called for command handler socket";
+        log_bug("%s", text);
+        throw std::logic_error(text);
+    }
+    auto* nanny = new (__FILE__, __LINE__) NannyObj(d);
+    d->nanny = nanny;
+    nanny->set_state(d->port_kind == 1 ? static_cast<NannyObj::State*>(&nanny->SERVICE) : &nanny->GREETING);
     return nanny;
 }
 
-void NannyObj::handle_input(char* line)
+NannyObj* create_remort_nanny(DESCRIPTOR_DATA* d)
 {
-    if (!codepage_chosen_) {
-        if (line[0] >= '0' && line[0] <= '9' && line[1] == '\0') {
-            d_->codepage = &codepage_table[line[0] - '0'];
-            codepage_chosen_ = true;
-            write_to_desc("Кодировка: ", d_);
-            write_to_desc(d_->codepage->name, d_);
-            write_to_desc("\r\n", d_);
-        } else {
-            write_to_desc("Номер кодировки (0-9):\r\n", d_);
-        }
+    auto* nanny = new (__FILE__, __LINE__) NannyObj(d);
+    d->nanny = nanny;
+    nanny->set_state(&nanny->GET_NEW_CLASS);
+    return nanny;
+}
+
+NannyObj* create_quit_reenter_nanny(DESCRIPTOR_DATA* d)
+{
+    auto* nanny = new (__FILE__, __LINE__) NannyObj(d);
+    d->nanny = nanny;
+    nanny->set_state(&nanny->QUIT_REENTER);
+    return nanny;
+}
+
+void delete_nanny(Nanny* nanny)
+{
+    if (!nanny)
         return;
+    for (Nanny* retired : retired_nannies())
+        if (retired == nanny)
+            return;
+    retired_nannies().push_back(nanny);
+}
+
+void release_retired_nannies()
+{
+    Vector<Nanny*>& list = retired_nannies();
+    while (!list.empty()) {
+        Nanny* nanny = list[list.size() - 1];
+        list.resize(list.size() - 1, nullptr);
+        delete nanny;
     }
-    char reply[4 * DESCRIPTOR_DATA::COMMAND_SIZE + 64];
-    int length = snprintf(reply, sizeof reply, "[%u] %s (", pass_counter, line);
-    for (const char* c = line; *c && length < int(sizeof reply) - 8; c++)
-        length += snprintf(reply + length, sizeof reply - size_t(length), c == line ? "%02X" : " %02X",
-                           unsigned(static_cast<unsigned char>(*c)));
-    snprintf(reply + length, sizeof reply - size_t(length), ")\r\n");
-    // The typed text is data here, never markup.
-    write_to_buffer(d_, reply, 0);
+}
+
+void show_press_enter(DESCRIPTOR_DATA* d)
+{
+    write_to_buffer(d, "\r\n[Нажмите Enter для продолжения]\r\n", 0);
 }

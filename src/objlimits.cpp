@@ -10,6 +10,13 @@ LimitTable& LimitTable::instance()
     return table;
 }
 
+int LimitTable::set_mode(int mode)
+{
+    const int previous = mode_;
+    mode_ = mode;
+    return previous;
+}
+
 void LimitTable::update() {}
 void LimitTable::register_object(OBJ_DATA*) {}
 void LimitTable::on_obj_to_char(OBJ_DATA*, CHAR_DATA*) {}

@@ -1,0 +1,8 @@
+// Help entries shown to players and to connections still logging in.
+#pragma once
+
+struct DESCRIPTOR_DATA;
+
+// The first entry whose keywords match (mortals_only skips entries above
+// level 101) written to the connection, which may have no character yet.
+void help_to_descriptor(DESCRIPTOR_DATA* d, const char* keyword, bool mortals_only);
