@@ -1,0 +1,67 @@
+#include "support/login_dialogue.h"
+
+#include <cstring>
+
+#include "codepage.h"
+#include "comm.h"
+#include "mem.h"
+
+LoginDialogue::LoginDialogue(FakeSockets& sockets, const std::string& address, int port_kind) : sockets_(sockets)
+{
+    const int listener = sockets_.create_stream();
+    sockets_.socket(listener).listening = true;
+    sockets_.socket(listener).waiting_peers.push_back(address);
+    DESCRIPTOR_DATA* before = descriptor_list;
+    New_descriptor(listener, port_kind);
+    sockets_.close(listener);
+    if (descriptor_list != before) {
+        d_ = descriptor_list;
+        socket_ = d_->socket;
+    }
+}
+
+LoginDialogue::~LoginDialogue()
+{
+    if (!closed())
+        close_descriptor(d_);
+    release_retired_nannies();
+}
+
+void LoginDialogue::use_plain_codepage()
+{
+    take();
+    d_->codepage = &codepage_table[1];
+}
+
+std::string LoginDialogue::type(const std::string& line)
+{
+    take();
+    if (closed() || !d_->nanny)
+        return std::string();
+    d_->had_input = true; // as the game loop marks a connection that typed
+    strncpy(d_->command, line.c_str(), sizeof d_->command - 1);
+    d_->command[sizeof d_->command - 1] = '\0';
+    d_->nanny->handle_input(d_->command);
+    release_retired_nannies();
+    return take();
+}
+
+std::string LoginDialogue::take()
+{
+    if (!closed() && d_->output_length > 0)
+        process_output(d_, false);
+    return sockets_.take_sent(socket_);
+}
+
+bool LoginDialogue::closed() const
+{
+    for (DESCRIPTOR_DATA* d = descriptor_list; d; d = d->next)
+        if (d == d_)
+            return false;
+    return true;
+}
+
+NannyObj* LoginDialogue::nanny() const
+{
+    return closed() ? nullptr : d_->nanny;
+}
