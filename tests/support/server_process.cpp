@@ -155,8 +155,10 @@ int Client::receive_some(int wait_ms)
         return 0;
     char buffer[4096];
     ssize_t n = recv(socket_, buffer, sizeof buffer, 0);
-    if (n <= 0)
+    if (n <= 0) {
+        peer_closed_ = true;
         return -1;
+    }
     received_.append(buffer, size_t(n));
     return 1;
 }

@@ -54,10 +54,13 @@ public:
     // has already arrived; returns everything received so far and forgets it.
     std::string read_available(int timeout_ms);
     void close();
+    // True once a read has found the connection closed by the server.
+    bool peer_closed() const { return peer_closed_; }
 
 private:
     int socket_ = -1;
     // Waits up to wait_ms for bytes and keeps them: 1 read, 0 none came, -1 closed.
     int receive_some(int wait_ms);
     std::string received_;
+    bool peer_closed_ = false;
 };

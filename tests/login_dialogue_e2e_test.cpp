@@ -1,0 +1,302 @@
+// The login dialogue with the real program on the shipped world, over TCP:
+// every code page, a character made from nothing, its password, its
+// restore answer, and the ways back into a character already in the world.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <map>
+#include <memory>
+#include <regex>
+
+#include "support/files.h"
+#include "support/server_process.h"
+#include "support/tcp_dialogue.h"
+
+namespace {
+
+constexpr int TIMEOUT_MS = 10000;
+
+class LoginOverTcpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server_.start({std::to_string(port_)});
+        ASSERT_TRUE(server_.wait_until_listening(port_, TIMEOUT_MS)) << server_.console();
+    }
+
+    std::unique_ptr<TcpDialogue> connect()
+    {
+        auto d = std::make_unique<TcpDialogue>(port_);
+        EXPECT_TRUE(d->connected());
+        return d;
+    }
+    // A connection at the name prompt.
+    std::unique_ptr<TcpDialogue> at_name_prompt()
+    {
+        auto d = connect();
+        d->choose_windows_codepage();
+        return d;
+    }
+    std::filesystem::path account_file(const std::string& name) const
+    {
+        return server_.directory() / "ipsec" / (name + ".ips");
+    }
+
+    ServerProcess server_;
+    const int port_ = free_loopback_port();
+};
+
+const NewCharacter BORIS{"Boris", "Борис", "Secr3t", ""};
+const NewCharacter GLEB{"Gleb", "Глеб", "Secr3t", ""};
+
+// A cp1251 text as the code page row `row` (1..10) sends it.
+std::string encoded(int row, const std::string& text)
+{
+    const char* charset = nullptr;
+    switch (row) {
+    case 1:
+        charset = "KOI8-R";
+        break;
+    case 3:
+        charset = "CP866";
+        break;
+    case 6:
+        charset = "ISO-8859-5";
+        break;
+    case 7:
+        charset = "MAC-CYRILLIC";
+        break;
+    case 10:
+        charset = "UTF-8";
+        break;
+    case 5:
+    case 9: { // telnet's IAC byte is doubled
+        std::string out;
+        for (char c : text) {
+            out += c;
+            if (c == '\xff')
+                out += c;
+        }
+        return out;
+    }
+    default:
+        return text;
+    }
+    iconv_t cd = iconv_open(charset, "CP1251");
+    std::string out(text.size() * 3, '\0');
+    char* in = const_cast<char*>(text.data());
+    size_t in_left = text.size();
+    char* o = out.data();
+    size_t out_left = out.size();
+    iconv(cd, &in, &in_left, &o, &out_left);
+    iconv_close(cd);
+    out.resize(out.size() - out_left);
+    return out;
+}
+
+// What the transliterating row sends for the texts looked at below.
+const std::map<std::string, std::string> TRANSLIT = {
+    {"'ФАНТАЗИЯ' и 'фантазия',", "'FANTAZIY' i 'fantaziy',"},
+    {"то введите сейчас цифру '4'", "to vvedite sejcas cifru '4'"},
+    {"Введите имя Вашего персонажа (", "Vvedite imy Vasego personaja ("},
+};
+
+std::string in_row(int row, const std::string& text)
+{
+    return row == 4 ? TRANSLIT.at(text) : encoded(row, text);
+}
+
+TEST_F(LoginOverTcpTest, EveryCodePageRowShowsItsTestTextAndLeadsToTheNamePrompt)
+{
+    auto d = connect();
+    const std::string menu = d->expect(CODEPAGE_PROMPT);
+    const char* rows[] = {"KOI-8", "Windows(ZMud)", "DOS(866)", "Translit", "Windows(JMC)",
+                          "ISO8859-5", "Mac", "Windows(ZMud6)", "Windows(MUSH)", "UTF8"};
+    for (int n = 1; n <= 10; n++)
+        EXPECT_NE(menu.find(std::to_string(n) + ". " + rows[n - 1]), std::string::npos) << visible(menu);
+
+    // Each copy of the test text in its own code page, in menu order.
+    const std::string tests = d->answer("?", CODEPAGE_PROMPT);
+    size_t at = 0;
+    for (int n = 1; n <= 10; n++) {
+        SCOPED_TRACE(rows[n - 1]);
+        at = tests.find(in_row(n, "'ФАНТАЗИЯ' и 'фантазия',"), at);
+        ASSERT_NE(at, std::string::npos) << visible(tests);
+        const std::string digit =
+            n == 4 ? in_row(4, "то введите сейчас цифру '4'") : encoded(n, "цифру '" + std::to_string(n) + "'");
+        at = tests.find(digit, at);
+        ASSERT_NE(at, std::string::npos) << visible(tests);
+    }
+
+    d->answer("11", "Invalid codepage, try again.\r\n");
+    d->expect(CODEPAGE_PROMPT);
+
+    // The name prompt in every row; "-" goes back to the menu.
+    for (int n = 1; n <= 10; n++) {
+        SCOPED_TRACE(rows[n - 1]);
+        const std::string prompt = d->answer(std::to_string(n), in_row(n, "Введите имя Вашего персонажа ("));
+        const std::string rest = d->drain(300);
+        // A client that cannot type Cyrillic is not offered the Russian word.
+        if (n == 4)
+            EXPECT_EQ((prompt + rest).find(" ili "), std::string::npos) << visible(prompt + rest);
+        else
+            EXPECT_NE((prompt + rest).find(encoded(n, " или ")), std::string::npos) << visible(prompt + rest);
+        d->answer("-", CODEPAGE_PROMPT);
+    }
+}
+
+// A character made through every state, with a refusal or a step back on
+// the way, enters the start room and is announced to one already there;
+// after quit it comes back with its password.
+TEST_F(LoginOverTcpTest, NewCharacterEntersIsAnnouncedAndComesBackWithItsPassword)
+{
+    auto boris = at_name_prompt();
+    boris->create(BORIS);
+
+    auto gleb = at_name_prompt();
+    gleb->answer("Create", "(Да/Нет/Yes/No): ");
+    gleb->answer("может быть", "(Да/Нет/Yes/No): ");
+    gleb->answer("н", "Введите номер (1..5) ");
+    gleb->answer("6", "Некорректный выбор.\r\n");
+    gleb->answer("5", "Введите имя (английский вариант) ");
+    gleb->answer("Глеб", "Русский вариант имени вводится на следующем этапе.\r\n");
+    gleb->answer("Boris", "Такой персонаж уже существует.\r\n");
+    gleb->answer("Gleb", "Введите имя (русский вариант) ");
+    gleb->answer("Gleb", "Английский вариант имени уже введён.\r\n");
+    gleb->expect("Введите имя (русский вариант) ");
+    // An empty line lists the Russian names that sound alike.
+    gleb->say("");
+    const std::string variants = gleb->drain(1000);
+    EXPECT_NE(variants.find("Глеб"), std::string::npos) << visible(variants);
+    gleb->answer("Глеб", "Выберите язык команд ");
+    gleb->answer("русский", "Введите пароль ");
+    gleb->answer("gleb12", "Пароль должен содержать не меньше 1 цифры, 1 малой и 1 большой буквы.\r\n"
+                           "Новый пароль недопустим, попробуйте ещё раз.\r\n");
+    gleb->answer(GLEB.password, "Введите пароль повторно ");
+    gleb->answer("Secr4t", "Пароли не совпадают.\r\n");
+    gleb->answer(GLEB.password, "Выберите расу ");
+    gleb->answer("nosuchrace", "Такой расы не существует, или она недоступна для игроков.\r\n");
+    gleb->answer("human", "Введите пол ");
+    gleb->answer("м", "Введите профессию (класс) ");
+    gleb->answer("-", "Введите пол ");
+    gleb->answer("мужской", "Введите профессию (класс) ");
+    gleb->answer("warrior", "Определите мораль ");
+    gleb->answer("добрый", "Определите этос ");
+    gleb->answer("законопослушный", "стандартный набор умений ");
+    gleb->answer("нет", "Следующие умения (skills) и группы (groups) возможны для твоего персонажа:");
+    gleb->expect("Команда ");
+    gleb->answer("готово", "Вы не выбрали ни одного умения или группы умений.\r\n");
+    gleb->answer("-", "стандартный набор умений ");
+    gleb->answer("да", "Оружие ");
+    gleb->answer("nosuchweapon", "Оружие недоступно или неправильный ввод.\r\n");
+    gleb->expect("Оружие ");
+    gleb->answer("-", "стандартный набор умений ");
+    const std::string weapons = gleb->answer("да", "Оружие ");
+    gleb->answer(first_offered_weapon(weapons), PRESS_ENTER);
+    gleb->expect(START_ROOM);
+    boris->expect("Глеб появился в нашем Мире.");
+
+    // quit saves; the password lets it back in.
+    gleb->say("quit");
+    gleb->expect_closed();
+    EXPECT_TRUE(std::filesystem::exists(server_.directory() / "player" / "Gleb"));
+    EXPECT_TRUE(std::filesystem::exists(account_file("Gleb")));
+    auto again = at_name_prompt();
+    const std::string entry = again->log_in("Gleb", "Secr3t");
+    EXPECT_NE(entry.find("Предыдущее посещение:"), std::string::npos) << visible(entry);
+    EXPECT_EQ(entry.find("Повторное соединение"), std::string::npos) << visible(entry);
+}
+
+// The account file with a restore question whose answer is stored the old
+// way, in clear text.
+void give_restore_answer(const std::filesystem::path& file, const std::string& answer)
+{
+    std::string text = read_file(file);
+    text = std::regex_replace(text, std::regex("\nRestQuestion [^\n]*\n"), "\nRestQuestion Кличка кота?\n");
+    text = std::regex_replace(text, std::regex("\nRestAnswer [^\n]*\n"), "\nRestAnswer " + answer + "\n");
+    write_file(file, text);
+}
+
+TEST_F(LoginOverTcpTest, WrongPasswordClosesAndARestoreCodeWorksOnce)
+{
+    {
+        auto d = at_name_prompt();
+        d->create(BORIS);
+        d->say("quit");
+        d->expect_closed();
+    }
+    {
+        auto d = at_name_prompt();
+        d->answer("Boris", OLD_PASSWORD_PROMPT);
+        const std::string end = d->answer("secr3t", "Неправильный пароль.\r\n");
+        EXPECT_EQ(end.find("secr3t"), std::string::npos) << "the password is not echoed";
+        d->expect_closed();
+    }
+    give_restore_answer(account_file("Boris"), "Murka");
+    {
+        auto d = at_name_prompt();
+        d->answer("Boris", OLD_PASSWORD_PROMPT);
+        d->say("?");
+        d->answer("Barsik", "Неправильный ответ.\r\n");
+        d->expect_closed();
+    }
+    std::string code;
+    {
+        auto d = at_name_prompt();
+        d->answer("Boris", OLD_PASSWORD_PROMPT);
+        d->say("?");
+        d->answer("mURKA", "Ответ принят. Код для восстановления пароля: ");
+        code = d->expect("\r\n");
+        code.resize(code.size() - 2);
+        EXPECT_EQ(code.size(), 10u);
+        d->expect("В случае ошибки при вводе кода, всю операцию придётся повторить заново.\r\n");
+        d->expect(OLD_PASSWORD_PROMPT);
+        d->answer(code, START_ROOM);
+        d->say("quit");
+        d->expect_closed();
+    }
+    EXPECT_EQ(read_file(account_file("Boris")).find(code), std::string::npos) << "codes are kept hashed";
+    {
+        auto d = at_name_prompt();
+        d->answer("Boris", OLD_PASSWORD_PROMPT);
+        d->answer(code, "Неправильный пароль.\r\n");
+        d->expect_closed();
+    }
+    auto d = at_name_prompt();
+    d->log_in("Boris", BORIS.password);
+}
+
+// One character of an account plays: logging in to it again takes it over
+// without asking, logging in to another one of the account asks first.
+TEST_F(LoginOverTcpTest, LinkDeadCharacterIsTakenOverAndAPlayingOneIsAskedAbout)
+{
+    {
+        auto d = at_name_prompt();
+        d->create(BORIS);
+        d->say("quit");
+        d->expect_closed();
+    }
+    auto gleb = at_name_prompt();
+    gleb->create({"Gleb", "Глеб", BORIS.password, "Boris"});
+
+    auto boris = at_name_prompt();
+    boris->answer("Boris", OLD_PASSWORD_PROMPT);
+    boris->answer(BORIS.password, "Один Ваш персонаж уже играет.\r\nВойти вместо него? (Да/Нет): ");
+    boris->answer("нет", NAME_PROMPT);
+    boris->answer("Boris", OLD_PASSWORD_PROMPT);
+    boris->answer(BORIS.password, "Войти вместо него? (Да/Нет): ");
+    boris->answer("да", "Gleb вышел из игры. Вход в игру персонажем Boris.\r\n");
+    boris->expect(START_ROOM);
+    gleb->expect_closed();
+
+    // The connection drops; the character stays in the world.
+    boris->hang_up();
+    auto back = at_name_prompt();
+    back->answer("Boris", OLD_PASSWORD_PROMPT);
+    const std::string text = back->answer(BORIS.password, "\r\nПовторное соединение...\r\n");
+    EXPECT_EQ(text.find("Один Ваш персонаж уже играет"), std::string::npos) << visible(text);
+    back->say("смотреть");
+    back->expect(START_ROOM);
+}
+
+} // namespace
