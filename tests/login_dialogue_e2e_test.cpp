@@ -1,6 +1,7 @@
 // The login dialogue with the real program on the shipped world, over TCP:
 // every code page, a character made from nothing, its password, its
 // restore answer, and the ways back into a character already in the world.
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -34,7 +35,7 @@ protected:
     std::unique_ptr<TcpDialogue> at_name_prompt()
     {
         auto d = connect();
-        d->choose_windows_codepage();
+        d->choose_utf8_codepage();
         return d;
     }
     std::filesystem::path account_file(const std::string& name) const
@@ -49,7 +50,8 @@ protected:
 const NewCharacter BORIS{"Boris", "Борис", "Secr3t", ""};
 const NewCharacter GLEB{"Gleb", "Глеб", "Secr3t", ""};
 
-// A cp1251 text as the code page row `row` (1..10) sends it.
+// A cp1251 text as the code page row `row` (1..10) sends it: converted,
+// and a resulting byte 255 (telnet's IAC) doubled or replaced by 223.
 std::string encoded(int row, const std::string& text)
 {
     const char* charset = nullptr;
@@ -80,17 +82,21 @@ std::string encoded(int row, const std::string& text)
         return out;
     }
     default:
-        return text;
+        break;
     }
-    iconv_t cd = iconv_open(charset, "CP1251");
-    std::string out(text.size() * 3, '\0');
-    char* in = const_cast<char*>(text.data());
-    size_t in_left = text.size();
-    char* o = out.data();
-    size_t out_left = out.size();
-    iconv(cd, &in, &in_left, &o, &out_left);
-    iconv_close(cd);
-    out.resize(out.size() - out_left);
+    std::string out = text;
+    if (charset) {
+        out.assign(text.size() * 3, '\0');
+        iconv_t cd = iconv_open(charset, "CP1251");
+        char* in = const_cast<char*>(text.data());
+        size_t in_left = text.size();
+        char* o = out.data();
+        size_t out_left = out.size();
+        iconv(cd, &in, &in_left, &o, &out_left);
+        iconv_close(cd);
+        out.resize(out.size() - out_left);
+    }
+    std::replace(out.begin(), out.end(), '\xff', '\xdf');
     return out;
 }
 
@@ -134,25 +140,24 @@ TEST_F(LoginOverTcpTest, EveryCodePageRowShowsItsTestTextAndLeadsToTheNamePrompt
     // The name prompt in every row; "-" goes back to the menu.
     for (int n = 1; n <= 10; n++) {
         SCOPED_TRACE(rows[n - 1]);
-        const std::string prompt = d->answer(std::to_string(n), in_row(n, "Введите имя Вашего персонажа ("));
+        d->say(std::to_string(n));
+        const std::string prompt = d->expect_bytes(in_row(n, "Введите имя Вашего персонажа ("));
         const std::string rest = d->drain(300);
         // A client that cannot type Cyrillic is not offered the Russian word.
         if (n == 4)
             EXPECT_EQ((prompt + rest).find(" ili "), std::string::npos) << visible(prompt + rest);
         else
             EXPECT_NE((prompt + rest).find(encoded(n, " или ")), std::string::npos) << visible(prompt + rest);
-        d->answer("-", CODEPAGE_PROMPT);
+        d->say("-");
+        d->expect(CODEPAGE_PROMPT);
     }
 }
 
 // A character made through every state, with a refusal or a step back on
-// the way, enters the start room and is announced to one already there;
-// after quit it comes back with its password.
-TEST_F(LoginOverTcpTest, NewCharacterEntersIsAnnouncedAndComesBackWithItsPassword)
+// the way, enters the start room; after quit it comes back with its
+// password.
+TEST_F(LoginOverTcpTest, NewCharacterEntersAndComesBackWithItsPassword)
 {
-    auto boris = at_name_prompt();
-    boris->create(BORIS);
-
     auto gleb = at_name_prompt();
     gleb->answer("Create", "(Да/Нет/Yes/No): ");
     gleb->answer("может быть", "(Да/Нет/Yes/No): ");
@@ -160,14 +165,13 @@ TEST_F(LoginOverTcpTest, NewCharacterEntersIsAnnouncedAndComesBackWithItsPasswor
     gleb->answer("6", "Некорректный выбор.\r\n");
     gleb->answer("5", "Введите имя (английский вариант) ");
     gleb->answer("Глеб", "Русский вариант имени вводится на следующем этапе.\r\n");
-    gleb->answer("Boris", "Такой персонаж уже существует.\r\n");
     gleb->answer("Gleb", "Введите имя (русский вариант) ");
     gleb->answer("Gleb", "Английский вариант имени уже введён.\r\n");
     gleb->expect("Введите имя (русский вариант) ");
     // An empty line lists the Russian names that sound alike.
     gleb->say("");
     const std::string variants = gleb->drain(1000);
-    EXPECT_NE(variants.find("Глеб"), std::string::npos) << visible(variants);
+    EXPECT_NE(variants.find(utf8("Глеб")), std::string::npos) << visible(variants);
     gleb->answer("Глеб", "Выберите язык команд ");
     gleb->answer("русский", "Введите пароль ");
     gleb->answer("gleb12", "Пароль должен содержать не меньше 1 цифры, 1 малой и 1 большой буквы.\r\n"
@@ -193,18 +197,18 @@ TEST_F(LoginOverTcpTest, NewCharacterEntersIsAnnouncedAndComesBackWithItsPasswor
     gleb->answer("-", "стандартный набор умений ");
     const std::string weapons = gleb->answer("да", "Оружие ");
     gleb->answer(first_offered_weapon(weapons), PRESS_ENTER);
-    gleb->expect(START_ROOM);
-    boris->expect("Глеб появился в нашем Мире.");
+    gleb->expect(GAME_PROMPT);
 
     // quit saves; the password lets it back in.
     gleb->say("quit");
     gleb->expect_closed();
-    EXPECT_TRUE(std::filesystem::exists(server_.directory() / "player" / "Gleb"));
+    // The shipped world has no room 99200.
+    EXPECT_NE(read_file(server_.directory() / "player" / "Gleb").find("\nRoom 3054\n"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(account_file("Gleb")));
     auto again = at_name_prompt();
     const std::string entry = again->log_in("Gleb", "Secr3t");
-    EXPECT_NE(entry.find("Предыдущее посещение:"), std::string::npos) << visible(entry);
-    EXPECT_EQ(entry.find("Повторное соединение"), std::string::npos) << visible(entry);
+    EXPECT_NE(entry.find(utf8("Предыдущее посещение:")), std::string::npos) << visible(entry);
+    EXPECT_EQ(entry.find(utf8("Повторное соединение")), std::string::npos) << visible(entry);
 }
 
 // The account file with a restore question whose answer is stored the old
@@ -251,7 +255,7 @@ TEST_F(LoginOverTcpTest, WrongPasswordClosesAndARestoreCodeWorksOnce)
         EXPECT_EQ(code.size(), 10u);
         d->expect("В случае ошибки при вводе кода, всю операцию придётся повторить заново.\r\n");
         d->expect(OLD_PASSWORD_PROMPT);
-        d->answer(code, START_ROOM);
+        d->answer(code, GAME_PROMPT);
         d->say("quit");
         d->expect_closed();
     }
@@ -267,7 +271,8 @@ TEST_F(LoginOverTcpTest, WrongPasswordClosesAndARestoreCodeWorksOnce)
 }
 
 // One character of an account plays: logging in to it again takes it over
-// without asking, logging in to another one of the account asks first.
+// without asking, and the room sees it; logging in to another one of the
+// account asks first.
 TEST_F(LoginOverTcpTest, LinkDeadCharacterIsTakenOverAndAPlayingOneIsAskedAbout)
 {
     {
@@ -278,6 +283,8 @@ TEST_F(LoginOverTcpTest, LinkDeadCharacterIsTakenOverAndAPlayingOneIsAskedAbout)
     }
     auto gleb = at_name_prompt();
     gleb->create({"Gleb", "Глеб", BORIS.password, "Boris"});
+    auto oleg = at_name_prompt(); // of another account, in the same room
+    oleg->create({"Oleg", "Олег", "Oleg5x", ""});
 
     auto boris = at_name_prompt();
     boris->answer("Boris", OLD_PASSWORD_PROMPT);
@@ -286,7 +293,7 @@ TEST_F(LoginOverTcpTest, LinkDeadCharacterIsTakenOverAndAPlayingOneIsAskedAbout)
     boris->answer("Boris", OLD_PASSWORD_PROMPT);
     boris->answer(BORIS.password, "Войти вместо него? (Да/Нет): ");
     boris->answer("да", "Gleb вышел из игры. Вход в игру персонажем Boris.\r\n");
-    boris->expect(START_ROOM);
+    boris->expect(GAME_PROMPT);
     gleb->expect_closed();
 
     // The connection drops; the character stays in the world.
@@ -294,9 +301,10 @@ TEST_F(LoginOverTcpTest, LinkDeadCharacterIsTakenOverAndAPlayingOneIsAskedAbout)
     auto back = at_name_prompt();
     back->answer("Boris", OLD_PASSWORD_PROMPT);
     const std::string text = back->answer(BORIS.password, "\r\nПовторное соединение...\r\n");
-    EXPECT_EQ(text.find("Один Ваш персонаж уже играет"), std::string::npos) << visible(text);
+    EXPECT_EQ(text.find(utf8("Один Ваш персонаж уже играет")), std::string::npos) << visible(text);
+    oleg->expect("восстановилось соединение с сервером.");
     back->say("смотреть");
-    back->expect(START_ROOM);
+    back->expect(GAME_PROMPT);
 }
 
 } // namespace

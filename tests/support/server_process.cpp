@@ -49,8 +49,11 @@ ServerProcess::ServerProcess()
     char name[] = "/tmp/zur-server-XXXXXX";
     directory_ = mkdtemp(name);
     fs::copy(fs::path(ZUR_SOURCE_DIR) / "world", directory_, fs::copy_options::recursive);
-    fs::create_directories(directory_ / "area");
-    fs::create_directories(directory_ / "data");
+    // As scripts/start makes them: the server writes into them but does not
+    // make them.
+    for (const char* folder :
+         {"area", "data", "player", "gods", "remort", "deleted", "log/player", "containers", "russian", "ipsec", "tmp"})
+        fs::create_directories(directory_ / folder);
 }
 
 ServerProcess::~ServerProcess()

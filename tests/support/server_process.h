@@ -12,7 +12,8 @@ int free_loopback_port();
 
 class ServerProcess {
 public:
-    // Makes a run directory (a copy of the shipped world plus data/).
+    // Makes a run directory: a copy of the shipped world with the folders
+    // scripts/start adds.
     ServerProcess();
     // Kills the server if it still runs and removes the run directory.
     ~ServerProcess();

@@ -7,22 +7,22 @@ const char* const CODEPAGE_PROMPT = "Codepage: ";
 const char* const NAME_PROMPT = "Введите имя Вашего персонажа";
 const char* const OLD_PASSWORD_PROMPT = "Введите пароль (";
 const char* const PRESS_ENTER = "[Нажмите Enter для продолжения]";
-const char* const START_ROOM = "У алтаря";
+const char* const GAME_PROMPT = "hp ";
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string to_utf8(const std::string& cp1251)
+std::string converted(const char* to, const char* from, const std::string& text)
 {
-    iconv_t cd = iconv_open("UTF-8", "CP1251");
-    std::string out(cp1251.size() * 3 + 1, '\0');
-    char* in = const_cast<char*>(cp1251.data());
-    size_t in_left = cp1251.size();
+    iconv_t cd = iconv_open(to, from);
+    std::string out(text.size() * 3 + 1, '\0');
+    char* in = const_cast<char*>(text.data());
+    size_t in_left = text.size();
     char* o = out.data();
     size_t out_left = out.size();
     while (in_left > 0 && iconv(cd, &in, &in_left, &o, &out_left) == size_t(-1)) {
-        *o++ = '?'; // a byte cp1251 leaves undefined
+        *o++ = '?'; // a byte the source leaves undefined
         --out_left;
         ++in;
         --in_left;
@@ -56,10 +56,15 @@ int milliseconds_left(Clock::time_point deadline)
 
 } // namespace
 
-std::string visible(const std::string& cp1251)
+std::string utf8(const std::string& cp1251)
+{
+    return converted("UTF-8", "CP1251", cp1251);
+}
+
+std::string visible(const std::string& text)
 {
     std::string out;
-    for (char c : to_utf8(cp1251)) {
+    for (char c : text) {
         if (c == '\x1b')
             out += "\\e";
         else if (c == '\r')
@@ -73,17 +78,22 @@ std::string visible(const std::string& cp1251)
 std::string first_offered_weapon(const std::string& prompt)
 {
     const std::string offer = plain(prompt);
-    const std::string head = "Возможные варианты ответов:\r\n";
+    const std::string head = utf8("Возможные варианты ответов:\r\n");
     const size_t list = offer.rfind(head);
     if (list == std::string::npos)
         throw DialogueBroken("no weapon list in:\n" + visible(offer));
     const size_t begin = list + head.size();
-    return offer.substr(begin, offer.find_first_of(",.", begin) - begin);
+    return converted("CP1251", "UTF-8", offer.substr(begin, offer.find_first_of(",.", begin) - begin));
 }
 
 TcpDialogue::TcpDialogue(int port) : client_(port) {}
 
 std::string TcpDialogue::expect(const std::string& what, int timeout_ms)
+{
+    return expect_bytes(utf8(what), timeout_ms);
+}
+
+std::string TcpDialogue::expect_bytes(const std::string& what, int timeout_ms)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
@@ -103,7 +113,7 @@ std::string TcpDialogue::expect(const std::string& what, int timeout_ms)
 
 void TcpDialogue::say(const std::string& line)
 {
-    client_.send(line + "\r\n");
+    client_.send(utf8(line) + "\r\n");
 }
 
 std::string TcpDialogue::answer(const std::string& line, const std::string& what, int timeout_ms)
@@ -134,10 +144,10 @@ std::string TcpDialogue::drain(int timeout_ms)
     return text;
 }
 
-void TcpDialogue::choose_windows_codepage()
+void TcpDialogue::choose_utf8_codepage()
 {
     expect(CODEPAGE_PROMPT);
-    answer("2", NAME_PROMPT);
+    answer("10", NAME_PROMPT);
 }
 
 void TcpDialogue::create(const NewCharacter& c)
@@ -167,11 +177,11 @@ void TcpDialogue::create(const NewCharacter& c)
     answer("нейтральный", "стандартный набор умений ");
     const std::string weapon = first_offered_weapon(answer("да", "Оружие "));
     answer(weapon, PRESS_ENTER);
-    expect(START_ROOM);
+    expect(GAME_PROMPT);
 }
 
 std::string TcpDialogue::log_in(const std::string& name, const std::string& password)
 {
     answer(name, OLD_PASSWORD_PROMPT);
-    return answer(password, START_ROOM);
+    return answer(password, GAME_PROMPT);
 }

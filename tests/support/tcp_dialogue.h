@@ -1,5 +1,6 @@
-// The login dialogue spoken over a real TCP connection to the server, in
-// the Windows code page so that the texts compare byte for byte.
+// The login dialogue spoken over a real TCP connection to the server. The
+// client picks UTF-8, the one code page that passes every cp1251 byte
+// unchanged in meaning; texts given here are cp1251 and converted.
 #pragma once
 
 #include <stdexcept>
@@ -27,9 +28,12 @@ public:
     explicit TcpDialogue(int port);
 
     bool connected() const { return client_.connected(); }
-    // The text up to and including `what`; what comes after it is kept for
-    // the next call. Throws DialogueBroken when it does not come in time.
+    // The text (UTF-8) up to and including `what` (cp1251); what comes after
+    // it is kept for the next call. Throws DialogueBroken when it does not
+    // come in time.
     std::string expect(const std::string& what, int timeout_ms = 10000);
+    // The same with `what` in the bytes the server sends.
+    std::string expect_bytes(const std::string& what, int timeout_ms = 10000);
     void say(const std::string& line);
     // say() then expect().
     std::string answer(const std::string& line, const std::string& what, int timeout_ms = 10000);
@@ -40,9 +44,9 @@ public:
     std::string drain(int timeout_ms);
     void hang_up() { client_.close(); }
 
-    // Greeting, code page menu and the choice of the Windows code page,
-    // up to the name prompt.
-    void choose_windows_codepage();
+    // Greeting, code page menu and the choice of UTF-8, up to the name
+    // prompt.
+    void choose_utf8_codepage();
     // From the name prompt through every creation state into the world.
     void create(const NewCharacter& c);
     // From the name prompt to the world with the password; returns the text
@@ -54,15 +58,17 @@ private:
     std::string pending_;
 };
 
-// The first weapon offered by the prompt of the weapon choice.
+// The first weapon (cp1251) offered by the prompt of the weapon choice.
 std::string first_offered_weapon(const std::string& prompt);
 
-// Bytes as printable text for failure messages.
-std::string visible(const std::string& cp1251);
+std::string utf8(const std::string& cp1251);
+// Received bytes as printable text for failure messages.
+std::string visible(const std::string& text);
 
 // Texts of the dialogue (cp1251).
 extern const char* const CODEPAGE_PROMPT;
 extern const char* const NAME_PROMPT;
 extern const char* const OLD_PASSWORD_PROMPT;
 extern const char* const PRESS_ENTER;
-extern const char* const START_ROOM; // the name of room 3054 on the shipped world
+// The end of the first game prompt (the hit points), in the game at last.
+extern const char* const GAME_PROMPT;
