@@ -434,7 +434,7 @@ TEST_F(ExistingCharacter, UnknownAndBadNamesAreAskedForAgain)
     dialogue.go_to(&NannyObj::GET_NAME);
     for (const auto& c : cases) {
         const std::string answer = dialogue.type(c.typed);
-        EXPECT_EQ(0u, answer.find("\r\n" + c.message + prompt)) << c.typed << ": " << answer;
+        EXPECT_EQ(0u, answer.find("\r\n" + plain(c.message + prompt))) << c.typed << ": " << answer;
         EXPECT_TRUE(dialogue.at(&NannyObj::GET_NAME)) << c.typed;
         EXPECT_EQ(nullptr, dialogue.connection()->character) << c.typed;
     }
