@@ -74,8 +74,8 @@ const char WRONG_PASSWORD[] = "Неправильный пароль.\r\n";
 const char SAME_CHARACTER[] = "Вы ввели имя того же самого персонажа. Он ещё не зарегистрирован.\r\n\r\n";
 const char WRONG_INPUT[] = "Неправильный ввод.\r\n";
 
-// Registering with old characters always leaves a record of the character,
-// saved, in an account of its own; false closes the connection.
+// An old character registered on its own: its account is made from it and
+// both are saved.
 bool register_alone(CHAR_DATA* ch)
 {
     return ch->pcdata->login.create_for(ch) && save_character(ch);
@@ -236,7 +236,9 @@ void NannyObj::NANNY_GET_OLD_PASSWORD::handle(NannyObj& n)
         account->save();
     }
     if (!accepted) {
-        if (account->password.length() == 0) {
+        // Old player files may hold an empty password, which reads as the
+        // hash of an empty text: that account has no password either.
+        if (account->password.length() == 0 || (!typed && account->check_password(""))) {
             if (account->restore_answer.length() > 0) {
                 write_raw(n, "У этого персонажа нет пароля. Ответьте на контрольный вопрос, чтобы получить\r\n"
                              "код для входа в игру.\r\n");

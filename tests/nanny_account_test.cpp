@@ -522,15 +522,28 @@ TEST_F(NannyAccountTest, APlayerFileThatWentMissingOrBrokeAfterTheName)
 TEST_F(NannyAccountTest, AnAccountWithoutAPassword)
 {
     LOGIN_DATA& anna = make_account("Anna", {"Anna"});
-    anna.password.clear();
-    save(anna);
-    LoginDialogue& closed = named("Anna");
-    const std::string refused = closed.type("");
-    EXPECT_TRUE(
-        contains(refused, "У этого персонажа нет пароля. Попросите Бессмертных задать его командой setpass.\r\n"))
-        << refused;
-    EXPECT_TRUE(closed.closed());
+    const struct {
+        const char* label;
+        bool hashed_empty; // else no password at all
+        const char* line;
+    } cases[] = {
+        {"nothing stored, empty line", false, ""},
+        {"nothing stored, a word", false, "Secret77"},
+        {"an empty password from an old file", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        anna.password.clear();
+        if (c.hashed_empty)
+            anna.set_password("");
+        save(anna);
+        LoginDialogue& closed = named("Anna");
+        EXPECT_EQ(as_sent("\r\nУ этого персонажа нет пароля. Попросите Бессмертных задать его командой setpass.\r\n"),
+                  closed.type(c.line));
+        EXPECT_TRUE(closed.closed());
+    }
 
+    anna.password.clear();
     anna.set_restore_info("Кличка кота?", "Мурзик");
     save(anna);
     LoginDialogue& restoring = named("Anna");
