@@ -52,8 +52,11 @@ CHAR_DATA* playing_char_of(const LOGIN_DATA& account)
 }
 
 constexpr const char* STAT_OPTIONS[] = {
-    "От друзей/знакомых",    "Из рекламы", "Из обсуждений на форумах, посвящённых MUD-ам",
-    "Я раньше тут играл(а)", "Другое",
+    "От друзей/знакомых",
+    "Из рекламы",
+    "Из обсуждений на форумах, посвящённых MUD-ам",
+    "Я раньше тут играл(а)",
+    "Другое",
 };
 constexpr int STAT_OPTION_COUNT = int(sizeof STAT_OPTIONS / sizeof STAT_OPTIONS[0]);
 

@@ -137,19 +137,22 @@ protected:
     }
 
     // The player file of a character of the account; its id.
-    int write_player(const char* name, const char* account, int level = 10)
+    int write_player(const char* name, const char* account, int level = 10, bool denied = true)
     {
         CHAR_DATA* ch = create_player_char(name, nullptr);
         ch->level = level;
         ch->pcdata->login.name = account;
-        PENALTY_DATA* deny = NEW_RECORD PENALTY_DATA;
-        deny->kind = PENALTY_DENY;
-        replace_string(deny->imposer, "Tester");
-        replace_string(deny->reason, "kept out of the world");
-        deny->start = current_time;
-        deny->end = -1;
-        ch->pcdata->penalties = deny;
+        if (denied) {
+            PENALTY_DATA* deny = NEW_RECORD PENALTY_DATA;
+            deny->kind = PENALTY_DENY;
+            replace_string(deny->imposer, "Tester");
+            replace_string(deny->reason, "kept out of the world");
+            deny->start = current_time;
+            deny->end = -1;
+            ch->pcdata->penalties = deny;
+        }
         EXPECT_TRUE(ch->save()) << name;
+        EXPECT_EQ(denied, contains(read_file(players_ / name), "\nPenalty ")) << name;
         const int id = int(ch->id);
         char_pool().discard(ch);
         return id;
@@ -181,10 +184,10 @@ protected:
         EXPECT_TRUE(a.save());
     }
     // An old character: an account of its own without characters.
-    int make_unregistered(const char* name, int level = 10)
+    int make_unregistered(const char* name, int level = 10, bool denied = true)
     {
         make_account(name, {}, level);
-        return write_player(name, name, level);
+        return write_player(name, name, level, denied);
     }
     LOGIN_DATA reload(const char* name)
     {
@@ -722,8 +725,13 @@ TEST_F(NannyAccountTest, NamingTheRegisteredCharacter)
 
 TEST_F(NannyAccountTest, JoiningTheAccountOfAnotherCharacter)
 {
-    make_account("Anna", {"Anna", "Boris"});
-    const int olga = make_unregistered("Olga");
+    // Played a moment ago from elsewhere: whatever the entry checks do, they
+    // stop at that question with the character still on the connection.
+    LOGIN_DATA& anna = make_account("Anna", {"Anna", "Boris"});
+    anna.this_ip = parse_ip_address("192.168.5.5");
+    anna.out_time = current_time;
+    save(anna);
+    const int olga = make_unregistered("Olga", 10, false);
     LOGIN_DATA& own = accounts["Olga"];
     own.set_password("Other99");
     save(own);
@@ -744,14 +752,13 @@ TEST_F(NannyAccountTest, JoiningTheAccountOfAnotherCharacter)
     EXPECT_FALSE(fs::exists(accounts_ / "Olga.ips"));
     EXPECT_TRUE(contains(read_file(players_ / "Olga"), "Login Anna~"));
     EXPECT_NE(nullptr, const_cast<LOGIN_DATA&>(joined).find_multi(olga));
-    if (!dialogue.closed()) {
-        // The character goes on under the joined account as a whole.
-        const LOGIN_DATA& held = character(dialogue)->pcdata->login;
-        EXPECT_STREQ("Anna", held.name.c_str());
-        EXPECT_EQ(3, held.count_multis());
-        EXPECT_TRUE(held.check_password(PASSWORD));
-        EXPECT_FALSE(held.check_password("Other99"));
-    }
+    // The character goes on under the joined account as a whole.
+    ASSERT_FALSE(dialogue.closed());
+    const LOGIN_DATA& held = character(dialogue)->pcdata->login;
+    EXPECT_STREQ("Anna", held.name.c_str());
+    EXPECT_EQ(3, held.count_multis());
+    EXPECT_TRUE(held.check_password(PASSWORD));
+    EXPECT_FALSE(held.check_password("Other99"));
 }
 
 TEST_F(NannyAccountTest, JoiningFailures)
