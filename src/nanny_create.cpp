@@ -199,14 +199,6 @@ bool account_has_multis(NannyObj& n)
     return account && account->count_multis() > 0;
 }
 
-void add_forbidden_name(const char* name)
-{
-    BADNAME_DATA** tail = &badname_list;
-    while (*tail)
-        tail = &(*tail)->next;
-    *tail = new (__FILE__, __LINE__) BADNAME_DATA(name);
-    save_badnames();
-}
 
 bool file_exists(const char* path)
 {
@@ -577,7 +569,7 @@ void NannyObj::NANNY_GET_NEW_RACE::handle(NannyObj& n)
     CHAR_DATA* ch = n.character();
     RACE_DATA* race = race_by_name(n.line, true);
     const bool remort = remorting(ch);
-    if (!race || !race->pc_race || !(race->flags & RACE_PC) || ((race->flags & RACE_REMORT_ONLY) && !remort) ||
+    if (!race || !race->pc_race || ((race->flags & RACE_REMORT_ONLY) && !remort) ||
         ((race->flags & RACE_FIRST_ONLY) && remort)) {
         say_raw(n, "Такой расы не существует, или она недоступна для игроков.\r\n");
         n.set_state(this);
@@ -930,7 +922,8 @@ void NannyObj::NANNY_ENG_RENAME::handle(NannyObj& n)
         return;
     }
     // The old Russian name went with the old English one: nobody may take it.
-    add_forbidden_name(rus_name);
+    add_badname(rus_name);
+    save_badnames();
     say(n, "Это имя не похоже на текущее русское имя.\r\n");
     n.set_state(&n.RUS_RENAME);
 }
