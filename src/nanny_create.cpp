@@ -200,6 +200,23 @@ bool account_has_multis(NannyObj& n)
 }
 
 
+// A player may go back to his names after the account took him in: the
+// account must not keep names the character no longer has.
+void account_follows_names(NannyObj& n, const char* old_name)
+{
+    CHAR_DATA* ch = n.character();
+    LOGIN_DATA* account = n.account();
+    LoginMulti* multi = account ? account->multi_of(ch) : nullptr;
+    if (!multi)
+        return;
+    char rus_name[GRAM_TEXT_SIZE];
+    nominative(rus_name, ch->short_descr);
+    multi->eng = multi->eng0 = ch->name;
+    multi->rus = multi->rus0 = rus_name;
+    if (old_name && !text_differs(account->name.c_str(), old_name))
+        account->name = ch->name;
+}
+
 bool file_exists(const char* path)
 {
     struct stat info;
@@ -369,9 +386,12 @@ void NannyObj::NANNY_GET_ENG_NAME::handle(NannyObj& n)
         n.set_state(this);
         return;
     }
-    if (CHAR_DATA* ch = n.character())
+    if (CHAR_DATA* ch = n.character()) {
+        char old_name[MAX_NAME_LENGTH + 1];
+        strzcpy(old_name, int(sizeof old_name), ch->name);
         replace_string(ch->name, n.line);
-    else if (!create_player_char(n.line, n.connection)) {
+        account_follows_names(n, old_name);
+    } else if (!create_player_char(n.line, n.connection)) {
         say_raw(n, "Недопустимое имя, попробуйте ещё раз.\r\n");
         n.set_state(this);
         return;
@@ -442,6 +462,7 @@ void NannyObj::NANNY_GET_RUS_NAME::handle(NannyObj& n)
         return;
     }
     replace_string(ch->short_descr, name);
+    account_follows_names(n, nullptr);
     n.set_state(&n.GET_LANGUAGE);
 }
 

@@ -234,6 +234,23 @@ TEST_F(NannyCreateTest, LanguageSetsTheFlagsAndSkipsThePasswordForAnAccount)
     EXPECT_TRUE(dialogue->at(&NannyObj::GET_LANGUAGE));
 }
 
+TEST_F(NannyCreateTest, AccountFollowsNamesChangedAfterThePassword)
+{
+    bob();
+    LOGIN_DATA& account = ch()->pcdata->login;
+    ASSERT_TRUE(account.set_password(ch(), "Xy7pqrs"));
+    go_to(&NannyObj::GET_ENG_NAME);
+    type("Doris");
+    ASSERT_TRUE(dialogue->at(&NannyObj::GET_RUS_NAME));
+    type("Дорис");
+    ASSERT_TRUE(dialogue->at(&NannyObj::GET_LANGUAGE));
+    EXPECT_EQ("Doris", std::string(account.name.c_str()));
+    ASSERT_EQ(1, account.count_multis());
+    EXPECT_EQ("Doris", std::string(account.multis[0].eng.c_str()));
+    EXPECT_EQ("Дорис", std::string(account.multis[0].rus.c_str()));
+    EXPECT_TRUE(account.check_password("Xy7pqrs"));
+}
+
 TEST_F(NannyCreateTest, PasswordIsConfirmedAndNeverLogged)
 {
     bob();
