@@ -7,13 +7,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "arguments.h"
 #include "comm.h"
 #include "db.h"
 #include "find.h"
 #include "flags.h"
+#include "fread.h"
 #include "grammar.h"
 #include "handlers.h"
 #include "help.h"
@@ -217,10 +217,11 @@ void account_follows_names(NannyObj& n, const char* old_name)
         account->name = ch->name;
 }
 
-bool file_exists(const char* path)
+// Russian-name files exist only for names of the letters а..я.
+bool rus_name_taken(const char* name)
 {
-    struct stat info;
-    return path && stat(path, &info) == 0;
+    const char* path = rus_name_path(name);
+    return path && file_exists(path);
 }
 
 void warn_unacceptable_name(NannyObj& n)
@@ -452,7 +453,7 @@ void NannyObj::NANNY_GET_RUS_NAME::handle(NannyObj& n)
         refusal = "Английский вариант имени уже введён.\r\n";
     else if (!is_name_allowed(name))
         refusal = "Недопустимое имя, попробуйте ещё раз.\r\n";
-    else if (file_exists(rus_name_path(name)))
+    else if (rus_name_taken(name))
         refusal = "Такой персонаж уже существует.\r\n";
     else if (!names_sound_alike(ch->name, name))
         refusal = "Английское и русское имена должны быть похожи.\r\n";

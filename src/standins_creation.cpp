@@ -144,7 +144,7 @@ bool do_showrace(CHAR_DATA* ch, char* argument)
     }
     char rus_name[GRAM_TEXT_SIZE];
     for (RACE_DATA* race : race_list) {
-        if (!race->pc_race || !(race->flags & RACE_PC))
+        if (!race->pc_race)
             continue;
         print_to_char(ch, "  %-12s %s\r\n", race->name, gram_string(rus_name, race->rus_name, 'i'));
     }

@@ -292,6 +292,16 @@ TEST_F(NannyCreateTest, PasswordIsConfirmedAndNeverLogged)
 TEST_F(NannyCreateTest, RaceTakesItsStatisticsAndPoints)
 {
     bob();
+    dialogue->nanny()->set_state(&dialogue->nanny()->GET_NEW_RACE);
+    const std::string prompt = plain(dialogue->take());
+    EXPECT_TRUE(contains(prompt, "___________\r\n  human        человек\r\n")) << prompt;
+    EXPECT_TRUE(contains(prompt, "Выберите расу >> "));
+    // The race view with no race shows the state's help, and asks again.
+    EXPECT_EQ("\r\n" + sent("Справок по этой теме не найдено.\r\n") + prompt, type("showrace"));
+    EXPECT_TRUE(contains(type("чтозараса эльф"), "Эта команда пока недоступна.\r\n"));
+    EXPECT_TRUE(dialogue->at(&NannyObj::GET_NEW_RACE));
+    type("-");
+    EXPECT_TRUE(dialogue->at(&NannyObj::GET_NEW_PASSWORD)) << "no account yet";
     go_to(&NannyObj::GET_NEW_RACE);
     EXPECT_TRUE(contains(type("orc"), "Такой расы не существует, или она недоступна для игроков.\r\n"));
     // Not a player race.
