@@ -341,3 +341,28 @@ void save_bank_account(CHAR_DATA* ch);
 void save_changed_containers();
 // Set when the clan member table must be written.
 extern bool clan_member_table_changed;
+
+// ---------------------------------------------------------------------------
+// Stand-ins for the skills, groups and renames that character creation calls
+// (standins_creation.cpp).
+
+// Whether a player has the class (main class or class list).
+bool has_class(CHAR_DATA* ch, int char_class);
+// A player with two or more classes; false for mobiles.
+bool is_multiclass(CHAR_DATA* ch);
+// Marks a skill (number above 0) or each skill of a group (its negative
+// row) learned. Until groups carry their skill lists, a class's basics
+// group gives only the class's first weapon.
+void learn_skill_or_group(CHAR_DATA* ch, int skill_or_group);
+// The creation list of skill groups with their costs; view 2 at creation.
+void show_creation_groups(CHAR_DATA* ch, int view, const char* argument);
+// The description of a skill group named in quotes.
+void show_group_info(CHAR_DATA* ch, const char* quoted_name);
+// The group editor of a character picking its skill groups; false for a
+// line it does not know. Until groups exist only the empty line (the list)
+// is known.
+bool creation_group_command(CHAR_DATA* ch, const char* line);
+// Renames a player by the alphabet of the new name (English or Russian),
+// with the refusals told to the actor; by_itself when the player renames
+// itself.
+bool rename_char(CHAR_DATA* actor, CHAR_DATA* ch, const char* new_name, bool by_itself);
