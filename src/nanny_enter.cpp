@@ -104,6 +104,14 @@ void finish_entry(CHAR_DATA* ch)
     do_look(ch, look);
 }
 
+bool in_char_list(const CHAR_DATA* ch)
+{
+    for (const CHAR_DATA* other = char_list; other; other = other->next)
+        if (other == ch)
+            return true;
+    return false;
+}
+
 bool name_reserved_meanwhile(CHAR_DATA* ch)
 {
     if (player_file_exists(ch->name))
@@ -309,10 +317,13 @@ void NannyObj::NANNY_READ_MOTD::enter(NannyObj& n)
         return;
     }
 
-    ch->next = char_list;
-    char_list = ch;
-    ch->next_player = player_list;
-    player_list = ch;
+    // A remorting character may never have left the lists.
+    if (!in_char_list(ch)) {
+        ch->next = char_list;
+        char_list = ch;
+        ch->next_player = player_list;
+        player_list = ch;
+    }
     // The machine goes now; only ch and d are used from here on.
     n.retire();
 

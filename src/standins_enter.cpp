@@ -10,9 +10,8 @@ int level_exp_cost(CHAR_DATA* ch, int points)
 {
     if (!ch || !ch->pcdata)
         return 1000;
-    int c = points < 0 ? ch->pcdata->creation_points : points;
-    if (c < 40)
-        c = 40;
+    const int points_used = points < 0 ? ch->pcdata->creation_points : points;
+    const int c = points_used > 40 ? points_used - 40 : 0;
     if (ch->pcdata->incarnations < 2)
         return (c + 20) * 50;
     return ch->pcdata->incarnations * 1000 + c * 50;

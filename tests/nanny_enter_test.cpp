@@ -464,6 +464,57 @@ TEST_F(EnterTest, AnOldCharacterEntersItsSavedRoom)
     EXPECT_EQ(NOW, ch->pcdata->login.this_time);
 }
 
+TEST_F(EnterTest, ImmortalsSeeTheServerRevision)
+{
+    LoginDialogue dialogue(fake);
+    CHAR_DATA* ch = logging_in(dialogue, "Petr", "Петр||а|у|а|ом|е", 105, "Petr", 4100);
+    ch->pcdata->config &= ~CONFIG_RUSCMD;
+    dialogue.nanny()->show_motd();
+    release_retired_nannies();
+    EXPECT_TRUE(contains(dialogue.take(), "Ревизия сервера: ")) << "and 2900";
+    EXPECT_EQ(nullptr, dialogue.nanny());
+}
+
+struct BoostCase {
+    const char* name;
+    int level;
+    int quest_points;
+    int train;
+    const char* granted;
+    const char* answer;
+};
+
+class BoostTest : public EnterTest, public testing::WithParamInterface<BoostCase> {};
+
+TEST_P(BoostTest, TheTestServerRaisesMortals)
+{
+    const BoostCase& c = GetParam();
+    LoginDialogue link(fake);
+    playing(link, w.ivan);
+    w.ivan->level = c.level;
+    w.ivan->pcdata->quest_points = c.quest_points;
+    w.ivan->train = c.train;
+    replace_string(w.ivan->pcdata->granted, c.granted);
+    test_mode_boost(w.ivan);
+    // The tester command is not built yet: its stand-in answers.
+    EXPECT_EQ(sent(c.answer), link.take());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Enter, BoostTest,
+    testing::Values(BoostCase{"Everything", 10, 0, 0, "",
+                              "Тестовый режим: Устанавливаем уровень в 50\r\nЭта команда пока недоступна.\r\n"
+                              "Тестовый режим: Устанавливаем qp в 10000\r\nЭта команда пока недоступна.\r\n"
+                              "Тестовый режим: Устанавливаем train в 350\r\nЭта команда пока недоступна.\r\n"},
+                    BoostCase{"OnlyTrains", 50, 10000, 349, "",
+                              "Тестовый режим: Устанавливаем train в 350\r\nЭта команда пока недоступна.\r\n"},
+                    BoostCase{"NothingMissing", 50, 10000, 350, "", ""},
+                    BoostCase{"Immortal", 102, 0, 0, "", ""},
+                    BoostCase{"GrantedTest", 10, 0, 0, "test", ""},
+                    BoostCase{"GrantedMore", 50, 10000, 0, "test goto",
+                              "Тестовый режим: Устанавливаем train в 350\r\nЭта команда пока недоступна.\r\n"}),
+    [](const testing::TestParamInfo<BoostCase>& info) { return std::string(info.param.name); });
+
 struct NewcomerCase {
     const char* name;
     bool newbie_room;
