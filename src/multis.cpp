@@ -275,14 +275,13 @@ void split(const MultisCall& call, const Words& words)
         call.say("Необходимо указать пароль.\r\n");
         return;
     }
-    // The new account's password follows the rules of a new one, and is not
-    // the name of the character that will hold it.
-    if (!check_new_password(call.user->desc, words.password) || !text_differs(words.password, leaving->name)) {
-        call.say("Новый пароль недопустим.\r\n");
-        return;
-    }
     if (!call.on_another && leaving->pcdata->quest_points < SPLIT_COST) {
         print_to_char(call.user, "У отделяемого персонажа не хватает QP. Необходимо минимум %d qp.\r\n", SPLIT_COST);
+        return;
+    }
+    // The new account's password follows the rules of a new password.
+    if (!check_new_password(call.user->desc, words.password)) {
+        call.say("Новый пароль недопустим.\r\n");
         return;
     }
 
