@@ -37,7 +37,6 @@ namespace {
 
 // A player's act bits.
 constexpr int64_t PLR_PERMIT = 0x100000;   // enters from a site banned with "permit"
-constexpr int64_t PLR_REMORT = 0x10000000; // being reborn as a new character
 // A player's communication bits.
 constexpr int64_t COMM_NOMULTILOGIN = 0x10000000;
 constexpr int64_t COMM_BETA_TESTER = 0x20000000;
