@@ -76,6 +76,7 @@ constexpr int64_t PLR_COLOUR = 0x80000; // a player's act bit: colour on
 constexpr int64_t PLR_LOG = 0x400000;   // every command of the player is logged
 constexpr int64_t ACT_TRUE_NAME = 0x10000000; // shown by his own name in any form
 constexpr int64_t PLR_LOADED = 0x40000;          // loaded from its file for a command, not playing
+constexpr int64_t PLR_REMORT = 0x10000000;       // choosing the class of its next life
 constexpr int64_t ACT_WIZARD = 0x2000000000;     // the wizard class
 
 // Character flags.
@@ -86,6 +87,7 @@ constexpr int64_t COMM_NOMUSIC = 0x40;
 constexpr int64_t COMM_AFK = 0x2000000;
 constexpr int64_t COMM_HELPER = 0x4000000;
 constexpr int64_t COMM_WILLSAVE = 0x8000000;
+constexpr int64_t COMM_MARK = 0x40000000; // came in from another network while the account played
 constexpr int64_t COMM_FURIOUS = 0x800000000;
 constexpr int64_t COMM_CRUSHAGGR = 0x80000000;   // holds its opponent in a grip
 constexpr int64_t COMM_CRUSHVICT = 0x100000000; // held in a grip, on the ground
@@ -175,6 +177,8 @@ constexpr int64_t EX_ONESIDE = 0x1000000; // no reverse exit is made or expected
 constexpr int64_t FORM_SENTIENT = 0x80;
 
 // Race flags.
+constexpr int64_t RACE_REMORT_ONLY = 0x1; // only for characters being reborn
+constexpr int64_t RACE_FIRST_ONLY = 0x2;  // not for characters being reborn
 constexpr int64_t RACE_PC = 0x8; // players may be of the race
 constexpr int64_t RACE_SCOUT_BONUS = 0x800;
 constexpr int64_t RACE_TAIL = 0x2000;
@@ -411,6 +415,8 @@ constexpr uint64_t CONFIG_CATCHTELL = 0x2000000;
 constexpr uint64_t CONFIG_SAVETELL = 0x4000000;
 constexpr uint64_t CONFIG_IGNORETWIT = 0x10000000;
 constexpr uint64_t CONFIG_IGNTRUST = 0x80000000;
+constexpr uint64_t CONFIG_OBJSHOWNAME = 0x800000000;   // object names after their descriptions
+constexpr uint64_t CONFIG_MOBSHOWNAME = 0x1000000000;  // mobile names after their descriptions
 constexpr uint64_t CONFIG_SPELLSPAM = 0x8000000000;
 constexpr uint64_t CONFIG_TRANSLITCMD = 0x2000000000;   // correct the keyboard layout
 constexpr uint64_t CONFIG_LINEFEED = 0x4000000000;      // extra line ends for clients that do not echo

@@ -14,6 +14,7 @@
 #include "lookup.h"
 #include "mem.h"
 #include "names.h"
+#include "nanny.h"
 #include "paths.h"
 #include "platform/files.h"
 #include "save.h"
@@ -419,14 +420,6 @@ bool letters_acceptable(const std::string& name, bool latin)
         if (name.find(name[i]) == i)
             ++distinct;
     return doubles < 3 && has_vowel && has_consonant && triples < 2 && distinct > 2;
-}
-
-bool is_forbidden_name(const char* name)
-{
-    for (BADNAME_DATA* bad = badname_list; bad; bad = bad->next)
-        if (!text_differs(name, bad->name))
-            return true;
-    return false;
 }
 
 bool is_clan_name(const char* name)

@@ -275,21 +275,29 @@ int weapon_skill_percent(CHAR_DATA* ch, int sn)
     return ch->pcdata->learned[sn];
 }
 
+int weapon_class_skill(int weapon_class)
+{
+    ensure_skill_numbers();
+    // By weapon class: exotic, sword, dagger, spear, mace, axe, flail, whip,
+    // polearm, bow, staff, shield, sabre. Exotic weapons and staves have no
+    // skill of their own.
+    const int by_class[] = {0,         gsn_sword, gsn_dagger, gsn_spear,   gsn_mace,
+                            gsn_axe,   gsn_flail, gsn_whip,   gsn_polearm, gsn_bow,
+                            0,         gsn_shield_hit,        gsn_sword};
+    if (weapon_class >= 0 && weapon_class < int(sizeof by_class / sizeof by_class[0]))
+        return by_class[weapon_class];
+    return 0;
+}
+
 int weapon_skill_number(CHAR_DATA* ch, OBJ_DATA* weapon)
 {
     ensure_skill_numbers();
     if (ch && ch->pcdata && ch->form)
         return form_first_skill(ch);
     if (weapon && weapon->item_type == ITEM_WEAPON) {
-        // By weapon class: exotic, sword, dagger, spear, mace, axe, flail,
-        // whip, polearm, bow, staff, shield, sabre. Exotic weapons and
-        // staves have no skill of their own.
-        const int by_class[] = {0,         gsn_sword, gsn_dagger, gsn_spear,   gsn_mace,
-                                gsn_axe,   gsn_flail, gsn_whip,   gsn_polearm, gsn_bow,
-                                0,         gsn_shield_hit,        gsn_sword};
-        int weapon_class = weapon->value[0];
-        if (weapon_class >= 0 && weapon_class < int(sizeof by_class / sizeof by_class[0]))
-            return by_class[weapon_class];
+        const int weapon_class = weapon->value[0];
+        if (weapon_class >= 0 && weapon_class <= 12)
+            return weapon_class_skill(weapon_class);
     }
     return gsn_hand_to_hand;
 }

@@ -32,6 +32,7 @@ struct CLASS_TYPE {
 };
 constexpr int CLASS_COUNT = 4;
 constexpr int CLASS_CASTER = 0x1;
+constexpr int CLASS_NOT_FOR_NEW = 0x2; // not offered to new characters
 extern const CLASS_TYPE class_table[CLASS_COUNT];
 
 // Directions, by exit slot: north, east, south, west, up, down.
