@@ -108,12 +108,12 @@ TEST(TintinLoginTest, ScriptedClientCreatesACharacterAndComesBackWithItsPassword
     const std::string seen = read_file(log);
     size_t at = 0;
     for (const char8_t* text : {u8"Codepage: ", u8"Введите имя (английский вариант)", u8"Выберите расу",
-                                u8"Оружие", u8"[Нажмите Enter для продолжения]", u8"У алтаря", u8"Codepage: ",
-                                u8"Введите пароль", u8"Предыдущее посещение:", u8"У алтаря"}) {
+                                u8"Оружие", u8"[Нажмите Enter для продолжения]", u8"Codepage: ", u8"Введите пароль",
+                                u8"Предыдущее посещение:", u8"[Нажмите Enter для продолжения]"}) {
         at = seen.find(utf8(text), at);
         ASSERT_NE(at, std::string::npos) << "missing " << utf8(text) << " in:\n" << seen;
     }
-    EXPECT_TRUE(fs::exists(server.directory() / "player" / "Tintin"));
+    EXPECT_NE(read_file(server.directory() / "player" / "Tintin").find("\nRoom 3054\n"), std::string::npos);
     EXPECT_TRUE(fs::exists(server.directory() / "ipsec" / "Tintin.ips"));
 }
 
