@@ -5,13 +5,17 @@
 // 250 ms pulse.
 //
 // The server reports a pass only when it overruns the pulse (its "Lag:" log
-// line), so the mean pass cost is taken from the process's CPU time: the
-// game loop is one thread that sleeps out the rest of every pulse, so CPU
-// time over wall time is the mean pass cost over the pulse.
+// line), so the pass cost is taken from the process's CPU time: the game
+// loop is one thread that sleeps out the rest of every pulse, so CPU time
+// over wall time is the mean pass cost over the pulse, and the CPU time of
+// the busiest quarter second bounds the dearest pass or two.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -68,51 +72,78 @@ std::vector<NewCharacter> characters()
 }
 
 struct Login {
-    double total = -1;    // from connect() to the room, seconds; -1 failed
-    double dialogue = -1; // from the code page prompt to the room
+    double connect = -1; // from connect() to the greeting, seconds; -1 failed
+    double dialogue = -1; // from the code page answer to the game's prompt
     std::string failure;
 };
 
 struct Round {
     std::vector<Login> logins;
     double wall = 0, cpu = 0;
+    double busiest = 0; // CPU of the busiest quarter second, over a quarter second
     size_t lag_lines = 0;
+    double worst_lag = 0;
 };
 
-size_t count_lag_lines(const std::string& console, size_t from)
+// The server's lines for passes over the pulse: how many, and the longest
+// in seconds.
+void read_lag_lines(const std::string& console, size_t from, Round& round)
 {
-    size_t count = 0;
-    for (size_t at = console.find("Lag: ", from); at != std::string::npos; at = console.find("Lag: ", at + 1))
-        count++;
-    return count;
+    for (size_t at = console.find("Lag: ", from); at != std::string::npos; at = console.find("Lag: ", at + 1)) {
+        round.lag_lines++;
+        round.worst_lag = std::max(round.worst_lag, atof(console.c_str() + at + 5));
+    }
 }
 
-// All clients at once; each quits when every one is in.
+// Every client is connected and greeted first: the server listens with a
+// short backlog and takes one connection a pulse, so connections beyond
+// the backlog would only wait for the kernel's retries. Then all of them
+// go through the dialogue at once, and quit when every one is in.
 Round run_round(ServerProcess& server, int port, const std::vector<NewCharacter>& chars, bool create)
 {
     Round round;
     round.logins.resize(chars.size());
+    std::vector<std::unique_ptr<TcpDialogue>> dialogues(chars.size());
+    for (size_t i = 0; i < chars.size(); i++) {
+        const auto begun = Clock::now();
+        try {
+            dialogues[i] = std::make_unique<TcpDialogue>(port);
+            dialogues[i]->expect(CODEPAGE_PROMPT, 30000);
+            round.logins[i].connect = seconds_since(begun);
+        } catch (const std::exception& e) {
+            round.logins[i].failure = e.what();
+            dialogues[i].reset();
+        }
+    }
+
     const size_t console_before = server.console().size();
     const double cpu_before = cpu_seconds(server.pid());
     const auto start = Clock::now();
-    std::vector<std::unique_ptr<TcpDialogue>> dialogues(chars.size());
+    std::atomic<bool> running{true};
+    std::thread sampler([&] {
+        double last = cpu_before;
+        while (running) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            const double now = cpu_seconds(server.pid());
+            round.busiest = std::max(round.busiest, (now - last) / PULSE_SECONDS);
+            last = now;
+        }
+    });
     std::vector<std::thread> threads;
     for (size_t i = 0; i < chars.size(); i++) {
+        if (!dialogues[i])
+            continue;
         threads.emplace_back([&, i] {
             Login& login = round.logins[i];
             const auto begun = Clock::now();
             try {
-                dialogues[i] = std::make_unique<TcpDialogue>(port);
                 TcpDialogue& d = *dialogues[i];
-                d.expect(CODEPAGE_PROMPT, 60000);
-                const auto greeted = Clock::now();
-                d.answer("2", NAME_PROMPT);
+                d.answer("10", NAME_PROMPT);
                 if (create)
                     d.create(chars[i]);
                 else
                     d.log_in(chars[i].name, chars[i].password);
-                login.dialogue = seconds_since(greeted);
-                login.total = seconds_since(begun);
+                login.dialogue = seconds_since(begun);
             } catch (const std::exception& e) {
                 login.failure = e.what();
             }
@@ -122,35 +153,42 @@ Round run_round(ServerProcess& server, int port, const std::vector<NewCharacter>
         t.join();
     round.wall = seconds_since(start);
     round.cpu = cpu_seconds(server.pid()) - cpu_before;
-    round.lag_lines = count_lag_lines(server.console(), console_before);
+    running = false;
+    sampler.join();
+    read_lag_lines(server.console(), console_before, round);
 
+    threads.clear();
     for (auto& d : dialogues) {
         if (!d)
             continue;
-        try {
-            d->say("quit");
-            d->expect_closed();
-        } catch (const std::exception&) {
-        }
+        threads.emplace_back([&d] {
+            try {
+                d->say("quit");
+                d->expect_closed();
+            } catch (const std::exception&) {
+            }
+        });
     }
+    for (std::thread& t : threads)
+        t.join();
     return round;
 }
 
 void report(const char* title, const Round& round)
 {
-    std::vector<double> total, dialogue;
+    std::vector<double> connect, dialogue;
     size_t failed = 0;
     for (const Login& login : round.logins) {
-        if (login.total < 0) {
+        if (login.dialogue < 0) {
             if (failed++ == 0)
                 fprintf(stderr, "first failure: %s\n", login.failure.c_str());
             continue;
         }
-        total.push_back(login.total);
+        connect.push_back(login.connect);
         dialogue.push_back(login.dialogue);
     }
-    printf("%s: %zu of %zu clients in, %zu failed, %.1f s for all\n", title, total.size(), round.logins.size(),
-           failed, round.wall);
+    printf("%s: %zu of %zu clients in, %zu failed; all in within %.2f s\n", title, dialogue.size(),
+           round.logins.size(), failed, round.wall);
     auto line = [](const char* what, std::vector<double> v) {
         if (v.empty())
             return;
@@ -158,14 +196,18 @@ void report(const char* title, const Round& round)
         double sum = 0;
         for (double x : v)
             sum += x;
-        printf("  %-40s min %6.2f  median %6.2f  mean %6.2f  max %6.2f s\n", what, v.front(), v[v.size() / 2],
+        printf("  %-44s min %6.2f  median %6.2f  mean %6.2f  max %6.2f s\n", what, v.front(), v[v.size() / 2],
                sum / double(v.size()), v.back());
     };
-    line("login time, connect to room:", total);
-    line("dialogue time, code page prompt to room:", dialogue);
-    printf("  server pass cost while they log in: mean %.4f of the pulse (%.2f s CPU over %.0f pulses)\n",
-           round.cpu / round.wall, round.cpu, round.wall / PULSE_SECONDS);
-    printf("  passes over the pulse (\"Lag:\" lines): %zu\n", round.lag_lines);
+    line("connect to greeting, one client at a time:", connect);
+    line("login, code page answer to the game's prompt:", dialogue);
+    printf("  server pass cost while they log in: mean %.4f of the pulse (%.2f s CPU in %.0f pulses),\n"
+           "  busiest quarter second %.4f\n",
+           round.cpu / round.wall, round.cpu, round.wall / PULSE_SECONDS, round.busiest);
+    printf("  passes over the pulse (the server's \"Lag:\" lines): %zu", round.lag_lines);
+    if (round.lag_lines)
+        printf(", the longest %.3f s = %.2f pulses", round.worst_lag, round.worst_lag / PULSE_SECONDS);
+    printf("\n");
 }
 
 } // namespace
@@ -187,7 +229,7 @@ int main()
     const double idle = (cpu_seconds(server.pid()) - idle_before) / seconds_since(idle_start);
 
     const std::vector<NewCharacter> chars = characters();
-    printf("%d clients logging in at once; the server accepts one connection a pulse\n", CLIENTS);
+    printf("%d clients log in at once\n", CLIENTS);
     printf("idle server pass cost: mean %.4f of the pulse\n", idle);
     const Round created = run_round(server, port, chars, true);
     report("new characters", created);
