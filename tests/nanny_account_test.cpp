@@ -501,6 +501,34 @@ TEST_F(NannyAccountTest, ThePasswordOfARegisteredCharacter)
     EXPECT_EQ(nullptr, character(back));
 }
 
+// The rules let a password begin with "-" or "?": only the bare sign is a
+// command at a secret prompt.
+TEST_F(NannyAccountTest, SecretsMayBeginWithTheSignsOfCommands)
+{
+    for (const char* password : {"-Abc12", "?Abc12"}) {
+        SCOPED_TRACE(password);
+        ASSERT_TRUE(check_new_password(nullptr, password));
+        LOGIN_DATA& anna = make_account("Anna", {"Anna"});
+        anna.set_password(password);
+        anna.set_restore_info("Температура?", "-5");
+        save(anna);
+
+        LogCapture log;
+        LoginDialogue& dialogue = named("Anna");
+        EXPECT_FALSE(contains(dialogue.type(password), "Неправильный"));
+        EXPECT_TRUE(contains(log.text(), "Loading Anna.")) << log.text();
+
+        LoginDialogue& another = open_at(&NannyObj::GET_MAIN_CHAR_NAME);
+        another.type("Anna");
+        another.type(password);
+        EXPECT_EQ("GET_ENG_NAME", state_of(another));
+
+        LoginDialogue& restoring = named("Anna");
+        restoring.type("?");
+        EXPECT_TRUE(contains(restoring.type("-5"), "Ответ принят."));
+    }
+}
+
 TEST_F(NannyAccountTest, APlayerFileThatWentMissingOrBrokeAfterTheName)
 {
     make_account("Anna", {"Anna"});
