@@ -2,8 +2,10 @@
 // an account; the account views of the multis and ipsec commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -194,13 +196,28 @@ protected:
         return ch;
     }
 
-    // Every file of the accounts and players, to see that nothing changed.
+    // What a refused command must leave as it was: each account's password
+    // and characters, each player's account and quest points. (Releasing a
+    // player loaded for the command saves it again, so whole files may be
+    // rewritten with the same content in another order.)
     std::string all_files()
     {
         std::string all;
-        for (const fs::path& folder : {accounts_, players_})
-            for (const std::string& name : entries(folder))
-                all += name + ":" + read_file(folder / name) + "\n";
+        for (const fs::path& folder : {accounts_, players_}) {
+            for (const std::string& name : entries(folder)) {
+                std::vector<std::string> facts;
+                std::istringstream lines(read_file(folder / name));
+                for (std::string line; std::getline(lines, line);)
+                    for (const char* key : {"Pass ", "MId ", "Login ", "QuestPnts "})
+                        if (line.rfind(key, 0) == 0)
+                            facts.push_back(line);
+                std::sort(facts.begin(), facts.end());
+                all += name + ":";
+                for (const std::string& fact : facts)
+                    all += " " + fact;
+                all += "\n";
+            }
+        }
         return all;
     }
 

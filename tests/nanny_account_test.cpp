@@ -902,8 +902,10 @@ TEST_F(NannyAccountTest, ContinuingFromAnotherNetworkWhileOneOfTheAccountPlays)
     w.ivan->pcdata->login.name = "Anna";
     w.ivan->pcdata->login.id = anna.id;
 
-    // Link-dead: taken over at once, marked.
+    // Link-dead: taken over at once, marked. (The one in the game is this
+    // very character: another one would be asked to quit first.)
     LoginDialogue& taking = named("Boris");
+    w.ivan->id = character(taking)->id;
     taking.go_to(&NannyObj::CHANGE_SUBNET);
     taking.type("y");
     EXPECT_NE("BREAK_CONNECT", state_of(taking));

@@ -520,9 +520,14 @@ TEST_F(NannySkillsTest, DefaultSetLeadsToTheWeaponAndStepsBackUndone)
     EXPECT_TRUE(contains(type("меч"), "Оружие недоступно или неправильный ввод.\r\n"));
     EXPECT_TRUE(contains(type("exotic"), "Оружие недоступно или неправильный ввод.\r\n"));
     EXPECT_TRUE(dialogue->at(&NannyObj::PICK_WEAPON));
-    type("dag");
-    EXPECT_EQ(40, ch()->pcdata->learned[gsn_dagger]);
-    EXPECT_EQ(nullptr, ch()->pcdata->saved_skills);
+    // The weapon chosen, the character enters the game.
+    CHAR_DATA* bob = ch();
+    ASSERT_TRUE(bob->pcdata->login.set_password(bob, "Abcd12")) << "as the skipped password step does";
+    const std::string entering = type("dag");
+    ASSERT_FALSE(dialogue->closed()) << entering;
+    EXPECT_EQ(nullptr, dialogue->nanny());
+    EXPECT_EQ(40, bob->pcdata->learned[gsn_dagger]);
+    EXPECT_EQ(nullptr, bob->pcdata->saved_skills);
 }
 
 TEST_F(NannySkillsTest, FinishingTheGroupsNeedsEnoughPoints)

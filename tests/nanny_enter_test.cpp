@@ -268,8 +268,7 @@ TEST_F(EnterTest, ALinkDeadCharacterIsTakenOverWithoutAQuestion)
 {
     LoginDialogue dialogue(fake);
     CHAR_DATA* copy = logging_in_as(dialogue, w.ivan);
-    if (find_playing_account_char(w.ivan->pcdata->login.id, "Ivan") != w.ivan)
-        GTEST_SKIP() << "needs the account's playing character";
+    ASSERT_EQ(w.ivan, find_playing_account_char(w.ivan->pcdata->login.id, "Ivan"));
     const size_t live = char_pool().live_count();
     dialogue.go_to(&NannyObj::QUIT_REENTER);
     const std::string said = dialogue.take();
@@ -348,8 +347,7 @@ TEST_F(EnterTest, AnotherCharacterOfTheAccountPlayingAsksToBreakIn)
     playing(maria_link, w.maria);
     LoginDialogue dialogue(fake);
     CHAR_DATA* ch = logging_in(dialogue, "Olga", "Ольг|а|и|е|у|ой|е", 10, "Maria", w.maria->pcdata->login.id);
-    if (find_playing_account_char(ch->pcdata->login.id, "Maria") != w.maria)
-        GTEST_SKIP() << "needs the account's playing character";
+    ASSERT_EQ(w.maria, find_playing_account_char(ch->pcdata->login.id, "Maria"));
     dialogue.go_to(&NannyObj::QUIT_REENTER);
     EXPECT_TRUE(dialogue.at(&NannyObj::BREAK_CONNECT));
     EXPECT_FALSE(maria_link.closed());
