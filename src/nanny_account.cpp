@@ -275,11 +275,13 @@ void NannyObj::NANNY_GET_OLD_PASSWORD::handle(NannyObj& n)
         return;
     }
     if (loaded != 3) {
-        write_raw(n, "Обнаружены повреждения в файле сохранения персонажа.\r\n"
+        // Expanded, not raw: the text holds colour codes.
+        write_to_desc("Обнаружены повреждения в файле сохранения персонажа.\r\n"
                      "Во избежание дальнейшей порчи процесс загрузки прерван.\r\n"
                      "Для восстановления персонажа создайте нового и напишите\r\n"
                      "ноту {DБессмертным{w от его имени (указав в ноте также имя\r\n"
-                     "пострадавшего персонажа).\r\n");
+                      "пострадавшего персонажа).\r\n",
+                      n.connection);
         close_descriptor(n.connection);
         return;
     }

@@ -52,9 +52,10 @@ constexpr int SERVER_REVISION = 2900;
 // network is asked before it enters again.
 constexpr int64_t SUBNET_CHANGE_WINDOW = 1200;
 
+// Colour codes in a refusal are expanded: sent raw they would show as text.
 void refuse(DESCRIPTOR_DATA* d, const char* text)
 {
-    write_to_buffer(d, text, 0);
+    write_to_desc(text, d);
     close_descriptor(d);
 }
 
