@@ -246,8 +246,8 @@ void NannyObj::NANNY_GET_OLD_PASSWORD::handle(NannyObj& n)
         account->save();
     }
     if (!accepted) {
-        // Old player files may hold an empty password, which reads as the
-        // hash of an empty text: that account has no password either.
+        // An account saved with the hash of an empty text (as older
+        // versions stored an empty password) has no password either.
         if (account->password.length() == 0 || (!typed && account->check_password(""))) {
             if (account->restore_answer.length() > 0) {
                 write_raw(n, "У этого персонажа нет пароля. Ответьте на контрольный вопрос, чтобы получить\r\n"
