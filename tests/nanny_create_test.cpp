@@ -706,7 +706,8 @@ TEST_F(NannyEntryNamesTest, OldCharacterGetsItsTransliteratedName)
     char owner[MAX_NAME_LENGTH + 1];
     ASSERT_TRUE(read_name_file(path.c_str(), owner));
     EXPECT_STREQ("Boris", owner);
-    EXPECT_TRUE(contains(log.text(), std::string("Conflict resolved for '") + translit + "' for 'Boris' instead 'Ivan'."));
+    EXPECT_TRUE(
+        contains(log.text(), std::string("Conflict resolved for '") + translit + "' for 'Boris' instead 'Ivan'."));
 }
 
 // ---------------------------------------------------------------------------
