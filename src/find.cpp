@@ -10,12 +10,14 @@
 #include <cstring>
 #include <string>
 
+#include "act_comm.h"
 #include "arguments.h"
 #include "comm.h"
 #include "db.h"
 #include "grammar.h"
 #include "iterator_stack.h"
 #include "mem.h"
+#include "labirint.h"
 #include "names.h"
 #include "newolc.h"
 #include "paths.h"
@@ -31,8 +33,6 @@ namespace {
 
 constexpr int WORD_SIZE = TargetSpec::NAME_SIZE;
 constexpr int SEND_BUFFER_SIZE = 4608;
-// raw_quit: no messages or log line, no file check.
-constexpr int QUIT_SILENTLY = 3;
 
 bool is_latin_letter(unsigned char c)
 {
@@ -775,7 +775,7 @@ void LoadedPlayer::release()
     ch_ = nullptr;
     if (ch && ch->valid && (ch->act & PLR_LOADED)) {
         OutputMute mute;
-        raw_quit(ch, QUIT_SILENTLY);
+        raw_quit(ch, QUIT_SILENT | QUIT_SAVE);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "paths.h"
 #include "platform/files.h"
 #include "russian.h"
+#include "labirint.h"
 #include "service_standins.h"
 #include "save.h"
 #include "util.h"

@@ -9,6 +9,7 @@
 
 struct CHAR_DATA;
 struct DESCRIPTOR_DATA;
+struct RACE_DATA;
 
 // One character of an account.
 struct LoginMulti {
@@ -102,6 +103,8 @@ struct LOGIN_DATA {
     // The account file's path; false for a name that cannot be a file.
     bool file_path(char* out, unsigned size) const;
 
+    // The list of the account's characters (the multis command).
+    void show_multis(CHAR_DATA* viewer) const;
     // Views of the rules and the history for the ipsec command.
     void show_access_rules(CHAR_DATA* viewer) const;
     void show_history(CHAR_DATA* viewer) const;
@@ -141,3 +144,18 @@ bool note_exit(CHAR_DATA* ch);
 // After a Russian rename: the account's list of characters takes the new
 // nominative, and the account is saved.
 bool update_multi_rus_name(CHAR_DATA* ch);
+
+// What the list of an account's characters shows of one of them.
+struct PlayerSummary {
+    String eng;
+    String rus; // declinable
+    RACE_DATA* race = nullptr;
+    int sex = 0;
+    int level = 0;
+    int classes = 0; // how many the character has had
+    int64_t act = 0;
+    char class_column[8] = {}; // as the who list shows it
+};
+// From the player in the game, else from the player file; false when the
+// file is not a whole player section.
+bool read_player_summary(const char* name, PlayerSummary& out);

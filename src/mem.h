@@ -87,6 +87,7 @@ constexpr int64_t COMM_NOMUSIC = 0x40;
 constexpr int64_t COMM_AFK = 0x2000000;
 constexpr int64_t COMM_HELPER = 0x4000000;
 constexpr int64_t COMM_WILLSAVE = 0x8000000;
+constexpr int64_t COMM_MARK = 0x40000000; // came in from another network while the account played
 constexpr int64_t COMM_FURIOUS = 0x800000000;
 constexpr int64_t COMM_CRUSHAGGR = 0x80000000;   // holds its opponent in a grip
 constexpr int64_t COMM_CRUSHVICT = 0x100000000; // held in a grip, on the ground

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
+constexpr int64_t MUD_NEWBIELOCK = 0x1;   // no new characters may be created
 constexpr int64_t MUD_WIZLOCK = 0x2;      // only immortals may enter
+constexpr int64_t MUD_BETALOCK = 0x4;     // only immortals and beta testers may enter
 constexpr int64_t MUD_LOG_ALL = 0x8;      // every command is logged
 constexpr int64_t MUD_LOCALHOST = 0x10;   // connections are logged as 127.0.0.1
 constexpr int64_t MUD_SHUTDOWN = 0x20;    // the game loop ends after this pass

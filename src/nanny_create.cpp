@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "act_comm.h"
 #include "arguments.h"
 #include "comm.h"
 #include "db.h"

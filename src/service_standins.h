@@ -283,15 +283,62 @@ void quest_on_char_extracted(CHAR_DATA* ch);
 extern UNDEAD_DATA* undead_list;
 
 // ---------------------------------------------------------------------------
-// Stand-ins for quitting and entering the game (standins_find.cpp).
-// Takes a player out of the game. Flags: 1 no messages or log line, 2 no
-// file check, 4 hidden messages. Until quitting exists the character only
-// leaves the world; tests may answer for it.
-void raw_quit(CHAR_DATA* ch, int flags);
-extern void (*raw_quit_answer)(CHAR_DATA* ch, int flags);
-// Places a character entering the game (waiting: in the waiting room). Until
-// then every one enters at the temple.
-void load_to_room(CHAR_DATA* ch, bool waiting);
+// Stand-ins for entering and leaving the game (standins_enter.cpp).
+
+// Entering: penalties that ran out are lifted.
+void expire_penalties(CHAR_DATA* ch);
+// Experience per level for the creation points (-1: the character's own).
+int level_exp_cost(CHAR_DATA* ch, int points);
+// The character forgets and is forgotten by everyone it remembered.
+void forget_all(CHAR_DATA* ch);
+// Mode 0 adds the word to the blank-separated list, mode 1 removes it; the
+// words pushed out, or null.
+char* word_list_update(char*& list, const char* word, int mode, int maximum);
+// An act() line to every playing character in the level range whose
+// channels the filter bits do not exclude.
+void announcef(CHAR_DATA* actor, const void* first, const void* second, int min_level, int max_level, int filter,
+               const char* format, ...) __attribute__((format(printf, 7, 8)));
+// The account's vote mark of a finished poll is cleared.
+void clear_outdated_vote(CHAR_DATA* ch);
+// The script function "system_player_entergame_init" with the character.
+void call_entergame_script(CHAR_DATA* ch);
+// The helper and tester flags follow their lists.
+void update_helper_status(CHAR_DATA* ch);
+void update_tester_status(CHAR_DATA* ch);
+void rebuild_note_lists(CHAR_DATA* ch);
+// The clan's member record of the player, made when missing.
+struct CLANPLR_DATA;
+CLANPLR_DATA* clan_member_record(CHAR_DATA* ch);
+// Running games learn that the character entered or left.
+void games_on_enter_world(CHAR_DATA* ch);
+void games_on_quit(CHAR_DATA* ch);
+void show_players_online(CHAR_DATA* ch);
+void show_waiting_notes(CHAR_DATA* ch, int flags);
+
+// Quitting. False, after its warning, while the player trades at the auction.
+bool auction_quit_check(CHAR_DATA* ch);
+void auction_on_quit(CHAR_DATA* ch);
+void chat_on_quit(CHAR_DATA* ch);
+void card_game_leave(CHAR_DATA* ch);
+void clan_member_refresh_on_quit(CHAR_DATA* ch);
+// A druid's forests go with him.
+void release_forests(CHAR_DATA* ch);
+void school_quit(CHAR_DATA* ch);
+void arena_on_quit(CHAR_DATA* ch);
+void war_leave(CHAR_DATA* ch);
+// The guardian links of script variables between two players dissolve.
+void dissolve_guardian_links(CHAR_DATA* ch);
+// A mortal drops or loses what does not stay over a quit.
+void drop_for_quit(CHAR_DATA* ch);
+
+// Placing: the character's copy of a labyrinth room (null: none made).
+ROOM_INDEX_DATA* labyrinth_clone_room(CHAR_DATA* ch, int vnum);
+bool is_school_room(ROOM_INDEX_DATA* room);
+// The school copy of a saved school room, with its teacher; null: none.
+ROOM_INDEX_DATA* school_clone_room(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
+// The area's and the room's "ENTER" events and the greetings with
+// "entergame"; true when a handler turned the character away.
+bool raise_entergame_events(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for the object records of player files (standins_player_objects.cpp).

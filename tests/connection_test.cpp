@@ -1,6 +1,10 @@
 // Accepting and closing connections over scripted sockets.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "codepage.h"
 #include "comm.h"
 #include "iterator_stack.h"
@@ -9,6 +13,7 @@
 #include "mudstate.h"
 #include "nanny.h"
 #include "paths.h"
+#include "save.h"
 #include "support/fake_sockets.h"
 #include "support/log_capture.h"
 
@@ -121,6 +126,47 @@ TEST_F(ConnectionTest, ThirdConnectionFromOneAddressIsWarnedAboutTheOthers)
     EXPECT_EQ(pending(elsewhere).find("Warning"), std::string::npos);
     DESCRIPTOR_DATA* service = accept_from("10.1.1.1", PORT_SERVICE);
     EXPECT_EQ(pending(service).find("Warning"), std::string::npos);
+}
+
+// Where another connection from the address stands in its login dialogue.
+TEST_F(ConnectionTest, TheOtherConnectionsLoginStepIsNamed)
+{
+    const struct {
+        const char* label;
+        std::vector<const char*> lines; // typed by the other connection
+        bool named;                     // it names a character first
+        NannyObj::State* (*state)(NannyObj&); // where it is put then, or null
+        const char* shown;
+    } cases[] = {
+        {"code page", {}, false, nullptr, "(null) [login]\r\n"},
+        {"name", {"2"}, false, nullptr, "(null) [login]\r\n"},
+        {"after a bad code page", {"12"}, false, nullptr, "(null) [login]\r\n"},
+        {"new character", {"2", "create"}, false, nullptr, "(null) [new character generation]"},
+        {"password", {"2"}, true, [](NannyObj& m) -> NannyObj::State* { return &m.CHECK; }, "Boris [login]\r\n"},
+        {"breaking in", {"2"}, true, [](NannyObj& m) -> NannyObj::State* { return &m.BREAK_CONNECT; },
+         "Boris [waiting reconnect]\r\n"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string address = "10.4.0." + std::to_string(++n);
+        DESCRIPTOR_DATA* other = accept_from(address);
+        ASSERT_NE(other, nullptr) << c.label;
+        for (const char* line : c.lines) {
+            strcpy(other->command, line);
+            other->nanny->handle_input(other->command);
+        }
+        if (c.named) {
+            ASSERT_NE(create_player_char("Boris", other), nullptr) << c.label;
+        }
+        if (c.state)
+            other->nanny->set_state(c.state(*other->nanny));
+        DESCRIPTOR_DATA* newcomer = accept_from(address);
+        EXPECT_NE(pending(newcomer).find("Warning: found connections from the same IP:\r\n" + std::string(c.shown)),
+                  std::string::npos)
+            << c.label << ": " << pending(newcomer);
+        close_descriptor(newcomer);
+        close_descriptor(other);
+    }
 }
 
 TEST_F(ConnectionTest, PlayerInTheLimboAreaIsShownThere)

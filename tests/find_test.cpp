@@ -43,34 +43,18 @@ void write_player_file(const char* name)
                std::string("#PLAYER\nName ") + name + "~\nEnd\n\n#END\n");
 }
 
-struct QuitCall {
-    CHAR_DATA* ch;
-    int flags;
-    bool muted;
-};
-std::vector<QuitCall> quit_calls;
-
-void answer_quit(CHAR_DATA* ch, int flags)
-{
-    quit_calls.push_back({ch, flags, (mud_state & MUD_OUTPUTLOCK) != 0});
-    remove_char_from_world(ch);
-}
-
 class FindTest : public ::testing::Test {
 protected:
     FindTest()
     {
-        quit_calls.clear();
         fs::create_directories(scratch_directory() / "player");
         write_player_file("Petr");
-        raw_quit_answer = answer_quit;
         cap.attach(w.ivan);
         // Whatever the sky, the forest is seen from the city.
         w.glade->room_flags = w.thicket->room_flags = ROOM_LIGHT;
     }
     ~FindTest() override
     {
-        raw_quit_answer = nullptr;
         fs::remove_all(scratch_directory() / "player");
     }
 
@@ -514,6 +498,7 @@ TEST_F(FindTest, LoadedPlayerIsQuitSilentlyWhenReleased)
 {
     const size_t live = char_pool().live_count();
     CHAR_DATA* petr;
+    LogCapture log;
     {
         LoadedPlayer handle;
         handle.load("pETR");
@@ -521,16 +506,13 @@ TEST_F(FindTest, LoadedPlayerIsQuitSilentlyWhenReleased)
         ASSERT_NE(petr, nullptr);
         EXPECT_STREQ(petr->name, "Petr");
         EXPECT_TRUE(petr->act & PLR_LOADED);
-        EXPECT_EQ(petr->in_room, w.temple);
+        EXPECT_EQ(petr->in_room, w.altar) << "no saved room: the default entry room";
         EXPECT_EQ(char_list, petr);
         EXPECT_EQ(player_list, petr);
         EXPECT_EQ(get_or_load_player("petr"), petr) << "now online";
-        EXPECT_TRUE(quit_calls.empty());
+        EXPECT_TRUE(petr->valid);
     }
-    ASSERT_EQ(quit_calls.size(), 1u);
-    EXPECT_EQ(quit_calls[0].ch, petr);
-    EXPECT_EQ(quit_calls[0].flags, 3);
-    EXPECT_TRUE(quit_calls[0].muted);
+    EXPECT_EQ(log.text().find("Petr has quit."), std::string::npos) << "quit silently";
     EXPECT_FALSE(mud_state & MUD_OUTPUTLOCK);
     EXPECT_FALSE(petr->valid);
     EXPECT_EQ(char_pool().live_count(), live);
@@ -544,8 +526,7 @@ TEST_F(FindTest, LoadedPlayerHandleOnAnOnlineOrMissingPlayer)
     handle.load("maria");
     EXPECT_EQ(handle.get(w.ivan), w.maria);
     handle.release();
-    EXPECT_TRUE(quit_calls.empty()) << "an online player stays";
-    EXPECT_TRUE(w.maria->valid);
+    EXPECT_TRUE(w.maria->valid) << "an online player stays";
 
     handle.load("Nobody");
     EXPECT_EQ(handle.get(w.ivan), nullptr);
@@ -565,7 +546,7 @@ TEST_F(FindTest, LoadedPlayerHandleOnAnOnlineOrMissingPlayer)
     EXPECT_EQ(handle.get(w.ivan), nullptr);
     EXPECT_EQ(cap.take(w.ivan), "Такой персонаж не найден.\r\n");
     handle.release();
-    EXPECT_TRUE(quit_calls.empty());
+    EXPECT_EQ(char_pool().live_count(), live);
 }
 
 TEST_F(FindTest, BadNamesNeverReachTheFileSystem)

@@ -687,22 +687,17 @@ TEST_F(NannyEntryNamesTest, OldCharacterGetsItsTransliteratedName)
 
     // A younger one gives it up and leaves the game.
     world.ivan->id = ch()->id + 1;
-    static CHAR_DATA* quit;
-    static int quit_flags;
-    quit = nullptr;
-    raw_quit_answer = [](CHAR_DATA* who, int flags) {
-        quit = who;
-        quit_flags = flags;
-    };
+    CHAR_DATA* younger = world.ivan;
     LogCapture log;
     EXPECT_FALSE(check());
-    raw_quit_answer = nullptr;
-    EXPECT_EQ(world.ivan, quit);
-    EXPECT_EQ(1 | 2, quit_flags);
+    bool still_playing = false;
+    for (CHAR_DATA* p = player_list; p; p = p->next_player)
+        still_playing |= p == younger;
+    EXPECT_FALSE(still_playing) << "the younger holder leaves the game";
+    world.ivan = nullptr;
     char declined[1024];
     make_name_declension(translit, declined, SEX_MALE);
     EXPECT_STREQ(declined, ch()->short_descr);
-    EXPECT_STREQ("Ivan", world.ivan->short_descr);
     char owner[MAX_NAME_LENGTH + 1];
     ASSERT_TRUE(read_name_file(path.c_str(), owner));
     EXPECT_STREQ("Boris", owner);

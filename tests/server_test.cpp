@@ -1,5 +1,5 @@
 // The real program on a loopback port: start-up, lines in several code
-// pages taken one per pulse, clients that misbehave, and the orderly end.
+// pages taken one by one, clients that misbehave, and the orderly end.
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
@@ -8,65 +8,58 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <netinet/in.h>
-#include <regex>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
+#include "codepage.h"
 #include "support/files.h"
 #include "support/server_process.h"
 
 namespace {
 
 constexpr int TIMEOUT_MS = 10000;
-const std::string CODEPAGE_PROMPT = "(0-9):";
+const std::string CODEPAGE_PROMPT = "Codepage: ";
 
-// "привет" in the client code pages, and as the server holds it.
-const std::string HELLO_UTF8 = "\xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82";
-const std::string HELLO_KOI8 = "\xd0\xd2\xc9\xd7\xc5\xd4";
-const std::string HELLO_CP1251_BYTES = "(EF F0 E8 E2 E5 F2)";
+// "СОЗДАТЬ" as a UTF-8 client types it, "создать" as a DOS (866) one does.
+const std::string CREATE_UTF8 = "\xd0\xa1\xd0\x9e\xd0\x97\xd0\x94\xd0\x90\xd0\xa2\xd0\xac";
+const std::string CREATE_866 = "\xe1\xae\xa7\xa4\xa0\xe2\xec";
+// Rows of the code page menu.
+constexpr int ROW_866 = 2;
+constexpr int ROW_UTF8 = 9;
 
-// The pass numbers of the echoed lines, in order.
-std::vector<unsigned> passes(const std::string& text)
+// What the server says, as the client of the row reads it.
+std::string as_read(int row, const char* cp1251_text)
 {
-    std::vector<unsigned> numbers;
-    static const std::regex echo(R"(\[(\d+)\] )");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), echo); it != std::sregex_iterator(); ++it)
-        numbers.push_back(unsigned(std::stoul((*it)[1])));
-    return numbers;
+    return convert_output_text(codepage_table[row], cp1251_text);
 }
 
-void choose_codepage(Client& client, const char* number, const char* name)
-{
-    ASSERT_NE(client.read_until(CODEPAGE_PROMPT, TIMEOUT_MS).find(CODEPAGE_PROMPT), std::string::npos);
-    client.send(std::string(number) + "\r\n");
-    ASSERT_NE(client.read_until(name, TIMEOUT_MS).find(name), std::string::npos);
-}
-
-TEST(ServerProcessTest, LinesAreConvertedAndTakenOnePerPulse)
+// On a test server nobody may create a character: the request is answered
+// and the connection closed, so it shows that the word arrived intact.
+TEST(ServerProcessTest, LinesAreTakenOneByOneInTheirClientsCodePage)
 {
     ServerProcess server;
     const int port = free_loopback_port();
-    server.start({std::to_string(port)});
+    server.start({"-test", std::to_string(port)});
     ASSERT_TRUE(server.wait_until_listening(port, TIMEOUT_MS)) << server.console();
+    const std::string refusal = "Извините, но тестовый сервер открыт только для тестеров.\r\n";
 
-    Client utf8(port), koi8(port);
-    ASSERT_TRUE(utf8.connected() && koi8.connected());
-    choose_codepage(utf8, "9", "UTF8");
-    choose_codepage(koi8, "0", "KOI-8");
+    Client utf8(port), dos(port);
+    ASSERT_TRUE(utf8.connected() && dos.connected());
+    ASSERT_NE(utf8.read_until(CODEPAGE_PROMPT, TIMEOUT_MS).find(CODEPAGE_PROMPT), std::string::npos);
+    ASSERT_NE(dos.read_until(CODEPAGE_PROMPT, TIMEOUT_MS).find(CODEPAGE_PROMPT), std::string::npos);
 
-    // Three lines in one packet come out on three consecutive passes.
-    utf8.send(HELLO_UTF8 + "\r\nsecond\r\nthird\r\n");
-    std::string echoed = utf8.read_until("third (", TIMEOUT_MS);
-    EXPECT_NE(echoed.find(HELLO_UTF8 + " " + HELLO_CP1251_BYTES), std::string::npos) << echoed;
-    std::vector<unsigned> numbers = passes(echoed);
-    ASSERT_EQ(numbers.size(), 3u) << echoed;
-    EXPECT_EQ(numbers[1], numbers[0] + 1);
-    EXPECT_EQ(numbers[2], numbers[1] + 1);
+    // Lines of one packet are taken one at a time: each is converted by the
+    // code page the line before it chose.
+    dos.send("3\r\n" + CREATE_866 + "\r\n");
+    const std::string name_prompt = as_read(ROW_866, "Введите имя Вашего персонажа: ");
+    std::string answer = dos.read_until(as_read(ROW_866, refusal.c_str()), TIMEOUT_MS);
+    EXPECT_NE(answer.find(name_prompt + "\r\n" + as_read(ROW_866, refusal.c_str())), std::string::npos) << answer;
 
-    koi8.send(HELLO_KOI8 + "\r\n");
-    echoed = koi8.read_until(")\r\n", TIMEOUT_MS);
-    EXPECT_NE(echoed.find(HELLO_KOI8 + " " + HELLO_CP1251_BYTES), std::string::npos) << echoed;
+    utf8.send("\r\n10\r\n");
+    answer = utf8.read_until(as_read(ROW_UTF8, "Введите имя"), TIMEOUT_MS);
+    EXPECT_NE(answer.find("\r\n1. KOI-8 "), std::string::npos) << "an empty line shows the menu again";
+    EXPECT_NE(answer.find(as_read(ROW_UTF8, "Введите имя Вашего персонажа: ")), std::string::npos) << answer;
 
     // One client hangs up in the middle of a line, another never reads.
     {
@@ -79,8 +72,9 @@ TEST(ServerProcessTest, LinesAreConvertedAndTakenOnePerPulse)
         flood += "line that nobody will read back " + std::to_string(i) + "\r\n";
     deaf.send(flood);
 
-    utf8.send("still here\r\n");
-    EXPECT_NE(utf8.read_until("still here (", TIMEOUT_MS).find("still here ("), std::string::npos);
+    utf8.send(CREATE_UTF8 + "\r\n");
+    answer = utf8.read_until(as_read(ROW_UTF8, refusal.c_str()), TIMEOUT_MS);
+    EXPECT_NE(answer.find(as_read(ROW_UTF8, refusal.c_str())), std::string::npos) << answer;
 
     server.signal(SIGTERM);
     EXPECT_EQ(server.wait_for_exit(TIMEOUT_MS), 0);

@@ -1,0 +1,102 @@
+// Leaving the game.
+#include "act_comm.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "act.h"
+#include "comm.h"
+#include "forms.h"
+#include "login.h"
+#include "mem.h"
+#include "movement.h"
+#include "objlimits.h"
+#include "paths.h"
+#include "save.h"
+#include "service_standins.h"
+#include "skills.h"
+#include "stats.h"
+#include "util.h"
+#include "wiznet.h"
+
+namespace {
+
+constexpr int64_t WIZ_LOGINS = 0x4;
+// Players who see the arrivals and departures of others.
+constexpr int ANNOUNCE_FILTER = 0x1E02;
+
+// Saves the player without touching its file's times: a quit is no change
+// the file's date should show.
+void save_keeping_file_times(CHAR_DATA* ch)
+{
+    char path[1024];
+    struct stat before;
+    if (!player_file_path(path, sizeof path, mud.path[PATH_PLAYER_DIR], ch->name) || stat(path, &before) != 0) {
+        log("raw_quit: can't stat() %s!", *path ? path : ch->name);
+        return;
+    }
+    save_character(ch);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    utimensat(AT_FDCWD, path, times, 0);
+}
+
+void say_goodbye(CHAR_DATA* ch, int flags)
+{
+    const bool previous = form_view_swap(false);
+    if (!(flags & QUIT_HIDDEN))
+        write_to_char("Увы, но всё хорошее рано или поздно заканчивается.\r\n", ch);
+    log("%s has quit.", ch->name);
+    if (ch->level <= LEVEL_HERO && !(flags & QUIT_HIDDEN)) {
+        announcef(ch, nullptr, nullptr, 0, MAX_LEVEL, ANNOUNCE_FILTER, "{w$C-ri покидает наш Мир.");
+        act(ch, nullptr, nullptr, TO_ROOM | TO_VISALWAYS_ALL, POS_RESTING, "{w$c-ri покидает наш Мир.");
+    }
+    wiznet_broadcast("$N вернул$Gось|ся|ась|ись| в реальный мир.", ch, nullptr, WIZ_LOGINS, 0, trust_level(ch));
+    form_view_swap(previous);
+}
+
+} // namespace
+
+void raw_quit(CHAR_DATA* ch, int flags)
+{
+    if (!ch || !ch->valid || ch->is_npc())
+        return;
+    if (ch->level < LEVEL_IMMORTAL && ch->carrying)
+        drop_for_quit(ch);
+    cease_fighting(ch);
+    auction_on_quit(ch);
+    chat_on_quit(ch);
+    card_game_leave(ch);
+    clan_member_refresh_on_quit(ch);
+    release_forests(ch);
+    if (ch->affected_by & AFF_MASQUERADE)
+        ch->remove_affect_type(skill_number("masquerade"));
+
+    if (!(flags & QUIT_SILENT))
+        say_goodbye(ch, flags);
+
+    note_exit(ch);
+    games_on_quit(ch);
+    school_quit(ch);
+    arena_on_quit(ch);
+    war_leave(ch);
+    dissolve_guardian_links(ch);
+
+    if (flags & QUIT_SAVE)
+        save_character(ch);
+    else
+        save_keeping_file_times(ch);
+
+    DESCRIPTOR_DATA* d = ch->desc;
+    if (d)
+        close_other_account_connections(d);
+    const int previous = LimitTable::instance().set_mode(LIMIT_MODE_QUIT);
+    remove_char_from_world(ch);
+    LimitTable::instance().set_mode(previous);
+    if (!d)
+        return;
+    if (flags & QUIT_HIDDEN)
+        d->character = d->own_character = nullptr;
+    else
+        close_descriptor(d);
+}

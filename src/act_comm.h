@@ -1,0 +1,14 @@
+// Leaving the game.
+#pragma once
+
+struct CHAR_DATA;
+
+// Flags of raw_quit.
+constexpr int QUIT_SILENT = 0x1; // no goodbye, announcements or log line
+constexpr int QUIT_SAVE = 0x2;   // a plain save, the player file not examined
+constexpr int QUIT_HIDDEN = 0x4; // no messages; the connection stays, without its character
+
+// Takes a player out of the game: it is saved, its account and the games
+// are told, and its connection is closed (QUIT_HIDDEN: kept). Nothing for a
+// mobile.
+void raw_quit(CHAR_DATA* ch, int flags);

@@ -1,0 +1,49 @@
+// What entering and leaving the game ask of the community, game, script and
+// administration components, until those exist: each does nothing.
+#include "service_standins.h"
+
+#include "mem.h"
+
+void expire_penalties(CHAR_DATA*) {}
+
+int level_exp_cost(CHAR_DATA* ch, int points)
+{
+    if (!ch || !ch->pcdata)
+        return 1000;
+    const int points_used = points < 0 ? ch->pcdata->creation_points : points;
+    const int c = points_used > 40 ? points_used - 40 : 0;
+    if (ch->pcdata->incarnations < 2)
+        return (c + 20) * 50;
+    return ch->pcdata->incarnations * 1000 + c * 50;
+}
+
+void forget_all(CHAR_DATA*) {}
+char* word_list_update(char*&, const char*, int, int) { return nullptr; }
+void announcef(CHAR_DATA*, const void*, const void*, int, int, int, const char*, ...) {}
+void clear_outdated_vote(CHAR_DATA*) {}
+void call_entergame_script(CHAR_DATA*) {}
+void update_helper_status(CHAR_DATA*) {}
+void update_tester_status(CHAR_DATA*) {}
+void rebuild_note_lists(CHAR_DATA*) {}
+CLANPLR_DATA* clan_member_record(CHAR_DATA*) { return nullptr; }
+void games_on_enter_world(CHAR_DATA*) {}
+void games_on_quit(CHAR_DATA*) {}
+void show_players_online(CHAR_DATA*) {}
+void show_waiting_notes(CHAR_DATA*, int) {}
+
+bool auction_quit_check(CHAR_DATA*) { return true; }
+void auction_on_quit(CHAR_DATA*) {}
+void chat_on_quit(CHAR_DATA*) {}
+void card_game_leave(CHAR_DATA*) {}
+void clan_member_refresh_on_quit(CHAR_DATA*) {}
+void release_forests(CHAR_DATA*) {}
+void school_quit(CHAR_DATA*) {}
+void arena_on_quit(CHAR_DATA*) {}
+void war_leave(CHAR_DATA*) {}
+void dissolve_guardian_links(CHAR_DATA*) {}
+void drop_for_quit(CHAR_DATA*) {}
+
+ROOM_INDEX_DATA* labyrinth_clone_room(CHAR_DATA*, int) { return nullptr; }
+bool is_school_room(ROOM_INDEX_DATA*) { return false; }
+ROOM_INDEX_DATA* school_clone_room(CHAR_DATA*, ROOM_INDEX_DATA*) { return nullptr; }
+bool raise_entergame_events(CHAR_DATA*, ROOM_INDEX_DATA*) { return false; }
