@@ -23,6 +23,7 @@
 #include "support/fake_sockets.h"
 #include "support/log_capture.h"
 #include "support/login_dialogue.h"
+#include "support/test_environment.h"
 #include "support/tiny_world.h"
 #include "tables.h"
 #include "util.h"
@@ -492,9 +493,16 @@ protected:
     {
         NannyCreateTest::SetUp();
         bob_mage();
+        // As the password step leaves the account.
+        ASSERT_TRUE(ch()->pcdata->login.set_password(ch(), "Xy7pqrs"));
         type("good");
         type("lawful");
         ensure_skill_numbers();
+    }
+    void TearDown() override
+    {
+        NannyCreateTest::TearDown();
+        fs::remove(scratch_directory() / "ipsec" / "Boris.ips");
     }
 };
 
@@ -520,9 +528,13 @@ TEST_F(NannySkillsTest, DefaultSetLeadsToTheWeaponAndStepsBackUndone)
     EXPECT_TRUE(contains(type("меч"), "Оружие недоступно или неправильный ввод.\r\n"));
     EXPECT_TRUE(contains(type("exotic"), "Оружие недоступно или неправильный ввод.\r\n"));
     EXPECT_TRUE(dialogue->at(&NannyObj::PICK_WEAPON));
+    // The character enters the game: the connection may be gone after this.
+    CHAR_DATA* boris = ch();
     type("dag");
-    EXPECT_EQ(40, ch()->pcdata->learned[gsn_dagger]);
-    EXPECT_EQ(nullptr, ch()->pcdata->saved_skills);
+    EXPECT_EQ(40, boris->pcdata->learned[gsn_dagger]);
+    EXPECT_EQ(nullptr, boris->pcdata->saved_skills);
+    ASSERT_FALSE(dialogue->closed());
+    EXPECT_EQ(nullptr, dialogue->nanny()) << "in the game";
 }
 
 TEST_F(NannySkillsTest, FinishingTheGroupsNeedsEnoughPoints)
