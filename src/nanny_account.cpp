@@ -36,6 +36,13 @@ bool going_back(const NannyObj& n)
     return n.line[0] == '-';
 }
 
+// At a password or restore prompt only the bare "-" (or "?") is a command:
+// a password may begin with either sign and must still be typed in.
+bool secret_is_command(const NannyObj& n, char command)
+{
+    return n.line[0] == command && n.line[1] == '\0';
+}
+
 uint32_t connection_address(const NannyObj& n)
 {
     return parse_ip_address(n.connection->ip ? n.connection->ip : "");
@@ -154,7 +161,7 @@ void NannyObj::NANNY_GET_MAIN_CHAR_PASSWORD::enter(NannyObj& n)
 
 void NannyObj::NANNY_GET_MAIN_CHAR_PASSWORD::handle(NannyObj& n)
 {
-    if (going_back(n)) {
+    if (secret_is_command(n, '-')) {
         n.drop_character();
         n.set_state(&n.GET_MAIN_CHAR_NAME);
         return;
@@ -213,12 +220,12 @@ void NannyObj::NANNY_GET_OLD_PASSWORD::enter(NannyObj& n)
 
 void NannyObj::NANNY_GET_OLD_PASSWORD::handle(NannyObj& n)
 {
-    if (going_back(n)) {
+    if (secret_is_command(n, '-')) {
         n.drop_character();
         n.set_state(&n.GET_NAME);
         return;
     }
-    if (n.line[0] == '?') {
+    if (secret_is_command(n, '?')) {
         n.set_state(&n.RESTORE_PASSWORD);
         return;
     }
@@ -315,7 +322,7 @@ void NannyObj::NANNY_RESTORE_PASSWORD::enter(NannyObj& n)
 
 void NannyObj::NANNY_RESTORE_PASSWORD::handle(NannyObj& n)
 {
-    if (going_back(n)) {
+    if (secret_is_command(n, '-')) {
         n.set_state(&n.GET_OLD_PASSWORD);
         return;
     }
@@ -411,7 +418,7 @@ void NannyObj::NANNY_OLD_MAIN_CHAR_PASSWORD::enter(NannyObj& n)
 
 void NannyObj::NANNY_OLD_MAIN_CHAR_PASSWORD::handle(NannyObj& n)
 {
-    if (going_back(n)) {
+    if (secret_is_command(n, '-')) {
         n.set_state(&n.OLD_MAIN_CHAR_NAME);
         return;
     }

@@ -493,9 +493,8 @@ bool do_quit(CHAR_DATA* ch, char* argument)
     int flags = 0;
     std::string next_name;
     char word[DESCRIPTOR_DATA::COMMAND_SIZE];
-    char* rest = argument ? argument : word;
-    if (!argument)
-        word[0] = '\0';
+    char nothing[] = "";
+    char* rest = argument ? argument : nothing;
     DESCRIPTOR_DATA* d = ch->desc;
     if (d) {
         split_first_word(rest, word);

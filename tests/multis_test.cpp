@@ -344,6 +344,7 @@ TEST_F(MultisTest, SplitRefusalsChangeNothing)
 {
     CHAR_DATA* zeus = immortal("Zeus", 103);
     const std::string weak = "Новый пароль недопустим.\r\n";
+    const std::string kinds = "Пароль должен содержать не меньше 1 цифры, 1 малой и 1 большой буквы.\r\n" + weak;
     struct Case {
         CHAR_DATA* user;
         const char* argument;
@@ -361,10 +362,10 @@ TEST_F(MultisTest, SplitRefusalsChangeNothing)
         // The new account's password follows the rules of a new password.
         {gleb, "split petr Pe34c", "Пароль должен иметь длину от 6 до 8 символов!\r\n" + weak},
         {gleb, "split petr Petr34cd9", "Пароль должен иметь длину от 6 до 8 символов!\r\n" + weak},
-        {gleb, "split petr petr34cd", "Пароль должен содержать не меньше 1 цифры, 1 малой и 1 большой буквы.\r\n" + weak},
-        {gleb, "split petr PETR34CD", "Пароль должен содержать не меньше 1 цифры, 1 малой и 1 большой буквы.\r\n" + weak},
-        {gleb, "split petr PetrPetr", "Пароль должен содержать не меньше 1 цифры, 1 малой и 1 большой буквы.\r\n" + weak},
-        {gleb, "split petr Пётр34cd", "Пароль должен содержать не меньше 1 цифры, 1 малой и 1 большой буквы.\r\n" + weak},
+        {gleb, "split petr petr34cd", kinds},
+        {gleb, "split petr PETR34CD", kinds},
+        {gleb, "split petr PetrPetr", kinds},
+        {gleb, "split petr Пётр34cd", kinds},
     };
     const std::string before = all_files();
     for (const Case& c : cases) {
