@@ -23,6 +23,7 @@
 #include "support/fake_sockets.h"
 #include "support/log_capture.h"
 #include "support/login_dialogue.h"
+#include "support/test_environment.h"
 #include "support/tiny_world.h"
 #include "tables.h"
 #include "util.h"
@@ -492,9 +493,16 @@ protected:
     {
         NannyCreateTest::SetUp();
         bob_mage();
+        // As the password step leaves the account.
+        ASSERT_TRUE(ch()->pcdata->login.set_password(ch(), "Xy7pqrs"));
         type("good");
         type("lawful");
         ensure_skill_numbers();
+    }
+    void TearDown() override
+    {
+        NannyCreateTest::TearDown();
+        fs::remove(scratch_directory() / "ipsec" / "Boris.ips");
     }
 };
 
@@ -706,7 +714,8 @@ TEST_F(NannyEntryNamesTest, OldCharacterGetsItsTransliteratedName)
     char owner[MAX_NAME_LENGTH + 1];
     ASSERT_TRUE(read_name_file(path.c_str(), owner));
     EXPECT_STREQ("Boris", owner);
-    EXPECT_TRUE(contains(log.text(), std::string("Conflict resolved for '") + translit + "' for 'Boris' instead 'Ivan'."));
+    EXPECT_TRUE(
+        contains(log.text(), std::string("Conflict resolved for '") + translit + "' for 'Boris' instead 'Ivan'."));
 }
 
 // ---------------------------------------------------------------------------
