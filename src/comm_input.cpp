@@ -228,7 +228,9 @@ void count_repeats(DESCRIPTOR_DATA* d)
         else if (++d->repeat_count > SPAM_REPEATS && d->character && !d->nanny)
             report_spam(d, bang ? d->last_command : d->command);
     }
-    if (bang && !d->nanny)
+    if (d->nanny)
+        d->last_command[0] = '\0'; // a login line may be a password: never repeated by "!"
+    else if (bang)
         strcpy(d->command, d->last_command);
     else
         strcpy(d->last_command, d->command);

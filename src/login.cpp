@@ -468,6 +468,12 @@ bool LOGIN_DATA::set_password(const char* text)
         log_bug("Unknown 'name' in set_password()");
         return false;
     }
+    // No text means no password, never the hash of an empty one: an empty
+    // stored password matches nothing.
+    if (!text || !text[0]) {
+        password.clear();
+        return true;
+    }
     password = new_hash(text);
     return password.length() > 0;
 }

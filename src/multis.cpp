@@ -264,7 +264,8 @@ void split(const MultisCall& call, const Words& words)
     }
     LOGIN_DATA& account = call.account();
     if (!account.find_multi(int(leaving->id))) {
-        call.say(call.on_another ? "Персонажи на разных аккаунтах.\r\n" : "На Вашем аккаунте нет такого персонажа.\r\n");
+        call.say(call.on_another ? "Персонажи на разных аккаунтах.\r\n"
+                                 : "На Вашем аккаунте нет такого персонажа.\r\n");
         return;
     }
     if (account.count_multis() == 0) {

@@ -36,6 +36,13 @@ bool going_back(const NannyObj& n)
     return n.line[0] == '-';
 }
 
+// At a password or restore prompt only the bare "-" (or "?") is a command:
+// a password may begin with either sign and must still be typed in.
+bool secret_is_command(const NannyObj& n, char command)
+{
+    return n.line[0] == command && n.line[1] == '\0';
+}
+
 uint32_t connection_address(const NannyObj& n)
 {
     return parse_ip_address(n.connection->ip ? n.connection->ip : "");
@@ -154,7 +161,7 @@ void NannyObj::NANNY_GET_MAIN_CHAR_PASSWORD::enter(NannyObj& n)
 
 void NannyObj::NANNY_GET_MAIN_CHAR_PASSWORD::handle(NannyObj& n)
 {
-    if (going_back(n)) {
+    if (secret_is_command(n, '-')) {
         n.drop_character();
         n.set_state(&n.GET_MAIN_CHAR_NAME);
         return;
@@ -213,12 +220,12 @@ void NannyObj::NANNY_GET_OLD_PASSWORD::enter(NannyObj& n)
 
 void NannyObj::NANNY_GET_OLD_PASSWORD::handle(NannyObj& n)
 {
-    if (going_back(n)) {
+    if (secret_is_command(n, '-')) {
         n.drop_character();
         n.set_state(&n.GET_NAME);
         return;
     }
-    if (n.line[0] == '?') {
+    if (secret_is_command(n, '?')) {
         n.set_state(&n.RESTORE_PASSWORD);
         return;
     }
@@ -239,8 +246,8 @@ void NannyObj::NANNY_GET_OLD_PASSWORD::handle(NannyObj& n)
         account->save();
     }
     if (!accepted) {
-        // Old player files may hold an empty password, which reads as the
-        // hash of an empty text: that account has no password either.
+        // An account saved with the hash of an empty text (as older
+        // versions stored an empty password) has no password either.
         if (account->password.length() == 0 || (!typed && account->check_password(""))) {
             if (account->restore_answer.length() > 0) {
                 write_raw(n, "У этого персонажа нет пароля. Ответьте на контрольный вопрос, чтобы получить\r\n"
@@ -268,11 +275,13 @@ void NannyObj::NANNY_GET_OLD_PASSWORD::handle(NannyObj& n)
         return;
     }
     if (loaded != 3) {
-        write_raw(n, "Обнаружены повреждения в файле сохранения персонажа.\r\n"
+        // Expanded, not raw: the text holds colour codes.
+        write_to_desc("Обнаружены повреждения в файле сохранения персонажа.\r\n"
                      "Во избежание дальнейшей порчи процесс загрузки прерван.\r\n"
                      "Для восстановления персонажа создайте нового и напишите\r\n"
                      "ноту {DБессмертным{w от его имени (указав в ноте также имя\r\n"
-                     "пострадавшего персонажа).\r\n");
+                      "пострадавшего персонажа).\r\n",
+                      n.connection);
         close_descriptor(n.connection);
         return;
     }
@@ -315,7 +324,7 @@ void NannyObj::NANNY_RESTORE_PASSWORD::enter(NannyObj& n)
 
 void NannyObj::NANNY_RESTORE_PASSWORD::handle(NannyObj& n)
 {
-    if (going_back(n)) {
+    if (secret_is_command(n, '-')) {
         n.set_state(&n.GET_OLD_PASSWORD);
         return;
     }
@@ -411,7 +420,7 @@ void NannyObj::NANNY_OLD_MAIN_CHAR_PASSWORD::enter(NannyObj& n)
 
 void NannyObj::NANNY_OLD_MAIN_CHAR_PASSWORD::handle(NannyObj& n)
 {
-    if (going_back(n)) {
+    if (secret_is_command(n, '-')) {
         n.set_state(&n.OLD_MAIN_CHAR_NAME);
         return;
     }

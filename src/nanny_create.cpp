@@ -200,7 +200,6 @@ bool account_has_multis(NannyObj& n)
     return account && account->count_multis() > 0;
 }
 
-
 // A player may go back to his names after the account took him in: the
 // account must not keep names the character no longer has.
 void account_follows_names(NannyObj& n, const char* old_name)

@@ -52,9 +52,10 @@ constexpr int SERVER_REVISION = 2900;
 // network is asked before it enters again.
 constexpr int64_t SUBNET_CHANGE_WINDOW = 1200;
 
+// Colour codes in a refusal are expanded: sent raw they would show as text.
 void refuse(DESCRIPTOR_DATA* d, const char* text)
 {
-    write_to_buffer(d, text, 0);
+    write_to_desc(text, d);
     close_descriptor(d);
 }
 
@@ -493,9 +494,8 @@ bool do_quit(CHAR_DATA* ch, char* argument)
     int flags = 0;
     std::string next_name;
     char word[DESCRIPTOR_DATA::COMMAND_SIZE];
-    char* rest = argument ? argument : word;
-    if (!argument)
-        word[0] = '\0';
+    char nothing[] = "";
+    char* rest = argument ? argument : nothing;
     DESCRIPTOR_DATA* d = ch->desc;
     if (d) {
         split_first_word(rest, word);

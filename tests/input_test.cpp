@@ -326,4 +326,26 @@ TEST_F(InputPathTest, SpamResetsTheRepeatCount)
     disconnect(d);
 }
 
+// What was typed while logging in (a password, say) is not what "!" repeats
+// once the character plays.
+TEST_F(InputPathTest, ALoginLineIsNotRepeatedInTheGame)
+{
+    FakeSockets fake;
+    InputCase c{"login", {}, 1, 1, true};
+    DESCRIPTOR_DATA* d = connect(fake, c);
+    fake.socket(d->socket).incoming += "Secret12\n";
+    ASSERT_TRUE(Read_from_descriptor(d, true));
+    read_from_buffer(d);
+    EXPECT_EQ(std::string(d->command), "Secret12");
+    d->command[0] = '\0';
+    delete d->nanny;
+    d->nanny = nullptr; // entered the game
+
+    fake.socket(d->socket).incoming += "!\n";
+    ASSERT_TRUE(Read_from_descriptor(d, true));
+    read_from_buffer(d);
+    EXPECT_EQ(std::string(d->command), "");
+    disconnect(d);
+}
+
 } // namespace

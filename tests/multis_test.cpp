@@ -2,8 +2,10 @@
 // an account; the account views of the multis and ipsec commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -194,13 +196,28 @@ protected:
         return ch;
     }
 
-    // Every file of the accounts and players, to see that nothing changed.
+    // What a refused command must leave as it was: each account's password
+    // and characters, each player's account and quest points. (Releasing a
+    // player loaded for the command saves it again, so whole files may be
+    // rewritten with the same content in another order.)
     std::string all_files()
     {
         std::string all;
-        for (const fs::path& folder : {accounts_, players_})
-            for (const std::string& name : entries(folder))
-                all += name + ":" + read_file(folder / name) + "\n";
+        for (const fs::path& folder : {accounts_, players_}) {
+            for (const std::string& name : entries(folder)) {
+                std::vector<std::string> facts;
+                std::istringstream lines(read_file(folder / name));
+                for (std::string line; std::getline(lines, line);)
+                    for (const char* key : {"Pass ", "MId ", "Login ", "QuestPnts "})
+                        if (line.rfind(key, 0) == 0)
+                            facts.push_back(line);
+                std::sort(facts.begin(), facts.end());
+                all += name + ":";
+                for (const std::string& fact : facts)
+                    all += " " + fact;
+                all += "\n";
+            }
+        }
         return all;
     }
 
@@ -344,6 +361,7 @@ TEST_F(MultisTest, SplitRefusalsChangeNothing)
 {
     CHAR_DATA* zeus = immortal("Zeus", 103);
     const std::string weak = "Новый пароль недопустим.\r\n";
+    const std::string kinds = "Пароль должен содержать не меньше 1 цифры, 1 малой и 1 большой буквы.\r\n" + weak;
     struct Case {
         CHAR_DATA* user;
         const char* argument;
@@ -361,10 +379,10 @@ TEST_F(MultisTest, SplitRefusalsChangeNothing)
         // The new account's password follows the rules of a new password.
         {gleb, "split petr Pe34c", "Пароль должен иметь длину от 6 до 8 символов!\r\n" + weak},
         {gleb, "split petr Petr34cd9", "Пароль должен иметь длину от 6 до 8 символов!\r\n" + weak},
-        {gleb, "split petr petr34cd", "Пароль должен содержать не меньше 1 цифры, 1 малой и 1 большой буквы.\r\n" + weak},
-        {gleb, "split petr PETR34CD", "Пароль должен содержать не меньше 1 цифры, 1 малой и 1 большой буквы.\r\n" + weak},
-        {gleb, "split petr PetrPetr", "Пароль должен содержать не меньше 1 цифры, 1 малой и 1 большой буквы.\r\n" + weak},
-        {gleb, "split petr Пётр34cd", "Пароль должен содержать не меньше 1 цифры, 1 малой и 1 большой буквы.\r\n" + weak},
+        {gleb, "split petr petr34cd", kinds},
+        {gleb, "split petr PETR34CD", kinds},
+        {gleb, "split petr PetrPetr", kinds},
+        {gleb, "split petr Пётр34cd", kinds},
     };
     const std::string before = all_files();
     for (const Case& c : cases) {

@@ -14,7 +14,6 @@
 #include "comm.h"
 #include "login.h"
 #include "mem.h"
-#include "mudstate.h"
 #include "nanny.h"
 #include "save.h"
 #include "services.h"
@@ -110,16 +109,16 @@ void enable_player_saving()
 }
 
 // Accounts and player files in the scratch tree, and dialogues that reach the
-// account states as the name states would leave them. Every player file
-// written here carries a permanent denial, so that whatever the entry checks
-// do, they end at that refusal instead of putting the character in the world.
+// account states as the name states would leave them. Player files written
+// here carry a permanent denial unless a test asks otherwise, so that the
+// entry checks end at that refusal instead of putting the character in the
+// world.
 class NannyAccountTest : public testing::Test {
 protected:
     NannyAccountTest() : accounts_(scratch_directory() / "ipsec"), players_(scratch_directory() / "player")
     {
         fs::create_directories(players_);
         enable_player_saving();
-        saved_mud_state_ = mud_state;
         notices.clear();
         wiznet_broadcast_answer = watch_notice;
     }
@@ -130,7 +129,6 @@ protected:
             close_descriptor(descriptor_list);
         release_retired_nannies();
         wiznet_broadcast_answer = nullptr;
-        mud_state = saved_mud_state_;
         for (const std::string& name : made_accounts_)
             fs::remove(accounts_ / (name + ".ips"));
         fs::remove_all(players_);
@@ -228,7 +226,10 @@ protected:
         dialogue.take();
         return dialogue;
     }
-    static CHAR_DATA* character(LoginDialogue& dialogue) { return dialogue.connection()->original(); }
+    static CHAR_DATA* character(LoginDialogue& dialogue)
+    {
+        return dialogue.closed() ? nullptr : dialogue.connection()->original();
+    }
 
     TinyWorld w;
     FakeSockets fake;
@@ -239,7 +240,6 @@ protected:
 private:
     std::vector<std::unique_ptr<LoginDialogue>> dialogues_;
     std::vector<std::string> made_accounts_;
-    int64_t saved_mud_state_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -499,6 +499,34 @@ TEST_F(NannyAccountTest, ThePasswordOfARegisteredCharacter)
     back.type("-");
     EXPECT_EQ("GET_NAME", state_of(back));
     EXPECT_EQ(nullptr, character(back));
+}
+
+// The rules let a password begin with "-" or "?": only the bare sign is a
+// command at a secret prompt.
+TEST_F(NannyAccountTest, SecretsMayBeginWithTheSignsOfCommands)
+{
+    for (const char* password : {"-Abc12", "?Abc12"}) {
+        SCOPED_TRACE(password);
+        ASSERT_TRUE(check_new_password(nullptr, password));
+        LOGIN_DATA& anna = make_account("Anna", {"Anna"});
+        anna.set_password(password);
+        anna.set_restore_info("Температура?", "-5");
+        save(anna);
+
+        LogCapture log;
+        LoginDialogue& dialogue = named("Anna");
+        EXPECT_FALSE(contains(dialogue.type(password), "Неправильный"));
+        EXPECT_TRUE(contains(log.text(), "Loading Anna.")) << log.text();
+
+        LoginDialogue& another = open_at(&NannyObj::GET_MAIN_CHAR_NAME);
+        another.type("Anna");
+        another.type(password);
+        EXPECT_EQ("GET_ENG_NAME", state_of(another));
+
+        LoginDialogue& restoring = named("Anna");
+        restoring.type("?");
+        EXPECT_TRUE(contains(restoring.type("-5"), "Ответ принят."));
+    }
 }
 
 TEST_F(NannyAccountTest, APlayerFileThatWentMissingOrBrokeAfterTheName)
@@ -874,8 +902,10 @@ TEST_F(NannyAccountTest, ContinuingFromAnotherNetworkWhileOneOfTheAccountPlays)
     w.ivan->pcdata->login.name = "Anna";
     w.ivan->pcdata->login.id = anna.id;
 
-    // Link-dead: taken over at once, marked.
+    // Link-dead: taken over at once, marked. (The one in the game is this
+    // very character: another one would be asked to quit first.)
     LoginDialogue& taking = named("Boris");
+    w.ivan->id = character(taking)->id;
     taking.go_to(&NannyObj::CHANGE_SUBNET);
     taking.type("y");
     EXPECT_NE("BREAK_CONNECT", state_of(taking));

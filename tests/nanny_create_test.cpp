@@ -23,6 +23,7 @@
 #include "support/fake_sockets.h"
 #include "support/log_capture.h"
 #include "support/login_dialogue.h"
+#include "support/test_environment.h"
 #include "support/tiny_world.h"
 #include "tables.h"
 #include "util.h"
@@ -492,9 +493,16 @@ protected:
     {
         NannyCreateTest::SetUp();
         bob_mage();
+        // As the password step leaves the account.
+        ASSERT_TRUE(ch()->pcdata->login.set_password(ch(), "Xy7pqrs"));
         type("good");
         type("lawful");
         ensure_skill_numbers();
+    }
+    void TearDown() override
+    {
+        NannyCreateTest::TearDown();
+        fs::remove(scratch_directory() / "ipsec" / "Boris.ips");
     }
 };
 
@@ -520,9 +528,14 @@ TEST_F(NannySkillsTest, DefaultSetLeadsToTheWeaponAndStepsBackUndone)
     EXPECT_TRUE(contains(type("меч"), "Оружие недоступно или неправильный ввод.\r\n"));
     EXPECT_TRUE(contains(type("exotic"), "Оружие недоступно или неправильный ввод.\r\n"));
     EXPECT_TRUE(dialogue->at(&NannyObj::PICK_WEAPON));
-    type("dag");
-    EXPECT_EQ(40, ch()->pcdata->learned[gsn_dagger]);
-    EXPECT_EQ(nullptr, ch()->pcdata->saved_skills);
+    // The weapon chosen, the character enters the game.
+    CHAR_DATA* bob = ch();
+    ASSERT_TRUE(bob->pcdata->login.set_password(bob, "Abcd12")) << "as the skipped password step does";
+    const std::string entering = type("dag");
+    ASSERT_FALSE(dialogue->closed()) << entering;
+    EXPECT_EQ(nullptr, dialogue->nanny());
+    EXPECT_EQ(40, bob->pcdata->learned[gsn_dagger]);
+    EXPECT_EQ(nullptr, bob->pcdata->saved_skills);
 }
 
 TEST_F(NannySkillsTest, FinishingTheGroupsNeedsEnoughPoints)
@@ -701,7 +714,8 @@ TEST_F(NannyEntryNamesTest, OldCharacterGetsItsTransliteratedName)
     char owner[MAX_NAME_LENGTH + 1];
     ASSERT_TRUE(read_name_file(path.c_str(), owner));
     EXPECT_STREQ("Boris", owner);
-    EXPECT_TRUE(contains(log.text(), std::string("Conflict resolved for '") + translit + "' for 'Boris' instead 'Ivan'."));
+    EXPECT_TRUE(
+        contains(log.text(), std::string("Conflict resolved for '") + translit + "' for 'Boris' instead 'Ivan'."));
 }
 
 // ---------------------------------------------------------------------------

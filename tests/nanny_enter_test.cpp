@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -181,6 +182,11 @@ struct LockCase {
     bool enters;
 };
 
+void PrintTo(const LockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class LockTest : public EnterTest, public testing::WithParamInterface<LockCase> {};
 
 TEST_P(LockTest, WhoMayEnter)
@@ -221,6 +227,11 @@ struct RefusalCase {
     const char* answer;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RefusalTest : public EnterTest, public testing::WithParamInterface<RefusalCase> {
 public:
     LoginDialogue* other = nullptr;
@@ -245,10 +256,10 @@ TEST_P(RefusalTest, IsWrittenAndTheConnectionClosed)
 INSTANTIATE_TEST_SUITE_P(
     Enter, RefusalTest,
     testing::Values(RefusalCase{"Wizlock", [](EnterTest&, CHAR_DATA*, FakeSockets&) { mud_state = MUD_WIZLOCK; },
-                                "Сейчас в игру могут войти только {DБессмертные{w.\r\nПожалуйста, попробуйте "
+                                "Сейчас в игру могут войти только \x1B[1;30m" "Бессмертные\x1B[0;37m" ".\r\nПожалуйста, попробуйте "
                                 "позже.\r\n"},
                     RefusalCase{"Betalock", [](EnterTest&, CHAR_DATA*, FakeSockets&) { mud_state = MUD_BETALOCK; },
-                                "Сейчас в игру могут войти только {DБессмертные{w и бета-тестеры.\r\nПожалуйста, "
+                                "Сейчас в игру могут войти только \x1B[1;30m" "Бессмертные\x1B[0;37m" " и бета-тестеры.\r\nПожалуйста, "
                                 "попробуйте позже.\r\n"},
                     RefusalCase{"NoMultiLogin",
                                 [](EnterTest&, CHAR_DATA* ch, FakeSockets&) { ch->comm |= COMM_NOMULTILOGIN; },
@@ -268,8 +279,7 @@ TEST_F(EnterTest, ALinkDeadCharacterIsTakenOverWithoutAQuestion)
 {
     LoginDialogue dialogue(fake);
     CHAR_DATA* copy = logging_in_as(dialogue, w.ivan);
-    if (find_playing_account_char(w.ivan->pcdata->login.id, "Ivan") != w.ivan)
-        GTEST_SKIP() << "needs the account's playing character";
+    ASSERT_EQ(w.ivan, find_playing_account_char(w.ivan->pcdata->login.id, "Ivan"));
     const size_t live = char_pool().live_count();
     dialogue.go_to(&NannyObj::QUIT_REENTER);
     const std::string said = dialogue.take();
@@ -289,6 +299,11 @@ struct ReconnectCase {
     bool autoreplay;
     const char* answer;
 };
+
+void PrintTo(const ReconnectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReconnectTest : public EnterTest, public testing::WithParamInterface<ReconnectCase> {};
 
@@ -348,8 +363,7 @@ TEST_F(EnterTest, AnotherCharacterOfTheAccountPlayingAsksToBreakIn)
     playing(maria_link, w.maria);
     LoginDialogue dialogue(fake);
     CHAR_DATA* ch = logging_in(dialogue, "Olga", "Ольг|а|и|е|у|ой|е", 10, "Maria", w.maria->pcdata->login.id);
-    if (find_playing_account_char(ch->pcdata->login.id, "Maria") != w.maria)
-        GTEST_SKIP() << "needs the account's playing character";
+    ASSERT_EQ(w.maria, find_playing_account_char(ch->pcdata->login.id, "Maria"));
     dialogue.go_to(&NannyObj::QUIT_REENTER);
     EXPECT_TRUE(dialogue.at(&NannyObj::BREAK_CONNECT));
     EXPECT_FALSE(maria_link.closed());
@@ -401,6 +415,11 @@ struct SubnetCase {
     int64_t seconds_ago;
     bool asked;
 };
+
+void PrintTo(const SubnetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SubnetTest : public EnterTest, public testing::WithParamInterface<SubnetCase> {};
 
@@ -484,6 +503,11 @@ struct BoostCase {
     const char* answer;
 };
 
+void PrintTo(const BoostCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BoostTest : public EnterTest, public testing::WithParamInterface<BoostCase> {};
 
 TEST_P(BoostTest, TheTestServerRaisesMortals)
@@ -521,6 +545,11 @@ struct NewcomerCase {
     int64_t newbie_room_flags;
     bool lands_in_newbie_room;
 };
+
+void PrintTo(const NewcomerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class NewcomerTest : public EnterTest, public testing::WithParamInterface<NewcomerCase> {};
 
@@ -660,6 +689,11 @@ struct QuitRefusalCase {
     const char* argument;
     const char* answer;
 };
+
+void PrintTo(const QuitRefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class QuitRefusalTest : public EnterTest, public testing::WithParamInterface<QuitRefusalCase> {};
 
@@ -846,6 +880,11 @@ struct PlacingCase {
     std::function<ROOM_INDEX_DATA*(TinyWorld&)> saved;
     std::function<ROOM_INDEX_DATA*(TinyWorld&)> expected;
 };
+
+void PrintTo(const PlacingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PlacingRoomTest : public PlacingTest, public testing::WithParamInterface<PlacingCase> {};
 

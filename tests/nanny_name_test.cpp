@@ -379,14 +379,6 @@ protected:
         ASSERT_TRUE(write_name_file(rus_name_path("Борислав"), "Borislav"));
     }
 
-    // The account lookup that reports its failures comes with the account
-    // states; its stand-in finds nobody.
-    bool lookup_available()
-    {
-        LOGIN_DATA probe;
-        return load_account_by_name(probe, nullptr, "Borislav");
-    }
-
     fs::path players_;
     fs::path accounts_;
 };
@@ -394,8 +386,6 @@ protected:
 TEST_F(ExistingCharacter, IsFoundByEitherNameAndTakesItsAccount)
 {
     make_borislav();
-    if (!lookup_available())
-        GTEST_SKIP() << "the account lookup is still a stand-in";
     for (const char* typed : {"borislav", "BORISLAV", "Борислав", "бориСЛАВ"}) {
         LoginDialogue dialogue(fake, "10.8.8.8");
         dialogue.use_plain_codepage();
@@ -414,8 +404,6 @@ TEST_F(ExistingCharacter, IsFoundByEitherNameAndTakesItsAccount)
 TEST_F(ExistingCharacter, UnknownAndBadNamesAreAskedForAgain)
 {
     make_borislav();
-    if (!lookup_available())
-        GTEST_SKIP() << "the account lookup is still a stand-in";
     const std::string prompt = "Введите имя Вашего персонажа (";
     const struct {
         const char* typed;
@@ -443,8 +431,6 @@ TEST_F(ExistingCharacter, UnknownAndBadNamesAreAskedForAgain)
 TEST_F(ExistingCharacter, AnAddressOutsideTheAccountsRulesIsRefused)
 {
     make_borislav("10.1.0.0", "10.1.255.255");
-    if (!lookup_available())
-        GTEST_SKIP() << "the account lookup is still a stand-in";
     LoginDialogue inside(fake, "10.1.2.3");
     inside.use_plain_codepage();
     inside.go_to(&NannyObj::GET_NAME);
