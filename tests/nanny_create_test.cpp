@@ -1,11 +1,11 @@
 // Character creation, the entry name checks and the renames.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "comm.h"
@@ -35,8 +35,20 @@ namespace {
 // What a client without colour would see.
 std::string plain(const std::string& text)
 {
-    static const std::regex ansi("\x1b\\[[0-9;]*m");
-    return std::regex_replace(text, ansi, "");
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+            size_t end = i + 2;
+            while (end < text.size() && (isdigit(static_cast<unsigned char>(text[end])) || text[end] == ';'))
+                ++end;
+            if (end < text.size() && text[end] == 'm') {
+                i = end;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 // The connection sends "я" (byte 255, the telnet escape) as "Я".
