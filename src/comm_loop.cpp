@@ -170,9 +170,6 @@ void take_input(DESCRIPTOR_DATA* d, PassSets& sets)
         char line[DESCRIPTOR_DATA::COMMAND_SIZE];
         strzcpy(line, sizeof line, d->command);
         dispatch_line(d);
-        // A login machine that finished its dialogue is destroyed only now,
-        // with none of its operations left on the stack.
-        release_retired_nannies();
         if (microseconds() - started > LONG_COMMAND_MICROSECONDS)
             report_long_command(d, logging_in ? "<login input hidden>" : line);
         if (d->open && !d->keep_line)
@@ -252,9 +249,6 @@ void game_loop_pass()
     current_time = compute_current_time();
     pulse_counter = (pulse_counter + 1) % PULSES_PER_TICK;
 
-    // Login machines that finished their dialogue outside a typed line
-    // (a quit that switched characters, a restarted check).
-    release_retired_nannies();
     if (is_service_enabled("garbage_collector")) {
         FF_ALLOCATOR::instance().garbage_collector();
         school_garbage_collector();

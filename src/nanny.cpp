@@ -20,12 +20,41 @@
 
 namespace {
 
-// Machines that left their connection while one of their own operations
-// was running; destroyed between lines.
+// Machines that left their connection while a machine's operation was
+// running; destroyed when the outermost operation returns.
 Vector<Nanny*>& retired_nannies()
 {
     static Vector<Nanny*> list;
     return list;
+}
+
+// How many machine operations are on the stack: a machine is destroyed only
+// when none is, since one operation may close the connections of others.
+int running_operations = 0;
+
+class RunningOperation {
+public:
+    RunningOperation() { ++running_operations; }
+    ~RunningOperation()
+    {
+        if (--running_operations == 0)
+            release_retired_nannies();
+    }
+    RunningOperation(const RunningOperation&) = delete;
+    RunningOperation& operator=(const RunningOperation&) = delete;
+};
+
+// The new machine, or null when its first state already ended it (the
+// connection closed, or the character entered the game).
+NannyObj* start_machine(DESCRIPTOR_DATA* d, NannyObj::State* (*first)(NannyObj&))
+{
+    {
+        RunningOperation running;
+        auto* nanny = new (__FILE__, __LINE__) NannyObj(d);
+        d->nanny = nanny;
+        nanny->set_state(first(*nanny));
+    }
+    return d->nanny;
 }
 
 } // namespace
@@ -34,6 +63,7 @@ NannyObj::NannyObj(DESCRIPTOR_DATA* d) : connection(d) {}
 
 void NannyObj::handle_input(char* text)
 {
+    RunningOperation running;
     while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
         ++text;
     line = text;
@@ -49,6 +79,7 @@ bool NannyObj::is_resolving()
 
 void NannyObj::restart_check()
 {
+    RunningOperation running;
     set_state(&CHECK);
 }
 
@@ -143,32 +174,29 @@ NannyObj* create_login_nanny(DESCRIPTOR_DATA* d)
         log_bug("%s", text);
         throw std::logic_error(text);
     }
-    auto* nanny = new (__FILE__, __LINE__) NannyObj(d);
-    d->nanny = nanny;
-    nanny->set_state(d->port_kind == 1 ? static_cast<NannyObj::State*>(&nanny->SERVICE) : &nanny->GREETING);
-    return nanny;
+    if (d->port_kind == 1)
+        return start_machine(d, [](NannyObj& n) -> NannyObj::State* { return &n.SERVICE; });
+    return start_machine(d, [](NannyObj& n) -> NannyObj::State* { return &n.GREETING; });
 }
 
 NannyObj* create_remort_nanny(DESCRIPTOR_DATA* d)
 {
-    auto* nanny = new (__FILE__, __LINE__) NannyObj(d);
-    d->nanny = nanny;
-    nanny->set_state(&nanny->GET_NEW_CLASS);
-    return nanny;
+    return start_machine(d, [](NannyObj& n) -> NannyObj::State* { return &n.GET_NEW_CLASS; });
 }
 
 NannyObj* create_quit_reenter_nanny(DESCRIPTOR_DATA* d)
 {
-    auto* nanny = new (__FILE__, __LINE__) NannyObj(d);
-    d->nanny = nanny;
-    nanny->set_state(&nanny->QUIT_REENTER);
-    return nanny;
+    return start_machine(d, [](NannyObj& n) -> NannyObj::State* { return &n.QUIT_REENTER; });
 }
 
 void delete_nanny(Nanny* nanny)
 {
     if (!nanny)
         return;
+    if (running_operations == 0) {
+        delete nanny;
+        return;
+    }
     for (Nanny* retired : retired_nannies())
         if (retired == nanny)
             return;

@@ -213,17 +213,18 @@ private:
 };
 
 // Builds the dialogue for a new game-port or service-port connection and
-// sends its first prompt; any other port kind throws.
+// sends its first prompt; any other port kind throws. Each of these returns
+// null when the first state already ended the dialogue.
 NannyObj* create_login_nanny(DESCRIPTOR_DATA* d);
 // The remort dialogue: a prepared character chooses its next class.
 NannyObj* create_remort_nanny(DESCRIPTOR_DATA* d);
 // The dialogue of a connection switching to another character of its
 // account with quit: it starts at the entry checks.
 NannyObj* create_quit_reenter_nanny(DESCRIPTOR_DATA* d);
-// Destroys the machine once none of its operations is running.
+// Destroys the machine, or, while a machine's operation runs, as soon as
+// the outermost one returns.
 void delete_nanny(Nanny* nanny);
-// Destroys the machines retired since the last call; the game loop calls
-// it between lines.
+// Destroys the machines retired during the operations that ended.
 void release_retired_nannies();
 
 // The pager's prompt.

@@ -21,6 +21,7 @@
 #include "support/files.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
+#include "support/player_saving.h"
 #include "support/test_environment.h"
 #include "support/tiny_world.h"
 
@@ -49,15 +50,6 @@ std::vector<Notice> sites()
 void watch_notice(const char* format, CHAR_DATA*, const void* arg, int64_t channels, int64_t, int level)
 {
     notices.push_back({format, arg ? static_cast<const char*>(arg) : "", channels, level});
-}
-
-Service* saving_switch()
-{
-    for (Service* service : get_service_list())
-        if (service->name && !strcmp(service->name, "player_saving"))
-            return service;
-    add_switch("player_saving", "Сохранение персонажей", true);
-    return saving_switch();
 }
 
 constexpr int64_t KNIGHT = int64_t(1) << 36;

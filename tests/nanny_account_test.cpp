@@ -37,20 +37,6 @@ constexpr const char* PASSWORD = "Secret77";
 const char WRONG_PASSWORD[] = "Неправильный пароль.\r\n";
 const char OLD_PASSWORD_PROMPT[] = "Введите пароль (если Вы его забыли, введите '?'): ";
 
-// Byte 255 is telnet's command byte: this code page sends 'я' as 'Я'.
-std::string as_sent(std::string text)
-{
-    for (char& c : text)
-        if (c == '\xFF')
-            c = '\xDF';
-    return text;
-}
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(as_sent(part)) != std::string::npos;
-}
-
 bool starts_with(const std::string& text, const std::string& part)
 {
     return text.compare(0, part.size(), as_sent(part)) == 0;
@@ -150,7 +136,7 @@ protected:
             ch->pcdata->penalties = deny;
         }
         EXPECT_TRUE(ch->save()) << name;
-        EXPECT_EQ(denied, contains(read_file(players_ / name), "\nPenalty ")) << name;
+        EXPECT_EQ(denied, sent_contains(read_file(players_ / name), "\nPenalty ")) << name;
         const int id = int(ch->id);
         char_pool().discard(ch);
         return id;
@@ -331,7 +317,7 @@ TEST_F(NannyAccountTest, APlayingCharacterIsFoundByAccountIdAndName)
     w.ivan->pcdata->login.name = "Olga";
     LogCapture log;
     EXPECT_EQ(nullptr, find_playing_account_char(7, "Maria"));
-    EXPECT_TRUE(contains(log.text(), "There is same login id for different profiles Maria and Olga")) << log.text();
+    EXPECT_TRUE(sent_contains(log.text(), "There is same login id for different profiles Maria and Olga")) << log.text();
     EXPECT_EQ(41, w.ivan->pcdata->login.id);
     EXPECT_EQ(31, w.maria->pcdata->login.id);
 }
@@ -365,8 +351,8 @@ TEST_F(NannyAccountTest, AskingANewPlayerForHisCharacters)
     latin.connection()->codepage = &codepage_table[3];
     latin.go_to(&NannyObj::GET_MULTIS);
     const std::string prompt = latin.take();
-    EXPECT_TRUE(contains(prompt, "? (Yes/No): ")) << prompt;
-    EXPECT_FALSE(contains(prompt, "/Yes")) << prompt;
+    EXPECT_TRUE(sent_contains(prompt, "? (Yes/No): ")) << prompt;
+    EXPECT_FALSE(sent_contains(prompt, "/Yes")) << prompt;
 }
 
 TEST_F(NannyAccountTest, TheSurveyOfANewPlayer)
@@ -374,15 +360,15 @@ TEST_F(NannyAccountTest, TheSurveyOfANewPlayer)
     LoginDialogue& dialogue = open();
     dialogue.go_to(&NannyObj::GET_STAT);
     const std::string menu = dialogue.take();
-    EXPECT_TRUE(contains(menu, std::string(80, '_') + "\x1b")) << menu;
-    EXPECT_TRUE(contains(menu, "Откуда Вы узнали про наш мир?\r\n 1. От друзей/знакомых\r\n 2. Из рекламы\r\n"
+    EXPECT_TRUE(sent_contains(menu, std::string(80, '_') + "\x1b")) << menu;
+    EXPECT_TRUE(sent_contains(menu, "Откуда Вы узнали про наш мир?\r\n 1. От друзей/знакомых\r\n 2. Из рекламы\r\n"
                                " 3. Из обсуждений на форумах, посвящённых MUD-ам\r\n 4. Я раньше тут играл(а)\r\n"
                                " 5. Другое\r\n"))
         << menu;
-    EXPECT_TRUE(contains(menu, "Введите номер (1..5) >> ")) << menu;
+    EXPECT_TRUE(sent_contains(menu, "Введите номер (1..5) >> ")) << menu;
 
     for (const char* wrong : {"0", "6", "x", "", "55"}) {
-        EXPECT_TRUE(contains(dialogue.type(wrong), "\r\nНекорректный выбор.\r\n")) << wrong;
+        EXPECT_TRUE(sent_contains(dialogue.type(wrong), "\r\nНекорректный выбор.\r\n")) << wrong;
         EXPECT_TRUE(dialogue.at(&NannyObj::GET_STAT)) << wrong;
     }
     dialogue.type("-");
@@ -391,7 +377,7 @@ TEST_F(NannyAccountTest, TheSurveyOfANewPlayer)
     LogCapture log;
     dialogue.go_to(&NannyObj::GET_STAT);
     dialogue.type("5 and more");
-    EXPECT_TRUE(contains(log.text(), "The answer is 5, Другое")) << log.text();
+    EXPECT_TRUE(sent_contains(log.text(), "The answer is 5, Другое")) << log.text();
     EXPECT_TRUE(dialogue.at(&NannyObj::GET_ENG_NAME));
 }
 
@@ -404,12 +390,12 @@ TEST_F(NannyAccountTest, AnotherCharacterOfAPlayerWhoHasOne)
     LoginDialogue& dialogue = open_at(&NannyObj::GET_MAIN_CHAR_NAME);
     EXPECT_EQ(as_sent("\r\nНет такого персонажа.\r\n\r\nВведите имя одного из Ваших прежних персонажей: "),
               dialogue.type("Nobody"));
-    EXPECT_TRUE(contains(dialogue.type("A1"), "Некорректное имя.\r\n\r\n"));
-    EXPECT_TRUE(contains(dialogue.type("Broken"), "Обнаружены повреждения в файлах персонажа.\r\n\r\n"));
+    EXPECT_TRUE(sent_contains(dialogue.type("A1"), "Некорректное имя.\r\n\r\n"));
+    EXPECT_TRUE(sent_contains(dialogue.type("Broken"), "Обнаружены повреждения в файлах персонажа.\r\n\r\n"));
     EXPECT_TRUE(dialogue.at(&NannyObj::GET_MAIN_CHAR_NAME));
 
     EXPECT_TRUE(
-        contains(dialogue.type("Olga"), "Сначала войдите в игру тем персонажем: он ещё не зарегистрирован.\r\n\r\n"));
+        sent_contains(dialogue.type("Olga"), "Сначала войдите в игру тем персонажем: он ещё не зарегистрирован.\r\n\r\n"));
     EXPECT_TRUE(dialogue.at(&NannyObj::GET_NAME));
 
     dialogue.go_to(&NannyObj::GET_MAIN_CHAR_NAME);
@@ -462,7 +448,7 @@ TEST_F(NannyAccountTest, AnotherCharacterFromAnAddressTheAccountRefuses)
     EXPECT_EQ(as_sent("\r\nСработала защита: сервер запретил вход данным персонажем с данного адреса.\r\n"),
               dialogue.type("Anna"));
     EXPECT_TRUE(dialogue.closed());
-    EXPECT_TRUE(contains(log.text(), "IP security RANGE defence at NANNY_GET_MAIN_CHAR_NAME for new char"))
+    EXPECT_TRUE(sent_contains(log.text(), "IP security RANGE defence at NANNY_GET_MAIN_CHAR_NAME for new char"))
         << log.text();
 
     LoginDialogue& allowed = open_at(&NannyObj::GET_MAIN_CHAR_NAME, "1.2.3.4");
@@ -480,9 +466,9 @@ TEST_F(NannyAccountTest, ThePasswordOfARegisteredCharacter)
     LogCapture log;
     LoginDialogue& right = named("Boris");
     const std::string answer = right.type(PASSWORD);
-    EXPECT_FALSE(contains(answer, "Неправильный")) << answer;
-    EXPECT_TRUE(contains(log.text(), "Loading Boris.")) << log.text();
-    EXPECT_FALSE(contains(log.text(), PASSWORD));
+    EXPECT_FALSE(sent_contains(answer, "Неправильный")) << answer;
+    EXPECT_TRUE(sent_contains(log.text(), "Loading Boris.")) << log.text();
+    EXPECT_FALSE(sent_contains(log.text(), PASSWORD));
 
     const struct {
         const char* label;
@@ -515,8 +501,8 @@ TEST_F(NannyAccountTest, SecretsMayBeginWithTheSignsOfCommands)
 
         LogCapture log;
         LoginDialogue& dialogue = named("Anna");
-        EXPECT_FALSE(contains(dialogue.type(password), "Неправильный"));
-        EXPECT_TRUE(contains(log.text(), "Loading Anna.")) << log.text();
+        EXPECT_FALSE(sent_contains(dialogue.type(password), "Неправильный"));
+        EXPECT_TRUE(sent_contains(log.text(), "Loading Anna.")) << log.text();
 
         LoginDialogue& another = open_at(&NannyObj::GET_MAIN_CHAR_NAME);
         another.type("Anna");
@@ -525,7 +511,7 @@ TEST_F(NannyAccountTest, SecretsMayBeginWithTheSignsOfCommands)
 
         LoginDialogue& restoring = named("Anna");
         restoring.type("?");
-        EXPECT_TRUE(contains(restoring.type("-5"), "Ответ принят."));
+        EXPECT_TRUE(sent_contains(restoring.type("-5"), "Ответ принят."));
     }
 }
 
@@ -534,7 +520,7 @@ TEST_F(NannyAccountTest, APlayerFileThatWentMissingOrBrokeAfterTheName)
     make_account("Anna", {"Anna"});
     LoginDialogue& missing = named("Anna");
     fs::remove(players_ / "Anna");
-    EXPECT_TRUE(contains(missing.type(PASSWORD), "\r\nНет такого персонажа.\r\n"));
+    EXPECT_TRUE(sent_contains(missing.type(PASSWORD), "\r\nНет такого персонажа.\r\n"));
     EXPECT_TRUE(missing.at(&NannyObj::GET_NAME));
     EXPECT_EQ(nullptr, character(missing));
 
@@ -542,7 +528,7 @@ TEST_F(NannyAccountTest, APlayerFileThatWentMissingOrBrokeAfterTheName)
     LoginDialogue& broken = named("Anna");
     write_file(players_ / "Anna", "#PLAYER\nName Anna~\nEnd\n#BOGUS\n");
     const std::string answer = broken.type(PASSWORD);
-    EXPECT_TRUE(contains(answer, "\r\nОбнаружены повреждения в файле сохранения персонажа.\r\n"
+    EXPECT_TRUE(sent_contains(answer, "\r\nОбнаружены повреждения в файле сохранения персонажа.\r\n"
                                  "Во избежание дальнейшей порчи процесс загрузки прерван.\r\n"))
         << answer;
     EXPECT_TRUE(broken.closed());
@@ -579,8 +565,8 @@ TEST_F(NannyAccountTest, AnAccountWithoutAPassword)
     save(anna);
     LoginDialogue& restoring = named("Anna");
     const std::string sent = restoring.type("anything");
-    EXPECT_TRUE(contains(sent, "У этого персонажа нет пароля.")) << sent;
-    EXPECT_TRUE(contains(sent, "Контрольный вопрос: Кличка кота?\r\nВаш ответ: ")) << sent;
+    EXPECT_TRUE(sent_contains(sent, "У этого персонажа нет пароля.")) << sent;
+    EXPECT_TRUE(sent_contains(sent, "Контрольный вопрос: Кличка кота?\r\nВаш ответ: ")) << sent;
     EXPECT_TRUE(restoring.at(&NannyObj::RESTORE_PASSWORD));
     // The code it gets is the way in.
     const std::string accepted = restoring.type("мурзик");
@@ -589,8 +575,8 @@ TEST_F(NannyAccountTest, AnAccountWithoutAPassword)
     ASSERT_NE(std::string::npos, at) << accepted;
     const std::string code = accepted.substr(at + head.size(), 10);
     LogCapture log;
-    EXPECT_FALSE(contains(restoring.type(code), "нет пароля"));
-    EXPECT_TRUE(contains(log.text(), "Loading Anna.")) << log.text();
+    EXPECT_FALSE(sent_contains(restoring.type(code), "нет пароля"));
+    EXPECT_TRUE(sent_contains(log.text(), "Loading Anna.")) << log.text();
 }
 
 TEST_F(NannyAccountTest, ARestoreCodeWorksOnce)
@@ -603,7 +589,7 @@ TEST_F(NannyAccountTest, ARestoreCodeWorksOnce)
     auto ask_code = [&](LoginDialogue& dialogue) {
         const std::string question = dialogue.type("?");
         EXPECT_TRUE(dialogue.at(&NannyObj::RESTORE_PASSWORD));
-        EXPECT_TRUE(contains(question, "Контрольный вопрос: Кличка кота?\r\nВаш ответ: ")) << question;
+        EXPECT_TRUE(sent_contains(question, "Контрольный вопрос: Кличка кота?\r\nВаш ответ: ")) << question;
         const std::string sent = dialogue.type("МУРЗИК");
         const std::string head = "\r\nОтвет принят. Код для восстановления пароля: ";
         EXPECT_TRUE(starts_with(sent, head)) << sent;
@@ -621,10 +607,10 @@ TEST_F(NannyAccountTest, ARestoreCodeWorksOnce)
     LogCapture log;
     LoginDialogue& first = named("Anna");
     const std::string code = ask_code(first);
-    EXPECT_FALSE(contains(first.type(code), "Неправильный"));
-    EXPECT_TRUE(contains(log.text(), "Loading Anna.")) << log.text();
+    EXPECT_FALSE(sent_contains(first.type(code), "Неправильный"));
+    EXPECT_TRUE(sent_contains(log.text(), "Loading Anna.")) << log.text();
     EXPECT_STREQ("", reload("Anna").restore_code.c_str()) << "used up";
-    EXPECT_FALSE(contains(log.text(), code)) << "the code never reaches the log";
+    EXPECT_FALSE(sent_contains(log.text(), code)) << "the code never reaches the log";
 
     LoginDialogue& again = named("Anna");
     EXPECT_EQ(std::string("\r\n") + WRONG_PASSWORD, again.type(code));
@@ -640,7 +626,7 @@ TEST_F(NannyAccountTest, ARestoreCodeWorksOnce)
     late.type(lost);
     EXPECT_TRUE(late.closed());
     LoginDialogue& password = named("Anna");
-    EXPECT_FALSE(contains(password.type(PASSWORD), "Неправильный"));
+    EXPECT_FALSE(sent_contains(password.type(PASSWORD), "Неправильный"));
 }
 
 TEST_F(NannyAccountTest, WrongOrMissingRestoreAnswers)
@@ -648,8 +634,8 @@ TEST_F(NannyAccountTest, WrongOrMissingRestoreAnswers)
     LOGIN_DATA& anna = make_account("Anna", {"Anna"});
     LoginDialogue& none = named("Anna");
     const std::string question = none.type("?");
-    EXPECT_FALSE(contains(question, "Контрольный вопрос")) << question;
-    EXPECT_TRUE(contains(question, "Ваш ответ: ")) << question;
+    EXPECT_FALSE(sent_contains(question, "Контрольный вопрос")) << question;
+    EXPECT_TRUE(sent_contains(question, "Ваш ответ: ")) << question;
     EXPECT_EQ(as_sent("\r\nНеправильный ответ.\r\n"), none.type(""));
     EXPECT_TRUE(none.closed());
 
@@ -663,7 +649,7 @@ TEST_F(NannyAccountTest, WrongOrMissingRestoreAnswers)
 
     LoginDialogue& back = named("Anna");
     back.type("?");
-    EXPECT_TRUE(contains(back.type("-"), OLD_PASSWORD_PROMPT));
+    EXPECT_TRUE(sent_contains(back.type("-"), OLD_PASSWORD_PROMPT));
     EXPECT_TRUE(back.at(&NannyObj::GET_OLD_PASSWORD));
 }
 
@@ -675,11 +661,11 @@ TEST_F(NannyAccountTest, AnOldMortalIsAskedToRegister)
     make_unregistered("Olga");
     LoginDialogue& dialogue = named("Olga");
     const std::string sent = dialogue.type(PASSWORD);
-    EXPECT_TRUE(contains(sent, "\r\nУважаемый игрок! В нашем Мире произошло важное изменение в правилах.\r\n")) << sent;
-    EXPECT_TRUE(contains(sent, "Ранее созданные персонажи подлежат обязательной регистрации.\r\n\r\n"
+    EXPECT_TRUE(sent_contains(sent, "\r\nУважаемый игрок! В нашем Мире произошло важное изменение в правилах.\r\n")) << sent;
+    EXPECT_TRUE(sent_contains(sent, "Ранее созданные персонажи подлежат обязательной регистрации.\r\n\r\n"
                                "Для регистрации выберите ответ:\r\n1. "))
         << sent;
-    EXPECT_TRUE(contains(sent, "?. Прочитать help multis.\r\n"
+    EXPECT_TRUE(sent_contains(sent, "?. Прочитать help multis.\r\n"
                                "Примечание: порядок регистрации Ваших персонажей ни на что не влияет.\r\n"
                                "Введите ответ (1/2/3/4/?): "))
         << sent;
@@ -690,7 +676,7 @@ TEST_F(NannyAccountTest, AnOldMortalIsAskedToRegister)
             << unknown;
         EXPECT_TRUE(dialogue.at(&NannyObj::OLD_MULTIS)) << unknown;
     }
-    EXPECT_TRUE(contains(dialogue.type("?"), "Введите ответ (1/2/3/4/?): "));
+    EXPECT_TRUE(sent_contains(dialogue.type("?"), "Введите ответ (1/2/3/4/?): "));
     EXPECT_TRUE(dialogue.at(&NannyObj::OLD_MULTIS));
     EXPECT_EQ(as_sent("\r\nВведите имя любого Вашего зарегистрированного персонажа: "), dialogue.type("3"));
     dialogue.type("-");
@@ -713,7 +699,7 @@ TEST_F(NannyAccountTest, RegisteringAsTheOnlyOrTheFirstCharacter)
         LoginDialogue& dialogue = named("Olga");
         dialogue.type(PASSWORD);
         const std::string sent = dialogue.type(answer);
-        EXPECT_FALSE(contains(sent, "Нет такого варианта")) << sent;
+        EXPECT_FALSE(sent_contains(sent, "Нет такого варианта")) << sent;
         const LOGIN_DATA saved = reload("Olga");
         ASSERT_EQ(1, saved.count_multis());
         EXPECT_STREQ("Olga", saved.multis[0].eng.c_str());
@@ -728,7 +714,7 @@ TEST_F(NannyAccountTest, AnOldImmortalIsRegisteredWithoutAsking)
     make_unregistered("Olga", LEVEL_IMMORTAL);
     LoginDialogue& dialogue = named("Olga");
     const std::string sent = dialogue.type(PASSWORD);
-    EXPECT_FALSE(contains(sent, "Уважаемый игрок")) << sent;
+    EXPECT_FALSE(sent_contains(sent, "Уважаемый игрок")) << sent;
     EXPECT_FALSE(dialogue.at(&NannyObj::OLD_MULTIS));
     EXPECT_EQ(1, reload("Olga").count_multis());
 }
@@ -778,7 +764,7 @@ TEST_F(NannyAccountTest, JoiningTheAccountOfAnotherCharacter)
     const LOGIN_DATA joined = reload("Anna");
     EXPECT_EQ(3, joined.count_multis());
     EXPECT_FALSE(fs::exists(accounts_ / "Olga.ips"));
-    EXPECT_TRUE(contains(read_file(players_ / "Olga"), "Login Anna~"));
+    EXPECT_TRUE(sent_contains(read_file(players_ / "Olga"), "Login Anna~"));
     EXPECT_NE(nullptr, const_cast<LOGIN_DATA&>(joined).find_multi(olga));
     // The character goes on under the joined account as a whole.
     ASSERT_FALSE(dialogue.closed());
@@ -846,7 +832,7 @@ TEST_F(NannyAccountTest, JoiningFailures)
     EXPECT_EQ(as_sent("\r\nСработала защита: сервер не пускает указанного персонажем с данного адреса.\r\n"),
               refused.type(PASSWORD));
     EXPECT_TRUE(refused.closed());
-    EXPECT_TRUE(contains(log.text(), "IP security RANGE defence at NANNY_OLD_MAIN_CHAR_PASSWORD for Olga"))
+    EXPECT_TRUE(sent_contains(log.text(), "IP security RANGE defence at NANNY_OLD_MAIN_CHAR_PASSWORD for Olga"))
         << log.text();
     EXPECT_EQ(1, reload("Anna").count_multis());
     EXPECT_EQ(0, reload("Olga").count_multis());
@@ -871,7 +857,7 @@ TEST_F(NannyAccountTest, ContinuingFromAnotherNetwork)
     LogCapture log;
     EXPECT_EQ(as_sent("\r\nНеправильный ввод.\r\nПродолжать вход (Да/Нет)? "), dialogue.type("maybe"));
     const std::string notice = "Boris@far.example.org:10.9.8.7 quickly connected from another subnet.";
-    EXPECT_TRUE(contains(log.text(), notice)) << log.text();
+    EXPECT_TRUE(sent_contains(log.text(), notice)) << log.text();
     ASSERT_EQ(1u, notices.size());
     EXPECT_EQ(notice, notices[0].text);
     EXPECT_EQ(0x8, notices[0].channels);

@@ -1,11 +1,11 @@
 // Character creation, the entry name checks and the renames.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "comm.h"
@@ -35,22 +35,20 @@ namespace {
 // What a client without colour would see.
 std::string plain(const std::string& text)
 {
-    static const std::regex ansi("\x1b\\[[0-9;]*m");
-    return std::regex_replace(text, ansi, "");
-}
-
-// The connection sends "я" (byte 255, the telnet escape) as "Я".
-std::string sent(std::string text)
-{
-    for (char& c : text)
-        if (c == '\xFF')
-            c = '\xDF';
-    return text;
-}
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(sent(part)) != std::string::npos;
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+            size_t end = i + 2;
+            while (end < text.size() && (isdigit(static_cast<unsigned char>(text[end])) || text[end] == ';'))
+                ++end;
+            if (end < text.size() && text[end] == 'm') {
+                i = end;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 class NannyCreateTest : public testing::Test {
@@ -133,16 +131,16 @@ TEST_F(NannyCreateTest, EnglishNameIsCheckedThenMakesTheCharacter)
 {
     touch(player_path("Ivanov"));
     go_to(&NannyObj::GET_ENG_NAME);
-    EXPECT_EQ(0u, type("Иван").find(sent("\r\nРусский вариант имени вводится на следующем этапе.\r\n")));
-    EXPECT_TRUE(contains(type("b0b"), "Недопустимое имя, попробуйте ещё раз.\r\n"));
-    EXPECT_TRUE(contains(type("IVANOV"), "Такой персонаж уже существует.\r\n"));
+    EXPECT_EQ(0u, type("Иван").find(as_sent("\r\nРусский вариант имени вводится на следующем этапе.\r\n")));
+    EXPECT_TRUE(sent_contains(type("b0b"), "Недопустимое имя, попробуйте ещё раз.\r\n"));
+    EXPECT_TRUE(sent_contains(type("IVANOV"), "Такой персонаж уже существует.\r\n"));
     EXPECT_TRUE(dialogue->at(&NannyObj::GET_ENG_NAME));
     EXPECT_EQ(nullptr, ch());
 
     const std::string prompt = type("bORIS");
     ASSERT_NE(nullptr, ch());
     EXPECT_STREQ("Boris", ch()->name);
-    EXPECT_TRUE(contains(prompt, ">> Имя: Boris.\r\n___________\r\nВведите имя (русский вариант) >> "));
+    EXPECT_TRUE(sent_contains(prompt, ">> Имя: Boris.\r\n___________\r\nВведите имя (русский вариант) >> "));
     EXPECT_TRUE(dialogue->at(&NannyObj::GET_RUS_NAME));
 
     // Back to the English name: the same character is renamed.
@@ -174,8 +172,8 @@ TEST_F(NannyCreateTest, RussianNameRefusalsGoBackToItsPrompt)
     };
     for (const auto& c : cases) {
         const std::string answer = type(c.typed);
-        EXPECT_EQ(0u, answer.find(sent(std::string("\r\n") + c.refusal))) << c.typed << ": " << answer;
-        EXPECT_TRUE(contains(answer, "Введите имя (русский вариант) >> ")) << c.typed;
+        EXPECT_EQ(0u, answer.find(as_sent(std::string("\r\n") + c.refusal))) << c.typed << ": " << answer;
+        EXPECT_TRUE(sent_contains(answer, "Введите имя (русский вариант) >> ")) << c.typed;
         EXPECT_TRUE(dialogue->at(&NannyObj::GET_RUS_NAME)) << c.typed;
     }
     type("боРИС");
@@ -188,7 +186,7 @@ TEST_F(NannyCreateTest, VariantsAreListedAndPickedByNumber)
     go_to(&NannyObj::GET_ENG_NAME);
     type("Boris");
     const std::string list = type("");
-    EXPECT_TRUE(contains(list, "Поиск русских имен, созвучных имени 'Boris'...")) << list;
+    EXPECT_TRUE(sent_contains(list, "Поиск русских имен, созвучных имени 'Boris'...")) << list;
     EXPECT_TRUE(dialogue->at(&NannyObj::GET_RUS_NAME));
     const std::string third = rus_name_variants(ch(), "Boris", 3, false);
     type("3");
@@ -199,8 +197,8 @@ TEST_F(NannyCreateTest, VariantsAreListedAndPickedByNumber)
     go_to(&NannyObj::ENTER_RUS_NAME);
     if (rus_name_variants(ch(), "Boris", 9, false) == nullptr) {
         const std::string again = type("9");
-        EXPECT_TRUE(contains(again, "Неправильный номер.\r\n"));
-        EXPECT_TRUE(contains(again, "Поиск русских имен"));
+        EXPECT_TRUE(sent_contains(again, "Неправильный номер.\r\n"));
+        EXPECT_TRUE(sent_contains(again, "Поиск русских имен"));
         EXPECT_TRUE(dialogue->at(&NannyObj::GET_RUS_NAME));
     }
 }
@@ -258,7 +256,7 @@ TEST_F(NannyCreateTest, PasswordIsConfirmedAndNeverLogged)
     LogCapture log;
     go_to(&NannyObj::GET_NEW_PASSWORD);
     const std::string weak = type("abc");
-    EXPECT_TRUE(contains(weak, "Новый пароль недопустим, попробуйте ещё раз.\r\n"));
+    EXPECT_TRUE(sent_contains(weak, "Новый пароль недопустим, попробуйте ещё раз.\r\n"));
     EXPECT_TRUE(dialogue->at(&NannyObj::GET_NEW_PASSWORD));
 
     if (check_new_password(nullptr, "Xy7pqrs")) {
@@ -270,21 +268,21 @@ TEST_F(NannyCreateTest, PasswordIsConfirmedAndNeverLogged)
         go_to(&NannyObj::CONFIRM_NEW_PASSWORD);
     }
     const std::string mismatch = type("Xy7pqrz");
-    EXPECT_TRUE(contains(mismatch, "Пароли не совпадают.\r\n"));
-    EXPECT_TRUE(contains(mismatch, ">> Пароль: введён.\r\n___________\r\nВведите пароль повторно >> "));
+    EXPECT_TRUE(sent_contains(mismatch, "Пароли не совпадают.\r\n"));
+    EXPECT_TRUE(sent_contains(mismatch, ">> Пароль: введён.\r\n___________\r\nВведите пароль повторно >> "));
     EXPECT_TRUE(dialogue->at(&NannyObj::CONFIRM_NEW_PASSWORD));
     type("-");
     EXPECT_TRUE(dialogue->at(&NannyObj::GET_NEW_PASSWORD));
     go_to(&NannyObj::CONFIRM_NEW_PASSWORD);
     const std::string race_prompt = type("Xy7pqrs");
     EXPECT_TRUE(dialogue->at(&NannyObj::GET_NEW_RACE));
-    EXPECT_TRUE(contains(race_prompt, ">> Имя: Boris и Борис, язык команд: русский.\r\n>> Пароль: подтверждён.\r\n"))
+    EXPECT_TRUE(sent_contains(race_prompt, ">> Имя: Boris и Борис, язык команд: русский.\r\n>> Пароль: подтверждён.\r\n"))
         << race_prompt;
-    EXPECT_TRUE(contains(race_prompt, "Выберите расу >> "));
+    EXPECT_TRUE(sent_contains(race_prompt, "Выберите расу >> "));
 
     const std::string logged = log.text() + debug_log_text();
     for (const char* secret : {"abc", "Xy7pqrs", "Xy7pqrz"})
-        EXPECT_FALSE(contains(logged, secret)) << secret;
+        EXPECT_FALSE(sent_contains(logged, secret)) << secret;
 }
 
 // ---------------------------------------------------------------------------
@@ -295,25 +293,25 @@ TEST_F(NannyCreateTest, RaceTakesItsStatisticsAndPoints)
     bob();
     dialogue->nanny()->set_state(&dialogue->nanny()->GET_NEW_RACE);
     const std::string prompt = plain(dialogue->take());
-    EXPECT_TRUE(contains(prompt, "___________\r\n  human        человек\r\n")) << prompt;
-    EXPECT_TRUE(contains(prompt, "Выберите расу >> "));
+    EXPECT_TRUE(sent_contains(prompt, "___________\r\n  human        человек\r\n")) << prompt;
+    EXPECT_TRUE(sent_contains(prompt, "Выберите расу >> "));
     // The race view with no race shows the state's help, and asks again.
-    EXPECT_EQ("\r\n" + sent("Справок по этой теме не найдено.\r\n") + prompt, type("showrace"));
-    EXPECT_TRUE(contains(type("чтозараса эльф"), "Эта команда пока недоступна.\r\n"));
+    EXPECT_EQ("\r\n" + as_sent("Справок по этой теме не найдено.\r\n") + prompt, type("showrace"));
+    EXPECT_TRUE(sent_contains(type("чтозараса эльф"), "Эта команда пока недоступна.\r\n"));
     EXPECT_TRUE(dialogue->at(&NannyObj::GET_NEW_RACE));
     type("-");
     EXPECT_TRUE(dialogue->at(&NannyObj::GET_NEW_PASSWORD)) << "no account yet";
     go_to(&NannyObj::GET_NEW_RACE);
-    EXPECT_TRUE(contains(type("orc"), "Такой расы не существует, или она недоступна для игроков.\r\n"));
+    EXPECT_TRUE(sent_contains(type("orc"), "Такой расы не существует, или она недоступна для игроков.\r\n"));
     // Not a player race.
     PCRACE_DATA* wolf_player_part = world.wolf_race->pc_race;
     world.wolf_race->pc_race = nullptr;
-    EXPECT_TRUE(contains(type("wolf"), "Такой расы не существует"));
+    EXPECT_TRUE(sent_contains(type("wolf"), "Такой расы не существует"));
     world.wolf_race->pc_race = wolf_player_part;
     EXPECT_TRUE(dialogue->at(&NannyObj::GET_NEW_RACE));
 
     world.human->flags |= RACE_REMORT_ONLY;
-    EXPECT_TRUE(contains(type("human"), "Такой расы не существует"));
+    EXPECT_TRUE(sent_contains(type("human"), "Такой расы не существует"));
     world.human->flags &= ~RACE_REMORT_ONLY;
 
     const std::string sex_prompt = type("чел");
@@ -322,7 +320,7 @@ TEST_F(NannyCreateTest, RaceTakesItsStatisticsAndPoints)
     for (int i = 0; i < MAX_STATS; ++i)
         EXPECT_EQ(12 + i, ch()->perm_stat[i]);
     EXPECT_TRUE(dialogue->at(&NannyObj::GET_NEW_SEX));
-    EXPECT_TRUE(contains(sex_prompt, ">> Пароль: подтверждён, раса: человек.\r\n___________\r\n"
+    EXPECT_TRUE(sent_contains(sex_prompt, ">> Пароль: подтверждён, раса: человек.\r\n___________\r\n"
                                      "Возможные варианты ответов: мужской, женский.\r\nВведите пол >> "))
         << sex_prompt;
 }
@@ -366,12 +364,12 @@ TEST_F(NannyCreateTest, NewCharacterIsOfferedEveryOpenClass)
     go_to(&NannyObj::GET_NEW_RACE);
     type("human");
     const std::string prompt = type("m");
-    EXPECT_TRUE(contains(prompt, "Введите '-' для возврата на этап выбора пола.\r\n"));
-    EXPECT_TRUE(contains(prompt, ">> Пароль: подтверждён, раса: человек, пол: мужской.\r\n___________\r\n"
+    EXPECT_TRUE(sent_contains(prompt, "Введите '-' для возврата на этап выбора пола.\r\n"));
+    EXPECT_TRUE(sent_contains(prompt, ">> Пароль: подтверждён, раса: человек, пол: мужской.\r\n___________\r\n"
                                  "Возможные варианты ответов: маг, клерик, вор, воин.\r\n"
                                  "Введите профессию (класс) >> "))
         << prompt;
-    EXPECT_TRUE(contains(type("bard"), "Это неправильная профессия или неправильный ввод.\r\n"));
+    EXPECT_TRUE(sent_contains(type("bard"), "Это неправильная профессия или неправильный ввод.\r\n"));
     type("-");
     EXPECT_TRUE(dialogue->at(&NannyObj::GET_NEW_SEX));
     type("m");
@@ -388,12 +386,12 @@ TEST_F(NannyCreateTest, RemortingCharacterAddsAClassAndCanTakeItBack)
     go_to(&NannyObj::GET_NEW_CLASS);
     dialogue->nanny()->set_state(&dialogue->nanny()->GET_NEW_CLASS);
     const std::string prompt = plain(dialogue->take());
-    EXPECT_FALSE(contains(prompt, "выбора пола"));
-    EXPECT_TRUE(contains(prompt, "Возможные варианты ответов: клерик, вор, воин.\r\n")) << prompt;
+    EXPECT_FALSE(sent_contains(prompt, "выбора пола"));
+    EXPECT_TRUE(sent_contains(prompt, "Возможные варианты ответов: клерик, вор, воин.\r\n")) << prompt;
 
     // No way back, and no class it has.
-    EXPECT_TRUE(contains(type("-"), "Это неправильная профессия"));
-    EXPECT_TRUE(contains(type("маг"), "Это неправильная профессия"));
+    EXPECT_TRUE(sent_contains(type("-"), "Это неправильная профессия"));
+    EXPECT_TRUE(sent_contains(type("маг"), "Это неправильная профессия"));
     EXPECT_TRUE(dialogue->at(&NannyObj::GET_NEW_CLASS));
 
     type("воин");
@@ -475,12 +473,12 @@ TEST_F(NannyCreateTest, SummaryNamesAlignmentAndEthosInThePlayersLanguage)
         ch()->alignment = c.alignment;
         ch()->pcdata->ethos = 3;
         dialogue->nanny()->set_state(&dialogue->nanny()->GET_ETHOS);
-        EXPECT_TRUE(contains(plain(dialogue->take()), c.alignment_line)) << c.alignment;
+        EXPECT_TRUE(sent_contains(plain(dialogue->take()), c.alignment_line)) << c.alignment;
         dialogue->nanny()->set_state(&dialogue->nanny()->DEFAULT_CHOICE);
         const std::string choice = plain(dialogue->take());
-        EXPECT_TRUE(contains(choice, c.ethos_line)) << c.alignment << choice;
-        EXPECT_TRUE(contains(choice, c.russian ? "профессия: маг.\r\n" : "профессия: mage.\r\n")) << c.alignment;
-        EXPECT_TRUE(contains(choice, c.russian ? "(Да/Нет)? >> " : "(Yes/No)? >> ")) << c.alignment;
+        EXPECT_TRUE(sent_contains(choice, c.ethos_line)) << c.alignment << choice;
+        EXPECT_TRUE(sent_contains(choice, c.russian ? "профессия: маг.\r\n" : "профессия: mage.\r\n")) << c.alignment;
+        EXPECT_TRUE(sent_contains(choice, c.russian ? "(Да/Нет)? >> " : "(Yes/No)? >> ")) << c.alignment;
     }
 }
 
@@ -511,12 +509,12 @@ TEST_F(NannySkillsTest, DefaultSetLeadsToTheWeaponAndStepsBackUndone)
     ASSERT_TRUE(dialogue->at(&NannyObj::DEFAULT_CHOICE));
     EXPECT_EQ("\r\n", type("perhaps").substr(0, 2));
     EXPECT_TRUE(dialogue->at(&NannyObj::DEFAULT_CHOICE));
-    EXPECT_TRUE(contains(type("?"), "Это - не умение/заклинание/группа заклинаний."));
+    EXPECT_TRUE(sent_contains(type("?"), "Это - не умение/заклинание/группа заклинаний."));
     EXPECT_TRUE(dialogue->at(&NannyObj::DEFAULT_CHOICE));
 
     const std::string weapons = type("да");
     EXPECT_TRUE(dialogue->at(&NannyObj::PICK_WEAPON));
-    EXPECT_TRUE(contains(weapons, "Возможные варианты ответов:\r\nкинжал.\r\nОружие >> ")) << weapons;
+    EXPECT_TRUE(sent_contains(weapons, "Возможные варианты ответов:\r\nкинжал.\r\nОружие >> ")) << weapons;
 
     // A skill learned after the backup is lost by stepping back.
     ch()->pcdata->learned[gsn_sword] = 1;
@@ -525,8 +523,8 @@ TEST_F(NannySkillsTest, DefaultSetLeadsToTheWeaponAndStepsBackUndone)
     EXPECT_EQ(0, ch()->pcdata->learned[gsn_sword]);
 
     type("yes");
-    EXPECT_TRUE(contains(type("меч"), "Оружие недоступно или неправильный ввод.\r\n"));
-    EXPECT_TRUE(contains(type("exotic"), "Оружие недоступно или неправильный ввод.\r\n"));
+    EXPECT_TRUE(sent_contains(type("меч"), "Оружие недоступно или неправильный ввод.\r\n"));
+    EXPECT_TRUE(sent_contains(type("exotic"), "Оружие недоступно или неправильный ввод.\r\n"));
     EXPECT_TRUE(dialogue->at(&NannyObj::PICK_WEAPON));
     // The weapon chosen, the character enters the game.
     CHAR_DATA* bob = ch();
@@ -542,7 +540,7 @@ TEST_F(NannySkillsTest, FinishingTheGroupsNeedsEnoughPoints)
 {
     type("нет");
     ASSERT_TRUE(dialogue->at(&NannyObj::GEN_GROUPS));
-    EXPECT_TRUE(contains(type("juggle"), "Недопустимая команда.\r\n"));
+    EXPECT_TRUE(sent_contains(type("juggle"), "Недопустимая команда.\r\n"));
     EXPECT_TRUE(dialogue->at(&NannyObj::GEN_GROUPS));
 
     const struct {
@@ -569,7 +567,7 @@ TEST_F(NannySkillsTest, FinishingTheGroupsNeedsEnoughPoints)
             ch()->pcdata->more_classes.push_back(CLASS_WARRIOR);
         const std::string answer = type("готово");
         if (c.refusal) {
-            EXPECT_TRUE(contains(answer, c.refusal)) << c.name << answer;
+            EXPECT_TRUE(sent_contains(answer, c.refusal)) << c.name << answer;
             EXPECT_TRUE(dialogue->at(&NannyObj::GEN_GROUPS)) << c.name;
         } else {
             EXPECT_TRUE(dialogue->at(&NannyObj::PICK_WEAPON)) << c.name;
@@ -653,7 +651,7 @@ TEST_F(NannyEntryNamesTest, ForbiddenNamesSendToARename)
     EXPECT_TRUE(check());
     EXPECT_TRUE(dialogue->at(&NannyObj::ENG_RENAME));
     const std::string warning = plain(dialogue->take());
-    EXPECT_EQ(sent("______________________________________________________________________\r\n"
+    EXPECT_EQ(as_sent("______________________________________________________________________\r\n"
               "                      ***  В Н И М А Н И Е  ***\r\n"
               "К сожалению, выбранное вами имя неприемлемо в нашем мире.\r\n"
               "Пожалуйста, выберите другое имя.\r\n\r\n"
@@ -682,7 +680,7 @@ TEST_F(NannyEntryNamesTest, OldCharacterGetsItsTransliteratedName)
     replace_string(ch()->short_descr, "Boris");
     EXPECT_TRUE(check());
     EXPECT_TRUE(dialogue->at(&NannyObj::RUS_RENAME));
-    EXPECT_TRUE(contains(plain(dialogue->take()), "\nUnknown, который был создан раньше Вашего."));
+    EXPECT_TRUE(sent_contains(plain(dialogue->take()), "\nUnknown, который был создан раньше Вашего."));
 
     // The file names this character.
     ASSERT_TRUE(write_name_file(path.c_str(), "Boris"));
@@ -695,7 +693,7 @@ TEST_F(NannyEntryNamesTest, OldCharacterGetsItsTransliteratedName)
     world.ivan->id = ch()->id - 1;
     replace_string(ch()->short_descr, "Boris");
     EXPECT_TRUE(check());
-    EXPECT_TRUE(contains(plain(dialogue->take()), "\nIvan, который был создан раньше Вашего."));
+    EXPECT_TRUE(sent_contains(plain(dialogue->take()), "\nIvan, который был создан раньше Вашего."));
     EXPECT_STREQ("Boris", ch()->short_descr);
 
     // A younger one gives it up and leaves the game.
@@ -715,7 +713,7 @@ TEST_F(NannyEntryNamesTest, OldCharacterGetsItsTransliteratedName)
     ASSERT_TRUE(read_name_file(path.c_str(), owner));
     EXPECT_STREQ("Boris", owner);
     EXPECT_TRUE(
-        contains(log.text(), std::string("Conflict resolved for '") + translit + "' for 'Boris' instead 'Ivan'."));
+        sent_contains(log.text(), std::string("Conflict resolved for '") + translit + "' for 'Boris' instead 'Ivan'."));
 }
 
 // ---------------------------------------------------------------------------
@@ -726,15 +724,15 @@ TEST_F(NannyEntryNamesTest, EnglishRenameKeepsOrDropsTheRussianName)
     add_badname("Boris");
     ASSERT_TRUE(check());
     dialogue->take();
-    EXPECT_EQ(sent("\r\nАнглийское имя, а не русское.\r\nВведите новое английское имя для Вашего персонажа : "),
+    EXPECT_EQ(as_sent("\r\nАнглийское имя, а не русское.\r\nВведите новое английское имя для Вашего персонажа : "),
               type("Роберт"));
-    EXPECT_TRUE(contains(type("bo1"), "Новое имя некорректно."));
+    EXPECT_TRUE(sent_contains(type("bo1"), "Новое имя некорректно."));
     EXPECT_TRUE(dialogue->at(&NannyObj::ENG_RENAME));
 
     // A name unlike the Russian one: the Russian name is barred as well.
     const std::string answer = type("Melvin");
     EXPECT_STREQ("Melvin", ch()->name);
-    EXPECT_TRUE(contains(answer, "Это имя не похоже на текущее русское имя.\r\n"));
+    EXPECT_TRUE(sent_contains(answer, "Это имя не похоже на текущее русское имя.\r\n"));
     EXPECT_TRUE(is_forbidden_name("Борис"));
     EXPECT_TRUE(dialogue->at(&NannyObj::RUS_RENAME));
 }
@@ -744,13 +742,13 @@ TEST_F(NannyEntryNamesTest, RussianRenameListsVariantsAndChecksAgain)
     add_badname("Борис");
     ASSERT_TRUE(check());
     const std::string prompt = plain(dialogue->take());
-    EXPECT_TRUE(contains(prompt, "* Нажмите Enter, чтобы посмотреть несколько подходящих вариантов имён.\r\n"
+    EXPECT_TRUE(sent_contains(prompt, "* Нажмите Enter, чтобы посмотреть несколько подходящих вариантов имён.\r\n"
                                  "Введите новое русское имя для Вашего персонажа : "));
     const std::string list = type("");
-    EXPECT_TRUE(contains(list, "Поиск русских имен, созвучных имени 'Boris'..."));
-    EXPECT_FALSE(contains(list, "Введите новое русское имя"));
+    EXPECT_TRUE(sent_contains(list, "Поиск русских имен, созвучных имени 'Boris'..."));
+    EXPECT_FALSE(sent_contains(list, "Введите новое русское имя"));
     EXPECT_FALSE(dialogue->nanny()->show_variants);
-    EXPECT_EQ(0u, type("Borya").find(sent("\r\nРусское имя, а не английское.\r\n")));
+    EXPECT_EQ(0u, type("Borya").find(as_sent("\r\nРусское имя, а не английское.\r\n")));
     EXPECT_TRUE(dialogue->at(&NannyObj::RUS_RENAME));
 
     // The new name passes the checks: on to the message of the day.

@@ -26,6 +26,7 @@
 #include "support/fake_sockets.h"
 #include "support/log_capture.h"
 #include "support/login_dialogue.h"
+#include "support/player_saving.h"
 #include "support/test_environment.h"
 #include "support/tiny_world.h"
 #include "tables.h"
@@ -37,29 +38,6 @@ namespace {
 constexpr int64_t NOW = 1700000000;
 constexpr int64_t COMM_BETA_TESTER = 0x20000000;
 constexpr int64_t COMM_NOMULTILOGIN = 0x10000000;
-
-Service* saving_switch()
-{
-    for (Service* service : get_service_list())
-        if (service->name && !strcmp(service->name, "player_saving"))
-            return service;
-    add_switch("player_saving", "Сохранение персонажей", true);
-    return saving_switch();
-}
-
-// A lone 255 would be telnet's IAC: the client is sent "я" as "Я".
-std::string sent(std::string text)
-{
-    for (char& c : text)
-        if (c == '\xFF')
-            c = '\xDF';
-    return text;
-}
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(sent(part)) != std::string::npos;
-}
 
 // Penalties are not built yet: the tests decide who is denied.
 CHAR_DATA* denied = nullptr;
@@ -246,10 +224,10 @@ TEST_P(RefusalTest, IsWrittenAndTheConnectionClosed)
     LogCapture log;
     c.setup(*this, ch, fake);
     dialogue.go_to(&NannyObj::QUIT_REENTER);
-    EXPECT_EQ(sent(c.answer), dialogue.take());
+    EXPECT_EQ(as_sent(c.answer), dialogue.take());
     EXPECT_TRUE(dialogue.closed());
     if (!strcmp(c.name, "Denied")) {
-        EXPECT_TRUE(contains(log.text(), "Denying access to Petr@"));
+        EXPECT_TRUE(sent_contains(log.text(), "Denying access to Petr@"));
     }
 }
 
@@ -283,8 +261,8 @@ TEST_F(EnterTest, ALinkDeadCharacterIsTakenOverWithoutAQuestion)
     const size_t live = char_pool().live_count();
     dialogue.go_to(&NannyObj::QUIT_REENTER);
     const std::string said = dialogue.take();
-    EXPECT_TRUE(contains(said, "\r\nПовторное соединение...\r\n")) << said;
-    EXPECT_FALSE(contains(said, "?")) << said;
+    EXPECT_TRUE(sent_contains(said, "\r\nПовторное соединение...\r\n")) << said;
+    EXPECT_FALSE(sent_contains(said, "?")) << said;
     EXPECT_EQ(nullptr, dialogue.nanny());
     EXPECT_EQ(w.ivan, dialogue.connection()->character);
     EXPECT_EQ(dialogue.connection(), w.ivan->desc);
@@ -323,7 +301,7 @@ TEST_P(ReconnectTest, TellsWhatHappened)
     dialogue.take();
     dialogue.nanny()->reconnect(w.ivan);
     release_retired_nannies();
-    EXPECT_EQ(sent(c.answer), dialogue.take());
+    EXPECT_EQ(as_sent(c.answer), dialogue.take());
     EXPECT_FALSE(w.ivan->act & PLR_LOADED);
     EXPECT_EQ(0, w.ivan->timer);
     EXPECT_EQ(nullptr, dialogue.connection()->nanny);
@@ -384,7 +362,7 @@ TEST_F(EnterTest, BreakingInQuitsTheOtherCharacterAndEntersThisOne)
     dialogue.nanny()->reconnect(w.maria);
     release_retired_nannies();
     const std::string said = dialogue.take();
-    EXPECT_TRUE(contains(said, "Maria вышла из игры. Вход в игру персонажем Olga.\r\n")) << said;
+    EXPECT_TRUE(sent_contains(said, "Maria вышла из игры. Вход в игру персонажем Olga.\r\n")) << said;
     EXPECT_FALSE(w.maria->valid);
     EXPECT_EQ(olga, dialogue.connection()->character);
     EXPECT_TRUE(olga->in_room) << "entered the world";
@@ -400,7 +378,7 @@ TEST_F(EnterTest, AnOtherCharacterThatCannotLeaveIsTakenOver)
     dialogue.nanny()->reconnect(w.maria);
     release_retired_nannies();
     const std::string said = dialogue.take();
-    EXPECT_TRUE(contains(said, "Maria сейчас не может выйти из игры. Вход в игру персонажем Maria.\r\n")) << said;
+    EXPECT_TRUE(sent_contains(said, "Maria сейчас не может выйти из игры. Вход в игру персонажем Maria.\r\n")) << said;
     EXPECT_TRUE(w.maria->valid);
     EXPECT_FALSE(olga->valid);
     EXPECT_EQ(w.maria, dialogue.connection()->character);
@@ -433,9 +411,9 @@ TEST_P(SubnetTest, ARecentVisitFromAnotherNetworkIsQuestioned)
     ch->pcdata->login.last_dns = "old.example";
     dialogue.go_to(&NannyObj::QUIT_REENTER);
     const std::string said = dialogue.take();
-    EXPECT_TRUE(contains(said, "Предыдущее посещение: old.example")) << said;
+    EXPECT_TRUE(sent_contains(said, "Предыдущее посещение: old.example")) << said;
     EXPECT_EQ(c.asked, dialogue.at(&NannyObj::CHANGE_SUBNET));
-    EXPECT_EQ(c.asked, contains(said, "Этим персонажем играли совсем недавно c другого места или через другого\r\n"
+    EXPECT_EQ(c.asked, sent_contains(said, "Этим персонажем играли совсем недавно c другого места или через другого\r\n"
                                       "провайдера.\r\nОтвет 'да' означает, что Вы будете ждать 5 минут в "
                                       "Преддверии (Если Вы в группе ПК).\r\nЕсли Вы не хотите ждать, ответьте 'нет' "
                                       "и попробуйте войти с прежнего адреса.\r\n\r\n"))
@@ -459,8 +437,8 @@ TEST_F(EnterTest, TheSubnetQuestionInEnglish)
     ch->pcdata->login.out_time = NOW - 5;
     dialogue.go_to(&NannyObj::QUIT_REENTER);
     const std::string said = dialogue.take();
-    EXPECT_TRUE(contains(said, "Ответ 'Yes' означает")) << said;
-    EXPECT_TRUE(contains(said, "ответьте 'No' и попробуйте")) << said;
+    EXPECT_TRUE(sent_contains(said, "Ответ 'Yes' означает")) << said;
+    EXPECT_TRUE(sent_contains(said, "ответьте 'No' и попробуйте")) << said;
 }
 
 // ---------------------------------------------------------------------------
@@ -473,8 +451,8 @@ TEST_F(EnterTest, AnOldCharacterEntersItsSavedRoom)
     ch->saved_room = w.market;
     dialogue.go_to(&NannyObj::QUIT_REENTER);
     const std::string said = dialogue.take();
-    EXPECT_TRUE(contains(said, "[Нажмите Enter для продолжения]\r\n")) << said;
-    EXPECT_FALSE(contains(said, "Пустой пароль")) << said;
+    EXPECT_TRUE(sent_contains(said, "[Нажмите Enter для продолжения]\r\n")) << said;
+    EXPECT_FALSE(sent_contains(said, "Пустой пароль")) << said;
     EXPECT_EQ(nullptr, dialogue.nanny());
     EXPECT_EQ(w.market, ch->in_room);
     EXPECT_EQ(ch, char_list);
@@ -490,7 +468,7 @@ TEST_F(EnterTest, ImmortalsSeeTheServerRevision)
     ch->pcdata->config &= ~CONFIG_RUSCMD;
     dialogue.nanny()->show_motd();
     release_retired_nannies();
-    EXPECT_TRUE(contains(dialogue.take(), "Ревизия сервера: ")) << "and 2900";
+    EXPECT_TRUE(sent_contains(dialogue.take(), "Ревизия сервера: ")) << "and 2900";
     EXPECT_EQ(nullptr, dialogue.nanny());
 }
 
@@ -521,7 +499,7 @@ TEST_P(BoostTest, TheTestServerRaisesMortals)
     replace_string(w.ivan->pcdata->granted, c.granted);
     test_mode_boost(w.ivan);
     // The tester command is not built yet: its stand-in answers.
-    EXPECT_EQ(sent(c.answer), link.take());
+    EXPECT_EQ(as_sent(c.answer), link.take());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -580,7 +558,7 @@ TEST_P(NewcomerTest, ANewCharacterStartsInTheNewbieRoomOrAtTheAltar)
     EXPECT_TRUE(fs::exists(scratch_directory() / "player" / "Petr"));
     EXPECT_TRUE(fs::exists(scratch_directory() / "russian" / "petr")) << "the Russian name is taken";
     EXPECT_NE(nullptr, ch->pcdata->login.find_multi(int(ch->id)));
-    EXPECT_TRUE(contains(read(scratch_directory() / "ipsec" / "Petr.ips"), "Petr"));
+    EXPECT_TRUE(sent_contains(read(scratch_directory() / "ipsec" / "Petr.ips"), "Petr"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Enter, NewcomerTest,
@@ -597,7 +575,7 @@ TEST_F(EnterTest, AnEmptyPasswordIsWarnedAbout)
     CHAR_DATA* ch = logging_in(dialogue, "Petr", "Петр||а|у|а|ом|е", 10, "Petr", 4100);
     ch->pcdata->login.password = "";
     dialogue.go_to(&NannyObj::READ_MOTD);
-    EXPECT_TRUE(contains(dialogue.take(), "Предупреждение! Пустой пароль!!! Не забудьте задать пароль командой\r\n"
+    EXPECT_TRUE(sent_contains(dialogue.take(), "Предупреждение! Пустой пароль!!! Не забудьте задать пароль командой\r\n"
                                           "'password null <new password>' или 'пароль null <new password>'\r\n"));
 }
 
@@ -617,7 +595,7 @@ TEST_F(EnterTest, ANameTakenMeanwhileSendsTheNewcomerAway)
         return n;
     }();
     dialogue.go_to(&NannyObj::READ_MOTD);
-    EXPECT_EQ(sent("Извините, но кто-то только что создал персонажа с таким же именем.\r\n"), dialogue.take());
+    EXPECT_EQ(as_sent("Извините, но кто-то только что создал персонажа с таким же именем.\r\n"), dialogue.take());
     EXPECT_TRUE(dialogue.closed());
     size_t after = 0;
     for (CHAR_DATA* p = player_list; p; p = p->next_player)
@@ -661,10 +639,10 @@ TEST_F(EnterTest, AccountLinksAreRepaired)
     EXPECT_EQ(nullptr, a.find_multi(5001));
     EXPECT_EQ(nullptr, a.find_multi(5002));
     EXPECT_NE(nullptr, a.find_multi(5003));
-    EXPECT_TRUE(contains(log.text(), "Fixing account for Petr.")) << log.text();
-    EXPECT_TRUE(contains(log.text(), "Fixing account for Gone.")) << log.text();
-    EXPECT_TRUE(contains(log.text(), "Fixing account for Other.")) << log.text();
-    EXPECT_FALSE(contains(log.text(), "Fixing account for Kept.")) << log.text();
+    EXPECT_TRUE(sent_contains(log.text(), "Fixing account for Petr.")) << log.text();
+    EXPECT_TRUE(sent_contains(log.text(), "Fixing account for Gone.")) << log.text();
+    EXPECT_TRUE(sent_contains(log.text(), "Fixing account for Other.")) << log.text();
+    EXPECT_FALSE(sent_contains(log.text(), "Fixing account for Kept.")) << log.text();
 }
 
 TEST_F(EnterTest, AnotherCharacterOfTheAccountAlreadyPlayingIsOnlyReported)
@@ -676,7 +654,7 @@ TEST_F(EnterTest, AnotherCharacterOfTheAccountAlreadyPlayingIsOnlyReported)
     LogCapture log;
     validate_account_links(olga);
     EXPECT_NE(nullptr, olga->pcdata->login.find_multi(int(w.maria->id)));
-    EXPECT_TRUE(contains(log.text(), "ops, how does it come? another one multis (Maria) of Olga already playing."))
+    EXPECT_TRUE(sent_contains(log.text(), "ops, how does it come? another one multis (Maria) of Olga already playing."))
         << log.text();
 }
 
@@ -706,7 +684,7 @@ TEST_P(QuitRefusalTest, KeepsThePlayerInTheGame)
     char argument[64];
     strcpy(argument, c.argument);
     do_quit(w.ivan, argument);
-    EXPECT_EQ(sent(c.answer), link.take());
+    EXPECT_EQ(as_sent(c.answer), link.take());
     EXPECT_TRUE(w.ivan->valid);
     EXPECT_FALSE(link.closed());
 }
@@ -736,7 +714,7 @@ TEST_F(EnterTest, QuitWithAnUnfinishedNoteAsksOnce)
     w.ivan->pcdata->note_in_progress = NEW_RECORD NOTE_DATA;
     char none[] = "";
     do_quit(w.ivan, none);
-    EXPECT_EQ(sent("У тебя осталось недописанное сообщение.\r\nЕсли ты всё же хочешь окончить игру, набери quit "
+    EXPECT_EQ(as_sent("У тебя осталось недописанное сообщение.\r\nЕсли ты всё же хочешь окончить игру, набери quit "
                    "ещё раз.\r\n"),
               link.take());
     EXPECT_TRUE(w.ivan->valid);
@@ -745,7 +723,7 @@ TEST_F(EnterTest, QuitWithAnUnfinishedNoteAsksOnce)
     do_quit(w.ivan, none);
     EXPECT_FALSE(w.ivan->valid);
     EXPECT_TRUE(link.closed());
-    EXPECT_TRUE(contains(log.text(), "Ivan has quit.")) << log.text();
+    EXPECT_TRUE(sent_contains(log.text(), "Ivan has quit.")) << log.text();
 }
 
 TEST_F(EnterTest, QuitSaysGoodbyeAndKeepsTheFileDate)
@@ -769,7 +747,7 @@ TEST_F(EnterTest, QuitWithoutAPlayerFileSavesNothing)
     LogCapture log;
     char none[] = "";
     do_quit(w.ivan, none);
-    EXPECT_TRUE(contains(log.text(), "raw_quit: can't stat() ")) << log.text();
+    EXPECT_TRUE(sent_contains(log.text(), "raw_quit: can't stat() ")) << log.text();
     EXPECT_FALSE(fs::exists(scratch_directory() / "player" / "Ivan"));
 }
 
@@ -799,7 +777,7 @@ TEST_F(EnterTest, QuitToAnotherCharacterOfTheAccount)
     ASSERT_NE(nullptr, now);
     EXPECT_STREQ("Olga", now->name);
     EXPECT_EQ(olga_id, now->id);
-    EXPECT_FALSE(contains(link.take(), "Увы, но всё хорошее")) << "switching says no goodbye";
+    EXPECT_FALSE(sent_contains(link.take(), "Увы, но всё хорошее")) << "switching says no goodbye";
     EXPECT_EQ(nullptr, link.nanny()) << "entered without a password";
     EXPECT_NE(nullptr, now->in_room);
 }
@@ -826,8 +804,8 @@ TEST_F(EnterTest, ServerQuitReadsItsOptions)
     char argument[] = "-silent -keeptime";
     do_quit(w.maria, argument);
     EXPECT_FALSE(w.maria->valid);
-    EXPECT_FALSE(contains(log.text(), "Maria has quit.")) << log.text();
-    EXPECT_FALSE(contains(log.text(), "can't stat")) << "a plain save examines no file";
+    EXPECT_FALSE(sent_contains(log.text(), "Maria has quit.")) << log.text();
+    EXPECT_FALSE(sent_contains(log.text(), "can't stat")) << "a plain save examines no file";
 }
 
 // ---------------------------------------------------------------------------
@@ -872,7 +850,7 @@ TEST_F(PlacingTest, TheWaitingRoomAndThenTheSavedRoom)
     EXPECT_EQ(w.market, newcomer->in_room);
     EXPECT_EQ(nullptr, newcomer->saved_room);
     EXPECT_EQ(w.glade, pet->in_room) << "the pet goes to its own room";
-    EXPECT_EQ(sent("Этот мир готов принять тебя. Преддверие осталось позади.\r\n"), link.take());
+    EXPECT_EQ(as_sent("Этот мир готов принять тебя. Преддверие осталось позади.\r\n"), link.take());
 }
 
 struct PlacingCase {

@@ -85,10 +85,7 @@ TEST_F(NannyTest, ARetiredMachineLivesUntilItsOperationReturns)
     NannyObj* machine = dialogue.nanny();
     machine->handle_input(dialogue.connection()->command);
     EXPECT_EQ("+alive", probe.last_line);
-    EXPECT_EQ(nullptr, dialogue.connection()->nanny);
-    // Its states are not left again when it is destroyed.
-    machine->set_state(nullptr);
-    release_retired_nannies();
+    EXPECT_EQ(nullptr, dialogue.connection()->nanny) << "destroyed once its operation returned";
 }
 
 TEST_F(NannyTest, SessionTokensAreMadeOnceAndDifferBetweenConnections)

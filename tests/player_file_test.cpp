@@ -19,6 +19,7 @@
 #include "support/files.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
+#include "support/player_saving.h"
 #include "support/test_environment.h"
 #include "support/tiny_world.h"
 
@@ -50,15 +51,6 @@ int sn(const char* english)
             return i;
     ADD_FAILURE() << "no skill " << english;
     return 0;
-}
-
-Service* saving_switch()
-{
-    for (Service* service : get_service_list())
-        if (service->name && !strcmp(service->name, "player_saving"))
-            return service;
-    add_switch("player_saving", "Сохранение персонажей", true);
-    return saving_switch();
 }
 
 class PlayerFileTest : public ::testing::Test {

@@ -65,3 +65,16 @@ NannyObj* LoginDialogue::nanny() const
 {
     return closed() ? nullptr : d_->nanny;
 }
+
+std::string as_sent(std::string text)
+{
+    for (char& c : text)
+        if (c == '\xFF')
+            c = '\xDF';
+    return text;
+}
+
+bool sent_contains(const std::string& sent, const std::string& text)
+{
+    return sent.find(as_sent(text)) != std::string::npos;
+}

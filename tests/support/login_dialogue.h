@@ -52,3 +52,9 @@ private:
     DESCRIPTOR_DATA* d_ = nullptr;
     int socket_ = -1;
 };
+
+// What the plain code page sends for cp1251 text: byte 255 ("я") is
+// telnet's command byte and goes out as "Я".
+std::string as_sent(std::string text);
+// Whether what was sent holds the text as the client got it.
+bool sent_contains(const std::string& sent, const std::string& text);

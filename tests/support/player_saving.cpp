@@ -1,0 +1,14 @@
+#include "support/player_saving.h"
+
+#include <cstring>
+
+#include "services.h"
+
+Service* saving_switch()
+{
+    for (Service* service : get_service_list())
+        if (service->name && !strcmp(service->name, "player_saving"))
+            return service;
+    add_switch("player_saving", "Сохранение персонажей", true);
+    return saving_switch();
+}
