@@ -7,7 +7,6 @@
 #include <iconv.h>
 #include <map>
 #include <memory>
-#include <regex>
 
 #include "support/files.h"
 #include "support/server_process.h"
@@ -211,13 +210,22 @@ TEST_F(LoginOverTcpTest, NewCharacterEntersAndComesBackWithItsPassword)
     EXPECT_EQ(entry.find(utf8("Повторное соединение")), std::string::npos) << visible(entry);
 }
 
+// The line "key ..." of a file's text replaced by "key value".
+void set_line(std::string& text, const std::string& key, const std::string& value)
+{
+    const size_t start = text.find("\n" + key + " ");
+    ASSERT_NE(start, std::string::npos) << key;
+    const size_t end = text.find('\n', start + 1);
+    text.replace(start + 1, end - start - 1, key + " " + value);
+}
+
 // The account file with a restore question whose answer is stored the old
 // way, in clear text.
 void give_restore_answer(const std::filesystem::path& file, const std::string& answer)
 {
     std::string text = read_file(file);
-    text = std::regex_replace(text, std::regex("\nRestQuestion [^\n]*\n"), "\nRestQuestion Кличка кота?\n");
-    text = std::regex_replace(text, std::regex("\nRestAnswer [^\n]*\n"), "\nRestAnswer " + answer + "\n");
+    set_line(text, "RestQuestion", "Кличка кота?");
+    set_line(text, "RestAnswer", answer);
     write_file(file, text);
 }
 
