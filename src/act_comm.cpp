@@ -22,10 +22,6 @@
 
 namespace {
 
-constexpr int64_t WIZ_LOGINS = 0x4;
-// Players who see the arrivals and departures of others.
-constexpr int ANNOUNCE_FILTER = 0x1E02;
-
 // Saves the player without touching its file's times: a quit is no change
 // the file's date should show.
 void save_keeping_file_times(CHAR_DATA* ch)

@@ -15,9 +15,6 @@
 
 namespace {
 
-// Rooms nobody may enter the game in.
-constexpr int64_t ROOM_NO_LOGIN = 0x40;
-
 ROOM_INDEX_DATA* default_entry_room()
 {
     return altar_room;

@@ -28,8 +28,6 @@
 namespace {
 
 constexpr int SALT_BYTES = 16;
-constexpr int64_t WIZ_LOGINS = 0x4;
-constexpr int64_t WIZ_SITES = 0x8;
 constexpr unsigned MAX_LINE = 511;
 
 // Compares without leaving the position of the first difference in the time.

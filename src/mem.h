@@ -77,6 +77,7 @@ constexpr int64_t PLR_LOG = 0x400000;   // every command of the player is logged
 constexpr int64_t ACT_TRUE_NAME = 0x10000000; // shown by his own name in any form
 constexpr int64_t PLR_LOADED = 0x40000;          // loaded from its file for a command, not playing
 constexpr int64_t PLR_REMORT = 0x10000000;       // choosing the class of its next life
+constexpr int64_t PLR_PERMIT = 0x100000;       // enters from a site banned with "permit"
 constexpr int64_t ACT_WIZARD = 0x2000000000;     // the wizard class
 
 // Character flags.
@@ -88,6 +89,8 @@ constexpr int64_t COMM_AFK = 0x2000000;
 constexpr int64_t COMM_HELPER = 0x4000000;
 constexpr int64_t COMM_WILLSAVE = 0x8000000;
 constexpr int64_t COMM_MARK = 0x40000000; // entered from another network soon after its account played
+constexpr int64_t COMM_NOMULTILOGIN = 0x10000000; // no other connection from its host
+constexpr int64_t COMM_BETA_TESTER = 0x20000000;
 constexpr int64_t COMM_FURIOUS = 0x800000000;
 constexpr int64_t COMM_CRUSHAGGR = 0x80000000;   // holds its opponent in a grip
 constexpr int64_t COMM_CRUSHVICT = 0x100000000; // held in a grip, on the ground
@@ -187,6 +190,7 @@ constexpr int64_t RACE_THROW_BONUS = 0x8000;
 
 // Room flags.
 constexpr int64_t ROOM_DARK = 0x1;
+constexpr int64_t ROOM_NO_LOGIN = 0x40; // nobody enters the game here
 constexpr int64_t ROOM_NO_MOB = 0x4;
 constexpr int64_t ROOM_INDOORS = 0x8;
 constexpr int64_t ROOM_OUTDOORS = 0x40000000000;
@@ -215,6 +219,7 @@ constexpr int64_t ROOM_DEPLETED = 0x2000000;
 
 // Area flags.
 constexpr int64_t AREA_NO_RESET = 0x8; // a game's clone: resets only when its game asks
+constexpr int64_t AREA_NO_QUIT = 0x20;
 constexpr int64_t AREA_TESTING = 0x40; // its objects stay out of container files
 constexpr int64_t AREA_GODSONLY = 0x80;
 constexpr int64_t AREA_LAW = 0x8000000000;
@@ -414,6 +419,7 @@ constexpr uint64_t CONFIG_SKILLSPAM = 0x10000;
 constexpr uint64_t CONFIG_CATCHTELL = 0x2000000;
 constexpr uint64_t CONFIG_SAVETELL = 0x4000000;
 constexpr uint64_t CONFIG_IGNORETWIT = 0x10000000;
+constexpr uint64_t CONFIG_AUTOREPLAY = 0x20000000; // missed messages replayed on reconnecting
 constexpr uint64_t CONFIG_IGNTRUST = 0x80000000;
 constexpr uint64_t CONFIG_OBJSHOWNAME = 0x800000000;   // object names after their descriptions
 constexpr uint64_t CONFIG_MOBSHOWNAME = 0x1000000000;  // mobile names after their descriptions

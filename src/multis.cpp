@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int64_t WIZ_SITES = 0x8;
 constexpr int SPLIT_COST = 500;     // quest points of a player's own split
 constexpr int ADD_REFUSAL_WAIT = 36; // pulses after a refused join
 constexpr int ACT_ON_ANY_ACCOUNT = 103;

@@ -123,6 +123,16 @@ bool NannyObj::show_help(const char* default_topic)
     return true;
 }
 
+void NannyObj::write_raw(const char* text)
+{
+    write_to_buffer(connection, text, 0);
+}
+
+void NannyObj::write(const char* text)
+{
+    write_to_desc(text, connection);
+}
+
 void NannyObj::drop_character()
 {
     CHAR_DATA* ch = connection->character;

@@ -74,6 +74,9 @@ public:
     // "showrace|чтозараса": the named race, or default_topic, is shown and
     // the prompt repeated.
     bool show_race(const char* default_topic);
+    // To the connection: as it stands, or with colour codes expanded.
+    void write_raw(const char* text);
+    void write(const char* text);
     // Discards the connection's character (going back to a name prompt).
     void drop_character();
     // Detaches the machine from its connection; it is destroyed once no

@@ -19,17 +19,6 @@
 
 namespace {
 
-constexpr int64_t WIZ_SITES = 0x8;
-
-void write_raw(NannyObj& n, const char* text)
-{
-    write_to_buffer(n.connection, text, 0);
-}
-
-void write_coloured(NannyObj& n, const char* text)
-{
-    write_to_desc(text, n.connection);
-}
 
 bool going_back(const NannyObj& n)
 {
@@ -99,9 +88,9 @@ bool register_alone(CHAR_DATA* ch)
 void NannyObj::NANNY_GET_MULTIS::enter(NannyObj& n)
 {
     if (n.transliterating())
-        write_raw(n, "У вас уже есть персонаж или персонажи в нашем Мире? (Yes/No): ");
+        n.write_raw("У вас уже есть персонаж или персонажи в нашем Мире? (Yes/No): ");
     else
-        write_raw(n, "У вас уже есть персонаж или персонажи в нашем Мире? (Да/Нет/Yes/No): ");
+        n.write_raw("У вас уже есть персонаж или персонажи в нашем Мире? (Да/Нет/Yes/No): ");
 }
 
 void NannyObj::NANNY_GET_MULTIS::handle(NannyObj& n)
@@ -118,7 +107,7 @@ void NannyObj::NANNY_GET_MULTIS::handle(NannyObj& n)
 
 void NannyObj::NANNY_GET_MAIN_CHAR_NAME::enter(NannyObj& n)
 {
-    write_coloured(n, "Введите имя одного из Ваших прежних персонажей: ");
+    n.write("Введите имя одного из Ваших прежних персонажей: ");
 }
 
 void NannyObj::NANNY_GET_MAIN_CHAR_NAME::handle(NannyObj& n)
@@ -133,14 +122,14 @@ void NannyObj::NANNY_GET_MAIN_CHAR_NAME::handle(NannyObj& n)
         return;
     }
     if (other.count_multis() == 0) {
-        write_coloured(n, "Сначала войдите в игру тем персонажем: он ещё не зарегистрирован.\r\n\r\n");
+        n.write("Сначала войдите в игру тем персонажем: он ещё не зарегистрирован.\r\n\r\n");
         n.drop_character();
         n.set_state(&n.GET_NAME);
         return;
     }
     if (!other.ip_allowed(connection_address(n))) {
         other.report_refusal(n.connection, "IP security RANGE defence at NANNY_GET_MAIN_CHAR_NAME");
-        write_raw(n, "Сработала защита: сервер запретил вход данным персонажем с данного адреса.\r\n");
+        n.write_raw("Сработала защита: сервер запретил вход данным персонажем с данного адреса.\r\n");
         close_descriptor(n.connection);
         return;
     }
@@ -156,7 +145,7 @@ void NannyObj::NANNY_GET_MAIN_CHAR_NAME::handle(NannyObj& n)
 
 void NannyObj::NANNY_GET_MAIN_CHAR_PASSWORD::enter(NannyObj& n)
 {
-    write_coloured(n, "Введите пароль прежнего персонажа: ");
+    n.write("Введите пароль прежнего персонажа: ");
 }
 
 void NannyObj::NANNY_GET_MAIN_CHAR_PASSWORD::handle(NannyObj& n)
@@ -168,12 +157,12 @@ void NannyObj::NANNY_GET_MAIN_CHAR_PASSWORD::handle(NannyObj& n)
     }
     LOGIN_DATA* account = n.account();
     if (!account || !account->check_password(n.line)) {
-        write_raw(n, WRONG_PASSWORD);
+        n.write_raw(WRONG_PASSWORD);
         close_descriptor(n.connection);
         return;
     }
     if (playing_char_of(*account)) {
-        write_raw(n, "Один из Ваших персонажей уже играет. Сначала выйдите им из игры.\r\n\r\n");
+        n.write_raw("Один из Ваших персонажей уже играет. Сначала выйдите им из игры.\r\n\r\n");
         n.drop_character();
         n.set_state(&n.GET_NAME);
         return;
@@ -190,7 +179,7 @@ void NannyObj::NANNY_GET_STAT::enter(NannyObj& n)
     for (int i = 0; i < STAT_OPTION_COUNT; ++i)
         text.appendf(" %d. %s\r\n", i + 1, STAT_OPTIONS[i]);
     text.appendf("{w___________{x\r\nВведите номер (1..%d) >> ", STAT_OPTION_COUNT);
-    write_coloured(n, text.c_str());
+    n.write(text.c_str());
 }
 
 void NannyObj::NANNY_GET_STAT::handle(NannyObj& n)
@@ -201,7 +190,7 @@ void NannyObj::NANNY_GET_STAT::handle(NannyObj& n)
     }
     const int answer = leading_number(n.line);
     if (answer < 1 || answer > STAT_OPTION_COUNT) {
-        write_raw(n, "Некорректный выбор.\r\n");
+        n.write_raw("Некорректный выбор.\r\n");
         n.set_state(this);
         return;
     }
@@ -215,7 +204,7 @@ void NannyObj::NANNY_GET_STAT::handle(NannyObj& n)
 
 void NannyObj::NANNY_GET_OLD_PASSWORD::enter(NannyObj& n)
 {
-    write_coloured(n, "Введите пароль (если Вы его забыли, введите '?'): ");
+    n.write("Введите пароль (если Вы его забыли, введите '?'): ");
 }
 
 void NannyObj::NANNY_GET_OLD_PASSWORD::handle(NannyObj& n)
@@ -250,16 +239,16 @@ void NannyObj::NANNY_GET_OLD_PASSWORD::handle(NannyObj& n)
         // versions stored an empty password) has no password either.
         if (account->password.length() == 0 || (!typed && account->check_password(""))) {
             if (account->restore_answer.length() > 0) {
-                write_raw(n, "У этого персонажа нет пароля. Ответьте на контрольный вопрос, чтобы получить\r\n"
+                n.write_raw("У этого персонажа нет пароля. Ответьте на контрольный вопрос, чтобы получить\r\n"
                              "код для входа в игру.\r\n");
                 n.set_state(&n.RESTORE_PASSWORD);
             } else {
-                write_raw(n, "У этого персонажа нет пароля. Попросите Бессмертных задать его командой setpass.\r\n");
+                n.write_raw("У этого персонажа нет пароля. Попросите Бессмертных задать его командой setpass.\r\n");
                 close_descriptor(n.connection);
             }
             return;
         }
-        write_raw(n, WRONG_PASSWORD);
+        n.write_raw(WRONG_PASSWORD);
         close_descriptor(n.connection);
         return;
     }
@@ -269,7 +258,7 @@ void NannyObj::NANNY_GET_OLD_PASSWORD::handle(NannyObj& n)
     const bool someone_playing = playing_char_of(*account) != nullptr;
     const int loaded = load_char_obj(ch, LOAD_NORMAL, player_directory(), !someone_playing);
     if (loaded == 0) {
-        write_raw(n, "Нет такого персонажа.\r\n");
+        n.write_raw("Нет такого персонажа.\r\n");
         n.drop_character();
         n.set_state(&n.GET_NAME);
         return;
@@ -298,7 +287,7 @@ void NannyObj::NANNY_GET_OLD_PASSWORD::handle(NannyObj& n)
             close_descriptor(n.connection);
         return;
     }
-    write_raw(n, "Уважаемый игрок! В нашем Мире произошло важное изменение в правилах.\r\n"
+    n.write_raw("Уважаемый игрок! В нашем Мире произошло важное изменение в правилах.\r\n"
                  "Оно касается только тех, кто имеет несколько персонажей или играет чужими\r\n"
                  "персонажами. Если к вам это не относится, то можете дальше не читать,\r\n"
                  "а сразу ответить, введя '1'.\r\n"
@@ -312,14 +301,14 @@ void NannyObj::NANNY_GET_OLD_PASSWORD::handle(NannyObj& n)
 void NannyObj::NANNY_RESTORE_PASSWORD::enter(NannyObj& n)
 {
     help_to_descriptor(n.connection, "__get_old_password", false);
-    write_raw(n, "\r\n");
+    n.write_raw("\r\n");
     LOGIN_DATA* account = n.account();
     if (account && account->restore_question.length() > 0) {
-        write_raw(n, "Контрольный вопрос: ");
-        write_raw(n, account->restore_question.c_str());
-        write_raw(n, "\r\n");
+        n.write_raw("Контрольный вопрос: ");
+        n.write_raw(account->restore_question.c_str());
+        n.write_raw("\r\n");
     }
-    write_raw(n, "Ваш ответ: ");
+    n.write_raw("Ваш ответ: ");
 }
 
 void NannyObj::NANNY_RESTORE_PASSWORD::handle(NannyObj& n)
@@ -330,21 +319,21 @@ void NannyObj::NANNY_RESTORE_PASSWORD::handle(NannyObj& n)
     }
     LOGIN_DATA* account = n.account();
     if (!account || account->restore_answer.length() == 0 || !account->check_restore_answer(n.line)) {
-        write_raw(n, "Неправильный ответ.\r\n");
+        n.write_raw("Неправильный ответ.\r\n");
         close_descriptor(n.connection);
         return;
     }
     String code = account->new_restore_code();
     if (code.length() == 0) {
-        write_raw(n, "Не удалось создать код восстановления. Попробуйте позже.\r\n");
+        n.write_raw("Не удалось создать код восстановления. Попробуйте позже.\r\n");
         close_descriptor(n.connection);
         return;
     }
     account->save();
-    write_raw(n, "Ответ принят. Код для восстановления пароля: ");
-    write_raw(n, code.c_str());
-    write_raw(n, "\r\n");
-    write_raw(n, "Вы можете войти в игру, введя этот код вместо пароля.\r\n"
+    n.write_raw("Ответ принят. Код для восстановления пароля: ");
+    n.write_raw(code.c_str());
+    n.write_raw("\r\n");
+    n.write_raw("Вы можете войти в игру, введя этот код вместо пароля.\r\n"
                  "ВНИМАНИЕ! В случае ошибки при вводе кода, всю операцию придётся повторить заново.\r\n"
                  "\r\n");
     explicit_bzero(code.buffer(), code.length());
@@ -356,7 +345,7 @@ void NannyObj::NANNY_RESTORE_PASSWORD::handle(NannyObj& n)
 
 void NannyObj::NANNY_OLD_MULTIS::enter(NannyObj& n)
 {
-    write_raw(n, "Для регистрации выберите ответ:\r\n"
+    n.write_raw("Для регистрации выберите ответ:\r\n"
                  "1. Я хочу зарегистрировать своего единственного персонажа.\r\n"
                  "2. Я хочу зарегистрировать первого из своих персонажей.\r\n"
                  "3. Я хочу зарегистрировать ещё одного своего персонажа (второго и т.д.)\r\n"
@@ -383,17 +372,17 @@ void NannyObj::NANNY_OLD_MULTIS::handle(NannyObj& n)
     } else if (!strcmp(answer, "3")) {
         n.set_state(&n.OLD_MAIN_CHAR_NAME);
     } else if (!strcmp(answer, "4")) {
-        write_raw(n, "Регистрация отменена.\r\n");
+        n.write_raw("Регистрация отменена.\r\n");
         close_descriptor(n.connection);
     } else {
-        write_raw(n, "Нет такого варианта ответа!\r\n\r\n");
+        n.write_raw("Нет такого варианта ответа!\r\n\r\n");
         n.set_state(this);
     }
 }
 
 void NannyObj::NANNY_OLD_MAIN_CHAR_NAME::enter(NannyObj& n)
 {
-    write_coloured(n, "Введите имя любого Вашего зарегистрированного персонажа: ");
+    n.write("Введите имя любого Вашего зарегистрированного персонажа: ");
 }
 
 void NannyObj::NANNY_OLD_MAIN_CHAR_NAME::handle(NannyObj& n)
@@ -405,7 +394,7 @@ void NannyObj::NANNY_OLD_MAIN_CHAR_NAME::handle(NannyObj& n)
         return;
     }
     if (!text_differs(n.line, ch->name)) {
-        write_raw(n, SAME_CHARACTER);
+        n.write_raw(SAME_CHARACTER);
         n.set_state(this);
         return;
     }
@@ -415,7 +404,7 @@ void NannyObj::NANNY_OLD_MAIN_CHAR_NAME::handle(NannyObj& n)
 
 void NannyObj::NANNY_OLD_MAIN_CHAR_PASSWORD::enter(NannyObj& n)
 {
-    write_coloured(n, "Введите пароль для зарегистрированного персонажа: ");
+    n.write("Введите пароль для зарегистрированного персонажа: ");
 }
 
 void NannyObj::NANNY_OLD_MAIN_CHAR_PASSWORD::handle(NannyObj& n)
@@ -433,23 +422,23 @@ void NannyObj::NANNY_OLD_MAIN_CHAR_PASSWORD::handle(NannyObj& n)
         return;
     }
     if (!text_differs(registered.name.c_str(), ch->name)) {
-        write_raw(n, SAME_CHARACTER);
+        n.write_raw(SAME_CHARACTER);
         n.set_state(&n.OLD_MAIN_CHAR_NAME);
         return;
     }
     if (!registered.ip_allowed(connection_address(n))) {
         registered.report_refusal(n.connection, "IP security RANGE defence at NANNY_OLD_MAIN_CHAR_PASSWORD");
-        write_raw(n, "Сработала защита: сервер не пускает указанного персонажем с данного адреса.\r\n");
+        n.write_raw("Сработала защита: сервер не пускает указанного персонажем с данного адреса.\r\n");
         close_descriptor(n.connection);
         return;
     }
     if (registered.count_multis() == 0) {
-        write_raw(n, "Тот персонаж ещё не зарегистрирован.\r\n\r\n");
+        n.write_raw("Тот персонаж ещё не зарегистрирован.\r\n\r\n");
         n.set_state(&n.OLD_MULTIS);
         return;
     }
     if (!registered.check_password(n.line)) {
-        write_raw(n, WRONG_PASSWORD);
+        n.write_raw(WRONG_PASSWORD);
         close_descriptor(n.connection);
         return;
     }
@@ -465,11 +454,11 @@ void NannyObj::NANNY_OLD_MAIN_CHAR_PASSWORD::handle(NannyObj& n)
         close_descriptor(n.connection);
         return;
     }
-    write_raw(n, "\r\nДополнительный персонаж успешно зарегистрирован.\r\n\r\n\r\n");
-    write_raw(n, "\x1b[1;31mВнимание! У всех Ваших персонажей будет одинаковый пароль.\r\n"
+    n.write_raw("\r\nДополнительный персонаж успешно зарегистрирован.\r\n\r\n\r\n");
+    n.write_raw("\x1b[1;31mВнимание! У всех Ваших персонажей будет одинаковый пароль.\r\n"
                  "Это - второй и последний пароль из тех двух паролей, которые\r\n"
                  "Вы только что ввели.\x1b[0;37m");
-    write_raw(n, "\r\n\r\n\r\n");
+    n.write_raw("\r\n\r\n\r\n");
     n.enter_checks();
 }
 
@@ -478,7 +467,7 @@ void NannyObj::NANNY_OLD_MAIN_CHAR_PASSWORD::handle(NannyObj& n)
 
 void NannyObj::NANNY_CHANGE_SUBNET::enter(NannyObj& n)
 {
-    write_raw(n, n.russian() ? "Продолжать вход (Да/Нет)? " : "Продолжать вход (Yes/No)? ");
+    n.write_raw(n.russian() ? "Продолжать вход (Да/Нет)? " : "Продолжать вход (Yes/No)? ");
 }
 
 void NannyObj::NANNY_CHANGE_SUBNET::handle(NannyObj& n)
@@ -507,15 +496,15 @@ void NannyObj::NANNY_CHANGE_SUBNET::handle(NannyObj& n)
     } else if (going_back(n) || keyword_matches(ch, n.line, "нет|no")) {
         close_descriptor(d);
     } else {
-        write_raw(n, WRONG_INPUT);
+        n.write_raw(WRONG_INPUT);
         n.set_state(this);
     }
 }
 
 void NannyObj::NANNY_BREAK_CONNECT::enter(NannyObj& n)
 {
-    write_raw(n, "Один Ваш персонаж уже играет.\r\nВойти вместо него? ");
-    write_raw(n, n.russian() ? "(Да/Нет): " : "(Yes/No): ");
+    n.write_raw("Один Ваш персонаж уже играет.\r\nВойти вместо него? ");
+    n.write_raw(n.russian() ? "(Да/Нет): " : "(Yes/No): ");
 }
 
 void NannyObj::NANNY_BREAK_CONNECT::handle(NannyObj& n)
@@ -532,7 +521,7 @@ void NannyObj::NANNY_BREAK_CONNECT::handle(NannyObj& n)
         n.drop_character();
         n.set_state(&n.GET_NAME);
     } else {
-        write_coloured(n, WRONG_INPUT);
+        n.write(WRONG_INPUT);
         n.set_state(this);
     }
 }

@@ -50,16 +50,6 @@ enum Summary {
     SUMMARY_ETHOS,
 };
 
-void say(NannyObj& n, const char* text)
-{
-    write_to_desc(text, n.connection);
-}
-
-void say_raw(NannyObj& n, const char* text)
-{
-    write_to_buffer(n.connection, text, 0);
-}
-
 __attribute__((format(printf, 2, 3))) void sayf(NannyObj& n, const char* format, ...)
 {
     char text[8192];
@@ -67,7 +57,7 @@ __attribute__((format(printf, 2, 3))) void sayf(NannyObj& n, const char* format,
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    say(n, text);
+    n.write(text);
 }
 
 bool is_latin(unsigned char c)
@@ -142,10 +132,10 @@ void show_summary(NannyObj& n, Summary level)
     case SUMMARY_NAMES:
         return;
     case SUMMARY_PASSWORD_TYPED:
-        say(n, "{C>>{w Пароль: {Wвведён{x.\r\n");
+        n.write("{C>>{w Пароль: {Wвведён{x.\r\n");
         return;
     case SUMMARY_PASSWORD:
-        say(n, "{C>>{w Пароль: {Wподтверждён{x.\r\n");
+        n.write("{C>>{w Пароль: {Wподтверждён{x.\r\n");
         return;
     case SUMMARY_RACE:
         sayf(n, "{C>>{w Пароль: {Wподтверждён{x, раса: {W%s{x.\r\n", race_name(ch, russian, race));
@@ -226,7 +216,7 @@ bool rus_name_taken(const char* name)
 
 void warn_unacceptable_name(NannyObj& n)
 {
-    say(n, "{R______________________________________________________________________\r\n"
+    n.write("{R______________________________________________________________________\r\n"
            "{M                      ***  {WВ Н И М А Н И Е{M  ***\r\n"
            "{WК сожалению, выбранное вами имя неприемлемо в нашем мире.\r\n"
            "{WПожалуйста, выберите другое имя.{x\r\n\r\n");
@@ -354,12 +344,12 @@ bool NannyObj::check_names()
 
 void NannyObj::NANNY_GET_ENG_NAME::enter(NannyObj& n)
 {
-    say(n, "Необходимо ввести английский вариант имени для Вашего персонажа.\r\n"
+    n.write("Необходимо ввести английский вариант имени для Вашего персонажа.\r\n"
            "{C*{w Введите '{C?{x' для получения информации по именам.\r\n"
            "{C*{w Введите '{C-{x' для возврата к предыдущему этапу.\r\n"
            "{C*{w Русский вариант имени должен быть похож по звучанию на английский.\r\n");
-    say(n, SEPARATOR);
-    say(n, "Введите имя (английский вариант) {C>>{x ");
+    n.write(SEPARATOR);
+    n.write("Введите имя (английский вариант) {C>>{x ");
 }
 
 void NannyObj::NANNY_GET_ENG_NAME::handle(NannyObj& n)
@@ -373,17 +363,17 @@ void NannyObj::NANNY_GET_ENG_NAME::handle(NannyObj& n)
         return;
     to_name_case(n.line);
     if (is_cyrillic_letter(static_cast<unsigned char>(n.line[0]))) {
-        say_raw(n, "Русский вариант имени вводится на следующем этапе.\r\n");
+        n.write_raw("Русский вариант имени вводится на следующем этапе.\r\n");
         n.set_state(this);
         return;
     }
     if (!is_name_allowed(n.line)) {
-        say_raw(n, "Недопустимое имя, попробуйте ещё раз.\r\n");
+        n.write_raw("Недопустимое имя, попробуйте ещё раз.\r\n");
         n.set_state(this);
         return;
     }
     if (player_file_exists(n.line)) {
-        say_raw(n, "Такой персонаж уже существует.\r\n");
+        n.write_raw("Такой персонаж уже существует.\r\n");
         n.set_state(this);
         return;
     }
@@ -393,7 +383,7 @@ void NannyObj::NANNY_GET_ENG_NAME::handle(NannyObj& n)
         replace_string(ch->name, n.line);
         account_follows_names(n, old_name);
     } else if (!create_player_char(n.line, n.connection)) {
-        say_raw(n, "Недопустимое имя, попробуйте ещё раз.\r\n");
+        n.write_raw("Недопустимое имя, попробуйте ещё раз.\r\n");
         n.set_state(this);
         return;
     }
@@ -402,17 +392,17 @@ void NannyObj::NANNY_GET_ENG_NAME::handle(NannyObj& n)
 
 void NannyObj::NANNY_ENTER_RUS_NAME::enter(NannyObj& n)
 {
-    say(n, "Необходимо ввести русский вариант имени для Вашего персонажа.\r\n"
+    n.write("Необходимо ввести русский вариант имени для Вашего персонажа.\r\n"
            "{C*{w Введите '{C?{x' для получения информации по именам.\r\n"
            "{C*{w Введите '{C-{x' для возврата на этап ввода английского варианта имени.\r\n"
            "{C*{w Русский вариант имени должен быть похож по звучанию на английский.\r\n"
            "{C*{w Нажмите Enter, чтобы посмотреть несколько подходящих вариантов имён.\r\n");
     sayf(n, "{C>>{w Имя: {W%s{x.\r\n", n.character()->name);
-    say(n, SEPARATOR);
+    n.write(SEPARATOR);
     if (n.transliterating())
-        say(n, "Введите НОМЕР имени (из списка вариантов имён, получаемых после нажатия Enter) {C>>{x ");
+        n.write("Введите НОМЕР имени (из списка вариантов имён, получаемых после нажатия Enter) {C>>{x ");
     else
-        say(n, "Введите имя (русский вариант) {C>>{x ");
+        n.write("Введите имя (русский вариант) {C>>{x ");
     n.set_state(&n.GET_RUS_NAME);
 }
 
@@ -458,7 +448,7 @@ void NannyObj::NANNY_GET_RUS_NAME::handle(NannyObj& n)
     else if (!names_sound_alike(ch->name, name))
         refusal = "Английское и русское имена должны быть похожи.\r\n";
     if (refusal) {
-        say_raw(n, refusal);
+        n.write_raw(refusal);
         n.set_state(&n.ENTER_RUS_NAME);
         return;
     }
@@ -470,14 +460,14 @@ void NannyObj::NANNY_GET_RUS_NAME::handle(NannyObj& n)
 void NannyObj::NANNY_GET_LANGUAGE::enter(NannyObj& n)
 {
     CHAR_DATA* ch = n.character();
-    say(n, "Необходимо выбрать язык, на котором Вы предпочитаете вводить команды.\r\n"
+    n.write("Необходимо выбрать язык, на котором Вы предпочитаете вводить команды.\r\n"
            "{C*{w Введите '{C?{x' для получения информации по языку команд.\r\n"
            "{C*{w Введите '{C-{x' для возврата на этап ввода русского варианта имени.\r\n"
            "{C*{w В процессе игры Вы всегда сможете изменить данный выбор.\r\n");
     char rus_name[GRAM_TEXT_SIZE];
     sayf(n, "{C>>{w Имя: {W%s{x и {W%s{x.\r\n", ch->name, nominative(rus_name, ch->short_descr));
-    say(n, SEPARATOR);
-    say(n, "Возможные варианты ответов: {Wрусский{x, {Wанглийский{x, {Wrussian{x, {Wenglish{x.\r\n"
+    n.write(SEPARATOR);
+    n.write("Возможные варианты ответов: {Wрусский{x, {Wанглийский{x, {Wrussian{x, {Wenglish{x.\r\n"
            "Выберите язык команд {C>>{x ");
 }
 
@@ -497,7 +487,7 @@ void NannyObj::NANNY_GET_LANGUAGE::handle(NannyObj& n)
         config |= CONFIG_RUSCMD;
         config &= ~(CONFIG_OBJSHOWNAME | CONFIG_MOBSHOWNAME);
     } else {
-        say_raw(n, "Неправильный ввод.\r\n");
+        n.write_raw("Неправильный ввод.\r\n");
         n.set_state(this);
         return;
     }
@@ -510,15 +500,15 @@ void NannyObj::NANNY_GET_LANGUAGE::handle(NannyObj& n)
 
 void NannyObj::NANNY_GET_NEW_PASSWORD::enter(NannyObj& n)
 {
-    say(n, RULE);
-    say(n, "Необходимо ввести пароль для этого персонажа.\r\n"
+    n.write(RULE);
+    n.write("Необходимо ввести пароль для этого персонажа.\r\n"
            "{C*{w Пароль должен содержать от 6 до 8 символов.\r\n"
            "{C*{w Пароль должен содержать не меньше 1 цифры, 1 малой и 1 большой буквы.\r\n"
            "{C*{w Введите '{C?{x' для получения информации по паролям.\r\n"
            "{C*{w Введите '{C-{x' для возврата на этап выбора языка команд.\r\n");
     show_summary(n, SUMMARY_NAMES);
-    say(n, SEPARATOR);
-    say(n, "Введите пароль {C>>{x ");
+    n.write(SEPARATOR);
+    n.write("Введите пароль {C>>{x ");
 }
 
 void NannyObj::NANNY_GET_NEW_PASSWORD::handle(NannyObj& n)
@@ -530,7 +520,7 @@ void NannyObj::NANNY_GET_NEW_PASSWORD::handle(NannyObj& n)
     if (n.show_help("__get_password"))
         return;
     if (!check_new_password(n.connection, n.line) || !n.account()->set_password(n.character(), n.line)) {
-        say_raw(n, "Новый пароль недопустим, попробуйте ещё раз.\r\n");
+        n.write_raw("Новый пароль недопустим, попробуйте ещё раз.\r\n");
         n.set_state(this);
         return;
     }
@@ -539,13 +529,13 @@ void NannyObj::NANNY_GET_NEW_PASSWORD::handle(NannyObj& n)
 
 void NannyObj::NANNY_CONFIRM_NEW_PASSWORD::enter(NannyObj& n)
 {
-    say(n, RULE);
-    say(n, "Необходимо подтвердить пароль.\r\n"
+    n.write(RULE);
+    n.write("Необходимо подтвердить пароль.\r\n"
            "{C*{w Введите '{C?{x' для получения информации по паролям.\r\n"
            "{C*{w Введите '{C-{x' для возврата на предыдущий этап (для смены пароля).\r\n");
     show_summary(n, SUMMARY_PASSWORD_TYPED);
-    say(n, SEPARATOR);
-    say(n, "Введите пароль повторно {C>>{x ");
+    n.write(SEPARATOR);
+    n.write("Введите пароль повторно {C>>{x ");
 }
 
 void NannyObj::NANNY_CONFIRM_NEW_PASSWORD::handle(NannyObj& n)
@@ -557,7 +547,7 @@ void NannyObj::NANNY_CONFIRM_NEW_PASSWORD::handle(NannyObj& n)
     if (n.show_help("__get_password"))
         return;
     if (!n.account()->check_password(n.line)) {
-        say_raw(n, "Пароли не совпадают.\r\n");
+        n.write_raw("Пароли не совпадают.\r\n");
         n.set_state(this);
         return;
     }
@@ -569,15 +559,15 @@ void NannyObj::NANNY_CONFIRM_NEW_PASSWORD::handle(NannyObj& n)
 
 void NannyObj::NANNY_GET_NEW_RACE::enter(NannyObj& n)
 {
-    say(n, RULE);
-    say(n, "К какой расе приналежит Ваш персонаж?\r\n"
+    n.write(RULE);
+    n.write("К какой расе приналежит Ваш персонаж?\r\n"
            "{C*{w Введите '{C?{x' для получения информации по расам.\r\n"
            "{C*{w Введите '{C-{x' для возврата на предыдущий этап (для смены пароля).\r\n");
     show_summary(n, SUMMARY_PASSWORD);
-    say(n, SEPARATOR);
+    n.write(SEPARATOR);
     char list[] = "list";
     do_showrace(n.character(), list);
-    say(n, "Выберите расу {C>>{x ");
+    n.write("Выберите расу {C>>{x ");
 }
 
 void NannyObj::NANNY_GET_NEW_RACE::handle(NannyObj& n)
@@ -593,7 +583,7 @@ void NannyObj::NANNY_GET_NEW_RACE::handle(NannyObj& n)
     const bool remort = remorting(ch);
     if (!race || !race->pc_race || ((race->flags & RACE_REMORT_ONLY) && !remort) ||
         ((race->flags & RACE_FIRST_ONLY) && remort)) {
-        say_raw(n, "Такой расы не существует, или она недоступна для игроков.\r\n");
+        n.write_raw("Такой расы не существует, или она недоступна для игроков.\r\n");
         n.set_state(this);
         return;
     }
@@ -608,14 +598,14 @@ void NannyObj::NANNY_GET_NEW_RACE::handle(NannyObj& n)
 
 void NannyObj::NANNY_GET_NEW_SEX::enter(NannyObj& n)
 {
-    say(n, RULE);
-    say(n, "Какой пол у Вашего персонажа?\r\n"
+    n.write(RULE);
+    n.write("Какой пол у Вашего персонажа?\r\n"
            "{C*{w Введите '{C-{x' для возврата на этап выбора расы.\r\n");
     show_summary(n, SUMMARY_RACE);
-    say(n, SEPARATOR);
-    say(n, n.russian() ? "Возможные варианты ответов: {Wмужской{x, {Wженский{x.\r\n"
+    n.write(SEPARATOR);
+    n.write(n.russian() ? "Возможные варианты ответов: {Wмужской{x, {Wженский{x.\r\n"
                        : "Возможные варианты ответов: {Wmale{x, {Wfemale{x.\r\n");
-    say(n, "Введите пол {C>>{x ");
+    n.write("Введите пол {C>>{x ");
 }
 
 void NannyObj::NANNY_GET_NEW_SEX::handle(NannyObj& n)
@@ -646,23 +636,23 @@ void NannyObj::NANNY_GET_NEW_SEX::handle(NannyObj& n)
 void NannyObj::NANNY_GET_NEW_CLASS::enter(NannyObj& n)
 {
     CHAR_DATA* ch = n.character();
-    say(n, RULE);
-    say(n, "Кем будет Ваш персонаж?\r\n");
+    n.write(RULE);
+    n.write("Кем будет Ваш персонаж?\r\n");
     if (!remorting(ch))
-        say(n, "{C*{w Введите '{C-{x' для возврата на этап выбора пола.\r\n");
-    say(n, "{C*{w Введите '{C?{x' для получения информации по классам.\r\n");
+        n.write("{C*{w Введите '{C-{x' для возврата на этап выбора пола.\r\n");
+    n.write("{C*{w Введите '{C?{x' для получения информации по классам.\r\n");
     show_summary(n, SUMMARY_SEX);
-    say(n, SEPARATOR);
-    say(n, "Возможные варианты ответов: {W");
+    n.write(SEPARATOR);
+    n.write("Возможные варианты ответов: {W");
     const char* joint = "";
     for (int c = 0; c < CLASS_COUNT; ++c) {
         if (!class_offered(ch, c))
             continue;
-        say(n, joint);
-        say(n, class_name(c, n.russian()));
+        n.write(joint);
+        n.write(class_name(c, n.russian()));
         joint = "{x, {W";
     }
-    say(n, "{x.\r\nВведите профессию (класс) {C>>{x ");
+    n.write("{x.\r\nВведите профессию (класс) {C>>{x ");
 }
 
 void NannyObj::NANNY_GET_NEW_CLASS::handle(NannyObj& n)
@@ -677,7 +667,7 @@ void NannyObj::NANNY_GET_NEW_CLASS::handle(NannyObj& n)
         return;
     const int char_class = class_index(n.line);
     if (!class_offered(ch, char_class)) {
-        say_raw(n, "Это неправильная профессия или неправильный ввод.\r\n");
+        n.write_raw("Это неправильная профессия или неправильный ввод.\r\n");
         n.set_state(this);
         return;
     }
@@ -689,15 +679,15 @@ void NannyObj::NANNY_GET_NEW_CLASS::handle(NannyObj& n)
 
 void NannyObj::NANNY_GET_ALIGNMENT::enter(NannyObj& n)
 {
-    say(n, RULE);
-    say(n, "Каков Ваш персонаж согласно своим моральным принципам?\r\n"
+    n.write(RULE);
+    n.write("Каков Ваш персонаж согласно своим моральным принципам?\r\n"
            "{C*{w Введите '{C-{x' для возврата на этап выбора профессии (класса).\r\n"
            "{C*{w Введите '{C?{x' для получения информации по мировоззрению.\r\n");
     show_summary(n, SUMMARY_CLASS);
-    say(n, SEPARATOR);
-    say(n, n.russian() ? "Возможные варианты ответов: {Wдобрый{x, {Wнейтральный{x, {Wзлой{x.\r\n"
+    n.write(SEPARATOR);
+    n.write(n.russian() ? "Возможные варианты ответов: {Wдобрый{x, {Wнейтральный{x, {Wзлой{x.\r\n"
                        : "Возможные варианты ответов: {Wgood{x, {Wneutral{x, {Wevil{x.\r\n");
-    say(n, "Определите мораль {C>>{x ");
+    n.write("Определите мораль {C>>{x ");
 }
 
 void NannyObj::NANNY_GET_ALIGNMENT::handle(NannyObj& n)
@@ -731,15 +721,15 @@ void NannyObj::NANNY_GET_ALIGNMENT::handle(NannyObj& n)
 
 void NannyObj::NANNY_GET_ETHOS::enter(NannyObj& n)
 {
-    say(n, RULE);
-    say(n, "Каков Ваш персонаж согласно своим этическим принципам?\r\n"
+    n.write(RULE);
+    n.write("Каков Ваш персонаж согласно своим этическим принципам?\r\n"
            "{C*{w Введите '{C-{x' для возврата на этап выбора характера (класса).\r\n"
            "{C*{w Введите '{C?{x' для получения информации по этосу.\r\n");
     show_summary(n, SUMMARY_ALIGNMENT);
-    say(n, SEPARATOR);
-    say(n, n.russian() ? "Возможные варианты ответов: {Wзаконопослушный{x, {Wнейтральный{x, {Wхаотический{x.\r\n"
+    n.write(SEPARATOR);
+    n.write(n.russian() ? "Возможные варианты ответов: {Wзаконопослушный{x, {Wнейтральный{x, {Wхаотический{x.\r\n"
                        : "Возможные варианты ответов: {Wlawful{x, {Wneutral{x, {Wchaotic{x.\r\n");
-    say(n, "Определите этос {C>>{x ");
+    n.write("Определите этос {C>>{x ");
 }
 
 void NannyObj::NANNY_GET_ETHOS::handle(NannyObj& n)
@@ -778,12 +768,12 @@ void NannyObj::NANNY_GET_ETHOS::handle(NannyObj& n)
 void NannyObj::NANNY_DEFAULT_CHOICE::enter(NannyObj& n)
 {
     const bool russian = n.russian();
-    say(n, RULE);
+    n.write(RULE);
     help_to_descriptor(n.connection, russian ? "__get_default_choice_rus" : "__get_default_choice_eng", false);
     show_summary(n, SUMMARY_ETHOS);
-    say(n, SEPARATOR);
-    say(n, "Вы согласны взять стандартный набор умений ");
-    say(n, russian ? "(Да/Нет)? {C>>{x " : "(Yes/No)? {C>>{x ");
+    n.write(SEPARATOR);
+    n.write("Вы согласны взять стандартный набор умений ");
+    n.write(russian ? "(Да/Нет)? {C>>{x " : "(Yes/No)? {C>>{x ");
 }
 
 void NannyObj::NANNY_DEFAULT_CHOICE::handle(NannyObj& n)
@@ -813,8 +803,8 @@ void NannyObj::NANNY_DEFAULT_CHOICE::handle(NannyObj& n)
         return;
     } else if (answer_is(n, "no|нет")) {
         ch->pcdata->save_skills();
-        say(n, RULE);
-        say_raw(n, "Следующие умения (skills) и группы (groups) возможны для твоего персонажа:\r\n"
+        n.write(RULE);
+        n.write_raw("Следующие умения (skills) и группы (groups) возможны для твоего персонажа:\r\n"
                    "(этот список может быть увиден снова, после ввода команды 'список' или 'list')\r\n");
         show_creation_groups(ch, 2, nullptr);
         n.set_state(&n.GEN_GROUPS);
@@ -825,15 +815,15 @@ void NannyObj::NANNY_DEFAULT_CHOICE::handle(NannyObj& n)
 
 void NannyObj::NANNY_GEN_GROUPS::enter(NannyObj& n)
 {
-    say(n, RULE);
+    n.write(RULE);
     if (n.russian())
-        say(n, "Доступные команды:\r\n{Wдобавить{x, {Wубрать{x, {Wсписок{x, {Wвыбрано{x, {Wизвестно{x, {Wцены{x, "
+        n.write("Доступные команды:\r\n{Wдобавить{x, {Wубрать{x, {Wсписок{x, {Wвыбрано{x, {Wизвестно{x, {Wцены{x, "
                "{Wсправка{x, {Wинфо{x, {Wготово{x, {W-{x.\r\n");
     else
-        say(n, "Доступные команды:\r\n{Wadd{x, {Wdrop{x, {Wlist{x, {Wselected{x, {Wlearned{x, {Wpremise{x, "
+        n.write("Доступные команды:\r\n{Wadd{x, {Wdrop{x, {Wlist{x, {Wselected{x, {Wlearned{x, {Wpremise{x, "
                "{Whelp{x, {Winfo{x, {Wdone{x, {W-{x.\r\n");
-    say(n, SEPARATOR);
-    say(n, "Команда {C>>{x ");
+    n.write(SEPARATOR);
+    n.write("Команда {C>>{x ");
 }
 
 void NannyObj::NANNY_GEN_GROUPS::handle(NannyObj& n)
@@ -846,7 +836,7 @@ void NannyObj::NANNY_GEN_GROUPS::handle(NannyObj& n)
     }
     if (!answer_is(n, "done|готово")) {
         if (!creation_group_command(ch, n.line))
-            say_raw(n, "Недопустимая команда.\r\n");
+            n.write_raw("Недопустимая команда.\r\n");
         n.set_state(this);
         return;
     }
@@ -854,7 +844,7 @@ void NannyObj::NANNY_GEN_GROUPS::handle(NannyObj& n)
     const int race_points = ch->race && ch->race->pc_race ? ch->race->pc_race->points : 0;
     const bool multiclass = is_multiclass(ch);
     if (points == race_points && (ch->is_npc() || !multiclass)) {
-        say_raw(n, "Вы не выбрали ни одного умения или группы умений.\r\n");
+        n.write_raw("Вы не выбрали ни одного умения или группы умений.\r\n");
         n.set_state(this);
         return;
     }
@@ -874,22 +864,22 @@ void NannyObj::NANNY_GEN_GROUPS::handle(NannyObj& n)
 void NannyObj::NANNY_PICK_WEAPON::enter(NannyObj& n)
 {
     CHAR_DATA* ch = n.character();
-    say(n, RULE);
-    say(n, "Пожалуйста выберите начальное оружие.\r\n"
+    n.write(RULE);
+    n.write("Пожалуйста выберите начальное оружие.\r\n"
            "{C*{w Введите '{C-{x' для возврата на этап выбора умений.\r\n"
            "{C*{w Введите '{C?{x' для получения информации.\r\n");
     show_summary(n, SUMMARY_ETHOS);
-    say(n, SEPARATOR);
-    say(n, "Возможные варианты ответов:\r\n{W");
+    n.write(SEPARATOR);
+    n.write("Возможные варианты ответов:\r\n{W");
     const char* joint = "";
     for (const FLAG_ROW* row = weapon_class_table.rows; row->name; ++row) {
         if (!weapon_skill_known(ch, int(row->value)))
             continue;
-        say(n, joint);
-        say(n, n.russian() ? row->russian_name : row->name);
+        n.write(joint);
+        n.write(n.russian() ? row->russian_name : row->name);
         joint = "{x, {W";
     }
-    say(n, "{x.\r\nОружие {C>>{x ");
+    n.write("{x.\r\nОружие {C>>{x ");
 }
 
 void NannyObj::NANNY_PICK_WEAPON::handle(NannyObj& n)
@@ -904,7 +894,7 @@ void NannyObj::NANNY_PICK_WEAPON::handle(NannyObj& n)
         return;
     const int weapon_class = weapon_class_index(n.line);
     if (weapon_class < 0 || !weapon_skill_known(ch, weapon_class)) {
-        say_raw(n, "Оружие недоступно или неправильный ввод.\r\n");
+        n.write_raw("Оружие недоступно или неправильный ввод.\r\n");
         n.set_state(this);
         return;
     }
@@ -919,7 +909,7 @@ void NannyObj::NANNY_PICK_WEAPON::handle(NannyObj& n)
 
 void NannyObj::NANNY_ENG_RENAME::enter(NannyObj& n)
 {
-    say(n, "Введите новое {Wанглийское{w имя для Вашего персонажа : ");
+    n.write("Введите новое {Wанглийское{w имя для Вашего персонажа : ");
 }
 
 void NannyObj::NANNY_ENG_RENAME::handle(NannyObj& n)
@@ -927,7 +917,7 @@ void NannyObj::NANNY_ENG_RENAME::handle(NannyObj& n)
     if (n.show_help("__get_name"))
         return;
     if (is_cyrillic_letter(static_cast<unsigned char>(n.line[0]))) {
-        say(n, "Английское имя, а не русское.\r\n");
+        n.write("Английское имя, а не русское.\r\n");
         n.set_state(this);
         return;
     }
@@ -946,7 +936,7 @@ void NannyObj::NANNY_ENG_RENAME::handle(NannyObj& n)
     // The old Russian name went with the old English one: nobody may take it.
     add_badname(rus_name);
     save_badnames();
-    say(n, "Это имя не похоже на текущее русское имя.\r\n");
+    n.write("Это имя не похоже на текущее русское имя.\r\n");
     n.set_state(&n.RUS_RENAME);
 }
 
@@ -958,8 +948,8 @@ void NannyObj::NANNY_RUS_RENAME::enter(NannyObj& n)
         n.show_variants = false;
         return;
     }
-    say(n, "{C*{w Нажмите Enter, чтобы посмотреть несколько подходящих вариантов имён.\r\n");
-    say(n, "Введите новое {Wрусское{w имя для Вашего персонажа : ");
+    n.write("{C*{w Нажмите Enter, чтобы посмотреть несколько подходящих вариантов имён.\r\n");
+    n.write("Введите новое {Wрусское{w имя для Вашего персонажа : ");
 }
 
 void NannyObj::NANNY_RUS_RENAME::handle(NannyObj& n)
@@ -984,7 +974,7 @@ void NannyObj::NANNY_RUS_RENAME::handle(NannyObj& n)
         strzcpy(name, int(sizeof name), n.line);
     }
     if (is_latin(static_cast<unsigned char>(name[0]))) {
-        say(n, "Русское имя, а не английское.\r\n");
+        n.write("Русское имя, а не английское.\r\n");
         n.set_state(this);
         return;
     }

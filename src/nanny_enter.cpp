@@ -35,17 +35,6 @@
 
 namespace {
 
-// A player's act bits.
-constexpr int64_t PLR_PERMIT = 0x100000;   // enters from a site banned with "permit"
-// A player's communication bits.
-constexpr int64_t COMM_NOMULTILOGIN = 0x10000000;
-constexpr int64_t COMM_BETA_TESTER = 0x20000000;
-constexpr uint64_t CONFIG_AUTOREPLAY = 0x20000000;
-constexpr int64_t AREA_NO_QUIT = 0x20;
-constexpr int64_t WIZ_LOGINS = 0x4;
-constexpr int64_t WIZ_SITES = 0x8;
-// Players who see the arrivals and departures of others.
-constexpr int ANNOUNCE_FILTER = 0x1E02;
 constexpr int ROOM_VNUM_NEWBIE_START = 99200;
 constexpr int SERVER_REVISION = 2900;
 // A character that left less than this many seconds ago from another

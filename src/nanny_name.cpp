@@ -21,11 +21,6 @@
 
 namespace {
 
-void write_raw(NannyObj& n, const char* text)
-{
-    write_to_buffer(n.connection, text, 0);
-}
-
 bool asks_for_new_character(const char* line)
 {
     for (const char* word : {"new", "create", "новый", "создать"})
@@ -62,7 +57,7 @@ int leading_number(const char* line)
 
 void NannyObj::NANNY_SERVICE::enter(NannyObj& n)
 {
-    write_raw(n, n.session_token());
+    n.write_raw(n.session_token());
 }
 
 void NannyObj::NANNY_SERVICE::handle(NannyObj& n)
@@ -80,13 +75,13 @@ void NannyObj::NANNY_GREETING::enter(NannyObj& n)
 {
     const char* greeting = help_greeting.c_str();
     if (greeting && greeting[0])
-        write_raw(n, greeting + 1);
+        n.write_raw(greeting + 1);
     switch (n.connection->port_kind) {
     case PORT_GAME:
         n.set_state(&n.SHOW_CODEPAGES);
         break;
     case PORT_SERVICE:
-        write_raw(n, "\r\n");
+        n.write_raw("\r\n");
         n.set_state(&n.GET_NAME);
         break;
     default:
@@ -99,19 +94,19 @@ void NannyObj::NANNY_GREETING::enter(NannyObj& n)
 void NannyObj::NANNY_SHOW_CODEPAGES::enter(NannyObj& n)
 {
     // Look-alike Latin letters, so that it reads right in every code page.
-    write_raw(n, "\r\nBbI6EPuTE HOMEP KOgupoBKu (EC(lu COMHEBAETECb, BBEguTE CuMBO(l '?'): ");
+    n.write_raw("\r\nBbI6EPuTE HOMEP KOgupoBKu (EC(lu COMHEBAETECb, BBEguTE CuMBO(l '?'): ");
     int width[3] = {0, 0, 0};
     for (int i = 0; i < CODEPAGE_COUNT; ++i)
         width[i % 3] = std::max(width[i % 3], int(strlen(codepage_table[i].name)));
     for (int i = 0; i < CODEPAGE_COUNT; ++i) {
         if (i % 3 == 0)
-            write_raw(n, "\r\n");
+            n.write_raw("\r\n");
         char item[64];
         snprintf(item, sizeof item, "%d. %-30s", i + 1, codepage_table[i].name);
         item[6 + width[i % 3]] = '\0';
-        write_raw(n, item);
+        n.write_raw(item);
     }
-    write_raw(n, "\r\n");
+    n.write_raw("\r\n");
     n.set_state(&n.GET_CODEPAGE);
 }
 
@@ -125,7 +120,7 @@ void NannyObj::NANNY_HELP_CODEPAGES::enter(NannyObj& n)
                  "написанные без ошибок, то введите сейчас цифру '%d'\r\n"
                  "__________________________________________________\r\n",
                  i + 1);
-        write_raw(n, text);
+        n.write_raw(text);
     }
     n.connection->codepage = &codepage_table[0];
     n.set_state(&n.GET_CODEPAGE);
@@ -133,7 +128,7 @@ void NannyObj::NANNY_HELP_CODEPAGES::enter(NannyObj& n)
 
 void NannyObj::NANNY_GET_CODEPAGE::enter(NannyObj& n)
 {
-    write_raw(n, "Codepage: ");
+    n.write_raw("Codepage: ");
 }
 
 void NannyObj::NANNY_GET_CODEPAGE::handle(NannyObj& n)
@@ -148,7 +143,7 @@ void NannyObj::NANNY_GET_CODEPAGE::handle(NannyObj& n)
     }
     const int number = leading_number(n.line);
     if (number < 1 || number > CODEPAGE_COUNT) {
-        write_raw(n, "Invalid codepage, try again.\r\n");
+        n.write_raw("Invalid codepage, try again.\r\n");
         n.set_state(&n.SHOW_CODEPAGES);
         return;
     }
@@ -176,10 +171,10 @@ void NannyObj::NANNY_GET_NAME::handle(NannyObj& n)
     }
     if (asks_for_new_character(n.line)) {
         if (mud.test_server) {
-            write_raw(n, "Извините, но тестовый сервер открыт только для тестеров.\r\n");
+            n.write_raw("Извините, но тестовый сервер открыт только для тестеров.\r\n");
             close_descriptor(d);
         } else if (mud_state & MUD_NEWBIELOCK) {
-            write_raw(n, "\r\nВ данный момент появление новых игровых персонажей приостановлено.\r\n"
+            n.write_raw("\r\nВ данный момент появление новых игровых персонажей приостановлено.\r\n"
                          "Пожалуйста, попробуйте через 10-15 минут.\r\n");
             close_descriptor(d);
         } else {
@@ -198,14 +193,14 @@ void NannyObj::NANNY_GET_NAME::handle(NannyObj& n)
     if (!ch) {
         // The name file changed under us, or no record could be made.
         log_bug("nanny GET_NAME: cannot make the character of %s", english);
-        write_raw(n, "Обнаружены повреждения в файлах персонажа.\r\n\r\n");
+        n.write_raw("Обнаружены повреждения в файлах персонажа.\r\n\r\n");
         n.set_state(this);
         return;
     }
     account.hand_over(ch);
     if (!n.account()->ip_allowed(parse_ip_address(d->ip))) {
         n.account()->report_refusal(d, "IP security RANGE defence at NANNY_GET_NAME");
-        write_raw(n, "Сработала защита: сервер запретил вход данным персонажем с данного адреса.\r\n"
+        n.write_raw("Сработала защита: сервер запретил вход данным персонажем с данного адреса.\r\n"
                      "Возможно, Вы сами включили эту защиту, а теперь входите с другого компьютера\r\n"
                      "или через другого провайдера. Войдите с того компьютера, где Вы её включили,\r\n"
                      "и отключите или измените её. Если это невозможно, создайте временного персонажа\r\n"
@@ -231,7 +226,7 @@ void NannyObj::NANNY_CHECK::enter(NannyObj& n)
 {
     DESCRIPTOR_DATA* d = n.connection;
     if (check_ban(d, BAN_ALL)) {
-        write_raw(n, "Вы забанены.\r\n");
+        n.write_raw("Вы забанены.\r\n");
         close_descriptor(d);
         return;
     }
@@ -240,7 +235,7 @@ void NannyObj::NANNY_CHECK::enter(NannyObj& n)
         return;
     }
     if (check_ban(d, BAN_NEWBIE)) {
-        write_raw(n, "\r\nВам запрещено создавать новых персонажей.\r\n");
+        n.write_raw("\r\nВам запрещено создавать новых персонажей.\r\n");
         close_descriptor(d);
         return;
     }

@@ -296,6 +296,7 @@ void forget_all(CHAR_DATA* ch);
 char* word_list_update(char*& list, const char* word, int mode, int maximum);
 // An act() line to every playing character in the level range whose
 // channels the filter bits do not exclude.
+constexpr int ANNOUNCE_FILTER = 0x1E02; // who sees arrivals and departures
 void announcef(CHAR_DATA* actor, const void* first, const void* second, int min_level, int max_level, int filter,
                const char* format, ...) __attribute__((format(printf, 7, 8)));
 // The account's vote mark of a finished poll is cleared.

@@ -5,6 +5,8 @@
 
 struct CHAR_DATA;
 
+constexpr int64_t WIZ_LOGINS = 0x4;
+constexpr int64_t WIZ_SITES = 0x8;
 constexpr int64_t WIZ_LINKS = 0x10;
 constexpr int64_t WIZ_SECURE = 0x1000;
 constexpr int64_t WIZ_SPAM = 0x80000;
