@@ -28,6 +28,16 @@ Vector<Nanny*>& retired_nannies()
     return list;
 }
 
+void release_retired_nannies()
+{
+    Vector<Nanny*>& list = retired_nannies();
+    while (!list.empty()) {
+        Nanny* nanny = list[list.size() - 1];
+        list.resize(list.size() - 1, nullptr);
+        delete nanny;
+    }
+}
+
 // How many machine operations are on the stack: a machine is destroyed only
 // when none is, since one operation may close the connections of others.
 int running_operations = 0;
@@ -211,16 +221,6 @@ void delete_nanny(Nanny* nanny)
         if (retired == nanny)
             return;
     retired_nannies().push_back(nanny);
-}
-
-void release_retired_nannies()
-{
-    Vector<Nanny*>& list = retired_nannies();
-    while (!list.empty()) {
-        Nanny* nanny = list[list.size() - 1];
-        list.resize(list.size() - 1, nullptr);
-        delete nanny;
-    }
 }
 
 void show_press_enter(DESCRIPTOR_DATA* d)

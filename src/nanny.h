@@ -227,8 +227,6 @@ NannyObj* create_quit_reenter_nanny(DESCRIPTOR_DATA* d);
 // Destroys the machine, or, while a machine's operation runs, as soon as
 // the outermost one returns.
 void delete_nanny(Nanny* nanny);
-// Destroys the machines retired during the operations that ended.
-void release_retired_nannies();
 
 // The pager's prompt.
 void show_press_enter(DESCRIPTOR_DATA* d);

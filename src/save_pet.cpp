@@ -22,7 +22,6 @@ constexpr unsigned MAX_REMEMBERED = 100;
 constexpr int FALLBACK_PET_VNUM = 3090;
 constexpr int ROOM_LIMBO_PLACE = 2;
 constexpr int64_t ROOM_NOQUIT = int64_t(1) << 32;
-constexpr int64_t AREA_NO_QUIT = 0x20;
 
 int entangles_skill()
 {

@@ -113,7 +113,6 @@ protected:
         dialogues_.clear();
         while (descriptor_list)
             close_descriptor(descriptor_list);
-        release_retired_nannies();
         wiznet_broadcast_answer = nullptr;
         for (const std::string& name : made_accounts_)
             fs::remove(accounts_ / (name + ".ips"));

@@ -70,7 +70,6 @@ protected:
         dialogue.reset();
         while (descriptor_list)
             close_descriptor(descriptor_list);
-        release_retired_nannies();
         clear_badnames();
         for (const char* dir : {mud.path[PATH_PLAYER_DIR], mud.path[PATH_RUSSIAN_DIR]})
             for (const auto& entry : fs::directory_iterator(dir))

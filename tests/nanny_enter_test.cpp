@@ -36,8 +36,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int64_t NOW = 1700000000;
-constexpr int64_t COMM_BETA_TESTER = 0x20000000;
-constexpr int64_t COMM_NOMULTILOGIN = 0x10000000;
 
 // Penalties are not built yet: the tests decide who is denied.
 CHAR_DATA* denied = nullptr;
@@ -68,7 +66,6 @@ protected:
     {
         while (descriptor_list)
             close_descriptor(descriptor_list);
-        release_retired_nannies();
         mud_state = 0;
         has_penalty_answer = nullptr;
         denied = nullptr;
@@ -140,7 +137,6 @@ protected:
         d->character = ch;
         ch->desc = d;
         dialogue.nanny()->retire();
-        release_retired_nannies();
     }
 
     TinyWorld w;
@@ -300,7 +296,6 @@ TEST_P(ReconnectTest, TellsWhatHappened)
     logging_in_as(dialogue, w.ivan);
     dialogue.take();
     dialogue.nanny()->reconnect(w.ivan);
-    release_retired_nannies();
     EXPECT_EQ(as_sent(c.answer), dialogue.take());
     EXPECT_FALSE(w.ivan->act & PLR_LOADED);
     EXPECT_EQ(0, w.ivan->timer);
@@ -328,7 +323,6 @@ TEST_F(EnterTest, ReconnectingClosesTheConnectionStillPlaying)
     LoginDialogue dialogue(fake);
     logging_in_as(dialogue, w.ivan);
     dialogue.nanny()->reconnect(w.ivan);
-    release_retired_nannies();
     EXPECT_TRUE(old_link.closed());
     EXPECT_TRUE(w.ivan->valid) << "the character stays in the world";
     EXPECT_EQ(w.ivan->desc, dialogue.connection());
@@ -360,7 +354,6 @@ TEST_F(EnterTest, BreakingInQuitsTheOtherCharacterAndEntersThisOne)
     CHAR_DATA* olga = logging_in(dialogue, "Olga", "Ольг|а|и|е|у|ой|е", 10, "Maria", w.maria->pcdata->login.id);
     dialogue.take();
     dialogue.nanny()->reconnect(w.maria);
-    release_retired_nannies();
     const std::string said = dialogue.take();
     EXPECT_TRUE(sent_contains(said, "Maria вышла из игры. Вход в игру персонажем Olga.\r\n")) << said;
     EXPECT_FALSE(w.maria->valid);
@@ -376,7 +369,6 @@ TEST_F(EnterTest, AnOtherCharacterThatCannotLeaveIsTakenOver)
     CHAR_DATA* olga = logging_in(dialogue, "Olga", "Ольг|а|и|е|у|ой|е", 10, "Maria", w.maria->pcdata->login.id);
     dialogue.take();
     dialogue.nanny()->reconnect(w.maria);
-    release_retired_nannies();
     const std::string said = dialogue.take();
     EXPECT_TRUE(sent_contains(said, "Maria сейчас не может выйти из игры. Вход в игру персонажем Maria.\r\n")) << said;
     EXPECT_TRUE(w.maria->valid);
@@ -467,7 +459,6 @@ TEST_F(EnterTest, ImmortalsSeeTheServerRevision)
     CHAR_DATA* ch = logging_in(dialogue, "Petr", "Петр||а|у|а|ом|е", 105, "Petr", 4100);
     ch->pcdata->config &= ~CONFIG_RUSCMD;
     dialogue.nanny()->show_motd();
-    release_retired_nannies();
     EXPECT_TRUE(sent_contains(dialogue.take(), "Ревизия сервера: ")) << "and 2900";
     EXPECT_EQ(nullptr, dialogue.nanny());
 }
@@ -547,7 +538,6 @@ TEST_P(NewcomerTest, ANewCharacterStartsInTheNewbieRoomOrAtTheAltar)
     ch->perm_stat[prime] = 15;
     ch->hit = 1;
     dialogue.nanny()->show_motd();
-    release_retired_nannies();
     EXPECT_EQ(nullptr, dialogue.nanny());
     EXPECT_EQ(c.lands_in_newbie_room ? newbie : w.altar, ch->in_room);
     EXPECT_EQ(1, ch->level);
@@ -770,7 +760,6 @@ TEST_F(EnterTest, QuitToAnotherCharacterOfTheAccount)
     playing(link, w.ivan);
     char argument[] = "ольга";
     do_quit(w.ivan, argument);
-    release_retired_nannies();
     EXPECT_FALSE(w.ivan->valid);
     ASSERT_FALSE(link.closed());
     CHAR_DATA* now = link.connection()->character;

@@ -57,7 +57,6 @@ protected:
     {
         while (descriptor_list)
             close_descriptor(descriptor_list);
-        release_retired_nannies();
         while (ban_list)
             ban_remove(ban_list);
         mud_state = 0;

@@ -41,7 +41,6 @@ protected:
     {
         while (descriptor_list)
             close_descriptor(descriptor_list);
-        release_retired_nannies();
         FF_ALLOCATOR::instance().garbage_collector();
     }
     FakeSockets fake;

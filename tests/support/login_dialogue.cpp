@@ -24,7 +24,6 @@ LoginDialogue::~LoginDialogue()
 {
     if (!closed())
         close_descriptor(d_);
-    release_retired_nannies();
 }
 
 void LoginDialogue::use_plain_codepage()
@@ -42,7 +41,6 @@ std::string LoginDialogue::type(const std::string& line)
     strncpy(d_->command, line.c_str(), sizeof d_->command - 1);
     d_->command[sizeof d_->command - 1] = '\0';
     d_->nanny->handle_input(d_->command);
-    release_retired_nannies();
     return take();
 }
 
