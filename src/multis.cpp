@@ -82,15 +82,6 @@ void build_class_column(char (&out)[8], int char_class, const Vector<int>& earli
     snprintf(out, sizeof out, "%s", column.c_str());
 }
 
-// A player record in the game (one loaded for a command included).
-CHAR_DATA* player_in_game(const char* name)
-{
-    for (CHAR_DATA* ch = player_list; ch; ch = ch->next_player)
-        if (ch->valid && ch->pcdata && ch->name && !text_differs(ch->name, name))
-            return ch;
-    return nullptr;
-}
-
 bool summary_from_file(const char* name, PlayerSummary& out)
 {
     char path[1024];
@@ -485,7 +476,7 @@ bool read_player_summary(const char* name, PlayerSummary& out)
     if (!name || !name[0])
         return false;
     out = PlayerSummary();
-    if (CHAR_DATA* ch = player_in_game(name)) {
+    if (CHAR_DATA* ch = find_player_by_name(name)) {
         out.eng = ch->name;
         out.rus = ch->short_descr ? ch->short_descr : "";
         out.race = ch->race;

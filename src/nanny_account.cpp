@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "arguments.h"
 #include "comm.h"
 #include "help.h"
 #include "keywords.h"
@@ -55,19 +56,6 @@ constexpr const char* STAT_OPTIONS[] = {
     "Другое",
 };
 constexpr int STAT_OPTION_COUNT = int(sizeof STAT_OPTIONS / sizeof STAT_OPTIONS[0]);
-
-// The decimal number the line begins with; -1 when it does not begin with
-// a digit. Large numbers stop growing once they are out of every range.
-int leading_number(const char* text)
-{
-    if (*text < '0' || *text > '9')
-        return -1;
-    int value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        if (value < 100000)
-            value = value * 10 + (*text - '0');
-    return value;
-}
 
 const char WRONG_PASSWORD[] = "Неправильный пароль.\r\n";
 const char SAME_CHARACTER[] = "Вы ввели имя того же самого персонажа. Он ещё не зарегистрирован.\r\n\r\n";
@@ -188,7 +176,8 @@ void NannyObj::NANNY_GET_STAT::handle(NannyObj& n)
         n.set_state(&n.GET_MULTIS);
         return;
     }
-    const int answer = leading_number(n.line);
+    int answer = 0;
+    read_leading_number(n.line, &answer, nullptr);
     if (answer < 1 || answer > STAT_OPTION_COUNT) {
         n.write_raw("Некорректный выбор.\r\n");
         n.set_state(this);

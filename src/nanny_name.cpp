@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "arguments.h"
 #include "ban.h"
 #include "codepage.h"
 #include "comm.h"
@@ -40,17 +41,6 @@ bool english_name_of(const char* typed, char (&out)[MAX_NAME_LENGTH + 1])
         return true;
     const char* path = rus_name_path(out);
     return path && read_name_file(path, out);
-}
-
-// The leading decimal number of the line, 0 when it has none; large
-// numbers stop growing so that they stay out of range.
-int leading_number(const char* line)
-{
-    int n = 0;
-    for (; *line >= '0' && *line <= '9'; ++line)
-        if (n < 1000)
-            n = n * 10 + (*line - '0');
-    return n;
 }
 
 } // namespace
@@ -141,7 +131,8 @@ void NannyObj::NANNY_GET_CODEPAGE::handle(NannyObj& n)
         n.set_state(&n.HELP_CODEPAGES);
         return;
     }
-    const int number = leading_number(n.line);
+    int number = 0;
+    read_leading_number(n.line, &number, nullptr);
     if (number < 1 || number > CODEPAGE_COUNT) {
         n.write_raw("Invalid codepage, try again.\r\n");
         n.set_state(&n.SHOW_CODEPAGES);
