@@ -1,21 +1,9 @@
-// Stand-ins until the world they update exists: nothing to update yet.
+// Stand-ins until the per-tick character update is built.
 #include "update.h"
 
 void char_update() {}
 void full_update() {}
-void AggrUpdate() {}
-void MobileUpdate() {}
-void return_update() {}
-void wait_update() {}
-void sneak_update() {}
-void check_reboot() {}
-void dreams_update() {}
-void room_scripts_update_mark() {}
-void room_scripts_update_execute() {}
-void PulseScripting() {}
-void regeneration_update() {}
-void ObjUpdate() {}
-void fall_update() {}
-
-void send_to_all_playing(const char*) {}
+int add_experience(CHAR_DATA*, int, const char*) { return 0; }
+void advance_level(CHAR_DATA*, bool) {}
+void move_to_limbo(CHAR_DATA*) {}
 void return_from_limbo(CHAR_DATA*) {}

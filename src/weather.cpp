@@ -18,6 +18,14 @@ constexpr int64_t AREA_NO_WEATHER = 0x20000000;
 } // namespace
 
 void WEATHER::update(int) {}
+void register_time_listener(TimeListener*, int) {}
+void unregister_time_listener(TimeListener*) {}
+int CLIMATE_DATA::local_hour() const { return (weather_info.hour + time_zone + 24) % 24; }
+void CLIMATE_DATA::local_date(int*, int*, int*, int*, int*) const {}
+int CLIMATE_DATA::sky_state() const { return sky; }
+int CLIMATE_DATA::push_wind(int, bool) { return 0; }
+void time_command(CHAR_DATA*) {}
+void weather_command(CHAR_DATA*) {}
 
 CLIMATE_DATA* room_climate(ROOM_INDEX_DATA* room)
 {

@@ -8,12 +8,36 @@ class FIN;
 class FOUT;
 struct ROOM_INDEX_DATA;
 
+struct CHAR_DATA;
+
+// Game hours since the epoch and the calendar derived from them.
 struct WEATHER {
     // Advances the world by whole game hours.
     void update(int hours);
+
+    int hours = 0;
+    int hour = 0;       // 0..23
+    int day = 0;        // 0..34
+    int month = 0;      // 0..16
+    int year = 0;       // 0..11
+    int generation = 0; // 0..11
+    int century = 0;    // 0..3
 };
 
 extern WEATHER weather_info;
+
+// Calendar units a listener hears about.
+enum TimeUnit { TIME_HOUR = 0, TIME_DAY, TIME_MONTH, TIME_YEAR, TIME_GENERATION, TIME_CENTURY };
+class TimeListener {
+public:
+    virtual ~TimeListener() = default;
+    virtual void on_time(int unit) = 0;
+};
+void register_time_listener(TimeListener* listener, int unit);
+void unregister_time_listener(TimeListener* listener);
+
+// Sets the world's hours from the current time.
+void start_game_clock();
 
 // The sky over one area.
 enum SunState { SUN_DARK = 0, SUN_RISE = 1, SUN_LIGHT = 2, SUN_SET = 3, SUN_UNKNOWN = 4 };
@@ -33,6 +57,14 @@ struct CLIMATE_DATA {
     // Completes the climate once the area's keys are read; false when the
     // temperatures do not fit.
     bool finish_setup(AREA_DATA* area);
+    // The hour where the area lies.
+    int local_hour() const;
+    // The calendar where the area lies.
+    void local_date(int* day, int* month, int* year, int* generation, int* century) const;
+    int sky_state() const;
+    // A spell turns the wind north or south; the force it added, else the
+    // new direction.
+    int push_wind(int strength, bool toward_south);
 
     int geo_x = 0;  // longitude -180..180
     int geo_y = 45; // latitude -90..90
@@ -58,3 +90,7 @@ struct CLIMATE_DATA {
 // The climate over the room: its area's, else the world's.
 CLIMATE_DATA* room_climate(ROOM_INDEX_DATA* room);
 extern CLIMATE_DATA world_climate;
+
+// The commands `time` and `weather` on the climate of the character's room.
+void time_command(CHAR_DATA* ch);
+void weather_command(CHAR_DATA* ch);
