@@ -1,7 +1,8 @@
 // Login benchmark: starts the server on the shipped world and logs 64
 // clients in at once through the whole login dialogue, first making their
-// characters, then (after they quit) with their passwords. Prints the login
-// time per client and the server's pass cost meanwhile, as a fraction of the
+// characters, then (after they quit) with their passwords, and keeps them in
+// the world for a minute and more. Prints the login time per client and the
+// server's pass cost meanwhile and while they stay, as a fraction of the
 // 250 ms pulse.
 //
 // The server reports a pass only when it overruns the pulse (its "Lag:" log
@@ -83,15 +84,44 @@ struct Round {
     double busiest = 0; // CPU of the busiest quarter second, over a quarter second
     size_t lag_lines = 0;
     double worst_lag = 0;
+    // While every client stays in the world, idle, for the hold.
+    double held_wall = 0, held_cpu = 0, held_busiest = 0;
+    size_t held_lag_lines = 0;
+    double held_worst_lag = 0;
+};
+
+// Samples the server's CPU time every quarter second and keeps the busiest.
+class CpuSampler {
+public:
+    CpuSampler(pid_t pid, double* busiest) : thread_([this, pid, busiest] {
+        double last = cpu_seconds(pid);
+        while (running_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            const double now = cpu_seconds(pid);
+            *busiest = std::max(*busiest, (now - last) / PULSE_SECONDS);
+            last = now;
+        }
+    })
+    {
+    }
+    ~CpuSampler()
+    {
+        running_ = false;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> running_{true};
+    std::thread thread_;
 };
 
 // The server's lines for passes over the pulse: how many, and the longest
 // in seconds.
-void read_lag_lines(const std::string& console, size_t from, Round& round)
+void read_lag_lines(const std::string& console, size_t from, size_t& lines, double& worst)
 {
     for (size_t at = console.find("Lag: ", from); at != std::string::npos; at = console.find("Lag: ", at + 1)) {
-        round.lag_lines++;
-        round.worst_lag = std::max(round.worst_lag, atof(console.c_str() + at + 5));
+        lines++;
+        worst = std::max(worst, atof(console.c_str() + at + 5));
     }
 }
 
@@ -99,7 +129,8 @@ void read_lag_lines(const std::string& console, size_t from, Round& round)
 // short backlog and takes one connection a pulse, so connections beyond
 // the backlog would only wait for the kernel's retries. Then all of them
 // go through the dialogue at once, and quit when every one is in.
-Round run_round(ServerProcess& server, int port, const std::vector<NewCharacter>& chars, bool create)
+Round run_round(ServerProcess& server, int port, const std::vector<NewCharacter>& chars, bool create,
+                int hold_seconds)
 {
     Round round;
     round.logins.resize(chars.size());
@@ -119,16 +150,7 @@ Round run_round(ServerProcess& server, int port, const std::vector<NewCharacter>
     const size_t console_before = server.console().size();
     const double cpu_before = cpu_seconds(server.pid());
     const auto start = Clock::now();
-    std::atomic<bool> running{true};
-    std::thread sampler([&] {
-        double last = cpu_before;
-        while (running) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            const double now = cpu_seconds(server.pid());
-            round.busiest = std::max(round.busiest, (now - last) / PULSE_SECONDS);
-            last = now;
-        }
-    });
+    auto sampler = std::make_unique<CpuSampler>(server.pid(), &round.busiest);
     std::vector<std::thread> threads;
     for (size_t i = 0; i < chars.size(); i++) {
         if (!dialogues[i])
@@ -153,9 +175,20 @@ Round run_round(ServerProcess& server, int port, const std::vector<NewCharacter>
         t.join();
     round.wall = seconds_since(start);
     round.cpu = cpu_seconds(server.pid()) - cpu_before;
-    running = false;
-    sampler.join();
-    read_lag_lines(server.console(), console_before, round);
+    sampler.reset();
+    read_lag_lines(server.console(), console_before, round.lag_lines, round.worst_lag);
+
+    if (hold_seconds > 0) {
+        const size_t console_held = server.console().size();
+        const double cpu_held = cpu_seconds(server.pid());
+        const auto held = Clock::now();
+        sampler = std::make_unique<CpuSampler>(server.pid(), &round.held_busiest);
+        std::this_thread::sleep_for(std::chrono::seconds(hold_seconds));
+        sampler.reset();
+        round.held_wall = seconds_since(held);
+        round.held_cpu = cpu_seconds(server.pid()) - cpu_held;
+        read_lag_lines(server.console(), console_held, round.held_lag_lines, round.held_worst_lag);
+    }
 
     threads.clear();
     for (auto& d : dialogues) {
@@ -208,6 +241,14 @@ void report(const char* title, const Round& round)
     if (round.lag_lines)
         printf(", the longest %.3f s = %.2f pulses", round.worst_lag, round.worst_lag / PULSE_SECONDS);
     printf("\n");
+    if (round.held_wall > 0) {
+        printf("  all in the world for %.0f s (the world's updates, ticks included): mean %.4f of the pulse,\n"
+               "  busiest quarter second %.4f; passes over the pulse: %zu",
+               round.held_wall, round.held_cpu / round.held_wall, round.held_busiest, round.held_lag_lines);
+        if (round.held_lag_lines)
+            printf(", the longest %.3f s", round.held_worst_lag);
+        printf("\n");
+    }
 }
 
 } // namespace
@@ -231,9 +272,10 @@ int main()
     const std::vector<NewCharacter> chars = characters();
     printf("%d clients log in at once\n", CLIENTS);
     printf("idle server pass cost: mean %.4f of the pulse\n", idle);
-    const Round created = run_round(server, port, chars, true);
+    const Round created = run_round(server, port, chars, true, 0);
     report("new characters", created);
-    const Round again = run_round(server, port, chars, false);
+    // Long enough for a tick (a minute) and the services around it.
+    const Round again = run_round(server, port, chars, false, 65);
     report("with password", again);
     return 0;
 }
