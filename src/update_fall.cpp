@@ -90,8 +90,9 @@ void wear(OBJ_DATA* obj, int amount)
     obj->condition -= amount;
 }
 
-// The object comes down in the room below and may hit a mortal there.
-void land_in_air(OBJ_DATA* obj, ROOM_INDEX_DATA* below)
+// The object comes down in the room below and may hit a mortal there, but
+// not those who came down sitting on it.
+void land_in_air(OBJ_DATA* obj, ROOM_INDEX_DATA* below, const std::vector<CHAR_DATA*>& riders)
 {
     if (obj->weight <= 0) {
         act(nullptr, obj, nullptr, TO_OTHERS, POS_RESTING, "$o1 плавно опуска$fется|ется|ется|ются| на землю.");
@@ -99,7 +100,7 @@ void land_in_air(OBJ_DATA* obj, ROOM_INDEX_DATA* below)
     }
     std::vector<CHAR_DATA*> mortals;
     for (CHAR_DATA* rch = below->people; rch; rch = rch->next_in_room)
-        if (rch->valid && rch->level < LEVEL_IMMORTAL)
+        if (rch->valid && rch->level < LEVEL_IMMORTAL && std::find(riders.begin(), riders.end(), rch) == riders.end())
             mortals.push_back(rch);
     const int target = pick_target(int(mortals.size()));
     if (target < int(mortals.size())) {
@@ -161,14 +162,18 @@ void drop_object(OBJ_DATA* obj, ROOM_INDEX_DATA* room, ROOM_INDEX_DATA* below, M
     obj->extra_flags |= heap | OBJ_FELL;
     marks.objects.push_back(obj);
 
+    std::vector<CHAR_DATA*> carried;
     for (CHAR_DATA* sitter : sitters) {
         if (!sitter->valid)
             continue;
         CHAR_DATA* rider = sitter->rider;
         char_to_room(sitter, below);
-        if (rider && rider->valid)
-            char_to_room(rider, below);
         sitter->on = obj;
+        carried.push_back(sitter);
+        if (rider && rider->valid) {
+            char_to_room(rider, below);
+            carried.push_back(rider);
+        }
     }
 
     if (water) {
@@ -176,7 +181,7 @@ void drop_object(OBJ_DATA* obj, ROOM_INDEX_DATA* room, ROOM_INDEX_DATA* below, M
             room_below(below) ? "$o1 тон$fет|ет|ет|ут|." : "$o1 опуска$fется|ется|ется|ются| на дно.");
         return;
     }
-    land_in_air(obj, below);
+    land_in_air(obj, below, carried);
 }
 
 bool carries_boat(CHAR_DATA* ch)
