@@ -8,6 +8,7 @@
 #include "db.h"
 #include "mem.h"
 #include "movement.h"
+#include "riding.h"
 #include "save.h"
 #include "service_standins.h"
 #include "util.h"

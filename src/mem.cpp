@@ -21,6 +21,7 @@
 #include "nanny.h"
 #include "objects.h"
 #include "periodic_standins.h"
+#include "riding.h"
 #include "service_standins.h"
 #include "util.h"
 

@@ -9,6 +9,7 @@
 #include "mem.h"
 #include "mudstate.h"
 #include "objects.h"
+#include "riding.h"
 #include "service_standins.h"
 #include "util.h"
 

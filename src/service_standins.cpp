@@ -15,17 +15,6 @@ void transfer_char(CHAR_DATA* ch, ROOM_INDEX_DATA* room, bool)
         ch->put_in_room(room, true);
 }
 
-void unlink_rider(CHAR_DATA* ch, bool)
-{
-    if (!ch)
-        return;
-    if (ch->mount && ch->mount->rider == ch)
-        ch->mount->rider = nullptr;
-    if (ch->rider && ch->rider->mount == ch)
-        ch->rider->mount = nullptr;
-    ch->mount = ch->rider = nullptr;
-}
-
 bool in_global_or_dungeon_game(CHAR_DATA*) { return false; }
 bool object_allowed_for(OBJ_DATA*, CHAR_DATA*, bool) { return true; }
 
@@ -36,6 +25,18 @@ void cease_fighting(CHAR_DATA* ch)
 }
 void fight_registry_remove(CHAR_DATA*) {}
 void raw_kill_keep_inventory(CHAR_DATA*) {}
+void set_daze(CHAR_DATA* ch, int pulses)
+{
+    if (ch && ch->daze < pulses)
+        ch->daze = pulses;
+}
+bool (*deal_damage_answer)(CHAR_DATA*, CHAR_DATA*, int, int, int, int) = nullptr;
+bool deal_damage(CHAR_DATA* attacker, CHAR_DATA* victim, int amount, int skill, int kind, int flags, int)
+{
+    return deal_damage_answer && deal_damage_answer(attacker, victim, amount, skill, kind, flags);
+}
+DamageMessageScope::DamageMessageScope(bool, const char*, int) {}
+DamageMessageScope::~DamageMessageScope() {}
 void run_feature_list(MOB_INDEX_DATA*, CHAR_DATA*) {}
 void run_own_features(CHAR_DATA*) {}
 void FEATURES::setup_all(MOB_INDEX_DATA*) const {}

@@ -17,7 +17,6 @@ struct ROOM_INDEX_DATA;
 
 // Movement and riding.
 void transfer_char(CHAR_DATA* ch, ROOM_INDEX_DATA* room, bool force);
-void unlink_rider(CHAR_DATA* ch, bool strip);
 bool in_global_or_dungeon_game(CHAR_DATA* ch);
 bool object_allowed_for(OBJ_DATA* obj, CHAR_DATA* ch, bool tell);
 
@@ -28,6 +27,21 @@ void fight_registry_remove(CHAR_DATA* ch);
 // opponent cleared. Until fights have records only the opponent goes.
 void leave_fight_record(CHAR_DATA* ch);
 void raw_kill_keep_inventory(CHAR_DATA* ch);
+// Raises the daze counter to at least the pulses.
+void set_daze(CHAR_DATA* ch, int pulses);
+// The one door of every damage (flags: 1 shows the messages); false when
+// nothing was dealt. Until fights exist nothing is, and tests may answer.
+bool deal_damage(CHAR_DATA* attacker, CHAR_DATA* victim, int amount, int skill, int kind, int flags, int extra);
+extern bool (*deal_damage_answer)(CHAR_DATA* attacker, CHAR_DATA* victim, int amount, int skill, int kind, int flags);
+// Names the damage of its lifetime that no skill names: by a character or
+// not, a declinable noun and its gender.
+class DamageMessageScope {
+public:
+    DamageMessageScope(bool by_char, const char* noun, int noun_sex);
+    ~DamageMessageScope();
+    DamageMessageScope(const DamageMessageScope&) = delete;
+    DamageMessageScope& operator=(const DamageMessageScope&) = delete;
+};
 void run_feature_list(MOB_INDEX_DATA* proto, CHAR_DATA* mobile);
 void run_own_features(CHAR_DATA* mobile);
 struct OBJ_COMMON;

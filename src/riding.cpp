@@ -1,0 +1,90 @@
+#include "riding.h"
+
+#include "act.h"
+#include "mem.h"
+#include "service_standins.h"
+#include "skills.h"
+
+namespace {
+
+constexpr int64_t AFF_SNEAK = 0x8000;
+
+// The rider and the mount of the link ch belongs to; false when it has none.
+bool find_pair(CHAR_DATA* ch, CHAR_DATA*& rider, CHAR_DATA*& mount)
+{
+    if (!ch)
+        return false;
+    if (ch->mount) {
+        rider = ch;
+        mount = ch->mount;
+        return true;
+    }
+    if (ch->rider) {
+        rider = ch->rider;
+        mount = ch;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void link_rider(CHAR_DATA* rider, CHAR_DATA* mount)
+{
+    if (!rider || !mount || rider == mount)
+        return;
+    rider->mount = mount;
+    mount->rider = rider;
+    rider->on = nullptr;
+    const struct {
+        int64_t bit;
+        int skill;
+    } covers[] = {{AFF_HIDE, gsn_hide}, {AFF_SNEAK, gsn_sneak}, {int64_t(AFF_FLYING), skill_number("fly")}};
+    for (const auto& cover : covers)
+        if ((rider->affected_by & cover.bit) && cover.skill > 0)
+            rider->remove_affect_type(cover.skill);
+}
+
+void unlink_rider(CHAR_DATA* ch, bool strip)
+{
+    CHAR_DATA* rider;
+    CHAR_DATA* mount;
+    if (!find_pair(ch, rider, mount))
+        return;
+    // A partner that points elsewhere keeps its own link.
+    if (mount->rider == rider)
+        mount->rider = nullptr;
+    if (rider->mount == mount)
+        rider->mount = nullptr;
+    ch->mount = ch->rider = nullptr;
+    if (!strip || !rider->valid)
+        return;
+    rider->reapply_granted_spell(gsn_hide);
+    rider->reapply_granted_spell(gsn_sneak);
+    rider->reapply_granted_spell(skill_number("fly"));
+}
+
+void unlink_if_apart(CHAR_DATA* ch)
+{
+    CHAR_DATA* rider;
+    CHAR_DATA* mount;
+    if (find_pair(ch, rider, mount) && rider->in_room != mount->in_room)
+        unlink_rider(ch, true);
+}
+
+void split_rider_if_apart(CHAR_DATA* ch)
+{
+    CHAR_DATA* rider;
+    CHAR_DATA* mount;
+    if (!find_pair(ch, rider, mount) || rider->in_room == mount->in_room)
+        return;
+    unlink_rider(rider, true);
+    if (mount->in_room)
+        act(mount, nullptr, rider, TO_OTHERS | TO_VIS_C1, POS_RESTING,
+            "$c-Ti остал$gось|ся|аcь|| без всадни$Gка|ка|цы||.");
+    if (rider->in_room) {
+        act(rider, nullptr, mount, TO_CHAR, POS_RESTING, "Ой! А куда дел$Gось|ся|ась|| $N?! Ты падаешь!");
+        act(rider, nullptr, nullptr, TO_OTHERS | TO_VIS_C1, POS_RESTING, "$n падает!");
+    }
+    set_daze(rider, 48);
+}

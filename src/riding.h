@@ -1,0 +1,17 @@
+// The link between a rider and its mount. The two pointers are always set
+// and cleared together.
+#pragma once
+
+struct CHAR_DATA;
+
+// The rider mounts: both links are set, it leaves its furniture and loses
+// the hide, sneak and fly affects it has.
+void link_rider(CHAR_DATA* rider, CHAR_DATA* mount);
+// Breaks the link of a rider or a mount; with strip the former rider gets
+// back the hide, sneak and fly its race or equipment grant.
+void unlink_rider(CHAR_DATA* ch, bool strip);
+// Silently breaks the link when the partner stands in another room.
+void unlink_if_apart(CHAR_DATA* ch);
+// After a summons or teleport: a rider whose mount is now elsewhere falls,
+// with the messages and the daze of a fall.
+void split_rider_if_apart(CHAR_DATA* ch);

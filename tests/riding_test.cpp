@@ -1,0 +1,163 @@
+// The riding link: both halves set and cleared together, the covers a rider
+// loses on mounting and gets back on parting, and pairs that end up apart.
+#include "riding.h"
+
+#include "affects.h"
+#include "mem.h"
+#include "service_standins.h"
+#include "skills.h"
+
+#include "support/output_capture.h"
+#include "support/tiny_world.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int64_t AFF_SNEAK = 0x8000;
+
+std::vector<int>* casts = nullptr;
+
+class RidingTest : public ::testing::Test {
+protected:
+    RidingTest()
+    {
+        ensure_skill_numbers();
+        fly = skill_number("fly");
+        casts = &cast_skills;
+        cast_invoke_answer = [](const CastContext& cast, int) {
+            casts->push_back(cast.skill);
+            return true;
+        };
+        horse = w.add_mobile(w.wolf_proto, w.square);
+        horse->size = 3;
+        cap.attach(w.ivan);
+        cap.attach(w.maria);
+    }
+    ~RidingTest() override
+    {
+        cast_invoke_answer = nullptr;
+        casts = nullptr;
+    }
+
+    void cover(CHAR_DATA* ch, int skill, int64_t bit)
+    {
+        char_add_affect(ch, JOIN_STRONGER, skill, AFFECT_FROM_SPELL, 5, 10, {{APPLY_AFFECT_BITS, bit}});
+    }
+
+    TinyWorld w;
+    OutputCapture cap;
+    std::vector<int> cast_skills;
+    CHAR_DATA* horse = nullptr;
+    int fly = 0;
+};
+
+TEST_F(RidingTest, MountingSetsBothLinksAndDropsTheCoversAndTheFurniture)
+{
+    CHAR_DATA* ivan = w.ivan;
+    cover(ivan, gsn_hide, AFF_HIDE);
+    cover(ivan, gsn_sneak, AFF_SNEAK);
+    cover(ivan, fly, AFF_FLYING);
+    cover(ivan, gsn_haste, 0x200000);
+    ivan->on = w.add_object(w.bag_proto, w.square);
+
+    link_rider(ivan, horse);
+    EXPECT_EQ(ivan->mount, horse);
+    EXPECT_EQ(horse->rider, ivan);
+    EXPECT_EQ(ivan->on, nullptr);
+    EXPECT_FALSE(ivan->is_affected(gsn_hide));
+    EXPECT_FALSE(ivan->is_affected(gsn_sneak));
+    EXPECT_FALSE(ivan->is_affected(fly));
+    EXPECT_EQ(ivan->affected_by & (AFF_HIDE | AFF_SNEAK | int64_t(AFF_FLYING)), 0);
+    EXPECT_TRUE(ivan->is_affected(gsn_haste)) << "only the three covers go";
+}
+
+// Parting from either side, with or without getting the covers back.
+struct UnlinkCase {
+    const char* name;
+    bool from_mount;
+    bool strip;
+};
+
+const UnlinkCase unlink_cases[] = {
+    {"rider_strip", false, true},
+    {"mount_strip", true, true},
+    {"rider_plain", false, false},
+    {"mount_plain", true, false},
+};
+
+class UnlinkTest : public RidingTest, public ::testing::WithParamInterface<UnlinkCase> {};
+
+TEST_P(UnlinkTest, ClearsBothLinksAndRestoresWhatTheRaceGrants)
+{
+    const UnlinkCase& c = GetParam();
+    for (int skill : {fly, gsn_sneak, gsn_hide})
+        w.human->spells.skills.push_back(skill);
+    link_rider(w.ivan, horse);
+
+    unlink_rider(c.from_mount ? horse : w.ivan, c.strip);
+    EXPECT_EQ(w.ivan->mount, nullptr);
+    EXPECT_EQ(horse->rider, nullptr);
+    const std::vector<int> expected = c.strip ? std::vector<int>{gsn_hide, gsn_sneak, fly} : std::vector<int>{};
+    EXPECT_EQ(cast_skills, expected) << "the rider, in this order";
+}
+
+INSTANTIATE_TEST_SUITE_P(Riding, UnlinkTest, ::testing::ValuesIn(unlink_cases),
+                         [](const ::testing::TestParamInfo<UnlinkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RidingTest, UnlinkingWithoutALinkDoesNothing)
+{
+    w.human->spells.skills.push_back(fly);
+    unlink_rider(w.ivan, true);
+    unlink_if_apart(w.ivan);
+    split_rider_if_apart(w.ivan);
+    EXPECT_TRUE(cast_skills.empty());
+    EXPECT_EQ(cap.text(w.ivan), "");
+    EXPECT_EQ(w.ivan->daze, 0);
+}
+
+TEST_F(RidingTest, APairInOneRoomStaysLinked)
+{
+    link_rider(w.ivan, horse);
+    unlink_if_apart(horse);
+    split_rider_if_apart(w.ivan);
+    EXPECT_EQ(w.ivan->mount, horse);
+    EXPECT_EQ(horse->rider, w.ivan);
+    EXPECT_EQ(cap.text(w.ivan), "");
+}
+
+TEST_F(RidingTest, APairApartIsUnlinkedSilently)
+{
+    w.human->spells.skills.push_back(fly);
+    link_rider(w.ivan, horse);
+    horse->put_in_room(w.market, false);
+
+    unlink_if_apart(horse);
+    EXPECT_EQ(w.ivan->mount, nullptr);
+    EXPECT_EQ(horse->rider, nullptr);
+    EXPECT_EQ(cast_skills, std::vector<int>{fly});
+    EXPECT_EQ(cap.text(w.ivan), "");
+    EXPECT_EQ(w.ivan->daze, 0);
+}
+
+TEST_F(RidingTest, AMountTakenAwayLeavesItsRiderDazedOnTheGround)
+{
+    CHAR_DATA* olga = w.add_player("Olga", "Ольг|а|и|е|у|ой|е", SEX_FEMALE, 10, w.market);
+    cap.attach(olga);
+    link_rider(w.ivan, horse);
+    horse->put_in_room(w.market, false); // summoned away
+
+    split_rider_if_apart(horse);
+    EXPECT_EQ(w.ivan->mount, nullptr);
+    EXPECT_EQ(horse->rider, nullptr);
+    EXPECT_EQ(w.ivan->daze, 48);
+    EXPECT_EQ(cap.text(w.ivan), "Ой! А куда делась волчица?! Ты падаешь!\r\n");
+    EXPECT_EQ(cap.text(w.maria), "Иван падает!\r\n");
+    // The text carries a Latin "c" in "осталаcь".
+    EXPECT_EQ(cap.text(olga), "Волчица осталаcь без всадника.\r\n");
+}
+
+} // namespace
