@@ -1,14 +1,13 @@
 // The output path: colour and language markup, the repeat collapser, the
 // output buffer with its code page conversion, sending, the pager and the
 // prompt.
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-
-#include <algorithm>
-#include <cstdint>
 
 #include "character.h"
 #include "stats.h"
@@ -506,8 +505,8 @@ bool is_immortal_viewer(CHAR_DATA* ch)
 
 // --- Sky and time of day
 
-// Part-of-day colour letters and words by sun state; the state before the
-// first weather update has neither.
+// Part-of-day colour letters and words by sun state; before the first
+// weather update the state is unknown: plain white and no word.
 const char SUN_COLOURS[] = "wCYR";
 const char* const SUN_WORDS[] = {" ночь", " восход", " день", " закат"};
 
