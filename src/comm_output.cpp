@@ -1,8 +1,10 @@
 // The output path: colour and language markup, the repeat collapser, the
 // output buffer with its code page conversion, sending, the pager and the
 // prompt.
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -11,11 +13,19 @@
 #include "stats.h"
 #include "codepage.h"
 #include "comm.h"
+#include "flags.h"
 #include "grammar.h"
 #include "mem.h"
 #include "mudstate.h"
 #include "platform/sockets.h"
+#include "random.h"
+#include "save.h"
+#include "service_standins.h"
+#include "skills.h"
 #include "std/string.h"
+#include "update.h"
+#include "visibility.h"
+#include "weather.h"
 
 namespace {
 
@@ -425,10 +435,8 @@ int page_lines(const DESCRIPTOR_DATA* d)
 // ---------------------------------------------------------------------------
 // Prompt
 
-// Whether the character is dazed or mounted: not known until the fight and
-// riding state exist; the issue that builds them replaces these.
-bool prompt_is_dazed(const CHAR_DATA*) { return false; }
-bool prompt_is_mounted(const CHAR_DATA*) { return false; }
+bool prompt_is_dazed(const CHAR_DATA* ch) { return ch->daze > 0; }
+bool prompt_is_mounted(const CHAR_DATA* ch) { return ch->mount || ch->rider; }
 
 // Appends to a fixed buffer and stops for good at its end.
 class PromptWriter {
@@ -450,12 +458,13 @@ public:
         length_ += n;
         out_[length_] = '\0';
     }
-    void put_int(int value)
+    void put_int(int64_t value)
     {
-        char number[16];
-        snprintf(number, sizeof number, "%d", value);
+        char number[24];
+        snprintf(number, sizeof number, "%lld", static_cast<long long>(value));
         put(number);
     }
+    void put_char(char c) { put(&c, 1); }
     int length() const { return length_; }
 
 private:
@@ -489,6 +498,304 @@ void put_condition(PromptWriter& out, const char*& p, bool holds, const char* wo
         out.put(word);
 }
 
+bool is_immortal_viewer(CHAR_DATA* ch)
+{
+    return trust_level(ch) >= LEVEL_IMMORTAL;
+}
+
+// --- Sky and time of day
+
+// Part-of-day colour letters and words by sun state; before the first
+// weather update the state is unknown: plain white and no word.
+const char SUN_COLOURS[] = "wCYR";
+const char* const SUN_WORDS[] = {" ночь", " восход", " день", " закат"};
+
+CLIMATE_DATA* prompt_climate(CHAR_DATA* ch)
+{
+    return room_climate(ch->in_room);
+}
+
+char sun_colour(const CLIMATE_DATA* climate)
+{
+    const int state = climate->sunlight;
+    return state >= SUN_DARK && state <= SUN_SET ? SUN_COLOURS[state] : 'w';
+}
+
+bool sky_visible(CHAR_DATA* ch, const CLIMATE_DATA* climate)
+{
+    return climate->has_weather && !(ch->in_room && (ch->in_room->room_flags & ROOM_INDOORS));
+}
+
+char sky_symbol(CHAR_DATA* ch, const CLIMATE_DATA* climate)
+{
+    if (!sky_visible(ch, climate))
+        return '?';
+    const bool freezing = climate->temperature <= 0;
+    switch (climate->sky_state()) {
+    case 2:
+        return '@';
+    case 3:
+        return freezing ? '*' : ':';
+    case 4:
+        return freezing ? '$' : '%';
+    default:
+        return climate->sunlight == SUN_DARK ? '(' : 'o';
+    }
+}
+
+const char* sky_word(const CLIMATE_DATA* climate)
+{
+    const bool freezing = climate->temperature <= 0;
+    switch (climate->sky_state()) {
+    case 1:
+        return "ясно";
+    case 2:
+        return "облачно";
+    case 3:
+        return freezing ? "снег" : "дождь";
+    case 4:
+        return freezing ? "пурга" : "гроза";
+    default:
+        return "не видно";
+    }
+}
+
+void put_hour(PromptWriter& out, CHAR_DATA* ch)
+{
+    CLIMATE_DATA* climate = prompt_climate(ch);
+    char text[32];
+    snprintf(text, sizeof text, "{%c%02d{x", sun_colour(climate), climate->local_hour());
+    out.put(text);
+}
+
+void put_sky(PromptWriter& out, CHAR_DATA* ch)
+{
+    CLIMATE_DATA* climate = prompt_climate(ch);
+    const char symbol = sky_symbol(ch, climate);
+    out.put_char('{');
+    out.put_char(sun_colour(climate));
+    // A lone '$' would swallow the colour code behind it.
+    if (symbol == '$')
+        out.put("$$");
+    else
+        out.put_char(symbol);
+    out.put("{x");
+}
+
+void put_weather(PromptWriter& out, CHAR_DATA* ch)
+{
+    CLIMATE_DATA* climate = prompt_climate(ch);
+    if (!sky_visible(ch, climate)) {
+        out.put("нет");
+        return;
+    }
+    out.put(sky_word(climate));
+    const int state = climate->sunlight;
+    if (state >= SUN_DARK && state <= SUN_SET)
+        out.put(SUN_WORDS[state]);
+}
+
+// --- The room
+
+// Sector colour letters by sector, as the map draws them.
+const char SECTOR_COLOURS[] = "DwGGGWcCBWY";
+static_assert(sizeof SECTOR_COLOURS - 1 == SECT_DESERT + 1);
+
+void put_sector(PromptWriter& out, CHAR_DATA* ch, bool coloured)
+{
+    ROOM_INDEX_DATA* room = ch->in_room;
+    if (!room)
+        return;
+    // Table names join their words with '_'.
+    char name[64] = "";
+    if (const char* named = sector_table.names_of(is_russian(ch), uint64_t(room->sector)))
+        snprintf(name, sizeof name, "%s", named);
+    for (char* c = name; *c; ++c)
+        if (*c == '_')
+            *c = ' ';
+    char colour[3] = "";
+    if (coloured && room->sector >= 0 && room->sector <= SECT_DESERT) {
+        colour[0] = '{';
+        colour[1] = SECTOR_COLOURS[room->sector];
+    }
+    // Indoors the brackets take the place of the closing colour code.
+    const bool indoors = room->room_flags & ROOM_INDOORS;
+    if (indoors)
+        out.put("[");
+    out.put(colour);
+    out.put(name);
+    if (indoors)
+        out.put("]");
+    else if (coloured)
+        out.put("{x");
+}
+
+void put_room_flags(PromptWriter& out, ROOM_INDEX_DATA* room)
+{
+    char letters[FLAG_LETTERS_SIZE];
+    out.put(flag_letters(letters, uint64_t(room->room_flags) & ~uint64_t(ROOM_DARK | ROOM_INDOORS)));
+}
+
+// --- Exits
+
+// A shadow cloud over the area hides every exit from those in its range.
+bool under_shadow_cloud(CHAR_DATA* ch)
+{
+    AREA_DATA* area = ch->in_room->area;
+    if (!area)
+        return false;
+    CHAR_DATA* shadow = script_char_variable(area->vars, "shadow_cloud");
+    return shadow && in_level_range(ch, shadow, true);
+}
+
+void put_exits(PromptWriter& out, CHAR_DATA* ch, bool dark_doors)
+{
+    static const char* const OPEN_EN[] = {"N", "E", "S", "W", "U", "D"};
+    static const char* const OPEN_RU[] = {"С", "В", "Ю", "З", "^", "v"};
+    static const char* const CLOSED_EN[] = {"n", "e", "s", "w", "u", "d"};
+    static const char* const CLOSED_RU[] = {"с", "в", "ю", "з", "^", "v"};
+    ROOM_INDEX_DATA* room = ch->in_room;
+    if (!room || !ch->sees_surroundings() || under_shadow_cloud(ch))
+        return;
+    const bool hide_homes = player_config(ch) & CONFIG_IGNOREMANSIONS;
+    const bool blind = ch->affected_by & AFF_BLIND;
+    for (int door = 0; door < MAX_DIRECTIONS; ++door) {
+        EXIT_DATA* exit = room->exit[door];
+        if (!exit || !exit->to_room || !can_see_room(ch, exit->to_room))
+            continue;
+        if (hide_homes && home_entry_forbidden(room, exit->to_room, ch))
+            continue;
+        const bool closed = exit->exit_info & EX_CLOSED;
+        if (closed && blind)
+            continue;
+        if (mansion_area && exit->to_room->area == mansion_area && room->area != mansion_area)
+            out.put("{c");
+        if (!closed) {
+            out.put(language_text(ch, OPEN_EN[door], OPEN_RU[door]));
+        } else if (dark_doors) {
+            out.put("{D");
+            out.put(language_text(ch, OPEN_EN[door], OPEN_RU[door]));
+        } else {
+            out.put(language_text(ch, CLOSED_EN[door], CLOSED_RU[door]));
+        }
+    }
+}
+
+// --- Affects
+
+// %A: the affects whose skills carry prompt bit 1. %F: those with bit 2 (or
+// the dust devil) that fade within 400 pulses. A run of records of one skill
+// gives one name.
+void put_affects(PromptWriter& out, CHAR_DATA* ch, bool fading)
+{
+    const bool russian = is_russian(ch);
+    const int fancy = skill_number("fancy");
+    const int dust_devil = fading ? skill_number("dust devil") : 0;
+    const AFFECT_LIST& list = ch->affected;
+    bool first = true;
+    for (unsigned i = 0; i < list.size(); ++i) {
+        const AFFECT& af = list[i];
+        if (i > 0 && list[i - 1].type == af.type)
+            continue;
+        const int sn = af.type;
+        if (sn <= 0 || sn >= MAX_SKILL)
+            continue;
+        if (fading) {
+            if (!((skill_prompt_bits(sn) & 2) || sn == dust_devil))
+                continue;
+            if (af.duration < 0 || af.duration > 400)
+                continue;
+        } else if (!(skill_prompt_bits(sn) & 1)) {
+            continue;
+        }
+        if (!first)
+            out.put(" ");
+        first = false;
+        out.put(skill_short_name(sn, russian));
+        // The illusions' count rides on the record behind the first one.
+        if (!fading && sn == fancy) {
+            out.put(":");
+            if (i + 1 < list.size())
+                out.put_int(list[i + 1].modifier);
+        }
+    }
+}
+
+// --- The opponent
+
+int64_t experience_to_next_level(CHAR_DATA* ch)
+{
+    if (ch->is_npc() || ch->level > 100)
+        return 0;
+    return int64_t(level_exp_cost(ch, -1)) * (ch->level + 1) - ch->exp;
+}
+
+void put_opponent_health(PromptWriter& out, CHAR_DATA* ch)
+{
+    CHAR_DATA* foe = ch->fighting;
+    if (!foe || !can_see_char(ch, foe) || foe->is_affected(skill_number("false wounds"))) {
+        out.put("---");
+        return;
+    }
+    const int percent = foe->max_hit > 0 ? int(int64_t(foe->hit) * 100 / foe->max_hit) : 0;
+    char text[16];
+    snprintf(text, sizeof text, "%3d", std::clamp(percent, 1, 100));
+    out.put(text);
+}
+
+// One-letter markers of the opponent's afflictions, for one who sizes it up.
+struct OpponentMark {
+    uint64_t bit;
+    const char* russian;
+    const char* english;
+};
+constexpr uint64_t MARK_BLIND = 0x1;
+constexpr uint64_t MARK_PLAGUE = 0x800000;
+constexpr uint64_t MARK_POISON = 0x1000;
+constexpr uint64_t MARK_WEAKEN = 0x1000000;
+constexpr uint64_t MARK_SLOW = 0x20000000;
+constexpr uint64_t MARK_HASTE = 0x200000;
+constexpr uint64_t MARK_PARALYSIS = 0x100000000;
+constexpr uint64_t MARK_THORNS = 0x8000000000000;
+
+void put_opponent_marks(PromptWriter& out, CHAR_DATA* ch)
+{
+    CHAR_DATA* foe = ch->fighting;
+    if (!foe || random_percent() >= get_skill(ch, skill_number("observation")))
+        return;
+    if (foe->is_affected(skill_number("false affects"))) {
+        out.put("???");
+        return;
+    }
+    const bool russian = is_russian(ch);
+    auto mark = [&](bool holds, const char* ru, const char* en) {
+        if (holds)
+            out.put(russian ? ru : en);
+    };
+    const uint64_t bits = uint64_t(foe->affected_by);
+    mark(bits & MARK_BLIND, "О", "B");
+    mark(bits & MARK_PLAGUE, "Б", "D");
+    mark(bits & MARK_POISON, "Я", "P");
+    mark(bits & MARK_WEAKEN, "С", "W");
+    if (foe->position > POS_SLEEPING) {
+        mark(bits & MARK_SLOW, "М", "S");
+        mark(bits & MARK_HASTE, "У", "H");
+    }
+    if (bits & MARK_PARALYSIS) {
+        mark(foe->is_affected(skill_number("freezing")), "З", "F");
+        mark(foe->is_affected(skill_number("petrifaction")), "Ок", "P");
+    }
+    mark(bits & MARK_THORNS, "К", "T");
+}
+
+void put_opponent_name(PromptWriter& out, CHAR_DATA* ch)
+{
+    if (!ch->fighting)
+        return;
+    char name[GRAM_TEXT_SIZE];
+    out.put(ch->fighting->seen_name_for(name, ch, 'i'));
+}
+
 void expand_prompt(PromptWriter& out, const char* form, CHAR_DATA* ch)
 {
     const char* p = form;
@@ -504,6 +811,7 @@ void expand_prompt(PromptWriter& out, const char* form, CHAR_DATA* ch)
         if (!code)
             break;
         p += 2;
+        ROOM_INDEX_DATA* room = ch->in_room;
         switch (code) {
         case '%':
             out.put("%");
@@ -526,11 +834,56 @@ void expand_prompt(PromptWriter& out, const char* form, CHAR_DATA* ch)
         case 'V':
             out.put_int(ch->max_move);
             break;
+        case 'g':
+            out.put_int(ch->gold);
+            break;
+        case 's':
+            out.put_int(ch->silver);
+            break;
+        case 'a':
+            out.put_int(ch->alignment);
+            break;
+        case 'x':
+            out.put_int(ch->is_npc() ? 0 : ch->exp);
+            break;
+        case 'X':
+            out.put_int(experience_to_next_level(ch));
+            break;
+        case 'Q':
+            if (!ch->is_npc() && ch->pcdata)
+                out.put_int(ch->pcdata->quest_points);
+            break;
         case 'c':
             out.put("\r\n");
             break;
+        case 'r':
+            if (!room)
+                out.put(" ");
+            else if (!ch->sees_surroundings())
+                out.put("темнота");
+            else
+                out.put(room->name);
+            break;
+        case 'R':
+            if (room && is_immortal_viewer(ch))
+                out.put_int(room->vnum);
+            break;
+        case 'z':
+            if (room && room->area && is_immortal_viewer(ch))
+                out.put(room->area->name);
+            break;
+        case 'Z':
+            if (room && is_immortal_viewer(ch))
+                put_room_flags(out, room);
+            break;
+        case '-':
+            put_sector(out, ch, false);
+            break;
+        case '_':
+            put_sector(out, ch, true);
+            break;
         case 'd':
-            if (trust_level(ch) >= LEVEL_IMMORTAL) {
+            if (is_immortal_viewer(ch)) {
                 time_t now = time_t(current_time);
                 struct tm parts{};
                 localtime_r(&now, &parts);
@@ -538,6 +891,43 @@ void expand_prompt(PromptWriter& out, const char* form, CHAR_DATA* ch)
                 strftime(clock, sizeof clock, "%H:%M:%S", &parts);
                 out.put(clock);
             }
+            break;
+        case 'T':
+            out.put_int(prompt_climate(ch)->local_hour());
+            break;
+        case 't':
+            put_hour(out, ch);
+            break;
+        case 'o':
+            put_sky(out, ch);
+            break;
+        case 'O':
+            put_weather(out, ch);
+            break;
+        case 'e':
+            put_exits(out, ch, false);
+            break;
+        case 'E':
+            put_exits(out, ch, true);
+            break;
+        case 'A':
+            put_affects(out, ch, false);
+            break;
+        case 'F':
+            put_affects(out, ch, true);
+            break;
+        case 'P':
+            put_opponent_health(out, ch);
+            break;
+        case 'f':
+            put_opponent_name(out, ch);
+            break;
+        case 'b':
+            put_opponent_marks(out, ch);
+            break;
+        case 'l':
+            if (ch->is_pc())
+                out.put(form_name(ch, is_russian(ch)));
             break;
         case 'B':
             put_condition(out, p, ch->fighting != nullptr, "(БОЙ)");
@@ -549,12 +939,6 @@ void expand_prompt(PromptWriter& out, const char* form, CHAR_DATA* ch)
             put_condition(out, p, prompt_is_mounted(ch), "(M)");
             break;
         default:
-            // The codes that read the world and the calendar go here when
-            // those exist: %g %s %a %x %X %Q (money, alignment, experience,
-            // quest points), %r %R %z %Z %- %_ (room, area, sector), %e %E
-            // (exits), %T %t %o %O (local hour, part of day, sky), %A %F
-            // (affects), %P %f %b (the opponent) and %l (shape-shift form).
-            // Until then they, like any unknown code, give nothing.
             break;
         }
     }

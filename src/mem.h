@@ -429,6 +429,8 @@ constexpr uint64_t CONFIG_LINEFEED = 0x4000000000;      // extra line ends for c
 constexpr uint64_t CONFIG_MATH = 0x800000000000;        // fight figures line
 constexpr uint64_t CONFIG_RUSCMD = 0x8000000000000;     // types and reads Russian
 constexpr uint64_t CONFIG_ONELANG = 0x10000000000000;   // one command language only
+constexpr uint64_t CONFIG_IGNOREMANSIONS = 0x1000000000000; // exits into closed homes hidden
+constexpr uint64_t CONFIG_RUSEXITLANG = 0x2000000000000;   // exit letters in Russian
 constexpr uint64_t CONFIG_DEFAULT = 0x2A60099C29EBDAE2;
 
 

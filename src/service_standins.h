@@ -154,6 +154,28 @@ const char* undead_servant_name(CHAR_DATA* servant);
 extern const char* (*undead_servant_name_answer)(CHAR_DATA* servant);
 
 // ---------------------------------------------------------------------------
+// Stand-ins for what the prompt reads (standins_prompt.cpp).
+
+// The Russian text for a player who reads exits in Russian, else the
+// English one.
+const char* language_text(CHAR_DATA* ch, const char* english, const char* russian);
+// Whether b is within the level range of a (both ways: and a of b).
+bool in_level_range(CHAR_DATA* a, CHAR_DATA* b, bool both_ways);
+// The character a script variable of the list holds; null when it holds
+// none (variables hold no characters until scripts run).
+struct ScriptVarList;
+CHAR_DATA* script_char_variable(const ScriptVarList& vars, const char* name);
+extern CHAR_DATA* (*script_char_variable_answer)(const ScriptVarList& vars, const char* name);
+// The prompt bits of a skill: 1 shown among the affects, 2 among the
+// fading affects; none until the skill table carries them.
+int skill_prompt_bits(int sn);
+extern int (*skill_prompt_bits_answer)(int sn);
+// The name of a shape-shifted player's form in the language; "" for anyone
+// else.
+const char* form_name(CHAR_DATA* ch, bool russian);
+extern const char* (*form_name_answer)(CHAR_DATA* ch, bool russian);
+
+// ---------------------------------------------------------------------------
 // Stand-ins for wear checks, resistances and recalculation.
 
 // Whether the carrier (a charmed mobile's master standing in) may use an

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,8 +13,13 @@
 #include "comm.h"
 #include "mem.h"
 #include "mudstate.h"
+#include "random.h"
+#include "service_standins.h"
+#include "skills.h"
 #include "std/string.h"
 #include "support/fake_sockets.h"
+#include "support/tiny_world.h"
+#include "weather.h"
 
 namespace {
 
@@ -780,7 +786,7 @@ TEST_F(OutputTest, PromptCodes)
         {"%B(*)%S(dazed)%W(ride)!", "*!", true},
         {"%B((a)b)c", "(a)bc", true},
         {"%B(open", "open", true},
-        {"[%r%e%E%x%g%A%P]", "[]"}, // not built yet: nothing
+        {"[%r%e%E%x%g%A%P%f%b%l]", "[ 00---]"}, // nowhere, no opponent
         {"%d", "", false, 101},
         {"100%", "100"},
         {"{R%h{x", "25"}, // markup removed for a reader without colour
@@ -859,6 +865,348 @@ TEST_F(OutputTest, APromptExpandingBeyondItsBufferStopsThere)
     EXPECT_LT(shown.size(), 4608u);
     EXPECT_EQ(shown.compare(0, 14, "10000001000000"), 0);
     EXPECT_EQ(shown.substr(shown.size() - 2), "\r\n");
+}
+
+// ---------------------------------------------------------------------------
+// The prompt's view of the world: Ivan in the square (north the temple, east
+// the market), reading Russian, without colour unless a case turns it on.
+
+struct PromptScene {
+    TinyWorld w;
+    CHAR_DATA* ivan = w.ivan;
+    CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
+    CLIMATE_DATA* sky = new CLIMATE_DATA;
+    int observation = skill_number("observation");
+
+    PromptScene()
+    {
+        w.city->climate = sky; // the area deletes it
+        sky->has_weather = true;
+        sky->time_zone = 2;
+        sky->sunlight = SUN_RISE;
+        sky->sky = 1;
+        sky->temperature = 10;
+    }
+    void add_affect(CHAR_DATA* ch, const char* skill, int duration, int modifier = 0)
+    {
+        AFFECT af;
+        af.type = skill_number(skill);
+        af.duration = duration;
+        af.modifier = modifier;
+        ch->affected.push(af);
+    }
+};
+
+class PromptWorldTest : public OutputTest {
+protected:
+    void SetUp() override
+    {
+        OutputTest::SetUp();
+        saved_hour_ = weather_info.hour;
+        weather_info.hour = 4;
+        skill_prompt_bits_answer = [](int sn) {
+            if (sn == skill_number("armor") || sn == skill_number("fancy"))
+                return 1;
+            if (sn == skill_number("sanctuary") || sn == skill_number("bless"))
+                return 2;
+            return 0;
+        };
+        skill_short_name_answer = [](int sn, bool russian) -> const char* {
+            if (sn == skill_number("armor"))
+                return russian ? "броня" : "armor";
+            if (sn == skill_number("fancy"))
+                return "fancy";
+            if (sn == skill_number("sanctuary"))
+                return "sanc";
+            if (sn == skill_number("bless"))
+                return "bless";
+            if (sn == skill_number("dust devil"))
+                return "dust";
+            return "";
+        };
+        form_name_answer = [](CHAR_DATA*, bool russian) { return russian ? "волк" : "wolf"; };
+    }
+    void TearDown() override
+    {
+        skill_prompt_bits_answer = nullptr;
+        skill_short_name_answer = nullptr;
+        form_name_answer = nullptr;
+        script_char_variable_answer = nullptr;
+        mansion_area = nullptr;
+        random_set_override(0);
+        weather_info.hour = saved_hour_;
+        OutputTest::TearDown();
+    }
+
+    std::string prompt(CHAR_DATA* ch, const char* form)
+    {
+        ch->pcdata->prompt = form;
+        DESCRIPTOR_DATA* d = connect(ch);
+        build_prompt(ch);
+        ch->desc = nullptr;
+        d->character = nullptr;
+        return pending(d);
+    }
+
+private:
+    int saved_hour_ = 0;
+};
+
+const std::string GREY = ESC + "[1;30m";
+const std::string WHITE = ESC + "[0;37m";
+
+TEST_F(PromptWorldTest, WorldCodesForOneCharacter)
+{
+    SkillTableSnapshot skills;
+    struct Case {
+        const char* name;
+        const char* prompt;
+        std::function<void(PromptScene&)> setup;
+        std::string expected;
+    };
+    auto closed_north = [](PromptScene& s) { s.w.square->exit[0]->exit_info = EX_ISDOOR | EX_CLOSED; };
+    auto fight_wolf = [](PromptScene& s) {
+        s.ivan->fighting = s.wolf;
+        s.ivan->position = POS_FIGHTING;
+    };
+    auto size_up = [fight_wolf](PromptScene& s) {
+        fight_wolf(s);
+        for (int& level : skill_table[s.observation].levels)
+            level = 1;
+        s.ivan->pcdata->learned[s.observation] = 100;
+        random_set_override(1);
+    };
+    const Case cases[] = {
+        // Hit points and the ordinary values.
+        {"points", "%h/%H", [](PromptScene& s) { s.ivan->hit = 7; }, "7/20"},
+        {"money", "%g %s %a %x %Q",
+         [](PromptScene& s) {
+             s.ivan->gold = 12, s.ivan->silver = 34, s.ivan->alignment = -350, s.ivan->exp = 1500;
+             s.ivan->pcdata->quest_points = 9;
+         },
+         "12 34 -350 1500 9"},
+        // The room, the area and the sector.
+        {"room", "%r", nullptr, "Площадь"},
+        {"room in the dark", "%r", [](PromptScene& s) { s.w.square->room_flags |= ROOM_DARK; }, "темнота"},
+        {"room while blind", "%r|%e", [](PromptScene& s) { s.ivan->affected_by |= AFF_BLIND; }, "темнота|"},
+        {"immortal codes for a mortal", "[%R%z%Z%d]", nullptr, "[]"},
+        {"immortal codes", "%R|%z|%Z",
+         [](PromptScene& s) {
+             s.ivan->level = LEVEL_IMMORTAL;
+             s.w.square->room_flags = ROOM_DARK | ROOM_INDOORS | ROOM_SAFE;
+             s.ivan->affected_by |= AFF_DARK_VISION;
+         },
+         "3002|Midgaard|K"},
+        {"no room flags", "%Z", [](PromptScene& s) { s.ivan->level = LEVEL_IMMORTAL; }, "0"},
+        {"sector", "%-|%_", nullptr, "город|город"},
+        {"sector in English", "%-", [](PromptScene& s) { s.ivan->pcdata->config &= ~CONFIG_RUSCMD; }, "city"},
+        {"sector indoors", "%-",
+         [](PromptScene& s) {
+             s.ivan->put_in_room(s.w.temple, false);
+             s.w.temple->room_flags |= ROOM_INDOORS;
+         },
+         "[внутри]"},
+        {"coloured sector", "%_", [](PromptScene& s) { s.ivan->act |= PLR_COLOUR; }, WHITE + "город" + WHITE},
+        {"coloured sector indoors", "%_",
+         [](PromptScene& s) {
+             s.ivan->act |= PLR_COLOUR;
+             s.w.square->room_flags |= ROOM_INDOORS;
+         },
+         "[" + WHITE + "город]"},
+        // Exits.
+        {"open exits", "%e|%E", nullptr, "NE|NE"},
+        {"closed door", "%e|%E", closed_north, "nE|NE"},
+        {"closed door in grey", "%E",
+         [closed_north](PromptScene& s) {
+             closed_north(s);
+             s.ivan->act |= PLR_COLOUR;
+         },
+         GREY + "NE"},
+        {"closed door and a blind reader", "%e",
+         [closed_north](PromptScene& s) {
+             closed_north(s);
+             s.ivan->affected_by |= AFF_BLIND;
+             s.ivan->pcdata->config |= CONFIG_HOLYLIGHT;
+         },
+         "E"},
+        {"Russian exit letters", "%e|%E",
+         [closed_north](PromptScene& s) {
+             closed_north(s);
+             s.ivan->pcdata->config |= CONFIG_RUSEXITLANG;
+         },
+         "сВ|СВ"},
+        {"room it may not see", "%e", [](PromptScene& s) { s.w.temple->room_flags |= ROOM_GODS_ONLY; }, "E"},
+        {"shadow cloud", "%e",
+         [](PromptScene& s) {
+             static CHAR_DATA* shadow;
+             shadow = s.w.maria;
+             script_char_variable_answer = [](const ScriptVarList&, const char* name) {
+                 return strcmp(name, "shadow_cloud") ? nullptr : shadow;
+             };
+         },
+         ""},
+        {"exit into the homes", "%e",
+         [](PromptScene& s) {
+             s.ivan->put_in_room(s.w.market, false);
+             mansion_area = s.w.forest;
+             s.ivan->act |= PLR_COLOUR;
+         },
+         ESC + "[0;36mEW"},
+        {"homes hidden", "%e",
+         [](PromptScene& s) {
+             s.ivan->put_in_room(s.w.market, false);
+             mansion_area = s.w.forest;
+             s.ivan->pcdata->config |= CONFIG_IGNOREMANSIONS;
+         },
+         "W"},
+        // Time of day and sky: local hour 4 + 2.
+        {"hour", "%T|%t", nullptr, "6|06"},
+        {"hour in colour", "%t", [](PromptScene& s) { s.ivan->act |= PLR_COLOUR; },
+         ESC + "[1;36m06" + WHITE},
+        {"clear sky at sunrise", "%o|%O", nullptr, "o|ясно восход"},
+        {"clear night", "%o|%O", [](PromptScene& s) { s.sky->sunlight = SUN_DARK; }, "(|ясно ночь"},
+        {"cloudy day", "%o|%O",
+         [](PromptScene& s) {
+             s.sky->sky = 2;
+             s.sky->sunlight = SUN_LIGHT;
+         },
+         "@|облачно день"},
+        {"rain", "%o|%O", [](PromptScene& s) { s.sky->sky = 3; }, ":|дождь восход"},
+        {"snow", "%o|%O",
+         [](PromptScene& s) {
+             s.sky->sky = 3;
+             s.sky->temperature = 0;
+             s.sky->sunlight = SUN_SET;
+         },
+         "*|снег закат"},
+        {"storm", "%o|%O", [](PromptScene& s) { s.sky->sky = 4; }, "%|гроза восход"},
+        {"blizzard", "%o|%O",
+         [](PromptScene& s) {
+             s.sky->sky = 4;
+             s.sky->temperature = -5;
+         },
+         "$|пурга восход"},
+        {"blizzard in colour", "%o",
+         [](PromptScene& s) {
+             s.sky->sky = 4;
+             s.sky->temperature = -5;
+             s.ivan->act |= PLR_COLOUR;
+         },
+         ESC + "[1;36m$" + WHITE},
+        {"before the first update", "%O|%t",
+         [](PromptScene& s) {
+             s.sky->sky = 0;
+             s.sky->sunlight = SUN_UNKNOWN;
+         },
+         "не видно|06"},
+        {"sky indoors", "%o|%O", [](PromptScene& s) { s.w.square->room_flags |= ROOM_INDOORS; }, "?|нет"},
+        {"area without weather", "%o|%O", [](PromptScene& s) { s.sky->has_weather = false; }, "?|нет"},
+        // Affects.
+        {"affects", "[%A][%F]",
+         [](PromptScene& s) {
+             s.add_affect(s.ivan, "armor", 1000);
+             s.add_affect(s.ivan, "armor", 1000); // one group, one name
+             s.add_affect(s.ivan, "sanctuary", 300);
+             s.add_affect(s.ivan, "fancy", 50);
+             s.add_affect(s.ivan, "fancy", 50, 3);
+             s.add_affect(s.ivan, "bless", 401);   // fades later
+             s.add_affect(s.ivan, "bless", -1);    // never fades
+             s.add_affect(s.ivan, "dust devil", 0);
+         },
+         "[броня fancy:3][sanc dust]"},
+        {"affects in English", "%A",
+         [](PromptScene& s) {
+             s.ivan->pcdata->config &= ~CONFIG_RUSCMD;
+             s.add_affect(s.ivan, "armor", 10);
+         },
+         "armor"},
+        {"fancy last in the list", "%A", [](PromptScene& s) { s.add_affect(s.ivan, "fancy", 50); }, "fancy:"},
+        // The opponent.
+        {"not fighting", "%P|%f|%b|%B", nullptr, "---|||"},
+        {"opponent's health", "%P|%f|%B",
+         [fight_wolf](PromptScene& s) {
+             fight_wolf(s);
+             s.wolf->hit = 50, s.wolf->max_hit = 200;
+         },
+         " 25|волчица|(БОЙ)"},
+        {"opponent nearly dead", "%P",
+         [fight_wolf](PromptScene& s) {
+             fight_wolf(s);
+             s.wolf->hit = -10;
+         },
+         "  1"},
+        {"opponent unseen", "%P|%f",
+         [fight_wolf](PromptScene& s) {
+             fight_wolf(s);
+             s.wolf->affected_by |= AFF_INVISIBLE;
+         },
+         "---|кто-то"},
+        {"opponent hiding its wounds", "%P",
+         [fight_wolf](PromptScene& s) {
+             fight_wolf(s);
+             s.add_affect(s.wolf, "false wounds", 100);
+         },
+         "---"},
+        {"opponent sized up", "%b",
+         [size_up](PromptScene& s) {
+             size_up(s);
+             s.wolf->affected_by |= 0x1 | 0x1000 | 0x20000000 | 0x200000 | 0x100000000 | 0x8000000000000;
+             s.add_affect(s.wolf, "freezing", 100);
+         },
+         "ОЯМУЗК"},
+        {"sleeping opponent sized up in English", "%b",
+         [size_up](PromptScene& s) {
+             size_up(s);
+             s.ivan->pcdata->config &= ~CONFIG_RUSCMD;
+             s.wolf->position = POS_SLEEPING;
+             s.wolf->affected_by |= 0x800000 | 0x1000000 | 0x20000000 | 0x100000000;
+             s.add_affect(s.wolf, "petrifaction", 100);
+         },
+         "DWP"},
+        {"opponent masking its affects", "%b",
+         [size_up](PromptScene& s) {
+             size_up(s);
+             s.wolf->affected_by |= 0x1;
+             s.add_affect(s.wolf, "false affects", 100);
+         },
+         "???"},
+        {"the roll fails", "%b",
+         [size_up](PromptScene& s) {
+             size_up(s);
+             s.wolf->affected_by |= 0x1;
+             random_set_override(100);
+         },
+         ""},
+        // Form, daze and riding.
+        {"form", "%l", nullptr, "волк"},
+        {"dazed", "%S|%S(ой)", [](PromptScene& s) { s.ivan->daze = 3; }, "(ШОК)|ой"},
+        {"mounted", "%W|%W(верхом)", [](PromptScene& s) { s.ivan->mount = s.wolf; }, "(M)|верхом"},
+        {"ridden", "%W", [](PromptScene& s) { s.ivan->rider = s.w.maria; }, "(M)"},
+        {"neither", "%S%W", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PromptScene scene;
+        if (c.setup)
+            c.setup(scene);
+        const std::string shown = prompt(scene.ivan, c.prompt);
+        scene.ivan->fighting = nullptr;
+        scene.ivan->mount = scene.ivan->rider = nullptr;
+        random_set_override(0);
+        script_char_variable_answer = nullptr;
+        mansion_area = nullptr;
+        EXPECT_EQ(shown, zmud(c.expected));
+    }
+}
+
+TEST_F(PromptWorldTest, ExperienceToTheNextLevel)
+{
+    PromptScene scene;
+    scene.ivan->exp = 1500;
+    const int64_t cost = level_exp_cost(scene.ivan, -1);
+    EXPECT_EQ(prompt(scene.ivan, "%X"), std::to_string(cost * 11 - 1500));
+    scene.ivan->level = 101; // nothing above the last mortal level
+    EXPECT_EQ(prompt(scene.ivan, "%X"), "0");
 }
 
 } // namespace
