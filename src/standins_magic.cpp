@@ -108,7 +108,7 @@ void enchant_object(const OBJ_ENCHANTMENT& row, OBJ_DATA* obj, int origin, int d
 }
 
 // ---------------------------------------------------------------------------
-// Fights, followers and the weather
+// Fights and followers
 
 void (*raw_kill_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
 void raw_kill(CHAR_DATA* killer, CHAR_DATA* victim, KILL_RESULT*)

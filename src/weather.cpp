@@ -2,6 +2,7 @@
 #include "weather.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>

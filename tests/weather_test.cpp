@@ -413,7 +413,7 @@ TEST_F(WeatherTest, TheSunRisesInTheEastAndStandsSouthAtNoon)
 {
     struct Hour {
         int state;
-        int z;
+        int x, z;
     };
     // Midwinter and midsummer at latitude 45: a day of hourly updates after
     // the first, starting at midnight.
@@ -424,7 +424,7 @@ TEST_F(WeatherTest, TheSunRisesInTheEastAndStandsSouthAtNoon)
         std::vector<Hour> hours;
         for (int h = 0; h < DAY; ++h) {
             weather_info.update(1);
-            hours.push_back({sky->sunlight, sky->sun_z});
+            hours.push_back({sky->sunlight, sky->sun_x, sky->sun_z});
         }
         return hours;
     };
@@ -438,10 +438,12 @@ TEST_F(WeatherTest, TheSunRisesInTheEastAndStandsSouthAtNoon)
             const int local = (h + 1) % DAY;
             if (hours[h].state == SUN_RISE) {
                 EXPECT_EQ(rise, -1);
+                EXPECT_GT(hours[h].x, 0); // in the east
                 rise = local;
             }
             if (hours[h].state == SUN_SET) {
                 EXPECT_EQ(set, -1);
+                EXPECT_LT(hours[h].x, 0);
                 set = local;
             }
             if (hours[h].state == SUN_LIGHT)
