@@ -12,6 +12,7 @@
 #include "random.h"
 #include "service_standins.h"
 #include "skills.h"
+#include "weather.h"
 
 namespace {
 

@@ -26,7 +26,6 @@ bool ObjectSequencerService::is_valid(uint64_t, OBJ_INDEX_DATA*)
 void check_build_marker() { note_boot_step("check_build_marker"); }
 void load_skill_tuning() { note_boot_step("load_skill_tuning"); }
 
-void start_game_clock() { note_boot_step("start_game_clock"); }
 void auction_reset() { note_boot_step("auction_reset"); }
 void wars_reset() { note_boot_step("wars_reset"); }
 void quest_epoch_init() { note_boot_step("quest_epoch_init"); }

@@ -26,8 +26,7 @@ struct ObjectSequencerService {
 void check_build_marker();
 void load_skill_tuning();
 
-// Game clock, auction, wars and quests.
-void start_game_clock();
+// Auction, wars and quests.
 void auction_reset();
 void wars_reset();
 void quest_epoch_init();

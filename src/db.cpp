@@ -24,6 +24,7 @@
 #include "socials.h"
 #include "strutil.h"
 #include "util.h"
+#include "weather.h"
 
 BEST_AFFECT best_affects[BEST_AFFECT_SLOTS][BEST_AFFECT_LEVELS][BEST_AFFECT_LOCATIONS];
 
@@ -257,6 +258,7 @@ void Boot_db()
     note_boot_step("load_races");
     if (!load_races())
         fatal_exit("Error in race file.");
+    note_boot_step("start_game_clock");
     start_game_clock();
     auction_reset();
     wars_reset();

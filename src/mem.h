@@ -574,6 +574,9 @@ struct HOME_DATA {
     // Binds the home to its entrance room (null unbinds) and names the
     // home's own area file after it.
     void set_room(ROOM_INDEX_DATA* room);
+    // The room outside the mansion area that the entrance leads to (null:
+    // none) and the direction from there back in.
+    void way_out(ROOM_INDEX_DATA** room, int* direction);
 };
 constexpr int64_t HOME_ROOM_GONE = 0x8;
 
@@ -1093,6 +1096,8 @@ struct CHAR_DATA : CHAR_COMMON {
     // Properties and tests.
     int gender() const;
     bool sees_surroundings();
+    // False for the blind (holy light sees anyway); tell says why.
+    bool can_see_things(bool tell);
     bool counts_as_newbie();
     bool is_newbie();
     bool is_immortal();

@@ -297,10 +297,6 @@ bool is_in_home_range(CHAR_DATA* ch);
 extern bool (*is_in_home_range_answer)(CHAR_DATA* ch);
 // The character stops following its master.
 void unfollow(CHAR_DATA* ch);
-// The wind over the area: direction 0..7 (north, then clockwise) and force;
-// force 0 while weather has no wind.
-void area_wind(AREA_DATA* area, int* direction, int* force);
-extern void (*area_wind_answer)(AREA_DATA* area, int* direction, int* force);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for moving characters and taking them out of the world.
@@ -419,6 +415,10 @@ void apply_old_note_marks(CHAR_DATA* ch, const char* marks);
 bool is_room_owner(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
 // Whether mobiles may stand in the room of the mansion area.
 bool mansion_open_to_mobiles(ROOM_INDEX_DATA* room);
+// Until homes know their doors (HOME_DATA::way_out finds none) tests may
+// answer for them.
+struct HOME_DATA;
+extern void (*home_way_out_answer)(HOME_DATA* home, ROOM_INDEX_DATA** room, int* direction);
 // The player's bank account record written.
 void save_bank_account(CHAR_DATA* ch);
 // The persistent containers marked changed written.

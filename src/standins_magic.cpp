@@ -1,4 +1,4 @@
-// Stand-ins for the spell objects, casting, deaths and the weather around
+// Stand-ins for the spell objects, casting and deaths around
 // affects. Each gives the neutral answer until its component exists.
 #include "service_standins.h"
 
@@ -108,7 +108,7 @@ void enchant_object(const OBJ_ENCHANTMENT& row, OBJ_DATA* obj, int origin, int d
 }
 
 // ---------------------------------------------------------------------------
-// Fights, followers and the weather
+// Fights and followers
 
 void (*raw_kill_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
 void raw_kill(CHAR_DATA* killer, CHAR_DATA* victim, KILL_RESULT*)
@@ -138,13 +138,4 @@ void unfollow(CHAR_DATA* ch)
 {
     if (ch)
         ch->master = nullptr;
-}
-
-void (*area_wind_answer)(AREA_DATA*, int*, int*) = nullptr;
-void area_wind(AREA_DATA* area, int* direction, int* force)
-{
-    *direction = 0;
-    *force = 0;
-    if (area_wind_answer)
-        area_wind_answer(area, direction, force);
 }

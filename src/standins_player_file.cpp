@@ -14,6 +14,15 @@ bool mansion_open_to_mobiles(ROOM_INDEX_DATA*)
     return true;
 }
 
+void (*home_way_out_answer)(HOME_DATA*, ROOM_INDEX_DATA**, int*) = nullptr;
+void HOME_DATA::way_out(ROOM_INDEX_DATA** room, int* direction)
+{
+    *room = nullptr;
+    *direction = -1;
+    if (home_way_out_answer)
+        home_way_out_answer(this, room, direction);
+}
+
 void save_bank_account(CHAR_DATA*) {}
 void save_changed_containers() {}
 bool clan_member_table_changed = false;

@@ -78,18 +78,22 @@ struct CLIMATE_DATA {
     int64_t area_flags = 0;
     int time_zone = 0; // hours ahead of the world
     int given = 0;     // GIVEN_ bits
-    // Until the weather runs, every area sees the world's day.
-    int sunlight = SUN_LIGHT;
-    int sky = 1; // 1 cloudless .. 4 lightning; 0 before the first update
+    int sunlight = SUN_UNKNOWN; // SunState
+    int sky = 0; // 1 cloudless .. 4 lightning; 0 before the first update
     int cloudiness = 50; // 0..1000
     int wind_force = 0;  // 0..100
     int wind_direction = 0; // 0 north, clockwise in eighths
     int temperature = 20;
 };
 
-// The climate over the room: its area's, else the world's.
+// The climate over the room: its area's, else the world's. A mansion room
+// has the weather outside its home's door.
 CLIMATE_DATA* room_climate(ROOM_INDEX_DATA* room);
+// Areas without a climate of their own (classic files, copies) share it:
+// the sun moves over it, it has no weather.
 extern CLIMATE_DATA world_climate;
+// The wind over the area: direction 0..7 (north, then clockwise) and force.
+void area_wind(AREA_DATA* area, int* direction, int* force);
 
 // The commands `time` and `weather` on the climate of the character's room.
 void time_command(CHAR_DATA* ch);

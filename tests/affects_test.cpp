@@ -15,6 +15,7 @@
 #include "support/log_capture.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
+#include "weather.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,6 @@ struct Record {
     std::function<void(const Removal&)> before_removal;
     std::function<void(const Cast&)> on_cast;
     bool spell_objects = true;
-    int wind_direction = 0;
-    int wind_force = 0;
 };
 Record* record = nullptr;
 
@@ -109,10 +108,6 @@ protected:
             if (origin == AFFECT_FROM_NATURE && duration == -1)
                 record->enchanted.push_back({*row.skill, level});
         };
-        area_wind_answer = [](AREA_DATA*, int* direction, int* force) {
-            *direction = record->wind_direction;
-            *force = record->wind_force;
-        };
         // Out of the newbie years, so that contagions may reach them.
         for (CHAR_DATA* ch : {w.ivan, w.maria})
             ch->pcdata->played = 400 * 3600;
@@ -124,7 +119,6 @@ protected:
         skill_has_spell_object_answer = nullptr;
         raw_kill_answer = nullptr;
         enchant_object_answer = nullptr;
-        area_wind_answer = nullptr;
         is_in_home_range_answer = nullptr;
         record = nullptr;
         current_time = saved_time_;
@@ -1215,6 +1209,7 @@ TEST_F(AffectsTest, NecroContagionDriftsIntoOneNeighbouringRoom)
         {"a closed exit ends it", 2, 6, 1, true, nullptr},
         {"wind to the south: no exit", 4, 6, 1, false, nullptr},
     };
+    CLIMATE_DATA* sky = w.city->climate = new CLIMATE_DATA; // goes with the area
     CHAR_DATA* carrier = player("Carrier", w.square);
     carrier->affected.push(make_affect(gsn_necro_contagion, AFFECT_FROM_SPELL, 100, 10, APPLY_STR, -1));
     CHAR_DATA* in_market = w.add_mobile(w.wolf_proto, w.market);
@@ -1222,8 +1217,8 @@ TEST_F(AffectsTest, NecroContagionDriftsIntoOneNeighbouringRoom)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         rec.casts.clear();
-        rec.wind_direction = c.wind_direction;
-        rec.wind_force = c.wind_force;
+        sky->wind_direction = c.wind_direction;
+        sky->wind_force = c.wind_force;
         random_set_override(c.random);
         if (c.close_east)
             w.square->exit[1]->exit_info |= EX_CLOSED;
@@ -1243,7 +1238,7 @@ TEST_F(AffectsTest, NecroContagionDriftsIntoOneNeighbouringRoom)
 
     // Spreading from another room than the carrier's does not drift on.
     rec.casts.clear();
-    rec.wind_force = 0;
+    sky->wind_force = 0;
     spread_contagion(carrier, w.temple);
     ASSERT_EQ(rec.casts.size(), 1u);
     EXPECT_EQ(rec.casts[0].victim, in_temple);

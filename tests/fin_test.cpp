@@ -282,6 +282,8 @@ TEST_F(AreaFile, HeaderAndRoomChecks)
         {"unknown room key", "#AREAQEV\nvnum_min 3000\nvnum_max 3099\n#ROOM 3003\nsmell 1\n#END\n", 1,
          "FIN::parse_tag: Unknown tag 'smell'."},
         {"climate out of bounds", "#AREAQEV\ngeo_y 91\n#END\n", 1, "FIN::get_val: number 91 is out of bounds -90..90"},
+        {"summer colder than winter", "#AREAQEV\nsummer 10\nwinter 20\n#END\n", 1,
+         "FIN::finit_block: error in winter/summer temperature."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

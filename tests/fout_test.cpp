@@ -547,7 +547,8 @@ TEST_F(AreaWriter, HeaderRoundTrip)
     EXPECT_EQ(loaded->max_level, 60);
     EXPECT_EQ(loaded->climate->geo_y, -30);
     EXPECT_EQ(loaded->climate->summer, 25);
-    EXPECT_EQ(loaded->climate->winter, CLIMATE_DATA::NO_TEMPERATURE);
+    // The missing winter follows the latitude and is not written back.
+    EXPECT_EQ(loaded->climate->winter, 4);
     EXPECT_EQ(loaded->climate->given, CLIMATE_DATA::GIVEN_SUMMER | CLIMATE_DATA::GIVEN_HUMIDITY);
     ASSERT_TRUE(write_area_files(loaded, false));
     EXPECT_EQ(read_file("fout_hills.are"), first);
