@@ -308,7 +308,7 @@ void MobileUpdate()
         while (cursor) {
             CHAR_DATA* ch = cursor;
             cursor = ch->next;
-            if (!ch->valid || (ch->in_room && ch->in_room->vnum == ROOM_VNUM_IDLE))
+            if (!ch->valid || !ch->in_room || ch->in_room->vnum == ROOM_VNUM_IDLE)
                 continue;
             core_info_set_char(ch);
             ch->adrenaline_update();
