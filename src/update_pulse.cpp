@@ -275,6 +275,7 @@ void update_mobile(CHAR_DATA* mob)
 
 void AggrUpdate()
 {
+    ProfileScope scope("aggr_update");
     core_info("AggrUpdate", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     CHAR_DATA* cursor;
     {
@@ -301,6 +302,7 @@ void AggrUpdate()
 
 void MobileUpdate()
 {
+    ProfileScope scope("mobile_update");
     core_info("MobileUpdate", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     CHAR_DATA* cursor;
     {
@@ -369,6 +371,7 @@ bool is_in_home_range(CHAR_DATA* ch)
 
 void return_update()
 {
+    ProfileScope scope("return_update");
     CHAR_DATA* cursor;
     IteratorGuard<CHAR_DATA> walk(character_iterators, cursor, char_list);
     while (cursor) {
@@ -421,6 +424,7 @@ void send_to_all_playing(const char* text)
 
 void check_reboot()
 {
+    ProfileScope scope("check_reboot");
     core_info("check_reboot", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     static const struct {
         int minutes;
@@ -452,6 +456,7 @@ void check_reboot()
 
 void dreams_update()
 {
+    ProfileScope scope("dreams_update");
     core_info("dreams_update", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     CHAR_DATA* cursor;
     {
@@ -468,6 +473,7 @@ void dreams_update()
 
 void room_scripts_update_mark()
 {
+    ProfileScope scope("room_scripts_update_mark");
     Vector<UpdateRecord::TickRoom>& list = update_record().tick_rooms;
     list.clear();
     for (int bucket = 0; bucket < INDEX_HASH_SIZE; ++bucket) {
@@ -481,6 +487,7 @@ void room_scripts_update_mark()
 
 void room_scripts_update_execute()
 {
+    ProfileScope scope("room_scripts_update_execute");
     Vector<UpdateRecord::TickRoom>& list = update_record().tick_rooms;
     for (unsigned i = 0; i < list.size(); ++i) {
         UpdateRecord::TickRoom& entry = list[i];

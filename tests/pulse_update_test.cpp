@@ -175,7 +175,7 @@ TEST_P(AggressionTest, AttacksOnlyWhomTheRulesAllow)
 INSTANTIATE_TEST_SUITE_P(Rules, AggressionTest, ::testing::ValuesIn(aggression_cases),
                          [](const ::testing::TestParamInfo<AggressionCase>& info) { return info.param.name; });
 
-TEST_F(PulseUpdateTest, ABeastHunterFallsOnTheSpitedWithAShout)
+TEST_F(PulseUpdateTest, ABeastHunterFallsOnTheSpitedBeforeTheRoom)
 {
     OutputCapture out;
     CHAR_DATA* victim = w.add_player("Petr", "Петр||а|у|а|ом|е", SEX_MALE, 90, w.market);
@@ -470,6 +470,16 @@ TEST_F(PulseUpdateTest, AnnouncementsReachOnlyPlayingConnections)
     EXPECT_EQ(linkless->desc, nullptr);
     (void)playing;
     switched->own_character = nullptr;
+}
+
+TEST_F(PulseUpdateTest, TheDamnedAreAnnouncedToEveryonePlaying)
+{
+    OutputCapture out;
+    CHAR_DATA* witness = w.add_player("Oleg", "Олег||а|у|а|ом|е", SEX_MALE, 20, w.market);
+    out.attach_playing(witness);
+    w.ivan->pcdata->damn();
+    EXPECT_EQ(out.take(witness), "Иван теперь ПРОКЛЯТ!");
+    w.ivan->pcdata->undamn();
 }
 
 // ---------------------------------------------------------------------------
