@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int ROOM_VNUM_IDLE = 2; // where idle players wait; its people are left alone
+constexpr int ROOM_VNUM_IDLE = 2; // the limbo idle players wait in; nothing there acts
 
 constexpr int64_t ACT_SENTINEL = 0x2;
 constexpr int64_t ACT_SCAVENGER = 0x4;
@@ -35,7 +35,6 @@ constexpr int64_t ACT_OUTDOORS = 0x400000;
 constexpr int64_t ACT_INDOORS = 0x1000000;
 constexpr int64_t ACT_UPDATE_ALWAYS = 0x10000000;
 constexpr int64_t ACT_HUNTER = 0x40000000;
-constexpr int64_t PROTO_PET = 0x100;
 constexpr int64_t CHR_ANGRY = 0x100;
 
 constexpr uint64_t AFF_SNEAK = 0x8000;
@@ -51,7 +50,9 @@ constexpr int64_t SPECIAL_SHIELD_PIERCER = 0x100;
 // Rooms where a mobile never walks on its own.
 constexpr int64_t ROOM_MOBILES_KEEP_OUT = ROOM_NO_MOB | ROOM_PRIVATE | ROOM_SAFE | ROOM_SOLITARY;
 // Rooms in which a mobile away from home may not stay.
-constexpr int64_t ROOM_NOT_FOR_MOBILES = 0x93DE04;
+constexpr int64_t ROOM_NOT_FOR_MOBILES = ROOM_MOBILES_KEEP_OUT | ROOM_PET_SHOP | ROOM_IMP_ONLY | ROOM_GODS_ONLY |
+                                        ROOM_HEROES_ONLY | ROOM_NEWBIES_ONLY | ROOM_FREE_KILL | ROOM_PRISON;
+static_assert(ROOM_NOT_FOR_MOBILES == 0x93DE04);
 
 constexpr int MAX_AGGRESSION_PAIRS = 10;
 constexpr int RETURN_AFTER_FIGHT_SECONDS = 300;
@@ -359,7 +360,7 @@ bool is_in_home_range(CHAR_DATA* ch)
     if (room->vnum == ch->home_vnum)
         return true;
     MOB_INDEX_DATA* proto = ch->prototype;
-    if (!proto || room->area != proto->area || (ch->act & ACT_SENTINEL) || (proto->act & PROTO_PET))
+    if (!proto || room->area != proto->area || (ch->act & ACT_SENTINEL) || (proto->act & ACT_PET))
         return false;
     if (room->room_flags & ROOM_NOT_FOR_MOBILES)
         return false;
@@ -425,7 +426,6 @@ void send_to_all_playing(const char* text)
 void check_reboot()
 {
     ProfileScope scope("check_reboot");
-    core_info("check_reboot", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     static const struct {
         int minutes;
         const char* text;
@@ -451,24 +451,19 @@ void check_reboot()
     }
     if (reboot_countdown > 0)
         --reboot_countdown;
-    clear_core_info(false);
 }
 
 void dreams_update()
 {
     ProfileScope scope("dreams_update");
-    core_info("dreams_update", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     CHAR_DATA* cursor;
-    {
-        IteratorGuard<CHAR_DATA> walk(player_iterators, cursor, player_list);
-        while (cursor) {
-            CHAR_DATA* ch = cursor;
-            cursor = ch->next_player;
-            if (dream_in_progress(ch))
-                dream_advance(ch);
-        }
+    IteratorGuard<CHAR_DATA> walk(player_iterators, cursor, player_list);
+    while (cursor) {
+        CHAR_DATA* ch = cursor;
+        cursor = ch->next_player;
+        if (dream_in_progress(ch))
+            dream_advance(ch);
     }
-    clear_core_info(false);
 }
 
 void room_scripts_update_mark()
