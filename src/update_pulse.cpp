@@ -174,7 +174,7 @@ bool aggress(CHAR_DATA* mob)
     if (count == 0)
         return false;
 
-    const Pair& pick = pairs[count == 1 ? 0 : number_range(0, count - 1)];
+    const Pair& pick = pairs[number_range(0, count - 1)];
     CHAR_DATA* victim = pick.victim;
     if (pick.reason == 1) {
         if (mobile_snarls(mob))
