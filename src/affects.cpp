@@ -13,6 +13,7 @@
 #include "mem.h"
 #include "service_standins.h"
 #include "skills.h"
+#include "update.h"
 
 namespace {
 

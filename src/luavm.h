@@ -11,4 +11,6 @@ bool Init();
 int RunFile(const char* name, int first_line);
 // Copies the error text of the thread (the main state's when null).
 bool GetErrorMessage(char* buffer, int size, lua_State* thread);
+// Resumes the delayed handlers whose time has come.
+void Update();
 } // namespace LuaVM

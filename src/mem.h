@@ -1244,6 +1244,7 @@ struct CHAR_DATA : CHAR_COMMON {
     int position = POS_STANDING;
     int wait = 0;  // pulses before its next command
     int daze = 0;  // pulses
+    int second_counter = 0; // pulses, up to 36
     int timer = 0; // idle ticks
     int hit = 20, max_hit = 20, perm_hit = 20;
     int mana = 100, max_mana = 100, perm_mana = 100;
@@ -1378,6 +1379,8 @@ struct OBJ_DATA : OBJ_COMMON {
     // Absorbs an equal heap, which is destroyed.
     void merge_heap(OBJ_DATA* partner);
     void hand_to_shopkeeper(CHAR_DATA* keeper);
+    // Wears or wields the object on its carrier (silent: without messages).
+    void wear_on_carrier(bool silent);
     // Flags: 8 ignores duels and battles.
     bool may_drop(int flags, bool allow_race);
     bool may_remove();

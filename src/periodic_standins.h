@@ -14,6 +14,7 @@ struct Murder {
 };
 
 struct AREA_DATA;
+struct CHAR_DATA;
 struct GAME;
 
 struct GameManager {
@@ -23,6 +24,10 @@ struct GameManager {
     void add(GAME* game, int period, int flags);
     // Whether the area may be reset before its full age.
     bool area_resets_early(AREA_DATA* area);
+    // Whether a running game lets the mobile attack the victim.
+    bool may_attack(CHAR_DATA* mobile, CHAR_DATA* victim);
+    // Whether a game keeps the mobile inside its area.
+    bool keeps_in_area(CHAR_DATA* mobile);
 };
 
 void assist_update();

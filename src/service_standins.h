@@ -129,6 +129,8 @@ void invalidate_script_handles(const void* record);
 void store_room_variables(ROOM_INDEX_DATA* room);
 void raise_char_event(CHAR_DATA* ch, const char* event);
 void raise_room_event(ROOM_INDEX_DATA* room, const char* event);
+// Until scripts run tests may watch the room events raised.
+extern void (*raise_room_event_answer)(ROOM_INDEX_DATA* room, const char* event);
 void raise_area_event(AREA_DATA* area, const char* event);
 
 // Resets.
@@ -292,9 +294,6 @@ extern void (*raw_kill_answer)(CHAR_DATA* killer, CHAR_DATA* victim);
 CHAR_DATA* controlling_player(CHAR_DATA* ch);
 // Whether level b lies within the level gap of level a (both ways: and a of b).
 bool levels_in_range(int a, int b, bool both_ways);
-// Whether a mobile stands where it may stay; true for players.
-bool is_in_home_range(CHAR_DATA* ch);
-extern bool (*is_in_home_range_answer)(CHAR_DATA* ch);
 // The character stops following its master.
 void unfollow(CHAR_DATA* ch);
 
@@ -450,3 +449,38 @@ bool creation_group_command(CHAR_DATA* ch, const char* line);
 // with the refusals told to the actor; by_itself when the player renames
 // itself.
 bool rename_char(CHAR_DATA* actor, CHAR_DATA* ch, const char* new_name, bool by_itself);
+
+// ---------------------------------------------------------------------------
+// Stand-ins for what the pulse updates call in fights, commands, games and
+// scripts (standins_pulse.cpp).
+
+// Whether the rules of combat forbid the attack (flags: 1 silent, 2 the
+// attacker's room); nothing is forbidden until fights exist.
+bool attack_forbidden(CHAR_DATA* attacker, CHAR_DATA* victim, int flags);
+// Starts the attacker's fight with the victim. Until fights exist tests may
+// watch the attacks.
+void attack_char(CHAR_DATA* attacker, CHAR_DATA* victim);
+extern void (*attack_char_answer)(CHAR_DATA* attacker, CHAR_DATA* victim);
+// One hunting step of a mobile toward its target.
+void hunt(CHAR_DATA* mobile);
+// The behaviour flags of a mobile that aggression reads (0x40 hunts the
+// beast-spited and ignores sleepers' protection, 0x80 yells at remembered
+// enemies, 0x100 ignores the other protection); none until behaviours carry
+// them. Tests may answer for them.
+int64_t mobile_special_flags(CHAR_DATA* mobile);
+extern int64_t (*mobile_special_flags_answer)(CHAR_DATA* mobile);
+// Whether a mobile snarls as it attacks.
+bool mobile_snarls(CHAR_DATA* mobile);
+// Whether the character takes part in a game.
+bool is_in_game(CHAR_DATA* ch);
+// Null when the character may take the object (from the container, or the
+// floor when null), else the refusal. Nothing may be taken until the get
+// command exists.
+const char* can_get_obj(CHAR_DATA* ch, OBJ_DATA* obj, OBJ_DATA* container, bool first_person);
+// The get command's core: the character takes the object.
+void take_obj(CHAR_DATA* ch, OBJ_DATA* obj, OBJ_DATA* container);
+// One step through the exit in the direction, with every rule of movement.
+void move_direction(CHAR_DATA* ch, int door);
+// Whether a dream of the player runs, and its next step.
+bool dream_in_progress(CHAR_DATA* ch);
+void dream_advance(CHAR_DATA* ch);

@@ -126,14 +126,6 @@ CHAR_DATA* controlling_player(CHAR_DATA* ch)
 
 bool levels_in_range(int, int, bool) { return true; }
 
-bool (*is_in_home_range_answer)(CHAR_DATA*) = nullptr;
-bool is_in_home_range(CHAR_DATA* ch)
-{
-    if (is_in_home_range_answer)
-        return is_in_home_range_answer(ch);
-    return ch && (ch->is_pc() || ch->in_room);
-}
-
 void unfollow(CHAR_DATA* ch)
 {
     if (ch)

@@ -39,6 +39,9 @@ bool exit_usable_by_mobile(CHAR_DATA* ch, int door);
 bool is_in_home_range(CHAR_DATA* ch);
 // Sends text to every connection that plays a character.
 void send_to_all_playing(const char* text);
+// Pulses until the next one in which sneaking does not hide from aggressive
+// mobiles (the one in which it holds 1).
+int& sneak_timer();
 
 // --- Regeneration and object decay (update_regen.cpp) ----------------------
 void regeneration_update();

@@ -119,7 +119,6 @@ protected:
         skill_has_spell_object_answer = nullptr;
         raw_kill_answer = nullptr;
         enchant_object_answer = nullptr;
-        is_in_home_range_answer = nullptr;
         record = nullptr;
         current_time = saved_time_;
         pulse_counter = saved_pulse_;
@@ -639,6 +638,7 @@ TEST_F(AffectsTest, AnEndedCharmLetsAMobileTurnOnItsMaster)
     w.wolf_proto->act |= ACT_AGGRESSIVE;
 
     CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
+    wolf->home_vnum = w.square->vnum; // at home, so it may turn wild there
     wolf->act &= ~ACT_AGGRESSIVE;
     wolf->affected.push(make_affect(gsn_charm_person, AFFECT_FROM_SPELL, 100, 10, APPLY_AFFECT_BITS, 0, AFF_CHARM));
     EXPECT_TRUE(wolf->remove_spell(nullptr, gsn_charm_person));

@@ -1,6 +1,7 @@
 #include "support/output_capture.h"
 
 #include "codepage.h"
+#include "comm.h"
 #include "mem.h"
 
 namespace {
@@ -13,6 +14,15 @@ const CodePage capture_codepage = {"capture", convert_unchanged, convert_unchang
 
 OutputCapture::~OutputCapture()
 {
+    for (DESCRIPTOR_DATA* d : listed_) {
+        for (DESCRIPTOR_DATA** link = &descriptor_list; *link; link = &(*link)->next) {
+            if (*link == d) {
+                *link = d->next;
+                break;
+            }
+        }
+        d->next = nullptr;
+    }
     for (DESCRIPTOR_DATA* d : attached_) {
         if (d->character && d->character->desc == d)
             d->character->desc = nullptr;
@@ -31,6 +41,15 @@ DESCRIPTOR_DATA* OutputCapture::attach(CHAR_DATA* ch)
     d->character = ch;
     ch->desc = d;
     attached_.push_back(d);
+    return d;
+}
+
+DESCRIPTOR_DATA* OutputCapture::attach_playing(CHAR_DATA* ch)
+{
+    DESCRIPTOR_DATA* d = attach(ch);
+    d->next = descriptor_list;
+    descriptor_list = d;
+    listed_.push_back(d);
     return d;
 }
 

@@ -19,6 +19,9 @@ public:
     // A connection for ch: text stays cp1251, colour as the character's
     // settings give it, no leading line feed, no socket.
     DESCRIPTOR_DATA* attach(CHAR_DATA* ch);
+    // The same, and the connection joins the connection list as a playing
+    // one (it leaves the list when the capture goes).
+    DESCRIPTOR_DATA* attach_playing(CHAR_DATA* ch);
 
     // Everything written to ch's connection since it was attached (or last taken).
     std::string text(CHAR_DATA* ch) const;
@@ -27,4 +30,5 @@ public:
 
 private:
     std::vector<DESCRIPTOR_DATA*> attached_;
+    std::vector<DESCRIPTOR_DATA*> listed_;
 };

@@ -1,0 +1,39 @@
+// Stand-ins for the fights, commands, games and scripts that the pulse
+// updates call. Each gives the neutral answer until its component exists.
+#include "luavm.h"
+#include "mem.h"
+#include "periodic_standins.h"
+#include "service_standins.h"
+
+bool attack_forbidden(CHAR_DATA*, CHAR_DATA*, int) { return false; }
+
+void (*attack_char_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
+void attack_char(CHAR_DATA* attacker, CHAR_DATA* victim)
+{
+    if (attack_char_answer)
+        attack_char_answer(attacker, victim);
+}
+
+void hunt(CHAR_DATA*) {}
+
+int64_t (*mobile_special_flags_answer)(CHAR_DATA*) = nullptr;
+int64_t mobile_special_flags(CHAR_DATA* mobile)
+{
+    return mobile_special_flags_answer ? mobile_special_flags_answer(mobile) : 0;
+}
+
+bool mobile_snarls(CHAR_DATA*) { return false; }
+bool is_in_game(CHAR_DATA*) { return false; }
+
+const char* can_get_obj(CHAR_DATA*, OBJ_DATA*, OBJ_DATA*, bool) { return ""; }
+void take_obj(CHAR_DATA*, OBJ_DATA*, OBJ_DATA*) {}
+void OBJ_DATA::wear_on_carrier(bool) {}
+void move_direction(CHAR_DATA*, int) {}
+
+bool dream_in_progress(CHAR_DATA*) { return false; }
+void dream_advance(CHAR_DATA*) {}
+
+bool GameManager::may_attack(CHAR_DATA*, CHAR_DATA*) { return true; }
+bool GameManager::keeps_in_area(CHAR_DATA*) { return false; }
+
+void LuaVM::Update() {}
