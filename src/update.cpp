@@ -482,8 +482,10 @@ void advance_level(CHAR_DATA* ch, bool silent)
     const int con = current_stat(ch, STAT_CON);
     const int intelligence = current_stat(ch, STAT_INT);
     const int wis = current_stat(ch, STAT_WIS);
-    int hit_gain = std::max(3, (table_at(con_hit_bonus, con) + number_range(1, 5) - 3) * class_hp_percent(ch) / 100);
-    int mana_gain = std::max(3, number_range(intelligence / 2, wis / 5 + intelligence * 2) * class_mana_percent(ch) / 100);
+    const int hit_roll = table_at(con_hit_bonus, con) + number_range(1, 5) - 3;
+    const int mana_roll = number_range(intelligence / 2, wis / 5 + intelligence * 2);
+    int hit_gain = std::max(3, hit_roll * class_hp_percent(ch) / 100);
+    int mana_gain = std::max(3, mana_roll * class_mana_percent(ch) / 100);
     if (ch->gender() == SEX_FEMALE) {
         mana_gain += 2;
         hit_gain -= 1;
