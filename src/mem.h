@@ -771,6 +771,7 @@ struct AREA_DATA : ClassedRecord<MC_AREA_DATA> {
     int max_vnum = 0;
     int room_count = 0;
     int player_count = 0;
+    int player_minutes = 0; // minutes players spent here, up to 4,000,000
     int age = 15; // minutes since the last reset; the first update resets
     int64_t flags = 0;
     CLIMATE_DATA* climate = nullptr; // null: the world's
@@ -1199,6 +1200,9 @@ struct CHAR_DATA : CHAR_COMMON {
     bool is_questor();
     // level + level_bonus.
     int magic_level() const { return level + level_bonus; }
+    // The ceilings of the permanent hit-point and mana maxima.
+    int hit_limit();
+    int mana_limit();
 
     CHAR_DATA* next = nullptr;         // the global character list
     CHAR_DATA* next_player = nullptr;  // the player list

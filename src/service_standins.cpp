@@ -157,11 +157,6 @@ void raise_char_event(CHAR_DATA*, const char*) {}
 
 
 void limits_on_pk_attack(CHAR_DATA*) {}
-void change_condition(CHAR_DATA* ch, int condition, int amount)
-{
-    if (ch && ch->pcdata && condition >= 0 && condition < MAX_CONDITIONS)
-        ch->pcdata->condition[condition] += amount;
-}
 
 // ---------------------------------------------------------------------------
 // Stand-ins for argument parsing and target words.

@@ -144,8 +144,6 @@ void wiznet_printf(CHAR_DATA* excluded, const void* arg, int64_t channels, int64
 
 // Limited objects: a PK attack resets the attacker's deadlines.
 void limits_on_pk_attack(CHAR_DATA* attacker);
-// Per-tick condition change of a player.
-void change_condition(CHAR_DATA* ch, int condition, int amount);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for argument parsing and target words.
@@ -318,8 +316,6 @@ extern UNDEAD_DATA* undead_list;
 
 // Entering: penalties that ran out are lifted.
 void expire_penalties(CHAR_DATA* ch);
-// Experience per level for the creation points (-1: the character's own).
-int level_exp_cost(CHAR_DATA* ch, int points);
 // The character forgets and is forgotten by everyone it remembered.
 void forget_all(CHAR_DATA* ch);
 // Mode 0 adds the word to the blank-separated list, mode 1 removes it; the
@@ -484,3 +480,20 @@ void move_direction(CHAR_DATA* ch, int door);
 // Whether a dream of the player runs, and its next step.
 bool dream_in_progress(CHAR_DATA* ch);
 void dream_advance(CHAR_DATA* ch);
+
+// ---------------------------------------------------------------------------
+// Stand-ins for what the per-tick character update calls (standins_update.cpp).
+
+// The per-tick harm of plague and of poison; the character may die.
+void plague_tick(CHAR_DATA* ch);
+void poison_tick(CHAR_DATA* ch);
+// A track of the character in its room (direction -1: it vanished there).
+void leave_track(CHAR_DATA* ch, int direction);
+// The per-tick work of a room of the limbo area.
+void limbo_room_update(ROOM_INDEX_DATA* room);
+// The censor's once-a-tick expiry pass.
+void censor_tick();
+// The hit-point and mana gain percent of the character's classes (the
+// highest over them); 100 for a mobile.
+int class_hp_percent(CHAR_DATA* ch);
+int class_mana_percent(CHAR_DATA* ch);

@@ -6,17 +6,6 @@
 
 void expire_penalties(CHAR_DATA*) {}
 
-int level_exp_cost(CHAR_DATA* ch, int points)
-{
-    if (!ch || !ch->pcdata)
-        return 1000;
-    const int points_used = points < 0 ? ch->pcdata->creation_points : points;
-    const int c = points_used > 40 ? points_used - 40 : 0;
-    if (ch->pcdata->incarnations < 2)
-        return (c + 20) * 50;
-    return ch->pcdata->incarnations * 1000 + c * 50;
-}
-
 void forget_all(CHAR_DATA*) {}
 char* word_list_update(char*&, const char*, int, int) { return nullptr; }
 void announcef(CHAR_DATA*, const void*, const void*, int, int, int, const char*, ...) {}

@@ -11,6 +11,8 @@ void full_update();
 // A player's drunkenness, fullness, thirst or hunger changes (mobiles and
 // immortals are untouched).
 void change_condition(CHAR_DATA* ch, int condition, int amount);
+// Experience per level for the creation points (-1: the character's own).
+int level_exp_cost(CHAR_DATA* ch, int points);
 // Experience gained or lost with its message (null: the default text, "":
 // none); the experience still missing to the next level, when any.
 int add_experience(CHAR_DATA* ch, int amount, const char* message);

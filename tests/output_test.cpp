@@ -16,6 +16,7 @@
 #include "random.h"
 #include "service_standins.h"
 #include "skills.h"
+#include "update.h"
 #include "std/string.h"
 #include "support/fake_sockets.h"
 #include "support/tiny_world.h"
