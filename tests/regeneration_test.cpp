@@ -697,14 +697,13 @@ TEST_F(RegenerationTest, ScriptsMayEndOrKeepAnObject)
         raised.push_back("TIMER");
         return obj->value[0] == 2;
     };
-    Event handlers(1);
     OBJ_DATA* purged = w.add_object(w.torch_proto, w.square);
     OBJ_DATA* kept = w.add_object(w.torch_proto, w.square);
     OBJ_DATA* plain = w.add_object(w.torch_proto, w.square);
     purged->value[0] = 1;
     kept->value[0] = 2;
     for (OBJ_DATA* obj : {purged, kept, plain}) {
-        obj->events = &handlers;
+        obj->events = NEW_RECORD Event(1);
         obj->timer = 1;
     }
     ObjUpdate();
@@ -715,7 +714,6 @@ TEST_F(RegenerationTest, ScriptsMayEndOrKeepAnObject)
     // Newest first in the object list: plain, kept, purged.
     EXPECT_EQ(raised,
               (std::vector<std::string>{"TICK", "TIMER", "DESTROY", "TICK", "TIMER", "TICK", "DESTROY"}));
-    kept->events = nullptr;
 }
 
 } // namespace
