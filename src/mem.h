@@ -1118,6 +1118,8 @@ struct CHAR_DATA : CHAR_COMMON {
     bool fought_within(int seconds) const;
     bool has_light_adrenaline() const;
     bool has_adrenaline() const;
+    // Whether one of its classes casts; the others regain mana at half rate.
+    bool is_caster_class();
     int age_years() const;
     int played_hours() const;
     CHAR_DATA* group_leader();
@@ -1239,6 +1241,10 @@ struct CHAR_DATA : CHAR_COMMON {
     int64_t off_flags = 0;
     int64_t chr_flags = 0;
     int64_t last_fight_time = -1;
+    // A mobile's marks for its rest: it fought and was not restored since;
+    // it was found away from its home range.
+    bool fought_recently = false;
+    bool away_from_home = false;
     unsigned id = 0;                   // a player's unique id
     int mobile_number = 0;
     int level = 0;

@@ -116,11 +116,6 @@ void lower_light(ROOM_INDEX_DATA* room)
         --room->light;
 }
 
-bool is_shopkeeper(CHAR_DATA* ch)
-{
-    return ch->is_npc() && ch->prototype && ch->prototype->shop && !ch->master;
-}
-
 bool is_mortal_player(CHAR_DATA* ch)
 {
     return ch->is_pc() && trust_level(ch) < LEVEL_IMMORTAL;
@@ -272,6 +267,11 @@ bool remove_object_resets(ROOM_INDEX_DATA* room, OBJ_INDEX_DATA* proto)
 }
 
 } // namespace
+
+bool is_shopkeeper(CHAR_DATA* ch)
+{
+    return ch->is_npc() && ch->prototype && ch->prototype->shop && !ch->master;
+}
 
 // ---------------------------------------------------------------------------
 // Taking objects out of their places

@@ -39,6 +39,12 @@ DamageMessageScope::DamageMessageScope(bool, const char*, int) {}
 DamageMessageScope::~DamageMessageScope() {}
 void run_feature_list(MOB_INDEX_DATA*, CHAR_DATA*) {}
 void run_own_features(CHAR_DATA*) {}
+void (*learn_by_use_answer)(CHAR_DATA*, int, bool, int) = nullptr;
+void learn_by_use(CHAR_DATA* ch, int sn, bool success, int multiplier)
+{
+    if (learn_by_use_answer)
+        learn_by_use_answer(ch, sn, success, multiplier);
+}
 void FEATURES::setup_all(MOB_INDEX_DATA*) const {}
 double weapon_base_average(const OBJ_COMMON* weapon, bool)
 {
@@ -59,6 +65,11 @@ void charm_char(CHAR_DATA* ch, int, int, int)
 {
     if (ch)
         ch->affected_by |= AFF_CHARM;
+}
+bool (*use_ancient_knowledge_answer)(CHAR_DATA*, int, int) = nullptr;
+bool use_ancient_knowledge(CHAR_DATA* ch, int sn, int uses)
+{
+    return use_ancient_knowledge_answer && use_ancient_knowledge_answer(ch, sn, uses);
 }
 int form_stat(CHAR_DATA*, int) { return 25; }
 int form_skill(CHAR_DATA*, int, int learned) { return learned; }

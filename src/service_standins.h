@@ -44,6 +44,11 @@ public:
 };
 void run_feature_list(MOB_INDEX_DATA* proto, CHAR_DATA* mobile);
 void run_own_features(CHAR_DATA* mobile);
+// One chance to improve a skill by using it; success says whether the use
+// worked, a higher multiplier learns slower.
+void learn_by_use(CHAR_DATA* ch, int sn, bool success, int multiplier);
+// Until learning exists tests may watch the uses.
+extern void (*learn_by_use_answer)(CHAR_DATA* ch, int sn, bool success, int multiplier);
 struct OBJ_COMMON;
 // A weapon's average damage before its wielder: value 1 in tenths, more
 // for a sharp edge; without ignore_condition worn weapons do less.
@@ -61,6 +66,10 @@ bool weaken_char(CHAR_DATA* ch, int where, int duration, int level);
 // Until the weakening spell exists tests may answer for it.
 extern bool (*weaken_char_answer)(CHAR_DATA* ch, int where, int duration, int level);
 void charm_char(CHAR_DATA* ch, int where, int duration, int level);
+// Whether the player's ancient knowledge of the skill doubles this use.
+bool use_ancient_knowledge(CHAR_DATA* ch, int sn, int uses);
+// Until manuals exist tests may answer for the knowledge.
+extern bool (*use_ancient_knowledge_answer)(CHAR_DATA* ch, int sn, int uses);
 
 // The form's value of a statistic for a shape-shifted player.
 int form_stat(CHAR_DATA* ch, int stat);
@@ -223,6 +232,13 @@ struct RuneWritings {
 OBJ_DATA* get_contents(OBJ_DATA* container);
 // Marks a persistent container's contents as changed; returns it.
 OBJ_DATA* mark_container_changed(OBJ_DATA* container);
+// The object update's step for a persistent container: one nobody touched
+// for a whole pass is written back when changed, else emptied.
+void update_container(OBJ_DATA* container);
+// Raises "TIMER" on the object; true when a handler took over its decay.
+bool raise_object_timer(OBJ_DATA* obj);
+// Until scripts exist tests may answer for the handlers.
+extern bool (*object_timer_answer)(OBJ_DATA* obj);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for magic, fights and the world around affects (standins_magic.cpp).
@@ -429,6 +445,10 @@ extern bool clan_member_table_changed;
 bool has_class(CHAR_DATA* ch, int char_class);
 // A player with two or more classes; false for mobiles.
 bool is_multiclass(CHAR_DATA* ch);
+// The hit point and mana gain percent of a player's class, the highest of
+// several; 100 without a class.
+int class_hp_percent(CHAR_DATA* ch);
+int class_mana_percent(CHAR_DATA* ch);
 // Marks a skill (number above 0) or each skill of a group (its negative
 // row) learned. Until groups carry their skill lists, a class's basics
 // group gives only the class's first weapon.

@@ -442,6 +442,7 @@ int gsn_hard_hand, gsn_charge, gsn_shield_hit, gsn_throwing, gsn_bow, gsn_track,
 int gsn_runes, gsn_berserk, gsn_frenzy, gsn_calm, gsn_giant_strength, gsn_haste, gsn_slow, gsn_poison, gsn_plague,
     gsn_upas, gsn_necro_contagion, gsn_mana_spring, gsn_bonus, gsn_curse, gsn_bless, gsn_invisibility, gsn_fireproof,
     gsn_enchant_item, gsn_scripting, gsn_weapon_voice, gsn_make_vorpal, gsn_vampiric, gsn_razors;
+int gsn_fast_healing, gsn_meditation;
 
 namespace {
 
@@ -525,6 +526,8 @@ constexpr SkillNumberBinding skill_number_bindings[] = {
     {&gsn_make_vorpal, "make vorpal"},
     {&gsn_vampiric, "vampiric"},
     {&gsn_razors, "razors"},
+    {&gsn_fast_healing, "fast healing"},
+    {&gsn_meditation, "meditation"},
 };
 
 bool skill_numbers_bound = false;

@@ -57,6 +57,7 @@ extern int gsn_hard_hand, gsn_charge, gsn_shield_hit, gsn_throwing, gsn_bow, gsn
 extern int gsn_runes, gsn_berserk, gsn_frenzy, gsn_calm, gsn_giant_strength, gsn_haste, gsn_slow, gsn_poison,
     gsn_plague, gsn_upas, gsn_necro_contagion, gsn_mana_spring, gsn_bonus, gsn_curse, gsn_bless, gsn_invisibility,
     gsn_fireproof, gsn_enchant_item, gsn_scripting, gsn_weapon_voice, gsn_make_vorpal, gsn_vampiric, gsn_razors;
+extern int gsn_fast_healing, gsn_meditation;
 
 // Binds every skill-number variable to the row of its name (0 when the name
 // is gone). Call again after renaming rows.

@@ -3,6 +3,7 @@
 // then each does the least a new character needs to get through creation.
 #include "service_standins.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -59,6 +60,33 @@ bool has_class(CHAR_DATA* ch, int char_class)
 bool is_multiclass(CHAR_DATA* ch)
 {
     return ch && ch->pcdata && !ch->is_npc() && ch->pcdata->more_classes.size() > 0;
+}
+
+namespace {
+
+// The highest of a class column over the player's classes; 100 without one.
+int best_class_percent(CHAR_DATA* ch, int CLASS_TYPE::*column)
+{
+    if (!ch || !ch->pcdata || ch->is_npc())
+        return 100;
+    int best = -1;
+    for (int c = 0; c < CLASS_COUNT; ++c)
+        if (has_class(ch, c))
+            best = std::max(best, class_table[c].*column);
+    return best < 0 ? 100 : best;
+}
+
+} // namespace
+
+int class_hp_percent(CHAR_DATA* ch) { return best_class_percent(ch, &CLASS_TYPE::hp_percent); }
+int class_mana_percent(CHAR_DATA* ch) { return best_class_percent(ch, &CLASS_TYPE::mana_percent); }
+
+bool CHAR_DATA::is_caster_class()
+{
+    for (int c = 0; c < CLASS_COUNT; ++c)
+        if ((class_table[c].flags & CLASS_CASTER) && has_class(this, c))
+            return true;
+    return false;
 }
 
 void learn_skill_or_group(CHAR_DATA* ch, int skill_or_group)

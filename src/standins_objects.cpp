@@ -19,4 +19,10 @@ OBJ_DATA* get_contents(OBJ_DATA* container)
     return container ? container->contains : nullptr;
 }
 OBJ_DATA* mark_container_changed(OBJ_DATA* container) { return container; }
+void update_container(OBJ_DATA*) {}
 
+bool (*object_timer_answer)(OBJ_DATA* obj) = nullptr;
+bool raise_object_timer(OBJ_DATA* obj)
+{
+    return object_timer_answer && object_timer_answer(obj);
+}
