@@ -513,7 +513,3 @@ void leave_track(CHAR_DATA* ch, int direction);
 void limbo_room_update(ROOM_INDEX_DATA* room);
 // The censor's once-a-tick expiry pass.
 void censor_tick();
-// The hit-point and mana gain percent of the character's classes (the
-// highest over them); 100 for a mobile.
-int class_hp_percent(CHAR_DATA* ch);
-int class_mana_percent(CHAR_DATA* ch);
