@@ -85,6 +85,15 @@ protected:
         random_set_override(saved_override_);
     }
 
+    // Riding at 75 from level 1 (the test keeps a snapshot of the table).
+    void teach_ivan_riding()
+    {
+        const int riding = skill_number("riding");
+        for (int& level : skill_table[riding].levels)
+            level = 1;
+        w.ivan->pcdata->learned[riding] = 75;
+    }
+
     void place(CHAR_DATA* ch, ROOM_INDEX_DATA* room) { ch->put_in_room(room, false); }
 
     OBJ_DATA* object(const char* material, int weight, ROOM_INDEX_DATA* room)
@@ -285,10 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Fall, LandingTest, ::testing::ValuesIn(landing_cases),
 TEST_F(FallTest, AFallerMountsItsOwnHorseWithTheRidingRoll)
 {
     SkillTableSnapshot snapshot;
-    const int riding = skill_number("riding");
-    for (int& level : skill_table[riding].levels)
-        level = 1;
-    w.ivan->pcdata->learned[riding] = 75;
+    teach_ivan_riding();
     CHAR_DATA* horse = horse_of(w.ivan, field);
     place(w.ivan, low);
     random_set_override(-1); // lands on the first below, rolls 0
@@ -324,10 +330,7 @@ class SaddleTest : public FallTest, public ::testing::WithParamInterface<SaddleC
 TEST_P(SaddleTest, KeepsTheFallerOutOfTheSaddle)
 {
     SkillTableSnapshot snapshot;
-    const int riding = skill_number("riding");
-    for (int& level : skill_table[riding].levels)
-        level = 1;
-    w.ivan->pcdata->learned[riding] = 75;
+    teach_ivan_riding();
     CHAR_DATA* horse = horse_of(w.ivan, field);
     GetParam().spoil(w.ivan, horse);
     place(w.ivan, low);
@@ -347,10 +350,7 @@ INSTANTIATE_TEST_SUITE_P(Fall, SaddleTest, ::testing::ValuesIn(saddle_cases),
 TEST_F(FallTest, ASaddleThatIsTakenStaysTaken)
 {
     SkillTableSnapshot snapshot;
-    const int riding = skill_number("riding");
-    for (int& level : skill_table[riding].levels)
-        level = 1;
-    w.ivan->pcdata->learned[riding] = 75;
+    teach_ivan_riding();
     CHAR_DATA* horse = horse_of(w.ivan, field);
     place(w.maria, field);
     w.maria->mount = horse;
