@@ -266,13 +266,22 @@ void unfollow(CHAR_DATA* ch);
 void area_wind(AREA_DATA* area, int* direction, int* force);
 extern void (*area_wind_answer)(AREA_DATA* area, int* direction, int* force);
 
+// Whether the attacker may not attack the victim (flags: 1 silent, 2 the
+// attacker's room); every attack is allowed until the fight rules exist.
+bool attack_forbidden(CHAR_DATA* attacker, CHAR_DATA* victim, int flags);
+extern bool (*attack_forbidden_answer)(CHAR_DATA* attacker, CHAR_DATA* victim, int flags);
+// A player's fight statistics count change more casts (nothing is counted
+// until fight statistics exist).
+void fight_stats_add_casts(CHAR_DATA* player, int change);
+// The first value of the alchemy essence; until essences exist a middling
+// one, which neither feeds nor quenches a fire.
+int essence_first_value(int essence);
+extern int (*essence_first_value_answer)(int essence);
+
 // ---------------------------------------------------------------------------
 // Stand-ins for moving characters and taking them out of the world.
 struct UNDEAD_DATA;
 
-// Ends every sustained spell of the room in which the character is caster
-// or target (the room keeps no such list yet).
-void sustained_spells_drop_for(ROOM_INDEX_DATA* room, CHAR_DATA* ch);
 // The table of generated manuals forgets the character.
 void generated_manuals_forget(CHAR_DATA* ch);
 // A unique mobile's script variables, kept under its prototype's vnum.
@@ -289,11 +298,6 @@ extern UNDEAD_DATA* undead_list;
 void expire_penalties(CHAR_DATA* ch);
 // Experience per level for the creation points (-1: the character's own).
 int level_exp_cost(CHAR_DATA* ch, int points);
-// The character forgets and is forgotten by everyone it remembered.
-void forget_all(CHAR_DATA* ch);
-// Mode 0 adds the word to the blank-separated list, mode 1 removes it; the
-// words pushed out, or null.
-char* word_list_update(char*& list, const char* word, int mode, int maximum);
 // An act() line to every playing character in the level range whose
 // channels the filter bits do not exclude.
 constexpr int ANNOUNCE_FILTER = 0x1E02; // who sees arrivals and departures
@@ -348,8 +352,6 @@ bool raise_entergame_events(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
 // writer then leaves it and its contents out. Nothing is lost until that
 // rule exists.
 bool obj_lost_on_quit(CHAR_DATA* ch, OBJ_DATA* obj, int* counter);
-// The owner text is empty or names the character or its spouse.
-bool owner_or_spouse(CHAR_DATA* ch, const char* owner);
 // The level an enchanted object's prototype and paid changes give it; the
 // object's own level until enchanting exists.
 int obj_base_level(OBJ_DATA* obj);

@@ -17,8 +17,6 @@ int level_exp_cost(CHAR_DATA* ch, int points)
     return ch->pcdata->incarnations * 1000 + c * 50;
 }
 
-void forget_all(CHAR_DATA*) {}
-char* word_list_update(char*&, const char*, int, int) { return nullptr; }
 void announcef(CHAR_DATA*, const void*, const void*, int, int, int, const char*, ...) {}
 void clear_outdated_vote(CHAR_DATA*) {}
 void call_entergame_script(CHAR_DATA*) {}
