@@ -89,6 +89,8 @@ void end_link(SUSTAINED_SPELL* spell)
     spell->duration = 0;
     if (!alive(caster) || !alive(target))
         return;
+    // The skill's first wear-off text is the caster's, the second everyone
+    // else's.
     if (const char* text = spell_wear_off_text(spell->skill, 0); text && *text)
         act(caster, nullptr, target, TO_CHAR | TO_SELF, POS_RESTING, "%s", text);
     if (const char* text = spell_wear_off_text(spell->skill, 1); text && *text)

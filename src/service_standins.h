@@ -232,6 +232,17 @@ extern bool (*cast_invoke_answer)(const CastContext& cast, int flags);
 
 // Whether an affect of the level and origin resists a dispel of the level.
 bool saves_dispel(int dispel_level, int affect_level, int origin);
+// Whether the attacker may not attack the victim (flags: 1 silent, 2 the
+// attacker's room); every attack is allowed until the fight rules exist.
+bool attack_forbidden(CHAR_DATA* attacker, CHAR_DATA* victim, int flags);
+extern bool (*attack_forbidden_answer)(CHAR_DATA* attacker, CHAR_DATA* victim, int flags);
+// Adds to the casts a player's fight statistics count (nothing is counted
+// until fight statistics exist).
+void fight_stats_add_casts(CHAR_DATA* player, int change);
+// The first value of the alchemy essence; until essences exist a middling
+// one, which neither feeds nor quenches a fire.
+int essence_first_value(int essence);
+extern int (*essence_first_value_answer)(int essence);
 
 // One row of the object-enchantment table: the spell that puts an object
 // extra flag on, and whether the row is in use.
@@ -265,18 +276,6 @@ void unfollow(CHAR_DATA* ch);
 // force 0 while weather has no wind.
 void area_wind(AREA_DATA* area, int* direction, int* force);
 extern void (*area_wind_answer)(AREA_DATA* area, int* direction, int* force);
-
-// Whether the attacker may not attack the victim (flags: 1 silent, 2 the
-// attacker's room); every attack is allowed until the fight rules exist.
-bool attack_forbidden(CHAR_DATA* attacker, CHAR_DATA* victim, int flags);
-extern bool (*attack_forbidden_answer)(CHAR_DATA* attacker, CHAR_DATA* victim, int flags);
-// A player's fight statistics count change more casts (nothing is counted
-// until fight statistics exist).
-void fight_stats_add_casts(CHAR_DATA* player, int change);
-// The first value of the alchemy essence; until essences exist a middling
-// one, which neither feeds nor quenches a fire.
-int essence_first_value(int essence);
-extern int (*essence_first_value_answer)(int essence);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for moving characters and taking them out of the world.

@@ -12,11 +12,19 @@
 #include "stats.h"
 #include "strutil.h"
 
+#include "services.h"
+
+#include "support/files.h"
 #include "support/output_capture.h"
+#include "support/player_saving.h"
+#include "support/test_environment.h"
 #include "support/tiny_world.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -308,6 +316,28 @@ TEST_F(RememberTest, AnExecutionerLiftsTheCurseAtAPrice)
         EXPECT_EQ(w.maria->perm_stat[STAT_INT], c.intelligence_after);
     }
     wolf->prototype->features &= ~FEATURE_executioner;
+}
+
+TEST_F(RememberTest, OfflinePlayersAreLoadedChangedAndSaved)
+{
+    namespace fs = std::filesystem;
+    const fs::path players = scratch_directory() / "player";
+    fs::create_directories(players);
+    const bool saving_was_on = is_service_enabled("player_saving");
+    saving_switch()->enabled = true;
+    write_file(players / "Petr", "#PLAYER\nName Petr~\nRemember Ivan Oleg~\nRememberBy Ivan~\nEnd\n\n#END\n");
+    w.ivan->pcdata->remembered_by = "Petr";
+    set_text(w.ivan->remember, "Petr");
+
+    forget_all(w.ivan);
+
+    std::ifstream file(players / "Petr");
+    std::stringstream saved;
+    saved << file.rdbuf();
+    EXPECT_NE(saved.str().find("Remember Oleg~\n"), std::string::npos) << saved.str();
+    EXPECT_EQ(saved.str().find("RememberBy"), std::string::npos) << saved.str();
+    saving_switch()->enabled = saving_was_on;
+    fs::remove_all(players);
 }
 
 // ---------------------------------------------------------------------------
