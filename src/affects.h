@@ -216,6 +216,44 @@ void spread_contagion(CHAR_DATA* carrier, ROOM_INDEX_DATA* room);
 // Whether the victim may catch a contagion of the level from the carrier.
 bool may_catch(CHAR_DATA* carrier, CHAR_DATA* victim, int level);
 
+// A spell its caster keeps going: cast again on the target every combat
+// round while both stay in the room whose list holds it.
+struct SUSTAINED_SPELL {
+    SUSTAINED_SPELL* next = nullptr;
+    CHAR_DATA* caster = nullptr; // null once the link's end has been told
+    CHAR_DATA* target = nullptr;
+    int32_t duration = 0;        // the combat round takes 3 from it
+    int32_t level = 0;           // the caster's magic level
+    int32_t skill = 0;
+};
+
+// A new link at the head of the list, or the existing one of the same
+// caster, target and skill made stronger or longer; null (the caster told)
+// when the new cast would gain nothing. The message, when given, tells the
+// start to the caster, the target and the room.
+SUSTAINED_SPELL* sustained_spell_add(SUSTAINED_SPELL*& list, CHAR_DATA* caster, CHAR_DATA* target, int skill,
+                                     int duration, const char* message);
+// The first live link matching every given part (skill 0 and null match
+// anything).
+SUSTAINED_SPELL* sustained_spell_find(SUSTAINED_SPELL* list, int skill, CHAR_DATA* caster, CHAR_DATA* target);
+// Ending links tells the skill's wear-off texts when caster and target are
+// both alive.
+void sustained_spell_remove_matching(SUSTAINED_SPELL*& list, int skill, CHAR_DATA* caster, CHAR_DATA* target);
+void sustained_spell_remove(SUSTAINED_SPELL*& list, SUSTAINED_SPELL* link);
+// Every link the character casts or suffers (it leaves the room).
+void sustained_spells_drop_for(SUSTAINED_SPELL*& list, CHAR_DATA* ch);
+// Every link whose caster and target are not both in the room.
+void sustained_spells_keep_in_room(SUSTAINED_SPELL*& list, ROOM_INDEX_DATA* room);
+// Frees every link without a word.
+void sustained_spells_clear(SUSTAINED_SPELL*& list);
+// The destination (empty beforehand) becomes a copy of the source, in order.
+void sustained_spells_copy(SUSTAINED_SPELL*& destination, const SUSTAINED_SPELL* source);
+// One combat round: every link loses the amount and is cast again, or ends.
+void sustained_spells_update(SUSTAINED_SPELL*& list, int amount);
+// The essence poured on the burning ground under the character feeds or
+// quenches the fire; whether there was such a fire.
+bool burning_grounds_feed(SUSTAINED_SPELL*& list, CHAR_DATA* ch, int amount, int essence);
+
 // Silences every message and send while it lives; nests.
 class OutputMute {
 public:

@@ -847,10 +847,3 @@ void CHAR_DATA::unequip_restricted()
 {
     take_off_all(this, worn_objects(this, [this](OBJ_DATA* obj) { return !object_allowed_for(obj, this, false); }));
 }
-
-// Stand-in until remembered names and charms are built: the charm never
-// holds anyone back.
-bool charm_holds(CHAR_DATA*, bool, bool)
-{
-    return false;
-}

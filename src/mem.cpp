@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "act.h"
+#include "affects.h"
 #include "character.h"
 #include "comm.h"
 #include "db.h"
@@ -734,6 +735,8 @@ ROOM_INDEX_DATA::ROOM_INDEX_DATA()
 ROOM_INDEX_DATA::~ROOM_INDEX_DATA()
 {
     allocator().dec_object_count(MC_ROOM_INDEX_DATA);
+    // The spells cast here end without a word: nobody stays to hear them.
+    sustained_spells_clear(sustained_spells);
     owners.clear();
 
     // People: the area's own mobiles go with the room; charmed mobiles of

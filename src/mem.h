@@ -40,6 +40,7 @@ struct RACE_DATA;
 struct RESET_DATA;
 struct ROOM_INDEX_DATA;
 struct SHOP_DATA;
+struct SUSTAINED_SPELL;
 struct UNDEAD_DATA;
 
 // Records allocated with the source position of their creation:
@@ -864,6 +865,7 @@ struct ROOM_INDEX_DATA : ClassedRecord<MC_ROOM_INDEX_DATA> {
     CHAR_DATA* people = nullptr;
     OBJ_DATA* contents = nullptr;
     AREA_DATA* area = nullptr;
+    SUSTAINED_SPELL* sustained_spells = nullptr; // cast here
     EXIT_DATA* exit[MAX_DIRECTIONS] = {};
     EXIT_DATA* entrances = nullptr;          // exits of other rooms leading here
     EXTRA_DESCR_DATA* extra_descr = nullptr;

@@ -3,6 +3,7 @@
 #include "movement.h"
 
 #include "act.h"
+#include "affects.h"
 #include "db.h"
 #include "handlers.h"
 #include "iterator_stack.h"
@@ -107,7 +108,7 @@ void CHAR_DATA::remove_from_room(bool leave_fight)
         --in_room->area->player_count;
     if (in_room->light > 0 && wears_lit_light(this))
         --in_room->light;
-    sustained_spells_drop_for(in_room, this);
+    sustained_spells_drop_for(in_room->sustained_spells, this);
     // Only its own place in the fight goes; a mount it rides fights on.
     if (leave_fight && (fight || fighting))
         leave_fight_record(this);

@@ -21,6 +21,7 @@
 #include "login.h"
 #include "mem.h"
 #include "mudstate.h"
+#include "name_lists.h"
 #include "paths.h"
 #include "russian.h"
 #include "save.h"
@@ -127,7 +128,7 @@ void set_up_new_character(CHAR_DATA* ch, bool remorting)
         forget_all(ch);
         for (CHAR_DATA* mob = char_list; mob; mob = mob->next)
             if (mob->is_npc())
-                word_list_update(mob->remember, ch->name, 1, 1000);
+                word_list_update(mob->remember, ch->name, WORD_LIST_REMOVE, 1000);
     } else {
         ch->saved_room = get_room_index(ROOM_VNUM_NEWBIE_START);
     }

@@ -21,6 +21,7 @@
 #include "level_stats.h"
 #include "lookup.h"
 #include "mem.h"
+#include "name_lists.h"
 #include "objects.h"
 #include "service_standins.h"
 #include "skills.h"

@@ -284,6 +284,17 @@ extern bool (*cast_invoke_answer)(const CastContext& cast, int flags);
 
 // Whether an affect of the level and origin resists a dispel of the level.
 bool saves_dispel(int dispel_level, int affect_level, int origin);
+// Whether the attacker may not attack the victim (flags: 1 silent, 2 the
+// attacker's room); every attack is allowed until the fight rules exist.
+bool attack_forbidden(CHAR_DATA* attacker, CHAR_DATA* victim, int flags);
+extern bool (*attack_forbidden_answer)(CHAR_DATA* attacker, CHAR_DATA* victim, int flags);
+// Adds to the casts a player's fight statistics count (nothing is counted
+// until fight statistics exist).
+void fight_stats_add_casts(CHAR_DATA* player, int change);
+// The first value of the alchemy essence; until essences exist a middling
+// one, which neither feeds nor quenches a fire.
+int essence_first_value(int essence);
+extern int (*essence_first_value_answer)(int essence);
 
 // One row of the object-enchantment table: the spell that puts an object
 // extra flag on, and whether the row is in use.
@@ -315,9 +326,6 @@ void unfollow(CHAR_DATA* ch);
 // Stand-ins for moving characters and taking them out of the world.
 struct UNDEAD_DATA;
 
-// Ends every sustained spell of the room in which the character is caster
-// or target (the room keeps no such list yet).
-void sustained_spells_drop_for(ROOM_INDEX_DATA* room, CHAR_DATA* ch);
 // The table of generated manuals forgets the character.
 void generated_manuals_forget(CHAR_DATA* ch);
 // A unique mobile's script variables, kept under its prototype's vnum.
@@ -332,11 +340,6 @@ extern UNDEAD_DATA* undead_list;
 
 // Entering: penalties that ran out are lifted.
 void expire_penalties(CHAR_DATA* ch);
-// The character forgets and is forgotten by everyone it remembered.
-void forget_all(CHAR_DATA* ch);
-// Mode 0 adds the word to the blank-separated list, mode 1 removes it; the
-// words pushed out, or null.
-char* word_list_update(char*& list, const char* word, int mode, int maximum);
 // An act() line to every playing character in the level range whose
 // channels the filter bits do not exclude.
 constexpr int ANNOUNCE_FILTER = 0x1E02; // who sees arrivals and departures
@@ -391,8 +394,6 @@ bool raise_entergame_events(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
 // writer then leaves it and its contents out. Nothing is lost until that
 // rule exists.
 bool obj_lost_on_quit(CHAR_DATA* ch, OBJ_DATA* obj, int* counter);
-// The owner text is empty or names the character or its spouse.
-bool owner_or_spouse(CHAR_DATA* ch, const char* owner);
 // The level an enchanted object's prototype and paid changes give it; the
 // object's own level until enchanting exists.
 int obj_base_level(OBJ_DATA* obj);
@@ -470,9 +471,6 @@ bool rename_char(CHAR_DATA* actor, CHAR_DATA* ch, const char* new_name, bool by_
 // Stand-ins for what the pulse updates call in fights, commands, games and
 // scripts (standins_pulse.cpp).
 
-// Whether the rules of combat forbid the attack (flags: 1 silent, 2 the
-// attacker's room); nothing is forbidden until fights exist.
-bool attack_forbidden(CHAR_DATA* attacker, CHAR_DATA* victim, int flags);
 // Starts the attacker's fight with the victim. Until fights exist tests may
 // watch the attacks.
 void attack_char(CHAR_DATA* attacker, CHAR_DATA* victim);

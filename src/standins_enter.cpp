@@ -6,8 +6,6 @@
 
 void expire_penalties(CHAR_DATA*) {}
 
-void forget_all(CHAR_DATA*) {}
-char* word_list_update(char*&, const char*, int, int) { return nullptr; }
 void announcef(CHAR_DATA*, const void*, const void*, int, int, int, const char*, ...) {}
 void clear_outdated_vote(CHAR_DATA*) {}
 void call_entergame_script(CHAR_DATA*) {}

@@ -91,6 +91,20 @@ bool saves_dispel(int dispel_level, int affect_level, int origin)
     return random_percent() < chance;
 }
 
+bool (*attack_forbidden_answer)(CHAR_DATA*, CHAR_DATA*, int) = nullptr;
+bool attack_forbidden(CHAR_DATA* attacker, CHAR_DATA* victim, int flags)
+{
+    return attack_forbidden_answer && attack_forbidden_answer(attacker, victim, flags);
+}
+
+void fight_stats_add_casts(CHAR_DATA*, int) {}
+
+int (*essence_first_value_answer)(int) = nullptr;
+int essence_first_value(int essence)
+{
+    return essence_first_value_answer ? essence_first_value_answer(essence) : 16;
+}
+
 const OBJ_ENCHANTMENT obj_enchantment_table[] = {
     {&gsn_bless, ITEM_BLESS, true},
     {&gsn_curse, ITEM_CURSE, true},

@@ -6,7 +6,6 @@
 
 UNDEAD_DATA* undead_list = nullptr;
 
-void sustained_spells_drop_for(ROOM_INDEX_DATA*, CHAR_DATA*) {}
 void generated_manuals_forget(CHAR_DATA*) {}
 void store_mobile_variables(CHAR_DATA*) {}
 void quest_on_char_extracted(CHAR_DATA*) {}

@@ -9,13 +9,6 @@ bool obj_lost_on_quit(CHAR_DATA*, OBJ_DATA*, int*)
     return false;
 }
 
-bool owner_or_spouse(CHAR_DATA* ch, const char* owner)
-{
-    return !owner || !*owner ||
-           (ch && (!text_differs(owner, ch->name) ||
-                   (ch->pcdata && ch->pcdata->spouse.length() && !text_differs(owner, ch->pcdata->spouse.c_str()))));
-}
-
 int obj_base_level(OBJ_DATA* obj)
 {
     return obj->level;

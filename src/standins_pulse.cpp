@@ -5,8 +5,6 @@
 #include "periodic_standins.h"
 #include "service_standins.h"
 
-bool attack_forbidden(CHAR_DATA*, CHAR_DATA*, int) { return false; }
-
 void (*attack_char_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
 void attack_char(CHAR_DATA* attacker, CHAR_DATA* victim)
 {
