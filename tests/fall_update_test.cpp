@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -204,6 +206,8 @@ struct HeldCase {
     void (*hold)(CHAR_DATA* ch, TinyWorld& w);
 };
 
+void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
+
 const HeldCase held_cases[] = {
     {"flying", false, [](CHAR_DATA* ch, TinyWorld&) { ch->affected_by |= AFF_FLYING; }},
     {"held_up", false, [](CHAR_DATA* ch, TinyWorld&) { ch->comm |= 0x200000; }},
@@ -256,6 +260,8 @@ struct LandingCase {
     const char* seen;
     int damage;
 };
+
+void PrintTo(const LandingCase& c, std::ostream* os) { *os << c.name; }
 
 const LandingCase landing_cases[] = {
     {"ground", SECT_FIELD, false, 100, "Ты падаешь прямо на землю.", 45},       // 600 / 20 = 30: 15..45
@@ -315,6 +321,8 @@ struct SaddleCase {
     const char* name;
     void (*spoil)(CHAR_DATA* rider, CHAR_DATA* horse);
 };
+
+void PrintTo(const SaddleCase& c, std::ostream* os) { *os << c.name; }
 
 const SaddleCase saddle_cases[] = {
     {"no_skill", [](CHAR_DATA* rider, CHAR_DATA*) { rider->pcdata->learned[skill_number("riding")] = 0; }},
@@ -464,6 +472,8 @@ struct MaterialCase {
     const char* seen;
     int condition; // -1: destroyed
 };
+
+void PrintTo(const MaterialCase& c, std::ostream* os) { *os << c.name; }
 
 const MaterialCase material_cases[] = {
     {"dull", "adamant", "Камень с глухим ударом ударяется о землю.", 95},

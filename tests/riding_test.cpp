@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -81,6 +83,8 @@ struct UnlinkCase {
     bool from_mount;
     bool strip;
 };
+
+void PrintTo(const UnlinkCase& c, std::ostream* os) { *os << c.name; }
 
 const UnlinkCase unlink_cases[] = {
     {"rider_strip", false, true},
