@@ -1257,7 +1257,7 @@ struct CHAR_DATA : CHAR_COMMON {
     int wait = 0;  // pulses before its next command
     int daze = 0;  // pulses
     int second_counter = 0; // pulses, up to 36
-    int timer = 0; // idle ticks
+    int timer = 0; // idle pulses: since its last input
     int hit = 20, max_hit = 20, perm_hit = 20;
     int mana = 100, max_mana = 100, perm_mana = 100;
     int move = 100, max_move = 100;
