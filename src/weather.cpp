@@ -213,8 +213,7 @@ void change_weather(CLIMATE_DATA& c, const Calendar& local)
     if (r <= 7) {
         if (c.sunlight == SUN_RISE || c.sunlight == SUN_SET)
             c.wind_force /= 2;
-        const int hour = c.local_hour();
-        if (hour == 0 || hour == 12)
+        if (local.hour == 0 || local.hour == 12)
             c.wind_force *= 2;
     }
     switch (r) {
@@ -303,7 +302,6 @@ void climate_hour(CLIMATE_DATA& c)
     const int old_sky = c.sky;
     const int old_temperature = c.temperature;
     const int old_sun = c.sunlight;
-    const int hour = c.local_hour();
     const Calendar local = local_calendar(c);
     move_sun(c, local);
     if (c.has_weather)
@@ -314,7 +312,7 @@ void climate_hour(CLIMATE_DATA& c)
     std::string time_text;
     bool sun_text = false;
     char line[256];
-    if (hour == 0) {
+    if (local.hour == 0) {
         if (local.day == 0 && local.month == 0) {
             time_text = new_year_text(year_names[local.year]);
         } else if (local.day == 0) {
