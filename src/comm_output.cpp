@@ -498,11 +498,6 @@ void put_condition(PromptWriter& out, const char*& p, bool holds, const char* wo
         out.put(word);
 }
 
-bool is_immortal_viewer(CHAR_DATA* ch)
-{
-    return trust_level(ch) >= LEVEL_IMMORTAL;
-}
-
 // --- Sky and time of day
 
 // Part-of-day colour letters and words by sun state; before the first
@@ -858,15 +853,15 @@ void expand_prompt(PromptWriter& out, const char* form, CHAR_DATA* ch)
                 out.put(room->name);
             break;
         case 'R':
-            if (room && is_immortal_viewer(ch))
+            if (room && ch->is_immortal())
                 out.put_int(room->vnum);
             break;
         case 'z':
-            if (room && room->area && is_immortal_viewer(ch))
+            if (room && room->area && ch->is_immortal())
                 out.put(room->area->name);
             break;
         case 'Z':
-            if (room && is_immortal_viewer(ch))
+            if (room && ch->is_immortal())
                 put_room_flags(out, room);
             break;
         case '-':
@@ -876,7 +871,7 @@ void expand_prompt(PromptWriter& out, const char* form, CHAR_DATA* ch)
             put_sector(out, ch, true);
             break;
         case 'd':
-            if (is_immortal_viewer(ch)) {
+            if (ch->is_immortal()) {
                 time_t now = time_t(current_time);
                 struct tm parts{};
                 localtime_r(&now, &parts);
