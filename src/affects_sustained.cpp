@@ -111,6 +111,13 @@ const char* skill_name(int skill)
     return skill > 0 && skill < MAX_SKILL && skill_table[skill].name ? skill_table[skill].name : "";
 }
 
+// A null or 0 part matches any.
+bool matches(const SUSTAINED_SPELL* spell, int skill, const CHAR_DATA* caster, const CHAR_DATA* target)
+{
+    return (!skill || spell->skill == skill) && (!caster || spell->caster == caster) &&
+           (!target || spell->target == target);
+}
+
 bool together(const SUSTAINED_SPELL* spell)
 {
     return spell->caster->in_room && spell->caster->in_room == spell->target->in_room;
@@ -165,8 +172,7 @@ SUSTAINED_SPELL* sustained_spell_find(SUSTAINED_SPELL* list, int skill, CHAR_DAT
         // An ended link waits only to be freed.
         if (!spell->caster)
             continue;
-        if ((!skill || spell->skill == skill) && (!caster || spell->caster == caster) &&
-            (!target || spell->target == target))
+        if (matches(spell, skill, caster, target))
             return spell;
     }
     return nullptr;
@@ -174,10 +180,7 @@ SUSTAINED_SPELL* sustained_spell_find(SUSTAINED_SPELL* list, int skill, CHAR_DAT
 
 void sustained_spell_remove_matching(SUSTAINED_SPELL*& list, int skill, CHAR_DATA* caster, CHAR_DATA* target)
 {
-    end_matching(list, [&](const SUSTAINED_SPELL* spell) {
-        return (!skill || spell->skill == skill) && (!caster || spell->caster == caster) &&
-               (!target || spell->target == target);
-    });
+    end_matching(list, [&](const SUSTAINED_SPELL* spell) { return matches(spell, skill, caster, target); });
 }
 
 void sustained_spell_remove(SUSTAINED_SPELL*& list, SUSTAINED_SPELL* link)

@@ -498,11 +498,6 @@ void put_condition(PromptWriter& out, const char*& p, bool holds, const char* wo
         out.put(word);
 }
 
-bool is_immortal_viewer(CHAR_DATA* ch)
-{
-    return trust_level(ch) >= LEVEL_IMMORTAL;
-}
-
 // --- Sky and time of day
 
 // Part-of-day colour letters and words by sun state; before the first
@@ -743,21 +738,14 @@ void put_opponent_health(PromptWriter& out, CHAR_DATA* ch)
     out.put(text);
 }
 
-// One-letter markers of the opponent's afflictions, for one who sizes it up.
-struct OpponentMark {
-    uint64_t bit;
-    const char* russian;
-    const char* english;
-};
-constexpr uint64_t MARK_BLIND = 0x1;
+// Affect bits that only the opponent's markers read.
 constexpr uint64_t MARK_PLAGUE = 0x800000;
 constexpr uint64_t MARK_POISON = 0x1000;
-constexpr uint64_t MARK_WEAKEN = 0x1000000;
 constexpr uint64_t MARK_SLOW = 0x20000000;
 constexpr uint64_t MARK_HASTE = 0x200000;
-constexpr uint64_t MARK_PARALYSIS = 0x100000000;
 constexpr uint64_t MARK_THORNS = 0x8000000000000;
 
+// One-letter markers of the opponent's afflictions, for one who sizes it up.
 void put_opponent_marks(PromptWriter& out, CHAR_DATA* ch)
 {
     CHAR_DATA* foe = ch->fighting;
@@ -773,15 +761,15 @@ void put_opponent_marks(PromptWriter& out, CHAR_DATA* ch)
             out.put(russian ? ru : en);
     };
     const uint64_t bits = uint64_t(foe->affected_by);
-    mark(bits & MARK_BLIND, "О", "B");
+    mark(bits & AFF_BLIND, "О", "B");
     mark(bits & MARK_PLAGUE, "Б", "D");
     mark(bits & MARK_POISON, "Я", "P");
-    mark(bits & MARK_WEAKEN, "С", "W");
+    mark(bits & AFF_WEAKEN, "С", "W");
     if (foe->position > POS_SLEEPING) {
         mark(bits & MARK_SLOW, "М", "S");
         mark(bits & MARK_HASTE, "У", "H");
     }
-    if (bits & MARK_PARALYSIS) {
+    if (bits & AFF_PARALYSIS) {
         mark(foe->is_affected(skill_number("freezing")), "З", "F");
         mark(foe->is_affected(skill_number("petrifaction")), "Ок", "P");
     }
@@ -865,15 +853,15 @@ void expand_prompt(PromptWriter& out, const char* form, CHAR_DATA* ch)
                 out.put(room->name);
             break;
         case 'R':
-            if (room && is_immortal_viewer(ch))
+            if (room && ch->is_immortal())
                 out.put_int(room->vnum);
             break;
         case 'z':
-            if (room && room->area && is_immortal_viewer(ch))
+            if (room && room->area && ch->is_immortal())
                 out.put(room->area->name);
             break;
         case 'Z':
-            if (room && is_immortal_viewer(ch))
+            if (room && ch->is_immortal())
                 put_room_flags(out, room);
             break;
         case '-':
@@ -883,7 +871,7 @@ void expand_prompt(PromptWriter& out, const char* form, CHAR_DATA* ch)
             put_sector(out, ch, true);
             break;
         case 'd':
-            if (is_immortal_viewer(ch)) {
+            if (ch->is_immortal()) {
                 time_t now = time_t(current_time);
                 struct tm parts{};
                 localtime_r(&now, &parts);

@@ -189,12 +189,12 @@ bool NannyObj::russian() const
 
 NannyObj* create_login_nanny(DESCRIPTOR_DATA* d)
 {
-    if (d->port_kind != 0 && d->port_kind != 1) {
+    if (d->port_kind != PORT_GAME && d->port_kind != PORT_SERVICE) {
         static const char text[] = "invalid state, create_login_nanny should not be called for command handler socket";
         log_bug("%s", text);
         throw std::logic_error(text);
     }
-    if (d->port_kind == 1)
+    if (d->port_kind == PORT_SERVICE)
         return start_machine(d, [](NannyObj& n) -> NannyObj::State* { return &n.SERVICE; });
     return start_machine(d, [](NannyObj& n) -> NannyObj::State* { return &n.GREETING; });
 }

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "act_comm.h"
 #include "arguments.h"
@@ -160,6 +161,34 @@ void show_summary(NannyObj& n, Summary level)
     sayf(n, "{C>>{w Мораль: {W%s{x, этика: {W%c%s{x.\r\n", alignment, lower_char(ethos[0]), ethos + 1);
 }
 
+// The head of a creation prompt: what is asked, then what was chosen so far.
+void open_step(NannyObj& n, const char* question, Summary level)
+{
+    n.write(RULE);
+    n.write(question);
+    show_summary(n, level);
+    n.write(SEPARATOR);
+}
+
+// An answer word (English|Russian) and what choosing it sets.
+struct Choice {
+    const char* answers;
+    int value;
+};
+
+// Whether the first word of the line names one of the choices; value is set
+// from the first that it does.
+bool chosen(NannyObj& n, std::initializer_list<Choice> choices, int& value)
+{
+    for (const Choice& choice : choices) {
+        if (answer_is(n, choice.answers)) {
+            value = choice.value;
+            return true;
+        }
+    }
+    return false;
+}
+
 // Row k of the group table is group -k; 0 when there is no such group.
 int group_number(const char* name)
 {
@@ -212,6 +241,21 @@ bool rus_name_taken(const char* name)
 {
     const char* path = rus_name_path(name);
     return path && file_exists(path);
+}
+
+// The name typed, or the variant its leading digit numbers; false when there
+// is no such variant.
+bool typed_or_variant_name(NannyObj& n, char (&name)[DESCRIPTOR_DATA::COMMAND_SIZE])
+{
+    const char* typed = n.line;
+    if (isdigit(static_cast<unsigned char>(n.line[0]))) {
+        CHAR_DATA* ch = n.character();
+        typed = rus_name_variants(ch, ch->name, n.line[0] - '0', false);
+        if (!typed)
+            return false;
+    }
+    strzcpy(name, int(sizeof name), typed);
+    return true;
 }
 
 void warn_unacceptable_name(NannyObj& n)
@@ -427,15 +471,9 @@ void NannyObj::NANNY_GET_RUS_NAME::handle(NannyObj& n)
     if (n.show_help("__get_name"))
         return;
     char name[DESCRIPTOR_DATA::COMMAND_SIZE];
-    if (isdigit(static_cast<unsigned char>(n.line[0]))) {
-        const char* variant = rus_name_variants(ch, ch->name, n.line[0] - '0', false);
-        if (!variant) {
-            n.set_state(&n.SELECT_RUS_NAME);
-            return;
-        }
-        strzcpy(name, int(sizeof name), variant);
-    } else {
-        strzcpy(name, int(sizeof name), n.line);
+    if (!typed_or_variant_name(n, name)) {
+        n.set_state(&n.SELECT_RUS_NAME);
+        return;
     }
     to_name_case(name);
     const char* refusal = nullptr;
@@ -500,14 +538,13 @@ void NannyObj::NANNY_GET_LANGUAGE::handle(NannyObj& n)
 
 void NannyObj::NANNY_GET_NEW_PASSWORD::enter(NannyObj& n)
 {
-    n.write(RULE);
-    n.write("Необходимо ввести пароль для этого персонажа.\r\n"
-           "{C*{w Пароль должен содержать от 6 до 8 символов.\r\n"
-           "{C*{w Пароль должен содержать не меньше 1 цифры, 1 малой и 1 большой буквы.\r\n"
-           "{C*{w Введите '{C?{x' для получения информации по паролям.\r\n"
-           "{C*{w Введите '{C-{x' для возврата на этап выбора языка команд.\r\n");
-    show_summary(n, SUMMARY_NAMES);
-    n.write(SEPARATOR);
+    open_step(n,
+              "Необходимо ввести пароль для этого персонажа.\r\n"
+              "{C*{w Пароль должен содержать от 6 до 8 символов.\r\n"
+              "{C*{w Пароль должен содержать не меньше 1 цифры, 1 малой и 1 большой буквы.\r\n"
+              "{C*{w Введите '{C?{x' для получения информации по паролям.\r\n"
+              "{C*{w Введите '{C-{x' для возврата на этап выбора языка команд.\r\n",
+              SUMMARY_NAMES);
     n.write("Введите пароль {C>>{x ");
 }
 
@@ -529,12 +566,11 @@ void NannyObj::NANNY_GET_NEW_PASSWORD::handle(NannyObj& n)
 
 void NannyObj::NANNY_CONFIRM_NEW_PASSWORD::enter(NannyObj& n)
 {
-    n.write(RULE);
-    n.write("Необходимо подтвердить пароль.\r\n"
-           "{C*{w Введите '{C?{x' для получения информации по паролям.\r\n"
-           "{C*{w Введите '{C-{x' для возврата на предыдущий этап (для смены пароля).\r\n");
-    show_summary(n, SUMMARY_PASSWORD_TYPED);
-    n.write(SEPARATOR);
+    open_step(n,
+              "Необходимо подтвердить пароль.\r\n"
+              "{C*{w Введите '{C?{x' для получения информации по паролям.\r\n"
+              "{C*{w Введите '{C-{x' для возврата на предыдущий этап (для смены пароля).\r\n",
+              SUMMARY_PASSWORD_TYPED);
     n.write("Введите пароль повторно {C>>{x ");
 }
 
@@ -559,12 +595,11 @@ void NannyObj::NANNY_CONFIRM_NEW_PASSWORD::handle(NannyObj& n)
 
 void NannyObj::NANNY_GET_NEW_RACE::enter(NannyObj& n)
 {
-    n.write(RULE);
-    n.write("К какой расе приналежит Ваш персонаж?\r\n"
-           "{C*{w Введите '{C?{x' для получения информации по расам.\r\n"
-           "{C*{w Введите '{C-{x' для возврата на предыдущий этап (для смены пароля).\r\n");
-    show_summary(n, SUMMARY_PASSWORD);
-    n.write(SEPARATOR);
+    open_step(n,
+              "К какой расе приналежит Ваш персонаж?\r\n"
+              "{C*{w Введите '{C?{x' для получения информации по расам.\r\n"
+              "{C*{w Введите '{C-{x' для возврата на предыдущий этап (для смены пароля).\r\n",
+              SUMMARY_PASSWORD);
     char list[] = "list";
     do_showrace(n.character(), list);
     n.write("Выберите расу {C>>{x ");
@@ -598,11 +633,10 @@ void NannyObj::NANNY_GET_NEW_RACE::handle(NannyObj& n)
 
 void NannyObj::NANNY_GET_NEW_SEX::enter(NannyObj& n)
 {
-    n.write(RULE);
-    n.write("Какой пол у Вашего персонажа?\r\n"
-           "{C*{w Введите '{C-{x' для возврата на этап выбора расы.\r\n");
-    show_summary(n, SUMMARY_RACE);
-    n.write(SEPARATOR);
+    open_step(n,
+              "Какой пол у Вашего персонажа?\r\n"
+              "{C*{w Введите '{C-{x' для возврата на этап выбора расы.\r\n",
+              SUMMARY_RACE);
     n.write(n.russian() ? "Возможные варианты ответов: {Wмужской{x, {Wженский{x.\r\n"
                        : "Возможные варианты ответов: {Wmale{x, {Wfemale{x.\r\n");
     n.write("Введите пол {C>>{x ");
@@ -616,11 +650,7 @@ void NannyObj::NANNY_GET_NEW_SEX::handle(NannyObj& n)
     }
     CHAR_DATA* ch = n.character();
     int sex;
-    if (answer_is(n, "female|женский"))
-        sex = SEX_FEMALE;
-    else if (answer_is(n, "male|мужской"))
-        sex = SEX_MALE;
-    else {
+    if (!chosen(n, {{"female|женский", SEX_FEMALE}, {"male|мужской", SEX_MALE}}, sex)) {
         write_to_char("Неправильный ввод.\r\n", ch);
         n.set_state(this);
         return;
@@ -679,12 +709,11 @@ void NannyObj::NANNY_GET_NEW_CLASS::handle(NannyObj& n)
 
 void NannyObj::NANNY_GET_ALIGNMENT::enter(NannyObj& n)
 {
-    n.write(RULE);
-    n.write("Каков Ваш персонаж согласно своим моральным принципам?\r\n"
-           "{C*{w Введите '{C-{x' для возврата на этап выбора профессии (класса).\r\n"
-           "{C*{w Введите '{C?{x' для получения информации по мировоззрению.\r\n");
-    show_summary(n, SUMMARY_CLASS);
-    n.write(SEPARATOR);
+    open_step(n,
+              "Каков Ваш персонаж согласно своим моральным принципам?\r\n"
+              "{C*{w Введите '{C-{x' для возврата на этап выбора профессии (класса).\r\n"
+              "{C*{w Введите '{C?{x' для получения информации по мировоззрению.\r\n",
+              SUMMARY_CLASS);
     n.write(n.russian() ? "Возможные варианты ответов: {Wдобрый{x, {Wнейтральный{x, {Wзлой{x.\r\n"
                        : "Возможные варианты ответов: {Wgood{x, {Wneutral{x, {Wevil{x.\r\n");
     n.write("Определите мораль {C>>{x ");
@@ -705,13 +734,7 @@ void NannyObj::NANNY_GET_ALIGNMENT::handle(NannyObj& n)
     if (n.show_help("__get_alignment"))
         return;
     int alignment;
-    if (answer_is(n, "good|добрый"))
-        alignment = 500;
-    else if (answer_is(n, "evil|злой"))
-        alignment = -500;
-    else if (answer_is(n, "neutral|нейтральный"))
-        alignment = 0;
-    else {
+    if (!chosen(n, {{"good|добрый", 500}, {"evil|злой", -500}, {"neutral|нейтральный", 0}}, alignment)) {
         n.set_state(this);
         return;
     }
@@ -721,12 +744,11 @@ void NannyObj::NANNY_GET_ALIGNMENT::handle(NannyObj& n)
 
 void NannyObj::NANNY_GET_ETHOS::enter(NannyObj& n)
 {
-    n.write(RULE);
-    n.write("Каков Ваш персонаж согласно своим этическим принципам?\r\n"
-           "{C*{w Введите '{C-{x' для возврата на этап выбора характера (класса).\r\n"
-           "{C*{w Введите '{C?{x' для получения информации по этосу.\r\n");
-    show_summary(n, SUMMARY_ALIGNMENT);
-    n.write(SEPARATOR);
+    open_step(n,
+              "Каков Ваш персонаж согласно своим этическим принципам?\r\n"
+              "{C*{w Введите '{C-{x' для возврата на этап выбора характера (класса).\r\n"
+              "{C*{w Введите '{C?{x' для получения информации по этосу.\r\n",
+              SUMMARY_ALIGNMENT);
     n.write(n.russian() ? "Возможные варианты ответов: {Wзаконопослушный{x, {Wнейтральный{x, {Wхаотический{x.\r\n"
                        : "Возможные варианты ответов: {Wlawful{x, {Wneutral{x, {Wchaotic{x.\r\n");
     n.write("Определите этос {C>>{x ");
@@ -741,13 +763,7 @@ void NannyObj::NANNY_GET_ETHOS::handle(NannyObj& n)
     if (n.show_help("__get_ethos"))
         return;
     int ethos;
-    if (answer_is(n, "lawful|законопослушный"))
-        ethos = 1;
-    else if (answer_is(n, "chaotic|хаотический"))
-        ethos = 3;
-    else if (answer_is(n, "neutral|нейтральный"))
-        ethos = 2;
-    else {
+    if (!chosen(n, {{"lawful|законопослушный", 1}, {"chaotic|хаотический", 3}, {"neutral|нейтральный", 2}}, ethos)) {
         n.set_state(this);
         return;
     }
@@ -864,12 +880,11 @@ void NannyObj::NANNY_GEN_GROUPS::handle(NannyObj& n)
 void NannyObj::NANNY_PICK_WEAPON::enter(NannyObj& n)
 {
     CHAR_DATA* ch = n.character();
-    n.write(RULE);
-    n.write("Пожалуйста выберите начальное оружие.\r\n"
-           "{C*{w Введите '{C-{x' для возврата на этап выбора умений.\r\n"
-           "{C*{w Введите '{C?{x' для получения информации.\r\n");
-    show_summary(n, SUMMARY_ETHOS);
-    n.write(SEPARATOR);
+    open_step(n,
+              "Пожалуйста выберите начальное оружие.\r\n"
+              "{C*{w Введите '{C-{x' для возврата на этап выбора умений.\r\n"
+              "{C*{w Введите '{C?{x' для получения информации.\r\n",
+              SUMMARY_ETHOS);
     n.write("Возможные варианты ответов:\r\n{W");
     const char* joint = "";
     for (const FLAG_ROW* row = weapon_class_table.rows; row->name; ++row) {
@@ -963,15 +978,9 @@ void NannyObj::NANNY_RUS_RENAME::handle(NannyObj& n)
     if (n.show_help("__get_name"))
         return;
     char name[DESCRIPTOR_DATA::COMMAND_SIZE];
-    if (isdigit(static_cast<unsigned char>(n.line[0]))) {
-        const char* variant = rus_name_variants(ch, ch->name, n.line[0] - '0', false);
-        if (!variant) {
-            n.set_state(this);
-            return;
-        }
-        strzcpy(name, int(sizeof name), variant);
-    } else {
-        strzcpy(name, int(sizeof name), n.line);
+    if (!typed_or_variant_name(n, name)) {
+        n.set_state(this);
+        return;
     }
     if (is_latin(static_cast<unsigned char>(name[0]))) {
         n.write("Русское имя, а не английское.\r\n");

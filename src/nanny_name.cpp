@@ -145,12 +145,11 @@ void NannyObj::NANNY_GET_CODEPAGE::handle(NannyObj& n)
 void NannyObj::NANNY_GET_NAME::enter(NannyObj& n)
 {
     if (mud.test_server || (mud_state & MUD_NEWBIELOCK))
-        write_to_desc("Введите имя Вашего персонажа: ", n.connection);
+        n.write("Введите имя Вашего персонажа: ");
     else if (n.transliterating())
-        write_to_desc("Введите имя Вашего персонажа (\"{Wcreate{x\" для создания нового): ", n.connection);
+        n.write("Введите имя Вашего персонажа (\"{Wcreate{x\" для создания нового): ");
     else
-        write_to_desc("Введите имя Вашего персонажа (\"{Wcreate{x\" или \"{Wсоздать{x\" для создания нового): ",
-                      n.connection);
+        n.write("Введите имя Вашего персонажа (\"{Wcreate{x\" или \"{Wсоздать{x\" для создания нового): ");
 }
 
 void NannyObj::NANNY_GET_NAME::handle(NannyObj& n)

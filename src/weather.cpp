@@ -15,7 +15,6 @@
 #include "profiler.h"
 #include "random.h"
 #include "service_standins.h"
-#include "stats.h"
 #include "std/vector.h"
 #include "util.h"
 
@@ -213,8 +212,7 @@ void change_weather(CLIMATE_DATA& c, const Calendar& local)
     if (r <= 7) {
         if (c.sunlight == SUN_RISE || c.sunlight == SUN_SET)
             c.wind_force /= 2;
-        const int hour = c.local_hour();
-        if (hour == 0 || hour == 12)
+        if (local.hour == 0 || local.hour == 12)
             c.wind_force *= 2;
     }
     switch (r) {
@@ -303,7 +301,6 @@ void climate_hour(CLIMATE_DATA& c)
     const int old_sky = c.sky;
     const int old_temperature = c.temperature;
     const int old_sun = c.sunlight;
-    const int hour = c.local_hour();
     const Calendar local = local_calendar(c);
     move_sun(c, local);
     if (c.has_weather)
@@ -314,7 +311,7 @@ void climate_hour(CLIMATE_DATA& c)
     std::string time_text;
     bool sun_text = false;
     char line[256];
-    if (hour == 0) {
+    if (local.hour == 0) {
         if (local.day == 0 && local.month == 0) {
             time_text = new_year_text(year_names[local.year]);
         } else if (local.day == 0) {
@@ -625,11 +622,10 @@ void time_command(CHAR_DATA* ch)
                   month_names[local.month], year_names[local.year], generation_names[local.generation],
                   century_names[local.century]);
 
-    if (ch->in_room && !(ch->in_room->room_flags & ROOM_INDOORS) && c.has_weather &&
-        !(ch->affected_by & int64_t(AFF_BLIND)) && ch->position > POS_SLEEPING)
+    if (c.has_weather && sees_the_sky(ch))
         show_sun(ch, c);
 
-    if (trust_level(ch) >= LEVEL_IMMORTAL) {
+    if (ch->is_immortal()) {
         write_to_char("============ IMMORTAL INFO ============\r\n", ch);
         show_date(ch, "Ostrand Date: ", calendar_of(weather_info.hours));
         show_date(ch, "Local Date:    ", local);
@@ -683,7 +679,7 @@ void weather_command(CHAR_DATA* ch)
                       letter[0], letter[1], letter[2], letter[3], letter[4], letter[5]);
     }
 
-    if (trust_level(ch) >= LEVEL_IMMORTAL) {
+    if (ch->is_immortal()) {
         write_to_char("============ IMMORTAL INFO ============\r\n", ch);
         print_to_char(ch, "Температура %d гр. по цельсию.\r\n", c.temperature);
         print_to_char(ch, "Влажность %d%%, состояние %d.\r\n", c.cloudiness / 10, c.sky);

@@ -11,6 +11,7 @@
 #include "skills.h"
 #include "stats.h"
 #include "strutil.h"
+#include "util.h"
 
 #include "services.h"
 
@@ -28,12 +29,6 @@
 #include <string>
 
 namespace {
-
-void set_text(char*& field, const char* text)
-{
-    release_string(field);
-    field = dup_string(text);
-}
 
 // ---------------------------------------------------------------------------
 // word_list_update
@@ -179,7 +174,7 @@ protected:
     {
         // A wolf of one name, so that players can name it back.
         wolf = w.add_mobile(w.wolf_proto, w.glade);
-        set_text(wolf->name, "Wolf");
+        replace_string(wolf->name, "Wolf");
     }
 
     CHAR_DATA* player(const char* name)
@@ -248,8 +243,8 @@ TEST_F(RememberTest, ForgettingAllClearsBothDirections)
     remember(w.ivan, "Oleg");
     remember(petr, "Ivan");
     // A stale name with nothing behind it on Maria's side.
-    set_text(w.maria->remember, "Ivan Oleg");
-    set_text(wolf->remember, "Ivan");
+    replace_string(w.maria->remember, "Ivan Oleg");
+    replace_string(wolf->remember, "Ivan");
 
     forget_all(w.ivan);
 
@@ -271,7 +266,7 @@ TEST_F(RememberTest, DeathClearsTheVictimsMemoryAndTheKillersGrudge)
     remember(w.maria, "Ivan");
     remember(w.ivan, "Maria");
     remember(oleg, "Maria");
-    set_text(wolf->remember, "Maria");
+    replace_string(wolf->remember, "Maria");
     w.maria->pcdata->remembered_by = "Wolf Oleg Ivan";
 
     LoadedPlayer victim;
@@ -327,7 +322,7 @@ TEST_F(RememberTest, OfflinePlayersAreLoadedChangedAndSaved)
     saving_switch()->enabled = true;
     write_file(players / "Petr", "#PLAYER\nName Petr~\nRemember Ivan Oleg~\nRememberBy Ivan~\nEnd\n\n#END\n");
     w.ivan->pcdata->remembered_by = "Petr";
-    set_text(w.ivan->remember, "Petr");
+    replace_string(w.ivan->remember, "Petr");
 
     forget_all(w.ivan);
 

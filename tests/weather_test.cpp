@@ -18,6 +18,7 @@
 #include "support/log_capture.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
+#include "util.h"
 #include "weather.h"
 
 namespace {
@@ -28,20 +29,6 @@ constexpr int MONTH = 24 * 35;
 constexpr int YEAR = MONTH * 17;
 constexpr int GENERATION = YEAR * 12;
 constexpr int CENTURY = GENERATION * 12;
-
-// The text as a player without colour reads it.
-std::string plain(const char* text)
-{
-    std::string out;
-    for (const char* p = text; *p; ++p) {
-        if (*p == '{' && p[1]) {
-            ++p;
-            continue;
-        }
-        out += *p;
-    }
-    return out;
-}
 
 class WeatherTest : public ::testing::Test {
 protected:
@@ -648,8 +635,9 @@ TEST_F(WeatherTest, HourlyAnnouncementsReachThePlayersUnderTheSky)
             out.take(ch);
 
         weather_info.update(1);
-        const std::string all = plain(c.to_all);
-        const std::string seen = all + plain(c.to_sky);
+        // As a player without colour reads them.
+        const std::string all = strip_colour_codes(c.to_all);
+        const std::string seen = all + strip_colour_codes(c.to_sky);
         EXPECT_EQ(out.take(walker), seen);
         EXPECT_EQ(out.take(sleeper), all);
         EXPECT_EQ(out.take(inside), all);
@@ -702,7 +690,7 @@ TEST_F(WeatherTest, SkyChangesAreToldByWhatTheyBecome)
         sky->winter = sky->summer = c.season;
         out.take(walker);
         weather_info.update(1);
-        EXPECT_EQ(out.take(walker), plain(c.said));
+        EXPECT_EQ(out.take(walker), std::string(strip_colour_codes(c.said)));
     }
 
     // A storm in a strong wind.
@@ -727,7 +715,7 @@ TEST_F(WeatherTest, SkyChangesAreToldByWhatTheyBecome)
         sky->winter = sky->summer = storm.season;
         out.take(walker);
         weather_info.update(1);
-        EXPECT_EQ(out.take(walker), plain(storm.said));
+        EXPECT_EQ(out.take(walker), std::string(strip_colour_codes(storm.said)));
     }
 }
 
