@@ -39,7 +39,7 @@ struct Specialisation {
 };
 constexpr Specialisation specialisations[] = {
     {int64_t(1) << 36, 'K'}, // knight
-    {int64_t(1) << 37, 'W'}, // wizard
+    {ACT_WIZARD, 'W'},       // wizard
     {int64_t(1) << 38, 'J'}, // ninja
     {int64_t(1) << 34, 'N'}, // necromancer
     {int64_t(1) << 35, 'P'}, // paladin
