@@ -35,7 +35,7 @@ bool secret_is_command(const NannyObj& n, char command)
 
 uint32_t connection_address(const NannyObj& n)
 {
-    return parse_ip_address(n.connection->ip ? n.connection->ip : "");
+    return parse_ip_address(n.connection->ip);
 }
 
 const char* player_directory()
