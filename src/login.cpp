@@ -937,14 +937,23 @@ bool LOGIN_DATA::rename(const char* new_name, int new_id)
 
 bool LOGIN_DATA::remove_multi(CHAR_DATA* ch)
 {
-    if (!multi_of(ch))
+    if (!ch)
+        return multi_of(ch) != nullptr;
+    return remove_multi(int(ch->id), ch->name);
+}
+
+bool LOGIN_DATA::remove_multi(int multi_id, const char* multi_name)
+{
+    if (!find_multi(multi_id)) {
+        log_bug("Multis %s not found in account %s.", multi_name ? multi_name : "", name.c_str());
         return false;
+    }
     for (unsigned i = 0; i < multis.size(); ++i)
-        if (multis[i].id == int(ch->id)) {
+        if (multis[i].id == multi_id) {
             multis.remove(i, 1);
             break;
         }
-    if (text_differs(name.c_str(), ch->name))
+    if (text_differs(name.c_str(), multi_name))
         return save();
     if (!multis.empty()) {
         const LoginMulti next = multis[0];

@@ -72,6 +72,8 @@ struct LOGIN_DATA {
     // Removes the character; an account named after it is renamed to the
     // next multi, or its file deleted with the last one.
     bool remove_multi(CHAR_DATA* ch);
+    // The same for a character known only by its id and English name.
+    bool remove_multi(int multi_id, const char* multi_name);
     // Saved under the new name, the old file deleted, player files relinked.
     bool rename(const char* new_name, int new_id);
     // After the character was renamed.

@@ -39,7 +39,7 @@ struct Specialisation {
 };
 constexpr Specialisation specialisations[] = {
     {int64_t(1) << 36, 'K'}, // knight
-    {int64_t(1) << 37, 'W'}, // wizard
+    {ACT_WIZARD, 'W'},       // wizard
     {int64_t(1) << 38, 'J'}, // ninja
     {int64_t(1) << 34, 'N'}, // necromancer
     {int64_t(1) << 35, 'P'}, // paladin
@@ -433,11 +433,6 @@ const TextTemplate& list_form(bool immortal)
     return immortal ? immortal_form : player_form;
 }
 
-const char* dotted(char (&buffer)[16], uint32_t address)
-{
-    return ip_to_text(buffer, address);
-}
-
 // History records by their last use, oldest first.
 Vector<const IpRecord*> records_by_last_use(const IpHistory& history)
 {
@@ -465,8 +460,24 @@ void append_current_address(std::string& out, uint32_t address)
 {
     char ip[16];
     char line[64];
-    snprintf(line, sizeof line, "Нынешний адрес: {W%s{w\r\n", dotted(ip, address));
+    snprintf(line, sizeof line, "Нынешний адрес: {W%s{w\r\n", ip_to_text(ip, address));
     out += line;
+}
+
+// A history view: the title with the account's name, a line a record by
+// its last use (oldest first), then the current address.
+template <typename F>
+void show_history_view(CHAR_DATA* viewer, const LOGIN_DATA& account, const char* title, F line_of)
+{
+    if (!viewer)
+        return;
+    std::string out = title;
+    out += account.name.c_str();
+    out += "{w:\r\n";
+    for (const IpRecord* r : records_by_last_use(account.history))
+        out += line_of(*r);
+    append_current_address(out, account.this_ip);
+    write_to_char(out.c_str(), viewer);
 }
 
 } // namespace
@@ -543,10 +554,10 @@ void LOGIN_DATA::show_access_rules(CHAR_DATA* viewer) const
         else if (min_ip[i] == 0 && max_ip[i] == 0xFFFFFFFF)
             snprintf(line, sizeof line, "Правило %d:\t{GВсе адреса разрешены.{w\r\n", rule);
         else if (min_ip[i] == max_ip[i])
-            snprintf(line, sizeof line, "Правило %d:\tРазрешён адрес {W%s{w\r\n", rule, dotted(low, min_ip[i]));
+            snprintf(line, sizeof line, "Правило %d:\tРазрешён адрес {W%s{w\r\n", rule, ip_to_text(low, min_ip[i]));
         else
             snprintf(line, sizeof line, "Правило %d:\tРазрешены адреса от {W%s{w до {W%s{w\r\n", rule,
-                     dotted(low, min_ip[i]), dotted(high, max_ip[i]));
+                     ip_to_text(low, min_ip[i]), ip_to_text(high, max_ip[i]));
         out += line;
     }
     append_current_address(out, this_ip);
@@ -555,45 +566,31 @@ void LOGIN_DATA::show_access_rules(CHAR_DATA* viewer) const
 
 void LOGIN_DATA::show_history(CHAR_DATA* viewer) const
 {
-    if (!viewer)
-        return;
-    std::string out = "История игры для группы персонажей {W";
-    out += name.c_str();
-    out += "{w:\r\n";
-    for (const IpRecord* r : records_by_last_use(history)) {
+    show_history_view(viewer, *this, "История игры для группы персонажей {W", [](const IpRecord& r) {
         char low[16], high[16], last[16];
-        const std::string first_use = time_text(r->first);
-        const std::string last_use = time_text(r->last);
+        const std::string first_use = time_text(r.first);
+        const std::string last_use = time_text(r.last);
         char line[2048];
         snprintf(line, sizeof line,
                  "Домен: {W%s{w (последний: {W%s{w)\r\n IP: {W%s - %s{w (последний: {W%s{w)\r\n"
                  " Применялся с {W%s{w по {W%s{w\r\n Наиграно часов: {W%.2f{w\r\n",
-                 domain_of(*r), r->host.c_str(), dotted(low, r->ip & r->mask), dotted(high, r->ip | ~r->mask),
-                 dotted(last, r->ip), first_use.c_str(), last_use.c_str(), double(r->total) / 3600);
-        out += line;
-    }
-    append_current_address(out, this_ip);
-    write_to_char(out.c_str(), viewer);
+                 domain_of(r), r.host.c_str(), ip_to_text(low, r.ip & r.mask), ip_to_text(high, r.ip | ~r.mask),
+                 ip_to_text(last, r.ip), first_use.c_str(), last_use.c_str(), double(r.total) / 3600);
+        return std::string(line);
+    });
 }
 
 void LOGIN_DATA::show_history_brief(CHAR_DATA* viewer) const
 {
-    if (!viewer)
-        return;
-    std::string out = "Краткая история игры для группы персонажей {W";
-    out += name.c_str();
-    out += "{w:\r\n";
-    for (const IpRecord* r : records_by_last_use(history)) {
+    show_history_view(viewer, *this, "Краткая история игры для группы персонажей {W", [](const IpRecord& r) {
         char last[16];
-        const std::string last_use = time_text(r->last);
+        const std::string last_use = time_text(r.last);
         char line[1024];
         snprintf(line, sizeof line, "До: {W%s{w Часов: {W%8.2f{w IP: {W%-15s{w Домен: {W%s{w\r\n",
-                 last_use.size() > 4 ? last_use.c_str() + 4 : "", double(r->total) / 3600, dotted(last, r->ip),
-                 domain_of(*r));
-        out += line;
-    }
-    append_current_address(out, this_ip);
-    write_to_char(out.c_str(), viewer);
+                 last_use.size() > 4 ? last_use.c_str() + 4 : "", double(r.total) / 3600, ip_to_text(last, r.ip),
+                 domain_of(r));
+        return std::string(line);
+    });
 }
 
 bool do_multis(CHAR_DATA* ch, char* argument)

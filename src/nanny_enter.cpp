@@ -63,18 +63,6 @@ CHAR_DATA* playing_char_by_id(int id)
     return nullptr;
 }
 
-// A character of the account is dropped from it by id: the account's own
-// rule for the namesake only needs the name and the id.
-void remove_multi_by_id(LOGIN_DATA& account, const LoginMulti& multi)
-{
-    CHAR_DATA* stand_for = char_pool().take(__FILE__, __LINE__);
-    release_string(stand_for->name);
-    stand_for->name = dup_string(multi.eng.c_str());
-    stand_for->id = unsigned(multi.id);
-    account.remove_multi(stand_for);
-    char_pool().discard(stand_for);
-}
-
 void run_tester_command(CHAR_DATA* ch, const char* notice, const char* command)
 {
     write_to_char(notice, ch);
@@ -260,7 +248,7 @@ void validate_account_links(CHAR_DATA* ch)
         wiznet_broadcast("Обнаружено нарушение целостности профиля персонажа $N. Login ссылается на Char которого "
                          "нет или он ссылается на совсем другой Login. Исправлено автоматически.",
                          ch, nullptr, WIZ_LOGINS, 0, 0);
-        remove_multi_by_id(account, multi);
+        account.remove_multi(multi.id, multi.eng.c_str());
     }
 }
 
