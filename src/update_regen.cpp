@@ -18,8 +18,6 @@
 namespace {
 
 constexpr uint64_t AFF_CURSE = 0x400;
-constexpr uint64_t AFF_POISON = 0x1000;
-constexpr uint64_t AFF_PLAGUE = 0x800000;
 constexpr uint64_t AFF_REGENERATION = 0x10000000;
 constexpr uint64_t AFF_HASTE_OR_SLOW = 0x200000 | 0x20000000;
 
