@@ -304,11 +304,6 @@ void announce_level(CHAR_DATA* ch)
     }
 }
 
-int64_t missing_to(int64_t threshold, int64_t exp)
-{
-    return threshold > exp ? threshold - exp : 0;
-}
-
 int as_int(int64_t value)
 {
     return int(std::min<int64_t>(value, INT_MAX));
@@ -455,7 +450,7 @@ int add_experience(CHAR_DATA* ch, int amount, const char* message)
     while (ch->level < LEVEL_HERO) {
         if (!(ch->pcdata->config & CONFIG_GETEXP)) {
             ch->exp = threshold - 1;
-            break;
+            return 1;
         }
         ++ch->level;
         announce_level(ch);
@@ -465,7 +460,7 @@ int add_experience(CHAR_DATA* ch, int amount, const char* message)
         if (ch->exp < threshold)
             return as_int(threshold - ch->exp);
     }
-    return ch->level < LEVEL_HERO ? as_int(missing_to(threshold, ch->exp)) : 0;
+    return 0;
 }
 
 void advance_level(CHAR_DATA* ch, bool silent)
