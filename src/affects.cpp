@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint64_t AFF_CALM = 0x400000;
 constexpr uint64_t AFF_BERSERK = 0x4000000;
 constexpr uint64_t AFF_SLOW = 0x20000000;
 

@@ -19,8 +19,6 @@ namespace {
 constexpr uint64_t AFF_TRANSFUSION = 0x4000000000;
 constexpr int64_t ROOM_LAW = 0x40000;
 constexpr int64_t AREA_NO_WEATHER = 0x20000000;
-// Idle players wait out of the world there; nothing of theirs runs.
-constexpr int ROOM_VNUM_IDLE = 2;
 constexpr int MANA_SPRING_PERIOD = 12;
 constexpr int STRONG_WIND = 5;
 

@@ -109,10 +109,14 @@ constexpr uint64_t AFF_DETECT_HIDDEN = 0x20;
 constexpr uint64_t AFF_FAERIE_FIRE = 0x100;
 constexpr uint64_t AFF_INFRARED = 0x200;
 constexpr uint64_t AFF_FARSIGHT = 0x800;
+constexpr uint64_t AFF_POISON = 0x1000;
+constexpr uint64_t AFF_SNEAK = 0x8000;
 constexpr uint64_t AFF_FLYING = 0x80000;
 constexpr uint64_t AFF_HIDE = 0x10000;
 constexpr uint64_t AFF_SLEEP = 0x20000;
 constexpr uint64_t AFF_CHARM = 0x40000;
+constexpr uint64_t AFF_CALM = 0x400000;
+constexpr uint64_t AFF_PLAGUE = 0x800000;
 constexpr uint64_t AFF_WEAKEN = 0x1000000;
 constexpr uint64_t AFF_DARK_VISION = 0x2000000;
 constexpr uint64_t AFF_MASQUERADE = 0x40000000;
@@ -437,6 +441,8 @@ constexpr uint64_t CONFIG_DEFAULT = 0x2A60099C29EBDAE2;
 
 // Vnums the world keeps.
 constexpr int ROOM_VNUM_LIMBO = 1;
+// Idle players wait out of the world there; nothing of theirs runs.
+constexpr int ROOM_VNUM_IDLE = 2;
 constexpr int ROOM_VNUM_TEMPLE = 3001;
 constexpr int ROOM_VNUM_ALTAR = 3054;
 constexpr int OBJ_VNUM_SILVER_ONE = 1;

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int64_t AFF_SNEAK = 0x8000;
-
 // The rider and the mount of the link ch belongs to; false when it has none.
 bool find_pair(CHAR_DATA* ch, CHAR_DATA*& rider, CHAR_DATA*& mount)
 {

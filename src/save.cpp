@@ -48,8 +48,6 @@ constexpr uint64_t CONFIG_FIRST_IP_FROM_CONNECTION = uint64_t(1) << 41;
 constexpr uint64_t CONFIG_RUSFLAGLANG = uint64_t(1) << 53;
 constexpr uint64_t CONFIG_CAN_GIVE = uint64_t(1) << 54;
 constexpr int64_t COMM_NONEWBIE = 0x40000;
-constexpr uint64_t AFF_POISON = 0x1000;
-constexpr uint64_t AFF_PLAGUE = 0x800000;
 
 // Leaves the crash-context section on every way out.
 class CoreSection {

@@ -31,19 +31,17 @@
 #include "skills.h"
 #include "stats.h"
 #include "util.h"
+#include "wear.h"
 #include "wiznet.h"
 
 namespace {
 
-constexpr int ROOM_VNUM_LIMBO_ROOM = 2;
 constexpr int LIMBO_AFTER_PULSES = 2399;
 constexpr int QUIT_AFTER_PULSES = 4799;
 constexpr int WAITING_SECONDS = 120;
 constexpr int DRUNK_LIMIT = 20;
 constexpr int AREA_MINUTES_CAP = 4000000;
 
-constexpr int64_t AFF_POISON = 0x1000;
-constexpr int64_t AFF_PLAGUE = 0x800000;
 constexpr int64_t AFF_FANCY = 0x80000000;
 constexpr uint64_t CONFIG_GETEXP = 0x1000000;
 constexpr int64_t PLR_FULL_REMORT = 0x20000000;
@@ -76,12 +74,12 @@ int table_at(const int (&table)[26], int value)
 
 ROOM_INDEX_DATA* limbo_room()
 {
-    return get_room_index(ROOM_VNUM_LIMBO_ROOM);
+    return get_room_index(ROOM_VNUM_IDLE);
 }
 
 bool in_limbo(const CHAR_DATA* ch)
 {
-    return ch->in_room && ch->in_room->vnum == ROOM_VNUM_LIMBO_ROOM;
+    return ch->in_room && ch->in_room->vnum == ROOM_VNUM_IDLE;
 }
 
 bool gone(const CHAR_DATA* ch)
@@ -185,10 +183,8 @@ bool tick_character(CHAR_DATA* ch)
 
 OBJ_DATA* held_light(CHAR_DATA* ch)
 {
-    for (OBJ_DATA* obj = ch->carrying; obj && obj->wear_loc != WEAR_NONE; obj = obj->next_content)
-        if (obj->wear_loc == WEAR_LIGHT)
-            return obj->item_type == ITEM_LIGHT && obj->value[2] > 0 ? obj : nullptr;
-    return nullptr;
+    OBJ_DATA* obj = worn_object(ch, WEAR_LIGHT);
+    return obj && obj->item_type == ITEM_LIGHT && obj->value[2] > 0 ? obj : nullptr;
 }
 
 void burn_light(CHAR_DATA* ch)
@@ -306,11 +302,6 @@ void announce_level(CHAR_DATA* ch)
         if (player->valid && player->in_room)
             act(player, nullptr, ch, TO_CHAR | TO_SELF, POS_DEAD, "%s", cheer);
     }
-}
-
-int64_t missing_to(int64_t threshold, int64_t exp)
-{
-    return threshold > exp ? threshold - exp : 0;
 }
 
 int as_int(int64_t value)
@@ -459,7 +450,7 @@ int add_experience(CHAR_DATA* ch, int amount, const char* message)
     while (ch->level < LEVEL_HERO) {
         if (!(ch->pcdata->config & CONFIG_GETEXP)) {
             ch->exp = threshold - 1;
-            break;
+            return 1;
         }
         ++ch->level;
         announce_level(ch);
@@ -469,7 +460,7 @@ int add_experience(CHAR_DATA* ch, int amount, const char* message)
         if (ch->exp < threshold)
             return as_int(threshold - ch->exp);
     }
-    return ch->level < LEVEL_HERO ? as_int(missing_to(threshold, ch->exp)) : 0;
+    return 0;
 }
 
 void advance_level(CHAR_DATA* ch, bool silent)

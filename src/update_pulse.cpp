@@ -15,16 +15,17 @@
 #include "luavm.h"
 #include "movement.h"
 #include "mem.h"
+#include "objects.h"
 #include "periodic_standins.h"
 #include "profiler.h"
 #include "random.h"
 #include "service_standins.h"
+#include "strutil.h"
 #include "util.h"
 #include "visibility.h"
+#include "wear.h"
 
 namespace {
-
-constexpr int ROOM_VNUM_IDLE = 2; // the limbo idle players wait in; nothing there acts
 
 constexpr int64_t ACT_SENTINEL = 0x2;
 constexpr int64_t ACT_SCAVENGER = 0x4;
@@ -37,8 +38,6 @@ constexpr int64_t ACT_UPDATE_ALWAYS = 0x10000000;
 constexpr int64_t ACT_HUNTER = 0x40000000;
 constexpr int64_t CHR_ANGRY = 0x100;
 
-constexpr uint64_t AFF_SNEAK = 0x8000;
-constexpr uint64_t AFF_CALM = 0x400000;
 constexpr uint64_t AFF_BEASTSPITE = 0x2000000000;
 
 // A victim's protections against aggression and what overrides them.
@@ -84,17 +83,8 @@ bool has_handlers(const Event* events, const char* event)
         return false;
     const size_t length = strlen(event);
     for (const String& line : events->lines) {
-        const char* text = line.c_str();
-        while (is_blank(*text))
-            ++text;
-        char word[64];
-        size_t n = 0;
-        while (text[n] && !is_blank(text[n]) && n + 1 < sizeof word) {
-            word[n] = text[n];
-            ++n;
-        }
-        word[n] = '\0';
-        if (n == length && !text_differs(word, event))
+        const char* text = skip_blanks(line.c_str());
+        if (!prefix_differs(event, text) && (!text[length] || is_blank(text[length])))
             return true;
     }
     return false;
@@ -113,9 +103,8 @@ bool alive(CHAR_DATA* ch)
 // Whether the mobile is in a state to start a fight on its own.
 bool may_turn_aggressive(CHAR_DATA* mob)
 {
-    if (!mob->is_npc() || mob->fighting || mob->wait != 0 || (is_charmed(mob) && mob->master) || mob->hunting)
-        return false;
-    if (is_charmed(mob) || mob->position < POS_RESTING)
+    if (!mob->is_npc() || mob->fighting || mob->wait != 0 || mob->hunting || is_charmed(mob) ||
+        mob->position < POS_RESTING)
         return false;
     if (random_bits(1) != 0)
         return false;
@@ -216,11 +205,7 @@ void scavenge(CHAR_DATA* mob)
     if (!mob->valid || !obj->valid || obj->carried_by != mob)
         return;
     const bool weapon = obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON;
-    bool wields = false;
-    for (OBJ_DATA* worn = mob->carrying; worn; worn = worn->next_content)
-        if (worn->wear_loc == WEAR_WIELD)
-            wields = true;
-    if (weapon && obj->level <= mob->level && !wields)
+    if (weapon && obj->level <= mob->level && !worn_object(mob, WEAR_WIELD))
         obj->wear_on_carrier(false);
 }
 
@@ -259,7 +244,7 @@ void update_mobile(CHAR_DATA* mob)
     AREA_DATA* area = mob->in_room->area;
     if (!(area && area->player_count > 0) && !(mob->act & ACT_UPDATE_ALWAYS))
         return;
-    if (mob->prototype && mob->prototype->shop)
+    if (is_shopkeeper(mob))
         gain_wealth(mob);
     if (mob->position != POS_STANDING)
         return;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "act.h"
+#include "affects.h"
 #include "comm.h"
 #include "iterator_stack.h"
 #include "mem.h"
@@ -18,16 +19,13 @@
 namespace {
 
 constexpr uint64_t AFF_CURSE = 0x400;
-constexpr uint64_t AFF_POISON = 0x1000;
-constexpr uint64_t AFF_PLAGUE = 0x800000;
 constexpr uint64_t AFF_REGENERATION = 0x10000000;
 constexpr uint64_t AFF_HASTE_OR_SLOW = 0x200000 | 0x20000000;
 
 // A mobile that has not fought for this long is restored.
 constexpr int REST_AFTER_SECONDS = 300;
-// One regeneration covers this many pulses of a tick of 240.
+// One regeneration covers this many pulses of a tick.
 constexpr int REGENERATION_PULSES = 12;
-constexpr int PULSES_PER_TICK = 240;
 
 bool affected(CHAR_DATA* ch, uint64_t bits)
 {

@@ -29,7 +29,6 @@ constexpr int64_t ACT_NOPURGE = 0x200000;
 constexpr int64_t ACT_OUTDOORS = 0x400000;
 constexpr int64_t ACT_INDOORS = 0x1000000;
 constexpr int64_t CHR_ANGRY = 0x100;
-constexpr uint64_t AFF_SNEAK = 0x8000;
 constexpr uint64_t AFF_BEASTSPITE = 0x2000000000;
 
 constexpr int DIR_NORTH = 0;

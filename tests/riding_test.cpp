@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int64_t AFF_SNEAK = 0x8000;
-
 std::vector<int>* casts = nullptr;
 
 class RidingTest : public ::testing::Test {
