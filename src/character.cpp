@@ -48,10 +48,6 @@ constexpr int IMMORTAL_TRUST = 101;
 constexpr int NEWBIE_HOURS = 300;
 constexpr int SECONDS_PER_YEAR = 864000;
 
-// The limbo room and the waiting room; their areas pause hunger and thirst.
-constexpr int ROOM_VNUM_LIMBO_ROOM = 2;
-constexpr int ROOM_VNUM_WAITING = 90;
-
 std::vector<unsigned>& damned_ids()
 {
     static std::vector<unsigned> ids;
@@ -105,7 +101,7 @@ int take_off_all(CHAR_DATA* ch, const std::vector<OBJ_DATA*>& objects)
 // The limbo and the waiting areas pause hunger and thirst.
 bool in_resting_area(const AREA_DATA* area)
 {
-    for (int vnum : {ROOM_VNUM_LIMBO_ROOM, ROOM_VNUM_WAITING}) {
+    for (int vnum : {ROOM_VNUM_IDLE, ROOM_VNUM_WAITING}) {
         ROOM_INDEX_DATA* room = get_room_index(vnum);
         if (room && room->area == area)
             return true;

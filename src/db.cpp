@@ -48,8 +48,6 @@ void note_boot_step(const char* step)
 
 namespace {
 
-constexpr int ROOM_VNUM_LIMBO = 2;
-constexpr int ROOM_VNUM_WAITING = 90;
 constexpr int ROOM_VNUM_WAITING_PETS = 93;
 constexpr int ROOM_VNUM_TEMPLE = 3001;
 constexpr int ROOM_VNUM_ALTAR = 3054;
@@ -157,7 +155,7 @@ void find_arena_template()
 void find_limbo_and_waiting_areas()
 {
     note_boot_step("limbo and waiting areas");
-    ROOM_INDEX_DATA* limbo = get_room_index(ROOM_VNUM_LIMBO);
+    ROOM_INDEX_DATA* limbo = get_room_index(ROOM_VNUM_IDLE);
     ROOM_INDEX_DATA* waiting = get_room_index(ROOM_VNUM_WAITING);
     limbo_area = limbo ? limbo->area : nullptr;
     waiting_area = waiting ? waiting->area : nullptr;

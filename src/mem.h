@@ -443,6 +443,8 @@ constexpr uint64_t CONFIG_DEFAULT = 0x2A60099C29EBDAE2;
 constexpr int ROOM_VNUM_LIMBO = 1;
 // Idle players wait out of the world there; nothing of theirs runs.
 constexpr int ROOM_VNUM_IDLE = 2;
+// New and returning players may wait there before entering the world.
+constexpr int ROOM_VNUM_WAITING = 90;
 constexpr int ROOM_VNUM_TEMPLE = 3001;
 constexpr int ROOM_VNUM_ALTAR = 3054;
 constexpr int OBJ_VNUM_SILVER_ONE = 1;
