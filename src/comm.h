@@ -3,6 +3,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -71,6 +72,11 @@ extern int port_count;
 // The service and command port numbers: settings, 0 (closed) by default.
 extern int service_port_number;
 extern int command_port_number;
+// The secret that lets a command-port request run a command: a setting with
+// no built-in value; while it is empty the command port stays closed.
+extern std::string command_session_id;
+// A longer id would leave a full request no room for its '$' and command.
+constexpr size_t MAX_COMMAND_SESSION_ID = 1010;
 // Delay after a failed bind, in microseconds (tests shorten it).
 extern uint64_t bind_retry_delay;
 // In a save-only run a busy game port is tried once and skipped.

@@ -13,6 +13,7 @@ PortRecord port_table[MAX_PORT_RECORDS];
 int port_count;
 int service_port_number;
 int command_port_number;
+std::string command_session_id;
 uint64_t bind_retry_delay = 3000000;
 bool bind_retry_forever = true;
 bool bind_failure_reported;
@@ -139,7 +140,11 @@ int open_ports()
         if (service_port_number == 0 || command_port_number == 0)
             fatal_exit(ONLY_ONE_LOCAL_PORT);
         open_local_port("service", service_port_number, PORT_SERVICE);
-        open_local_port("command", command_port_number, PORT_COMMAND);
+        if (command_session_id.empty())
+            fprintf(stderr, "Command port on localhost:%d stays closed: no CommandSessionId is configured.\n",
+                    command_port_number);
+        else
+            open_local_port("command", command_port_number, PORT_COMMAND);
     }
 
     // A save-only run writes its files without players.

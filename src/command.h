@@ -1,4 +1,5 @@
-// The local command port: one-line requests from a companion process.
+// The local command port: one-line requests from a companion process on
+// the same machine, each answered once before its socket is closed.
 #pragma once
 
 struct SocketSet;

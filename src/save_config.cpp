@@ -1,14 +1,17 @@
-// The operator's configuration file: directories, main file names and the
-// server-state flags it may switch on at boot.
+// The operator's configuration file: directories, main file names, the
+// server-state flags it may switch on at boot and the local ports.
 #include "save.h"
 
+#include "comm.h"
 #include "fread.h"
 #include "memory/clsmanager.h"
 #include "mudstate.h"
 #include "paths.h"
 #include "util.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -43,6 +46,50 @@ void store_path(int slot, const char* value)
     }
 }
 
+// The first word of the rest of the key's line; the line is consumed. A
+// key without a value on its own line never takes the next line's key.
+std::string value_word(FILE* fp)
+{
+    std::string line;
+    for (int ch = fread_char(fp); ch != '\n' && ch != EOF; ch = fread_char(fp))
+        line += char(ch);
+    const size_t start = line.find_first_not_of(" \t\r");
+    if (start == std::string::npos)
+        return std::string();
+    return line.substr(start, line.find_first_of(" \t\r", start) - start);
+}
+
+// The local ports: a number from 1 to 65535; anything else leaves the port
+// closed.
+int read_port_number(FILE* fp, const char* key)
+{
+    const std::string word = value_word(fp);
+    char* end = nullptr;
+    const long number = strtol(word.c_str(), &end, 10);
+    if (word.empty() || *end || number < 1 || number > 65535) {
+        log_bug("read_config: %s needs a port number from 1 to 65535.", key);
+        return 0;
+    }
+    return int(number);
+}
+
+// The command-session id is a secret: it is never logged, and one that
+// could not stand before the '$' of a request leaves the command port
+// closed.
+void read_session_id(FILE* fp)
+{
+    std::string word = value_word(fp);
+    bool usable = !word.empty() && word.size() <= MAX_COMMAND_SESSION_ID;
+    for (char c : word)
+        if (static_cast<unsigned char>(c) < ' ' || c == '$')
+            usable = false;
+    if (usable)
+        command_session_id = word;
+    else
+        log_bug("read_config: CommandSessionId is not usable; the command port stays closed.");
+    std::fill(word.begin(), word.end(), '\0');
+}
+
 // True when the stream holds nothing but blanks from here on.
 bool at_end(FILE* fp)
 {
@@ -56,6 +103,9 @@ bool at_end(FILE* fp)
 void read_config()
 {
     set_default_paths();
+    service_port_number = 0;
+    command_port_number = 0;
+    command_session_id.clear();
     FILE* fp = fopen(mud.path[PATH_CONFIG_FILE], "r");
     if (!fp)
         return;
@@ -87,6 +137,14 @@ void read_config()
         if (match) {
             fread_skip_line(fp);
             mud_state |= match->flag;
+            continue;
+        }
+        if (strcmp(word, "ServicePort") == 0 || strcmp(word, "CommandPort") == 0) {
+            (word[0] == 'S' ? service_port_number : command_port_number) = read_port_number(fp, word);
+            continue;
+        }
+        if (strcmp(word, "CommandSessionId") == 0) {
+            read_session_id(fp);
             continue;
         }
         log_bug("read_config: string %s is unknown.", word);

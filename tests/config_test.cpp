@@ -1,5 +1,6 @@
 #include "save.h"
 
+#include "comm.h"
 #include "mudstate.h"
 #include "paths.h"
 
@@ -79,5 +80,79 @@ TEST_P(Config, ReadsKeysOverTheDefaults)
 
 INSTANTIATE_TEST_SUITE_P(ReadConfig, Config, testing::ValuesIn(config_cases),
                          [](const testing::TestParamInfo<ConfigCase>& info) { return std::string(info.param.name); });
+
+// The local ports and the command-session id. The id is a secret: no case
+// may show it in the log.
+struct LocalPortCase {
+    const char* name;
+    const char* content;
+    int service;
+    int command;
+    const char* session_id;
+    const char* logged; // a bug line, or null for none
+};
+
+void PrintTo(const LocalPortCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const LocalPortCase local_port_cases[] = {
+    {"NoneConfigured", "WizLock\n", 0, 0, "", nullptr},
+    {"AllThree", "ServicePort 5100\nCommandPort 5101\nCommandSessionId s3cret_word\n", 5100, 5101, "s3cret_word",
+     nullptr},
+    {"CrLfLines", "ServicePort 5100\r\nCommandSessionId s3cret_word\r\nCommandPort 5101\r\n", 5100, 5101,
+     "s3cret_word", nullptr},
+    {"RestOfTheLineIgnored", "CommandSessionId s3cret_word and more\nCommandPort 5101 # admin\n", 0, 5101,
+     "s3cret_word", nullptr},
+    {"KeysAreExact", "commandport 5101\n", 0, 0, "", "read_config: string commandport is unknown."},
+    {"PortOutOfRange", "ServicePort 70000\n", 0, 0, "", "read_config: ServicePort needs a port number"},
+    {"PortNotANumber", "CommandPort 51x\n", 0, 0, "", "read_config: CommandPort needs a port number"},
+    // A key without its value never takes the next line's key as one.
+    {"ValueMissing", "CommandPort\nServicePort 5100\n", 5100, 0, "", "read_config: CommandPort needs a port number"},
+    {"IdMissing", "CommandSessionId\nServicePort 5100\n", 5100, 0, "",
+     "read_config: CommandSessionId is not usable; the command port stays closed."},
+    {"IdWithDollar", "CommandSessionId s3cret$word\n", 0, 0, "",
+     "read_config: CommandSessionId is not usable; the command port stays closed."},
+};
+
+class LocalPortConfig : public testing::TestWithParam<LocalPortCase> {};
+
+TEST_P(LocalPortConfig, ReadsTheLocalPortKeys)
+{
+    const LocalPortCase& c = GetParam();
+    // What an earlier boot left must not survive.
+    const int saved_service = service_port_number, saved_command = command_port_number;
+    const std::string saved_id = command_session_id;
+    service_port_number = 1;
+    command_port_number = 2;
+    command_session_id = "old_secret";
+    const int64_t saved_state = mud_state;
+    write_file("config.txt", c.content);
+
+    LogCapture log;
+    read_config();
+    std::filesystem::remove("config.txt");
+
+    EXPECT_EQ(service_port_number, c.service);
+    EXPECT_EQ(command_port_number, c.command);
+    EXPECT_EQ(command_session_id, c.session_id);
+    if (c.logged)
+        EXPECT_NE(log.text().find(std::string("MSG: ") + c.logged), std::string::npos) << log.text();
+    else
+        EXPECT_EQ(log.text(), "");
+    EXPECT_EQ(log.text().find("s3cret"), std::string::npos) << log.text();
+
+    service_port_number = saved_service;
+    command_port_number = saved_command;
+    command_session_id = saved_id;
+    mud_state = saved_state;
+    set_default_paths();
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadConfig, LocalPortConfig, testing::ValuesIn(local_port_cases),
+                         [](const testing::TestParamInfo<LocalPortCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -73,6 +73,7 @@ protected:
         port_count = 0;
         service_port_number = 0;
         command_port_number = 0;
+        command_session_id = "port_test_id";
         bind_retry_delay = 0;
         bind_retry_forever = true;
         bind_failure_reported = false;
@@ -83,6 +84,7 @@ protected:
         port_count = saved_count_;
         service_port_number = saved_service_;
         command_port_number = saved_command_;
+        command_session_id = saved_session_id_;
         bind_retry_delay = saved_delay_;
         bind_retry_forever = saved_forever_;
         bind_failure_reported = saved_reported_;
@@ -92,6 +94,7 @@ private:
     int saved_count_ = port_count;
     int saved_service_ = service_port_number;
     int saved_command_ = command_port_number;
+    std::string saved_session_id_ = command_session_id;
     uint64_t saved_delay_ = bind_retry_delay;
     bool saved_forever_ = bind_retry_forever;
     bool saved_reported_ = bind_failure_reported;
@@ -270,6 +273,21 @@ TEST_F(PortsTest, ServiceAndCommandPortsJoinTheTable)
     EXPECT_EQ(port_table[2].port, 5101);
     EXPECT_EQ(port_table[2].kind, PORT_COMMAND);
     EXPECT_EQ(fake.binds.back(), std::make_pair(htonl(INADDR_LOOPBACK), 5101));
+}
+
+TEST_F(PortsTest, WithoutSessionIdTheCommandPortStaysClosed)
+{
+    set_game_ports({5000});
+    service_port_number = 5100;
+    command_port_number = 5101;
+    command_session_id.clear();
+    CaptureStderr();
+    EXPECT_EQ(open_ports(), 1);
+    EXPECT_EQ(GetCapturedStderr(), "Trying to activate service port on localhost:5100 ... ok\n"
+                                   "Command port on localhost:5101 stays closed: no CommandSessionId is configured.\n");
+    ASSERT_EQ(port_count, 2);
+    EXPECT_EQ(port_table[1].kind, PORT_SERVICE);
+    EXPECT_EQ(fake.bind_calls, 2);
 }
 
 TEST_F(PortsTest, BusyServicePortIsTriedOnce)
