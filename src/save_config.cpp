@@ -9,7 +9,6 @@
 #include "paths.h"
 #include "util.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,7 +77,7 @@ int read_port_number(FILE* fp, const char* key)
 // closed.
 void read_session_id(FILE* fp)
 {
-    std::string word = value_word(fp);
+    const std::string word = value_word(fp);
     bool usable = !word.empty() && word.size() <= MAX_COMMAND_SESSION_ID;
     for (char c : word)
         if (static_cast<unsigned char>(c) < ' ' || c == '$')
@@ -87,7 +86,6 @@ void read_session_id(FILE* fp)
         command_session_id = word;
     else
         log_bug("read_config: CommandSessionId is not usable; the command port stays closed.");
-    std::fill(word.begin(), word.end(), '\0');
 }
 
 // True when the stream holds nothing but blanks from here on.
