@@ -8,6 +8,7 @@
 #include "mem.h"
 #include "objects.h"
 #include "paths.h"
+#include "update.h"
 #include "util.h"
 
 #include "support/files.h"
@@ -226,6 +227,19 @@ TEST_F(Containers, LifecycleOverObjectUpdatePasses)
 
     EXPECT_EQ(listing(get_contents(chest)), "3012[3011] 3013");
     EXPECT_EQ(state(), CONT_LOADED);
+}
+
+TEST_F(Containers, TheObjectUpdateDrivesTheCycle)
+{
+    get_contents(chest);
+    OBJ_DATA* torch = put_in(w.torch_proto);
+    for (int pass = 0; pass < 3; ++pass)
+        ObjUpdate();
+    EXPECT_TRUE(read_file(file()).starts_with("#V 54\r\n\r\n#O\nVnum 3013\n"));
+    EXPECT_FALSE(torch->valid);
+    EXPECT_EQ(chest->contains, nullptr);
+    EXPECT_TRUE(chest->valid);
+    EXPECT_EQ(listing(get_contents(chest)), "3013");
 }
 
 TEST_F(Containers, AnUnchangedContainerIsLetGoWithoutWriting)
