@@ -93,9 +93,6 @@ ItemGenerator& ItemGenerator::instance()
 void ItemGenerator::init(int) { note_boot_step("ItemGenerator::init"); }
 
 void ItemGenerator::add_template(int, int64_t, int) {}
-void load_all_containers() { note_boot_step("load_all_containers"); }
-void save_all_containers() { note_boot_step("save_all_containers"); }
-bool save_area_containers(AREA_DATA*, bool) { return true; }
 
 void music_load() { note_boot_step("music_load"); }
 

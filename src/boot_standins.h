@@ -78,18 +78,13 @@ void load_helpers();
 void load_testers();
 void load_criminals();
 
-// Item generator and persistent containers.
+// Item generator.
 struct ItemGenerator {
     static ItemGenerator& instance();
     void init(int value);
     // An object prototype the generator may make random items from.
     void add_template(int level, int64_t wear_flags, int vnum);
 };
-void load_all_containers();
-void save_all_containers();
-// Writes the area's loaded persistent containers (all, or the changed ones);
-// true when every file was written.
-bool save_area_containers(AREA_DATA* area, bool all);
 
 // Music, games, dungeons, spheres, the censor.
 void music_load();

@@ -14,6 +14,7 @@
 #include "fread.h"
 #include "mem.h"
 #include "newolc.h"
+#include "newolc_containers.h"
 #include "paths.h"
 #include "periodic_standins.h"
 #include "platform/clock.h"
@@ -330,7 +331,9 @@ void Boot_db()
     ItemGenerator::instance().init(35);
     clear_file_context();
     if (check_containers_at_boot) {
+        note_boot_step("load_all_containers");
         load_all_containers();
+        note_boot_step("save_all_containers");
         save_all_containers();
     }
     clear_file_context();

@@ -272,6 +272,9 @@ OBJ_DATA* create_object(OBJ_INDEX_DATA* proto, int level, bool numbered)
     obj->condition = proto->condition;
     obj->material = material_index(proto->material);
     obj->gender = proto->gender;
+    // A container of a full-save area keeps its contents under its
+    // prototype's uid.
+    obj->container_id = proto->item_type == ITEM_CONTAINER ? proto->uid : 0;
     for (int i = 0; i < 5; ++i)
         obj->value[i] = proto->value[i];
 

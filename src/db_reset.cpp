@@ -11,6 +11,7 @@
 #include "iterator_stack.h"
 #include "mem.h"
 #include "movement.h"
+#include "newolc_containers.h"
 #include "periodic_standins.h"
 #include "profiler.h"
 #include "random.h"

@@ -15,6 +15,7 @@ class SKILL_LIST;
 struct EXTRA_DESCR_DATA;
 struct FLAG_TABLE;
 struct MOB_INDEX_DATA;
+struct OBJ_DATA;
 struct OBJ_INDEX_DATA;
 struct ROOM_INDEX_DATA;
 
@@ -56,6 +57,10 @@ public:
     void put_shop(const char* key, const int* types, int count, const FLAG_TABLE& table);
     void put_hittype(int value, int default_value);
     void put_extra(const EXTRA_DESCR_DATA* list);
+
+    // The persistent container's file; a failed one is discarded and the
+    // old file stays. True when written.
+    bool put_CONTAINER(OBJ_DATA* container);
 
 protected:
     // The file's content, for writers that go through save.

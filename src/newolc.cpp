@@ -13,6 +13,7 @@
 #include "flags.h"
 #include "fout.h"
 #include "mem.h"
+#include "newolc_containers.h"
 #include "util.h"
 #include "weather.h"
 

@@ -16,6 +16,7 @@
 #include "level_stats.h"
 #include "mem.h"
 #include "mudstate.h"
+#include "newolc_containers.h"
 #include "objlimits.h"
 #include "random.h"
 #include "login.h"

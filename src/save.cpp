@@ -11,6 +11,7 @@
 #include "find.h"
 #include "fread.h"
 #include "mem.h"
+#include "newolc_containers.h"
 #include "paths.h"
 #include "platform/files.h"
 #include "russian.h"
@@ -280,7 +281,7 @@ bool playing_or_link_dead(CHAR_DATA* ch)
 
 void flush_side_tables()
 {
-    save_changed_containers();
+    save_containers();
     if (clan_member_table_changed)
         save_clan_members();
 }

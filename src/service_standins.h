@@ -227,14 +227,6 @@ struct RuneWritings {
     // Drops the writing bound to the object, if any.
     static void forget_object(OBJ_DATA* obj);
 };
-// The first object inside a container; a persistent container reads its
-// contents from its file first.
-OBJ_DATA* get_contents(OBJ_DATA* container);
-// Marks a persistent container's contents as changed; returns it.
-OBJ_DATA* mark_container_changed(OBJ_DATA* container);
-// The object update's step for a persistent container: one nobody touched
-// for a whole pass is written back when changed, else emptied.
-void update_container(OBJ_DATA* container);
 // Raises "TIMER" on the object; true when a handler took over its decay.
 bool raise_object_timer(OBJ_DATA* obj);
 // Until scripts exist tests may answer for the handlers.
@@ -433,8 +425,6 @@ struct HOME_DATA;
 extern void (*home_way_out_answer)(HOME_DATA* home, ROOM_INDEX_DATA** room, int* direction);
 // The player's bank account record written.
 void save_bank_account(CHAR_DATA* ch);
-// The persistent containers marked changed written.
-void save_changed_containers();
 // Set when the clan member table must be written.
 extern bool clan_member_table_changed;
 

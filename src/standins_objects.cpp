@@ -14,13 +14,6 @@ void raise_object_event(OBJ_DATA* obj, const char* event)
 void quest_forget_object(OBJ_DATA*) {}
 void RuneWritings::forget_object(OBJ_DATA*) {}
 
-OBJ_DATA* get_contents(OBJ_DATA* container)
-{
-    return container ? container->contains : nullptr;
-}
-OBJ_DATA* mark_container_changed(OBJ_DATA* container) { return container; }
-void update_container(OBJ_DATA*) {}
-
 bool (*object_timer_answer)(OBJ_DATA* obj) = nullptr;
 bool raise_object_timer(OBJ_DATA* obj)
 {

@@ -9,6 +9,7 @@
 #include "comm.h"
 #include "iterator_stack.h"
 #include "mem.h"
+#include "newolc_containers.h"
 #include "objects.h"
 #include "random.h"
 #include "service_standins.h"
