@@ -266,18 +266,28 @@ void show_social(const SOCIAL_DATA* social, CHAR_DATA* ch, CHAR_DATA* victim, bo
     }
 }
 
+// Code inside sees players' own selves instead of their forms.
+class TrueFormView {
+public:
+    TrueFormView() : previous_(form_view_swap(false)) {}
+    ~TrueFormView() { form_view_swap(previous_); }
+    TrueFormView(const TrueFormView&) = delete;
+    TrueFormView& operator=(const TrueFormView&) = delete;
+
+private:
+    bool previous_;
+};
+
 // The target word in the room in the social's case, then in the world;
 // immortals look through other players' forms there.
 CHAR_DATA* find_social_target(CHAR_DATA* ch, const char* word, char case_letter)
 {
     if (CHAR_DATA* here = find_char_in_room(ch, word, 0, case_letter))
         return here;
-    const bool immortal = ch->is_immortal();
-    const bool previous = immortal ? form_view_swap(false) : form_view_get();
-    CHAR_DATA* found = find_char_in_world(ch, word, 0, case_letter);
-    if (immortal)
-        form_view_swap(previous);
-    return found;
+    if (!ch->is_immortal())
+        return find_char_in_world(ch, word, 0, case_letter);
+    TrueFormView view;
+    return find_char_in_world(ch, word, 0, case_letter);
 }
 
 // Players in another room may refuse emotes from afar, or from
