@@ -605,7 +605,8 @@ void capitalise_start(char* text)
         *p = upper_char(*p);
 }
 
-// Away players keep saved messages for the replay command.
+} // namespace
+
 bool is_away(CHAR_DATA* ch)
 {
     if (is_afk(ch) || !ch->desc)
@@ -617,6 +618,8 @@ bool is_away(CHAR_DATA* ch)
         return false;
     return ch->desc->walk_text || current_time - ch->pcdata->last_fight_action < 10;
 }
+
+namespace {
 
 bool sees_object(CHAR_DATA* viewer, OBJ_DATA* obj)
 {

@@ -68,5 +68,8 @@ void act_output(CHAR_DATA* recipient, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_D
 void act_prefixed(CHAR_DATA* actor, const void* first, const void* second, int flags, const char* text);
 // Script check of a format against value types (2 STRING, 3 CHAR, 4 OBJ).
 bool check_act_arguments(int type1, int type2, int type3, const char* format);
+// Whether a player is away (AFK, without a connection, or keeping tells
+// for later): messages for it go to its replay buffer.
+bool is_away(CHAR_DATA* ch);
 // Whether player b ignores a; with a message, tells a so (b as the victim).
 bool is_blacklisted_by(CHAR_DATA* a, CHAR_DATA* b, const char* message);

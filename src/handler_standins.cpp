@@ -24,12 +24,9 @@ STAND_IN(do_memory)
 
 // Server core: the interpreter's own commands, aliases, accounts, quitting, services.
 // (do_alias and do_unalias live in alias.cpp, do_service in services.cpp,
-// do_stop in command_table.cpp.)
-STAND_IN(do_repeat)
+// do_stop in command_table.cpp, do_socials in socials.cpp, do_repeat,
+// do_commands and do_help_command in interp_commands.cpp.)
 STAND_IN(do_chase)
-STAND_IN(do_socials)
-STAND_IN(do_help_command)
-STAND_IN(do_commands)
 
 // Player commands: information, movement, objects, shops, settings.
 STAND_IN(do_north)

@@ -85,6 +85,8 @@ constexpr int64_t ACT_WIZARD = 0x2000000000;     // the wizard class
 constexpr int64_t CHR_SUPERCLASS = 0x8;
 
 // Channel (comm) bits.
+constexpr int64_t COMM_QUIET = 0x1; // hears no channels and is told nothing
+constexpr int64_t COMM_DEAF = 0x2;  // hears no tells
 constexpr int64_t COMM_NOMUSIC = 0x40;
 constexpr int64_t COMM_AFK = 0x2000000;
 constexpr int64_t COMM_HELPER = 0x4000000;
@@ -423,6 +425,7 @@ constexpr uint64_t CONFIG_OTHERSPAM = 0x8000;
 constexpr uint64_t CONFIG_SKILLSPAM = 0x10000;
 constexpr uint64_t CONFIG_CATCHTELL = 0x2000000;
 constexpr uint64_t CONFIG_SAVETELL = 0x4000000;
+constexpr uint64_t CONFIG_INVTELL = 0x8000000;           // hears those it cannot see
 constexpr uint64_t CONFIG_IGNORETWIT = 0x10000000;
 constexpr uint64_t CONFIG_AUTOREPLAY = 0x20000000; // missed messages replayed on reconnecting
 constexpr uint64_t CONFIG_IGNTRUST = 0x80000000;
@@ -434,6 +437,8 @@ constexpr uint64_t CONFIG_LINEFEED = 0x4000000000;      // extra line ends for c
 constexpr uint64_t CONFIG_MATH = 0x800000000000;        // fight figures line
 constexpr uint64_t CONFIG_RUSCMD = 0x8000000000000;     // types and reads Russian
 constexpr uint64_t CONFIG_ONELANG = 0x10000000000000;   // one command language only
+constexpr uint64_t CONFIG_NEAREMOTES = 0x400000000000000;   // no emotes from other rooms
+constexpr uint64_t CONFIG_MORPHEMOTES = 0x1000000000000000; // none from shape-shifted players there
 constexpr uint64_t CONFIG_IGNOREMANSIONS = 0x1000000000000; // exits into closed homes hidden
 constexpr uint64_t CONFIG_RUSEXITLANG = 0x2000000000000;   // exit letters in Russian
 constexpr uint64_t CONFIG_DEFAULT = 0x2A60099C29EBDAE2;
@@ -1225,6 +1230,9 @@ struct CHAR_DATA : CHAR_COMMON {
     CHAR_DATA* pet = nullptr;
     CHAR_DATA* fighting = nullptr;
     CHAR_DATA* reply = nullptr;
+    // A mobile: who addressed it with the social being performed, so that
+    // its scripts can answer; null otherwise.
+    CHAR_DATA* last_social = nullptr;
     CHAR_DATA* hunting = nullptr;
     CHAR_DATA* mount = nullptr;
     CHAR_DATA* rider = nullptr;

@@ -10,3 +10,11 @@ bool AreaEvent(const char*, ROOM_INDEX_DATA*, CHAR_DATA*, const char*, const cha
 {
     return false;
 }
+
+bool (*social_event_answer)(ROOM_INDEX_DATA*, CHAR_DATA*, const char*, CHAR_DATA*, const char*) = nullptr;
+
+bool AllEventsInRoom5(ROOM_INDEX_DATA* room, CHAR_DATA* actor, const char* social, CHAR_DATA* victim,
+                      const char* argument)
+{
+    return social_event_answer && social_event_answer(room, actor, social, victim, argument);
+}

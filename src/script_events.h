@@ -12,3 +12,11 @@ bool AllEventsInRoom2(const char* event, ROOM_INDEX_DATA* room, CHAR_DATA* actor
 // Raises the event on the area of the room; true when a handler claimed it.
 bool AreaEvent(const char* event, ROOM_INDEX_DATA* room, CHAR_DATA* actor, const char* text,
                const char* second_text_or_null);
+// Raises SOCIAL on the room and everything in it with the actor, the
+// social's English name, its target (may be null) and the argument; true
+// when a handler claimed the social.
+bool AllEventsInRoom5(ROOM_INDEX_DATA* room, CHAR_DATA* actor, const char* social, CHAR_DATA* victim,
+                      const char* argument);
+// Until scripts run tests may answer for the handlers.
+extern bool (*social_event_answer)(ROOM_INDEX_DATA* room, CHAR_DATA* actor, const char* social, CHAR_DATA* victim,
+                                   const char* argument);
