@@ -130,6 +130,16 @@ BootRun boot_in_child(const std::function<void()>& prepare = {})
 const fs::path shipped_area = fs::path(ZUR_SOURCE_DIR) / "world" / "area";
 const char* const side_files[] = {"clantable.txt", "limits.xml", "petit.txt", "gqstat.xml"};
 
+// An empty table of each kind.
+std::string side_file_text(const std::string& name)
+{
+    if (name == "clantable.txt")
+        return "#CLANS\r\n\r\n\r\n#END\r\n";
+    if (name == "petit.txt")
+        return "#PETITIONS\r\n\r\n#END\r\n";
+    return "";
+}
+
 // The tiny world with what the boot looks for: the mansion area, limbo and
 // waiting rooms, and two arena templates (the later one counts). The real
 // race, social, help and clan files of the shipped world sit in the run
@@ -152,7 +162,9 @@ public:
         fs::copy_file(shipped_area / ".." / "data" / "clan.txt", "../data/clan.txt",
                       fs::copy_options::overwrite_existing);
         for (const char* name : side_files)
-            write_file(fs::path("../data") / name, "");
+            write_file(fs::path("../data") / name, side_file_text(name));
+        // The full scan reads the player folder, which the run directory has.
+        fs::create_directories("../player");
     }
 
     void TearDown() override
@@ -163,6 +175,7 @@ public:
             fs::remove(name, ignored);
         for (const char* name : side_files)
             fs::remove(fs::path("../data") / name, ignored);
+        fs::remove_all("../player", ignored);
     }
 
     TinyWorld world;
