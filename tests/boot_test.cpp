@@ -5,9 +5,11 @@
 #include "mem.h"
 #include "paths.h"
 #include "service_standins.h"
+#include "services.h"
 #include "util.h"
 #include "support/files.h"
 #include "support/log_capture.h"
+#include "support/player_saving.h"
 #include "support/server_process.h"
 #include "support/tiny_world.h"
 
@@ -420,6 +422,26 @@ TEST_F(BootTest, ResetsEveryArea)
     auto init = std::find(run.steps.begin(), run.steps.end(), "ItemGenerator::init");
     ASSERT_TRUE(init != run.steps.end() && init + 1 != run.steps.end());
     EXPECT_EQ(*(init + 1), "glade torch, square wolf");
+}
+
+// Without the petitions file the clan member table and the petitions are
+// rebuilt from the player folder and written back.
+TEST_F(BootTest, MissingPetitionsRebuildTheTablesFromThePlayerFolder)
+{
+    fs::remove("../data/petit.txt");
+    write_file("../data/clantable.txt", "#CLANS\r\n\r\nName Maria\r\n\r\n#END\r\n");
+    Service* saving = saving_switch();
+    const bool saving_was_on = saving->enabled;
+    saving->enabled = true;
+    world.ivan->pcdata->clan = world.clan;
+    const bool saved = world.ivan->save();
+    saving->enabled = saving_was_on;
+    ASSERT_TRUE(saved);
+
+    BootRun run = boot_in_child();
+    ASSERT_EQ(run.exit_code, 0) << run.shutdown;
+    EXPECT_EQ(read_file("../data/clantable.txt"), "#CLANS\r\n\r\nName Ivan\r\n\r\n#END\r\n");
+    EXPECT_EQ(read_file("../data/petit.txt"), "#PETITIONS\r\n\r\nClan Guardians\r\n#~\r\n\r\n#END\r\n");
 }
 
 // The real program with an area list that names nothing stops at the rooms
