@@ -229,7 +229,8 @@ bool scan_file(const char* name, const char* path, bool loadable, CLANPLR_DATA* 
     if (!finished)
         return false;
 
-    std::string display = std::string("{E{W") + member->name.c_str() + "{x{E{P{W" + member->short_descr.c_str() + "{x{P";
+    const std::string display =
+        std::string("{E{W") + member->name.c_str() + "{x{E{P{W" + member->short_descr.c_str() + "{x{P";
     global_quest_stats_add(s.id, display.c_str(), s.quests_won, s.quests_taken);
     member->last_seen = last_seen(name, path, loadable);
 

@@ -134,7 +134,8 @@ TEST_F(SideTables, NameListsStaySortedWithoutRegardToCase)
     load_testers();
     load_helpers();
     EXPECT_EQ(names_of(tester_names()), (std::vector<std::string>{"alice", "Bob", "carl"}));
-    EXPECT_EQ(names_of(helper_names()), (std::vector<std::string>{"anna", "Anna", "Boris"})) << "equal names keep file order";
+    EXPECT_EQ(names_of(helper_names()), (std::vector<std::string>{"anna", "Anna", "Boris"}))
+        << "equal names keep file order";
     EXPECT_EQ(side_table_state, 0u) << "the loading bits are cleared";
 }
 
@@ -317,7 +318,9 @@ TEST_P(CriminalsFile, Loads)
 }
 
 INSTANTIATE_TEST_SUITE_P(SideTables, CriminalsFile, testing::ValuesIn(criminals_cases),
-                         [](const testing::TestParamInfo<CriminalsCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<CriminalsCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---------------------------------------------------------------------------
 // The quick scan and the clan member table
@@ -414,12 +417,13 @@ const RefusedCase refused_cases[] = {
     {"NoFile", "Petrov", nullptr, "optimized_get_player_file: Player Petrov have no profile"},
     {"NameThatIsNoFileName", "../data/clan", nullptr, "optimized_get_player_file: Player ../data/clan have no profile"},
     {"Empty", "Ivan", "", "[ BUG ] MSG: Cannot read profile for ../player/Ivan"},
-    {"NotAPlayer", "Ivan", "#OBJECT\nName Ivan~\n", "optimized_get_player_file: incorrect file Ivan (no #PLAYER found."},
+    {"NotAPlayer", "Ivan", "#OBJECT\nName Ivan~\n",
+     "optimized_get_player_file: incorrect file Ivan (no #PLAYER found."},
     {"NoBoardMarks", "Ivan", "#PLAYER\nName Ivan~\nClan Guardians~\nLevl 3\nEnd\n\n#END\n", nullptr},
     {"UnknownClan", "Ivan", "#PLAYER\nName Ivan~\nClan Nobody~\nNotes2\n0 ~\n0 ~\n0 ~\n0 ~\n0 ~\n0 ~\n0 ~\n#END\n",
      nullptr},
-    {"ClanAfterTheBoardMarks", "Ivan", "#PLAYER\nName Ivan~\nNotes2\n0 ~\n0 ~\n0 ~\n0 ~\n0 ~\n0 ~\n0 ~\nClan Guardians~\n",
-     nullptr},
+    {"ClanAfterTheBoardMarks", "Ivan",
+     "#PLAYER\nName Ivan~\nNotes2\n0 ~\n0 ~\n0 ~\n0 ~\n0 ~\n0 ~\n0 ~\nClan Guardians~\n", nullptr},
 };
 
 class QuickScanRefused : public SideTables, public testing::WithParamInterface<RefusedCase> {};
@@ -509,7 +513,8 @@ TEST_F(SideTables, FullScanWithoutPlayerFolderEndsTheServer)
     fs::remove_all("../player");
     fs::remove("shutdown.txt");
     EXPECT_EXIT(Full_scan(), testing::ExitedWithCode(1), "");
-    EXPECT_EQ(read_file("shutdown.txt"), "Abnormal termination of MUD:\r\nFull_scan: unable to open player directory.\r\n");
+    EXPECT_EQ(read_file("shutdown.txt"),
+              "Abnormal termination of MUD:\r\nFull_scan: unable to open player directory.\r\n");
     fs::remove("shutdown.txt");
 }
 
