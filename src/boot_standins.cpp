@@ -35,12 +35,10 @@ void forms_link_prototypes() { note_boot_step("forms_link_prototypes"); }
 void runes_load() { note_boot_step("runes_load"); }
 
 void ScriptVarStore::Load() { note_boot_step("ScriptVarStore::Load"); }
-
-ScriptVarStore& get_script_var_store()
-{
-    static ScriptVarStore store;
-    return store;
-}
+void ScriptVarStore::Save() {}
+void ScriptVarStore::StoreMob(CHAR_DATA*) {}
+void ScriptVarStore::StoreRoom(ROOM_INDEX_DATA*) {}
+void meteor_store_vars() {}
 
 void run_area_lua_chunks() { note_boot_step("run_area_lua_chunks"); }
 
@@ -69,20 +67,6 @@ Bank* get_bank()
 
 void notes_load() { note_boot_step("notes_load"); }
 
-void load_clan_member_table() { note_boot_step("load_clan_member_table"); }
-void load_petitions() { note_boot_step("load_petitions"); }
-void Full_scan() { note_boot_step("Full_scan"); }
-
-int save_clan_members()
-{
-    note_boot_step("save_clan_members");
-    return 0;
-}
-
-void save_petitions() { note_boot_step("save_petitions"); }
-void load_helpers() { note_boot_step("load_helpers"); }
-void load_testers() { note_boot_step("load_testers"); }
-void load_criminals() { note_boot_step("load_criminals"); }
 
 ItemGenerator& ItemGenerator::instance()
 {

@@ -39,12 +39,19 @@ void runes_load();
 // Script variables and the areas' Lua chunks.
 struct ScriptVarStore {
     void Load();
+    // Writes variables.xml.
+    void Save();
     // Gives a mobile the variables kept under its prototype's vnum.
     void RestoreMob(CHAR_DATA* mobile);
     // Gives a room the variables kept under its vnum.
     void RestoreRoom(ROOM_INDEX_DATA* room);
+    // Keeps a unique mobile's variables under its prototype's vnum.
+    void StoreMob(CHAR_DATA* mobile);
+    // Keeps a room's variables under its vnum.
+    void StoreRoom(ROOM_INDEX_DATA* room);
 };
-ScriptVarStore& get_script_var_store();
+// The meteor game keeps its state in the variable store at shutdown.
+void meteor_store_vars();
 void run_area_lua_chunks();
 
 // Area files and their links.
@@ -66,17 +73,6 @@ struct Flora {
 struct Bank;
 Bank* get_bank();
 void notes_load();
-
-// Side tables.
-void load_clan_member_table();
-void load_petitions();
-void Full_scan();
-// The previous state word of the table.
-int save_clan_members();
-void save_petitions();
-void load_helpers();
-void load_testers();
-void load_criminals();
 
 // Item generator.
 struct ItemGenerator {

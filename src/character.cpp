@@ -13,6 +13,7 @@
 #include "grammar.h"
 #include "mem.h"
 #include "newolc.h"
+#include "newolc_sidetables.h"
 #include "random.h"
 #include "service_standins.h"
 #include "skills.h"

@@ -156,6 +156,7 @@ int server_main(int argc, char** argv)
     close_ports();
     capture_script_variables();
     write_reboot_file();
+    save_script_variables();
     log("Normal termination of game.\r\n\r\n");
     return 0;
 }

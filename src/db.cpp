@@ -15,6 +15,7 @@
 #include "mem.h"
 #include "newolc.h"
 #include "newolc_containers.h"
+#include "newolc_sidetables.h"
 #include "paths.h"
 #include "periodic_standins.h"
 #include "platform/clock.h"
@@ -183,15 +184,20 @@ bool side_files_exist()
 void load_clan_members(bool side_files)
 {
     if (side_files) {
+        note_boot_step("load_clan_member_table");
         load_clan_member_table();
+        note_boot_step("load_petitions");
         load_petitions();
         return;
     }
     log("Can't open clan members's table or limit table! execute old loading procedure...");
     full_scan_in_progress = true;
+    note_boot_step("Full_scan");
     Full_scan();
     full_scan_in_progress = false;
+    note_boot_step("save_clan_members");
     save_clan_members();
+    note_boot_step("save_petitions");
     save_petitions();
 }
 
@@ -317,12 +323,15 @@ void Boot_db()
     clear_file_context();
     load_clan_members(side_files);
     clear_file_context();
+    note_boot_step("load_helpers");
     load_helpers();
+    note_boot_step("load_testers");
     load_testers();
     clear_file_context();
     note_boot_step("Convert_objects");
     Convert_objects();
     clear_file_context();
+    note_boot_step("load_criminals");
     load_criminals();
     clear_file_context();
     note_boot_step("areas_update");
@@ -359,4 +368,3 @@ void Boot_db()
         world_totals.rooms, world_totals.mob_prototypes, world_totals.obj_prototypes, world_totals.resets);
 }
 
-void capture_script_variables() {}

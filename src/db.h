@@ -61,6 +61,15 @@ void Convert_objects();
 void Obj_convert(OBJ_INDEX_DATA* proto);
 // Moves the variables of flagged mobiles and rooms into the variable store.
 void capture_script_variables();
+// Writes the variable store; the shutdown path calls it once the game loop
+// has ended, never a destructor at exit.
+void save_script_variables();
+struct ScriptVarStore;
+// The one variable store, made on first use.
+ScriptVarStore& get_script_var_store();
+// Rebuilds the clan member lists from every player file, deleting on the
+// way characters long gone; ends the process when the folder cannot be read.
+void Full_scan();
 
 // The best plain applies of wearable prototypes, built at boot: per wear
 // slot (finger, neck, body, head, legs, feet, hands, arms, shield, about,

@@ -158,6 +158,10 @@ struct PlayerSummary {
     int64_t act = 0;
     char class_column[8] = {}; // as the who list shows it
 };
+// The letter of the first specialisation (knight, wizard, ninja,
+// necromancer, paladin, druid, lycanthrope) whose bit the player flags
+// hold; '\0' for none.
+char specialisation_letter(int64_t act);
 // From the player in the game, else from the player file; false when the
 // file is not a whole player section.
 bool read_player_summary(const char* name, PlayerSummary& out);

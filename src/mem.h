@@ -556,6 +556,9 @@ struct CLAN_DATA : ClassedRecord<MC_CLAN_DATA> {
     char* social_names[SOCIALS];
     char* socials[SOCIALS];
     CLANPLR_DATA* members = nullptr;
+    int member_count = 0;
+    String leaders;  // blank-separated names of the members of status 10
+    String petition; // the clan's petition text
     ClanDiplomacy diplomacy;
     bool valid = false;
 };
@@ -603,9 +606,17 @@ struct CLANPLR_DATA : ClassedRecord<MC_CLANPLR_DATA> {
     ~CLANPLR_DATA();
     CLANPLR_DATA* next = nullptr;
     String name;
-    String short_descr;
+    String short_descr; // instrumental case form
     String race_name;
-    int rank = 1;
+    int rank = 1;       // the clan status; 10 is the leader's
+    int true_sex = 0;
+    int pk_group = 0;
+    int level = 0;
+    int alignment = 0;
+    int64_t last_seen = 0;
+    // Up to four class letters or a who name, padded to four, then '+' and
+    // the specialisation letter or two blanks.
+    char class_tag[8] = {};
 };
 
 struct PCRACE_DATA : ClassedRecord<MC_PCRACE_DATA> {

@@ -47,6 +47,18 @@ constexpr Specialisation specialisations[] = {
     {int64_t(1) << 40, 'L'}, // lycanthrope
 };
 
+} // namespace
+
+char specialisation_letter(int64_t act)
+{
+    for (const Specialisation& row : specialisations)
+        if (act & row.act)
+            return row.letter;
+    return '\0';
+}
+
+namespace {
+
 const char* class_who_name(int char_class)
 {
     return char_class >= 0 && char_class < CLASS_COUNT ? class_table[char_class].who_name : "";
@@ -71,13 +83,9 @@ void build_class_column(char (&out)[8], int char_class, const Vector<int>& earli
     }
     column.resize(4, ' ');
     const char* tail = "  ";
-    char marked[3] = {'+', 0, 0};
-    for (const Specialisation& row : specialisations)
-        if (act & row.act) {
-            marked[1] = row.letter;
-            tail = marked;
-            break;
-        }
+    char marked[3] = {'+', specialisation_letter(act), 0};
+    if (marked[1])
+        tail = marked;
     column += tail;
     snprintf(out, sizeof out, "%s", column.c_str());
 }

@@ -22,6 +22,7 @@
 #include "mem.h"
 #include "mudstate.h"
 #include "name_lists.h"
+#include "newolc_sidetables.h"
 #include "paths.h"
 #include "russian.h"
 #include "save.h"

@@ -12,6 +12,7 @@
 #include "fread.h"
 #include "mem.h"
 #include "newolc_containers.h"
+#include "newolc_sidetables.h"
 #include "paths.h"
 #include "platform/files.h"
 #include "russian.h"
@@ -282,7 +283,7 @@ bool playing_or_link_dead(CHAR_DATA* ch)
 void flush_side_tables()
 {
     save_containers();
-    if (clan_member_table_changed)
+    if (side_table_state & SIDE_CLAN_MEMBERS_CHANGED)
         save_clan_members();
 }
 

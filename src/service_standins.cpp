@@ -148,7 +148,6 @@ bool has_penalty(CHAR_DATA* ch, int kind)
 {
     return has_penalty_answer && has_penalty_answer(ch, kind);
 }
-void save_criminals() {}
 
 void invalidate_script_handles(const void*) {}
 // Handler lines are kept as text until scripts exist.

@@ -131,7 +131,6 @@ extern AREA_DATA* labyrinth_area;
 bool has_penalty(CHAR_DATA* ch, int kind);
 // Until penalties exist tests may answer for them.
 extern bool (*has_penalty_answer)(CHAR_DATA* ch, int kind);
-void save_criminals();
 
 // Scripting.
 void invalidate_script_handles(const void* record);
@@ -343,7 +342,6 @@ void clear_outdated_vote(CHAR_DATA* ch);
 void call_entergame_script(CHAR_DATA* ch);
 // The helper and tester flags follow their lists.
 void update_helper_status(CHAR_DATA* ch);
-void update_tester_status(CHAR_DATA* ch);
 void rebuild_note_lists(CHAR_DATA* ch);
 // The clan's member record of the player, made when missing.
 struct CLANPLR_DATA;
@@ -425,8 +423,6 @@ struct HOME_DATA;
 extern void (*home_way_out_answer)(HOME_DATA* home, ROOM_INDEX_DATA** room, int* direction);
 // The player's bank account record written.
 void save_bank_account(CHAR_DATA* ch);
-// Set when the clan member table must be written.
-extern bool clan_member_table_changed;
 
 // ---------------------------------------------------------------------------
 // Stand-ins for the skills, groups and renames that character creation calls
@@ -501,3 +497,10 @@ void leave_track(CHAR_DATA* ch, int direction);
 void limbo_room_update(ROOM_INDEX_DATA* room);
 // The censor's once-a-tick expiry pass.
 void censor_tick();
+
+// ---------------------------------------------------------------------------
+// Stand-in for the global-quest statistics that the player file quick scan
+// fills (standins_quickscan.cpp).
+
+// Replaces the player's entry by one with the display name and the counts.
+void global_quest_stats_add(int id, const char* display_name, int wins, int total);

@@ -10,7 +10,6 @@ void announcef(CHAR_DATA*, const void*, const void*, int, int, int, const char*,
 void clear_outdated_vote(CHAR_DATA*) {}
 void call_entergame_script(CHAR_DATA*) {}
 void update_helper_status(CHAR_DATA*) {}
-void update_tester_status(CHAR_DATA*) {}
 void rebuild_note_lists(CHAR_DATA*) {}
 CLANPLR_DATA* clan_member_record(CHAR_DATA*) { return nullptr; }
 void games_on_enter_world(CHAR_DATA*) {}

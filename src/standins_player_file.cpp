@@ -24,7 +24,6 @@ void HOME_DATA::way_out(ROOM_INDEX_DATA** room, int* direction)
 }
 
 void save_bank_account(CHAR_DATA*) {}
-bool clan_member_table_changed = false;
 
 bool CHAR_DATA::in_pk()
 {

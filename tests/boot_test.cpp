@@ -5,9 +5,11 @@
 #include "mem.h"
 #include "paths.h"
 #include "service_standins.h"
+#include "services.h"
 #include "util.h"
 #include "support/files.h"
 #include "support/log_capture.h"
+#include "support/player_saving.h"
 #include "support/server_process.h"
 #include "support/tiny_world.h"
 
@@ -130,6 +132,16 @@ BootRun boot_in_child(const std::function<void()>& prepare = {})
 const fs::path shipped_area = fs::path(ZUR_SOURCE_DIR) / "world" / "area";
 const char* const side_files[] = {"clantable.txt", "limits.xml", "petit.txt", "gqstat.xml"};
 
+// An empty table of each kind.
+std::string side_file_text(const std::string& name)
+{
+    if (name == "clantable.txt")
+        return "#CLANS\r\n\r\n\r\n#END\r\n";
+    if (name == "petit.txt")
+        return "#PETITIONS\r\n\r\n#END\r\n";
+    return "";
+}
+
 // The tiny world with what the boot looks for: the mansion area, limbo and
 // waiting rooms, and two arena templates (the later one counts). The real
 // race, social, help and clan files of the shipped world sit in the run
@@ -152,7 +164,9 @@ public:
         fs::copy_file(shipped_area / ".." / "data" / "clan.txt", "../data/clan.txt",
                       fs::copy_options::overwrite_existing);
         for (const char* name : side_files)
-            write_file(fs::path("../data") / name, "");
+            write_file(fs::path("../data") / name, side_file_text(name));
+        // The full scan reads the player folder, which the run directory has.
+        fs::create_directories("../player");
     }
 
     void TearDown() override
@@ -163,6 +177,7 @@ public:
             fs::remove(name, ignored);
         for (const char* name : side_files)
             fs::remove(fs::path("../data") / name, ignored);
+        fs::remove_all("../player", ignored);
     }
 
     TinyWorld world;
@@ -407,6 +422,26 @@ TEST_F(BootTest, ResetsEveryArea)
     auto init = std::find(run.steps.begin(), run.steps.end(), "ItemGenerator::init");
     ASSERT_TRUE(init != run.steps.end() && init + 1 != run.steps.end());
     EXPECT_EQ(*(init + 1), "glade torch, square wolf");
+}
+
+// Without the petitions file the clan member table and the petitions are
+// rebuilt from the player folder and written back.
+TEST_F(BootTest, MissingPetitionsRebuildTheTablesFromThePlayerFolder)
+{
+    fs::remove("../data/petit.txt");
+    write_file("../data/clantable.txt", "#CLANS\r\n\r\nName Maria\r\n\r\n#END\r\n");
+    Service* saving = saving_switch();
+    const bool saving_was_on = saving->enabled;
+    saving->enabled = true;
+    world.ivan->pcdata->clan = world.clan;
+    const bool saved = world.ivan->save();
+    saving->enabled = saving_was_on;
+    ASSERT_TRUE(saved);
+
+    BootRun run = boot_in_child();
+    ASSERT_EQ(run.exit_code, 0) << run.shutdown;
+    EXPECT_EQ(read_file("../data/clantable.txt"), "#CLANS\r\n\r\nName Ivan\r\n\r\n#END\r\n");
+    EXPECT_EQ(read_file("../data/petit.txt"), "#PETITIONS\r\n\r\nClan Guardians\r\n#~\r\n\r\n#END\r\n");
 }
 
 // The real program with an area list that names nothing stops at the rooms

@@ -145,7 +145,9 @@ TinyWorld::TinyWorld()
 
     ivan = add_player("Ivan", "Иван||а|у|а|ом|е", SEX_MALE, 10, square);
     maria = add_player("Maria", "Мари|я|и|и|ю|ей|и", SEX_FEMALE, 12, square);
-    maria->pcdata->damn();
+    // Listed without the announcement and the criminals file a damning
+    // writes: a fixture leaves the disk alone.
+    damned_list_add(maria->id);
 }
 
 TinyWorld::~TinyWorld()
