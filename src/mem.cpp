@@ -416,7 +416,8 @@ void HOME_DATA::set_room(ROOM_INDEX_DATA* new_room)
         area_file_name = nullptr;
     }
     room = new_room;
-    if (!new_room || !new_room->area || !new_room->area->file_name)
+    // An area without a file name has no folder for the home's file.
+    if (!new_room || !new_room->area || !new_room->area->file_name || !*new_room->area->file_name)
         return;
     std::string name = new_room->area->file_name;
     const size_t dot = name.rfind('.');

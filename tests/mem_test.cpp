@@ -370,9 +370,11 @@ TEST(WorldRecords, RelinkingToTheSameRoomOrHomeChangesNothing)
     EXPECT_EQ(exit->to_room, w.market);
     EXPECT_EQ(log.text(), "");
 
+    replace_string(w.city->file_name, "");
     auto* home = new HOME_DATA(w.temple);
     EXPECT_EQ(home->references, 1);
     EXPECT_EQ(home->price, 10000);
+    EXPECT_EQ(home->area_file_name, nullptr) << "no file beside an area without one";
     w.temple->set_home(home);
     home->set_room(w.temple);
     EXPECT_EQ(home->references, 1);
@@ -382,6 +384,7 @@ TEST(WorldRecords, RelinkingToTheSameRoomOrHomeChangesNothing)
 
 TEST(WorldRecords, CountersRiseByOne)
 {
+    const int64_t saved_time = current_time;
     current_time = 1800000000;
     const unsigned first = next_player_id();
     EXPECT_GE(first, 1800000000u);
@@ -393,6 +396,7 @@ TEST(WorldRecords, CountersRiseByOne)
     EXPECT_EQ(next_mobile_number(), mobile + 1);
     TinyWorld w;
     EXPECT_EQ(w.add_mobile(w.wolf_proto, w.glade)->mobile_number, mobile + 2);
+    current_time = saved_time;
 }
 
 TEST(WorldRecords, SavedSkillsComeBackOnce)
