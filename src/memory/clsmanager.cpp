@@ -256,8 +256,14 @@ SourceFile* source_file(const char* name)
     if (last_source_file >= 0 && source_files[last_source_file].name == name)
         return &source_files[last_source_file];
     for (int i = 0; i < source_file_count; i++) {
-        // The same file may pass its name from several literals.
-        if (source_files[i].name == name || !strcmp(source_files[i].name, name)) {
+        if (source_files[i].name == name) {
+            last_source_file = i;
+            return &source_files[i];
+        }
+    }
+    // The same file may pass its name from several literals.
+    for (int i = 0; i < source_file_count; i++) {
+        if (!strcmp(source_files[i].name, name)) {
             last_source_file = i;
             return &source_files[i];
         }

@@ -85,6 +85,8 @@ public:
     static FF_ALLOCATOR& instance();
 
     // Size 0 yields null and changes nothing; a tag of 39 or more is Unmanaged.
+    // The file name (null: no position) is kept for the per-source dump, so
+    // it must live as long as the program, as __FILE__ does.
     void* allocate(unsigned size, uint8_t tag, const char* file, int line);
     // Wrong or corrupted tags are logged and the block is not freed.
     void deallocate(void* block, uint8_t expected_tag);
