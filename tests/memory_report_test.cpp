@@ -94,7 +94,9 @@ TEST_P(MemoryArguments, WholeArgumentChoosesTheReport)
 }
 
 INSTANTIATE_TEST_SUITE_P(Memory, MemoryArguments, ::testing::ValuesIn(argument_cases),
-                         [](const ::testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ArgumentCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(MemoryCommand, ClassTableIsSortedByMemoryAndKeepsTheClassOrderOnTies)
 {
@@ -160,7 +162,7 @@ TEST_F(MemoryCommand, PoolListingShowsEveryClassInThreeLines)
         EXPECT_EQ(av, npools * inc * size) << lines[3 * i];
         EXPECT_EQ(keep + free, npools * inc) << lines[3 * i];
         EXPECT_LE(cur, max);
-        if (size) {
+        if (size && npools) {
             EXPECT_GT(system, av) << "chunks carry their slot headers";
         }
     }
