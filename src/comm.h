@@ -118,8 +118,6 @@ void close_other_account_connections(DESCRIPTOR_DATA* d);
 bool Read_from_descriptor(DESCRIPTOR_DATA* d, bool readable);
 // Cuts at most one line out of the input into d->command.
 void read_from_buffer(DESCRIPTOR_DATA* d);
-// Forgets the connection's pending multi-step walk.
-void drop_walk(DESCRIPTOR_DATA* d);
 
 // ---------------------------------------------------------------------------
 // Output path

@@ -139,7 +139,7 @@ void close_descriptor(DESCRIPTOR_DATA* d)
         d->character = d->own_character = nullptr;
     }
 
-    drop_walk(d);
+    drop_walk_path(d);
     unlink_connection(d);
     sockets().close(d->socket);
     connection_pool().discard(d);

@@ -80,7 +80,7 @@ void check_stop_word(DESCRIPTOR_DATA* d, size_t from, size_t length)
             if (!reads_as_stop_word(convert, d->input + i, end, word, &after))
                 continue;
             d->command[0] = '\0';
-            drop_walk(d);
+            drop_walk_path(d);
             d->keep_line = false;
             // Everything up to and including the byte after the word goes.
             size_t cut = size_t(after - d->input) + 1;
@@ -173,7 +173,7 @@ bool next_walk_step(DESCRIPTOR_DATA* d)
     for (;;) {
         char* p = d->walk_point;
         if (!p || !*p) {
-            drop_walk(d);
+            drop_walk_path(d);
             return false;
         }
         if (is_digit(*p)) {
@@ -307,7 +307,7 @@ void read_from_buffer(DESCRIPTOR_DATA* d)
     }
 
     if (d->walk_text && (!d->character || d->character->position != POS_STANDING))
-        drop_walk(d);
+        drop_walk_path(d);
     if (d->walk_text && next_walk_step(d))
         return;
 
@@ -359,9 +359,3 @@ void read_from_buffer(DESCRIPTOR_DATA* d)
     memmove(input, input + consumed, strlen(input + consumed) + 1);
 }
 
-void drop_walk(DESCRIPTOR_DATA* d)
-{
-    if (d->walk_text)
-        release_string(d->walk_text);
-    d->walk_text = d->walk_point = nullptr;
-}

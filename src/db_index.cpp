@@ -23,7 +23,6 @@ MOB_INDEX_DATA* mob_hash[INDEX_HASH_SIZE];
 OBJ_INDEX_DATA* obj_hash[INDEX_HASH_SIZE];
 ROOM_INDEX_DATA* room_hash[INDEX_HASH_SIZE];
 int mobiles_created;
-int last_mobile_number;
 
 int bucket_of(int vnum)
 {
@@ -190,7 +189,7 @@ CHAR_DATA* create_mobile(MOB_INDEX_DATA* proto)
     mob->short_descr = copy_text(proto->short_descr);
     mob->long_descr = copy_text(proto->long_descr);
     mob->description = proto->description;
-    mob->mobile_number = ++last_mobile_number;
+    mob->mobile_number = next_mobile_number();
     if (proto->wealth > 0) {
         const int wealth = proto->wealth;
         int money = number_range(wealth / 2, int(int64_t(wealth) * 3 / 2));

@@ -19,9 +19,6 @@ bool not_available(CHAR_DATA* ch)
 #define STAND_IN(name) \
     bool name(CHAR_DATA* ch, char*) { return not_available(ch); }
 
-// World model: immortal tools on records and memory.
-STAND_IN(do_memory)
-
 // Server core: the interpreter's own commands, aliases, accounts, quitting, services.
 // (do_alias and do_unalias live in alias.cpp, do_service in services.cpp,
 // do_stop in command_table.cpp, do_socials in socials.cpp, do_repeat,

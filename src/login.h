@@ -165,3 +165,6 @@ char specialisation_letter(int64_t act);
 // From the player in the game, else from the player file; false when the
 // file is not a whole player section.
 bool read_player_summary(const char* name, PlayerSummary& out);
+// The who list's class column of a character: "NPC   " for mobiles, "Imm.  "
+// for immortals, else its classes and specialisation.
+void who_class_column(CHAR_DATA* ch, char (&out)[8]);

@@ -11,10 +11,13 @@
 
 #include "act.h"
 #include "affects.h"
+#include "ban.h"
 #include "character.h"
 #include "comm.h"
 #include "db.h"
 #include "iterator_stack.h"
+#include "login.h"
+#include "lookup.h"
 #include "movement.h"
 #include "weather.h"
 #include "mudstate.h"
@@ -413,7 +416,8 @@ void HOME_DATA::set_room(ROOM_INDEX_DATA* new_room)
         area_file_name = nullptr;
     }
     room = new_room;
-    if (!new_room || !new_room->area || !new_room->area->file_name)
+    // An area without a file name has no folder for the home's file.
+    if (!new_room || !new_room->area || !new_room->area->file_name || !*new_room->area->file_name)
         return;
     std::string name = new_room->area->file_name;
     const size_t dot = name.rfind('.');
@@ -438,6 +442,81 @@ void ROOM_INDEX_DATA::set_home(HOME_DATA* new_home)
     home = new_home;
     if (new_home)
         ++new_home->references;
+}
+
+// ---------------------------------------------------------------------------
+// Text setters. The copy is made before the old text goes, so a record may
+// be given its own text.
+
+namespace {
+
+void replace_text(char*& field, const char* text)
+{
+    char* copy = dup_string(text);
+    release_string(field);
+    field = copy;
+}
+
+} // namespace
+
+void CHAR_DATA::set_name(const char* text)
+{
+    replace_text(name, text);
+    MOB_INDEX_DATA::complete_texts(this);
+}
+
+void CHAR_DATA::set_short_descr(const char* text)
+{
+    replace_text(short_descr, text);
+    MOB_INDEX_DATA::complete_texts(this);
+}
+
+void CHAR_DATA::set_long_descr(const char* text)
+{
+    replace_text(long_descr, text);
+    MOB_INDEX_DATA::complete_texts(this);
+}
+
+void MOB_INDEX_DATA::set_name(const char* text)
+{
+    replace_text(name, text);
+    complete_texts(this);
+}
+
+void MOB_INDEX_DATA::set_short_descr(const char* text)
+{
+    replace_text(short_descr, text);
+    complete_texts(this);
+}
+
+void MOB_INDEX_DATA::set_long_descr(const char* text)
+{
+    replace_text(long_descr, text);
+    complete_texts(this);
+}
+
+void OBJ_COMMON::set_name(const char* text)
+{
+    replace_text(name, text);
+    OBJ_INDEX_DATA::complete_texts(this, false);
+}
+
+void OBJ_COMMON::set_short_descr(const char* text)
+{
+    replace_text(short_descr, text);
+    OBJ_INDEX_DATA::complete_texts(this, false);
+}
+
+void OBJ_COMMON::set_long_descr(const char* text)
+{
+    replace_text(long_descr, text);
+    OBJ_INDEX_DATA::complete_texts(this, false);
+}
+
+void OBJ_COMMON::set_descr(const String& text)
+{
+    description = text;
+    OBJ_INDEX_DATA::complete_texts(this, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -669,12 +748,28 @@ PC_DATA* new_pc_data(CHAR_DATA* ch)
     return pc;
 }
 
+int next_mobile_number()
+{
+    static int last_number = 0;
+    return ++last_number;
+}
+
 unsigned next_player_id()
 {
     static unsigned last_id = 0;
     const unsigned now = unsigned(current_time);
     last_id = now > last_id ? now : last_id + 1;
     return last_id;
+}
+
+char* drop_walk_path(DESCRIPTOR_DATA* d)
+{
+    if (!d)
+        return nullptr;
+    if (d->walk_text)
+        release_string(d->walk_text);
+    d->walk_text = d->walk_point = nullptr;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -906,6 +1001,27 @@ CLANPLR_DATA::~CLANPLR_DATA()
     allocator().dec_object_count(MC_CLANPLR_DATA);
 }
 
+CLANPLR_DATA* clan_member_record(CHAR_DATA* player)
+{
+    if (!player || player->is_npc() || !player->pcdata || !player->pcdata->clan)
+        return nullptr;
+    CLAN_DATA* clan = player->pcdata->clan;
+    if (CLANPLR_DATA* member = clan_member_by_name(player->name, clan))
+        return member;
+    auto* member = NEW_RECORD CLANPLR_DATA;
+    member->name = player->name;
+    member->race_name = player->race ? player->race->name : "";
+    who_class_column(player, member->class_tag);
+    member->true_sex = player->true_sex;
+    member->level = player->level;
+    member->alignment = player->alignment;
+    member->pk_group = player->pcdata->pk_group;
+    member->last_seen = player->pcdata->login.out_time;
+    member->next = clan->members;
+    clan->members = member;
+    return member;
+}
+
 HELP_AREA::HELP_AREA()
 {
     allocator().inc_object_count(MC_HELP_AREA);
@@ -1070,6 +1186,57 @@ WAR_PLAYER::~WAR_PLAYER()
     valid = false;
     release(name);
 }
+
+// ---------------------------------------------------------------------------
+// The class table reports a record class's memory as its size times its
+// live count; the sizes are the record types', known only here.
+
+namespace {
+
+template <class T>
+void record_size(uint8_t tag)
+{
+    memory_class(tag).object_size = sizeof(T);
+}
+
+struct RecordSizes {
+    RecordSizes()
+    {
+        record_size<AREA_DATA>(MC_AREA_DATA);
+        record_size<RESET_DATA>(MC_RESET_DATA);
+        record_size<EXIT_DATA>(MC_EXIT_DATA);
+        record_size<ROOM_INDEX_DATA>(MC_ROOM_INDEX_DATA);
+        record_size<SHOP_DATA>(MC_SHOP_DATA);
+        record_size<OBJ_INDEX_DATA>(MC_OBJ_INDEX_DATA);
+        record_size<MOB_INDEX_DATA>(MC_MOB_INDEX_DATA);
+        record_size<PENALTY_DATA>(MC_PENALTY_DATA);
+        record_size<EXTRA_DESCR_DATA>(MC_EXTRA_DESCR_DATA);
+        record_size<AUCTION_DATA>(MC_AUCTION_DATA);
+        record_size<CLANPLR_DATA>(MC_CLANPLR_DATA);
+        record_size<NOTE_DATA>(MC_NOTE_DATA);
+        record_size<DESCRIPTOR_DATA>(MC_DESCRIPTOR_DATA);
+        record_size<OBJ_DATA>(MC_OBJ_DATA);
+        record_size<CHAR_DATA>(MC_CHAR_DATA);
+        record_size<PC_DATA>(MC_PC_DATA);
+        record_size<UNDEAD_DATA>(MC_UNDEAD_DATA);
+        record_size<HELP_AREA>(MC_HELP_AREA);
+        record_size<HELP_DATA>(MC_HELP_DATA);
+        record_size<CLAN_DATA>(MC_CLAN_DATA);
+        record_size<SOCIAL_DATA>(MC_SOCIAL_DATA);
+        record_size<RACE_DATA>(MC_RACE_DATA);
+        record_size<PCRACE_DATA>(MC_PCRACE_DATA);
+        record_size<WAR_DATA>(MC_WAR_DATA);
+        record_size<WAR_PLAYER>(MC_WAR_PLAYER);
+        record_size<BAN_DATA>(MC_BAN_DATA);
+        record_size<BADNAME_DATA>(MC_BADNAME_DATA);
+        record_size<CHAT_DATA>(MC_CHAT_DATA);
+        record_size<Event>(MC_EVENT);
+        record_size<MURDER_DATA>(MC_MURDER_DATA);
+        record_size<AFFECT>(MC_AFFECT);
+    }
+} record_sizes;
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 

@@ -618,6 +618,9 @@ struct CLANPLR_DATA : ClassedRecord<MC_CLANPLR_DATA> {
     // the specialisation letter or two blanks.
     char class_tag[8] = {};
 };
+// The player's member record in his clan, made when missing; null for a
+// character without a clan.
+CLANPLR_DATA* clan_member_record(CHAR_DATA* player);
 
 struct PCRACE_DATA : ClassedRecord<MC_PCRACE_DATA> {
     PCRACE_DATA();
@@ -969,6 +972,11 @@ struct MOB_INDEX_DATA : CHAR_COMMON, ClassedRecord<MC_MOB_INDEX_DATA> {
     // description, the long description's parenthesised words and the race.
     // Only for NPCs; returns the keywords.
     static const char* complete_texts(MOB_INDEX_DATA* mobile);
+    static const char* complete_texts(CHAR_DATA* ch);
+    // Each replaces the text and completes the texts again.
+    void set_name(const char* text);
+    void set_short_descr(const char* text);
+    void set_long_descr(const char* text);
 
     MOB_INDEX_DATA* next = nullptr; // in its hash bucket
     AREA_DATA* area = nullptr;
@@ -1152,6 +1160,10 @@ struct CHAR_DATA : CHAR_COMMON {
     bool is_affected(int skill) const;
     bool is_morphed() const;
 
+    // Each replaces the text and completes a mobile's texts again.
+    void set_name(const char* text);
+    void set_short_descr(const char* text);
+    void set_long_descr(const char* text);
     void set_alignment(int value);
     void change_alignment(int value);
     void reset_conditions();
@@ -1342,6 +1354,13 @@ struct OBJ_COMMON {
     int cost = 0;
     int level = 0;
     AFFECT_LIST affected;
+
+    // Each replaces the text and completes the texts again (keywords and
+    // defaults; extra descriptions stay where they are).
+    void set_name(const char* text);
+    void set_short_descr(const char* text);
+    void set_long_descr(const char* text);
+    void set_descr(const String& text);
 };
 
 // The actions an object prototype may carry its own message for.
@@ -1589,3 +1608,8 @@ PC_DATA* new_pc_data(CHAR_DATA* ch);
 // The id of a new player: the current second, or one above the last id
 // given when that is not smaller, so ids only rise.
 unsigned next_player_id();
+// The number of a new mobile: one above the last one given.
+int next_mobile_number();
+// Forgets the connection's pending multi-step walk; always null, for the
+// caller to store.
+char* drop_walk_path(DESCRIPTOR_DATA* d);

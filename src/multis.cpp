@@ -490,6 +490,16 @@ void show_history_view(CHAR_DATA* viewer, const LOGIN_DATA& account, const char*
 
 } // namespace
 
+void who_class_column(CHAR_DATA* ch, char (&out)[8])
+{
+    if (ch->is_npc() || !ch->pcdata)
+        snprintf(out, sizeof out, "NPC   ");
+    else if (ch->level >= LEVEL_IMMORTAL)
+        snprintf(out, sizeof out, "Imm.  ");
+    else
+        build_class_column(out, ch->pcdata->char_class, ch->pcdata->more_classes, ch->pcdata->incarnations, ch->act);
+}
+
 bool read_player_summary(const char* name, PlayerSummary& out)
 {
     if (!name || !name[0])
@@ -503,11 +513,7 @@ bool read_player_summary(const char* name, PlayerSummary& out)
         out.level = ch->level;
         out.classes = ch->pcdata->incarnations;
         out.act = ch->act;
-        if (ch->level >= LEVEL_IMMORTAL)
-            snprintf(out.class_column, sizeof out.class_column, "Imm.  ");
-        else
-            build_class_column(out.class_column, ch->pcdata->char_class, ch->pcdata->more_classes,
-                               ch->pcdata->incarnations, ch->act);
+        who_class_column(ch, out.class_column);
         return true;
     }
     return summary_from_file(name, out);

@@ -426,7 +426,10 @@ void EXIT_DATA::complete_texts(EXIT_DATA* exit)
     trim_string_end(exit->description);
 }
 
-const char* MOB_INDEX_DATA::complete_texts(MOB_INDEX_DATA* mobile)
+namespace {
+
+// A prototype's or a live character's texts: both keep them alike.
+const char* complete_char_texts(CHAR_COMMON* mobile, const RACE_DATA* race)
 {
     if (!mobile)
         return nullptr;
@@ -448,7 +451,7 @@ const char* MOB_INDEX_DATA::complete_texts(MOB_INDEX_DATA* mobile)
     add_keywords(list, text, 1, MAX_KEYWORD_LENGTH, nullptr);
     add_name_forms(list, sizeof list, mobile->short_descr, 3);
     harvest_field(list, sizeof list, mobile->long_descr, nullptr);
-    if (const RACE_DATA* race = mobile->race) {
+    if (race) {
         // Race names are declinable like the short description; only their
         // nominative is a keyword.
         add_name_forms(list, sizeof list, race->name, 1);
@@ -456,6 +459,18 @@ const char* MOB_INDEX_DATA::complete_texts(MOB_INDEX_DATA* mobile)
     }
     replace_string(mobile->name, list);
     return mobile->name;
+}
+
+} // namespace
+
+const char* MOB_INDEX_DATA::complete_texts(MOB_INDEX_DATA* mobile)
+{
+    return complete_char_texts(mobile, mobile ? mobile->race : nullptr);
+}
+
+const char* MOB_INDEX_DATA::complete_texts(CHAR_DATA* ch)
+{
+    return complete_char_texts(ch, ch ? ch->race : nullptr);
 }
 
 void OBJ_INDEX_DATA::complete_texts(OBJ_COMMON* object, bool fold)

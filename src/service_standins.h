@@ -343,9 +343,6 @@ void call_entergame_script(CHAR_DATA* ch);
 // The helper and tester flags follow their lists.
 void update_helper_status(CHAR_DATA* ch);
 void rebuild_note_lists(CHAR_DATA* ch);
-// The clan's member record of the player, made when missing.
-struct CLANPLR_DATA;
-CLANPLR_DATA* clan_member_record(CHAR_DATA* ch);
 // Running games learn that the character entered or left.
 void games_on_enter_world(CHAR_DATA* ch);
 void games_on_quit(CHAR_DATA* ch);

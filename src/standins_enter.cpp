@@ -11,7 +11,6 @@ void clear_outdated_vote(CHAR_DATA*) {}
 void call_entergame_script(CHAR_DATA*) {}
 void update_helper_status(CHAR_DATA*) {}
 void rebuild_note_lists(CHAR_DATA*) {}
-CLANPLR_DATA* clan_member_record(CHAR_DATA*) { return nullptr; }
 void games_on_enter_world(CHAR_DATA*) {}
 void games_on_quit(CHAR_DATA*) {}
 void show_players_online(CHAR_DATA*) {}

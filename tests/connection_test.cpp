@@ -105,7 +105,7 @@ TEST_F(ConnectionTest, CommandPortConnectionsAreRefused)
 TEST_F(ConnectionTest, ThirdConnectionFromOneAddressIsWarnedAboutTheOthers)
 {
     DESCRIPTOR_DATA* first = accept_from("10.1.1.1");
-    player_on(first, "Первый");
+    CHAR_DATA* playing = player_on(first, "Первый");
     delete first->nanny;
     first->nanny = nullptr;
     DESCRIPTOR_DATA* second = accept_from("10.1.1.1");
@@ -126,6 +126,11 @@ TEST_F(ConnectionTest, ThirdConnectionFromOneAddressIsWarnedAboutTheOthers)
     EXPECT_EQ(pending(elsewhere).find("Warning"), std::string::npos);
     DESCRIPTOR_DATA* service = accept_from("10.1.1.1", PORT_SERVICE);
     EXPECT_EQ(pending(service).find("Warning"), std::string::npos);
+
+    // Never in the world, so nothing else lets the character go.
+    first->character = nullptr;
+    playing->desc = nullptr;
+    char_pool().discard(playing);
 }
 
 // Where another connection from the address stands in its login dialogue.

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "comm.h"
 #include "db.h"
+#include "login.h"
 #include "mem.h"
 #include "movement.h"
 #include "objects.h"
+#include "support/log_capture.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
 
@@ -315,4 +318,150 @@ TEST(WorldRecords, RoomLookupsRefuseNegativeAndUnknownVnums)
     EXPECT_EQ(get_room_index(3001 + 1024), nullptr);
     EXPECT_EQ(get_mob_index(12345), nullptr);
     EXPECT_THROW(get_obj_index(12345, true), MissingPrototype);
+}
+
+// The text setters complete a mobile's or object's texts as the area reader
+// does; a player's name is only replaced.
+TEST(WorldRecords, TextSettersCompleteTheTexts)
+{
+    TinyWorld w;
+    CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.glade);
+    wolf->set_short_descr("  волчиц|а|ы|е|у|ей|е ");
+    EXPECT_STREQ(wolf->short_descr, "волчиц|а|ы|е|у|ей|е");
+    EXPECT_NE(strstr(wolf->name, "волчица"), nullptr) << wolf->name;
+    EXPECT_NE(strstr(wolf->name, "wolf"), nullptr) << "the race's name: " << wolf->name;
+    wolf->set_long_descr("");
+    EXPECT_STREQ(wolf->long_descr, "Тут кто-то есть.");
+    // Its own text given back is copied before the old one goes.
+    wolf->set_short_descr(wolf->short_descr);
+    EXPECT_STREQ(wolf->short_descr, "волчиц|а|ы|е|у|ей|е");
+
+    w.wolf_proto->set_name("Serый");
+    EXPECT_EQ(strncmp(w.wolf_proto->name, "serый", 5), 0) << w.wolf_proto->name;
+
+    w.ivan->set_name("Ivan");
+    EXPECT_STREQ(w.ivan->name, "Ivan");
+    w.ivan->set_short_descr("");
+    EXPECT_STREQ(w.ivan->short_descr, "") << "players get no defaults";
+
+    OBJ_DATA* torch = w.add_object(w.torch_proto, w.square);
+    EXTRA_DESCR_DATA* extra = NEW_RECORD EXTRA_DESCR_DATA;
+    replace_string(extra->keyword, "Torch");
+    extra->description = "Старый факел.";
+    torch->extra_descr = extra;
+    torch->set_short_descr("");
+    EXPECT_STREQ(torch->short_descr, "предмет||а|у||ом|е");
+    torch->set_descr("Факел.  ");
+    EXPECT_STREQ(torch->description.c_str(), "Факел.");
+    EXPECT_EQ(torch->extra_descr, extra) << "extra descriptions are not folded";
+    EXPECT_STREQ(extra->keyword, "torch");
+    torch->set_name("Fakel");
+    EXPECT_EQ(strncmp(torch->name, "fakel", 5), 0) << torch->name;
+}
+
+TEST(WorldRecords, RelinkingToTheSameRoomOrHomeChangesNothing)
+{
+    TinyWorld w;
+    LogCapture log;
+    EXIT_DATA* exit = w.square->exit[1];
+    EXIT_DATA* head = w.market->entrances;
+    exit->retarget(w.market);
+    EXPECT_EQ(w.market->entrances, head);
+    EXPECT_EQ(exit->to_room, w.market);
+    EXPECT_EQ(log.text(), "");
+
+    replace_string(w.city->file_name, "");
+    auto* home = new HOME_DATA(w.temple);
+    EXPECT_EQ(home->references, 1);
+    EXPECT_EQ(home->price, 10000);
+    EXPECT_EQ(home->area_file_name, nullptr) << "no file beside an area without one";
+    w.temple->set_home(home);
+    home->set_room(w.temple);
+    EXPECT_EQ(home->references, 1);
+    w.temple->set_home(nullptr); // the last reference
+    EXPECT_EQ(w.temple->home, nullptr);
+}
+
+TEST(WorldRecords, CountersRiseByOne)
+{
+    const int64_t saved_time = current_time;
+    current_time = 1800000000;
+    const unsigned first = next_player_id();
+    EXPECT_GE(first, 1800000000u);
+    EXPECT_EQ(next_player_id(), first + 1) << "within one second";
+    current_time = first + 100;
+    EXPECT_EQ(next_player_id(), first + 100);
+
+    const int mobile = next_mobile_number();
+    EXPECT_EQ(next_mobile_number(), mobile + 1);
+    TinyWorld w;
+    EXPECT_EQ(w.add_mobile(w.wolf_proto, w.glade)->mobile_number, mobile + 2);
+    current_time = saved_time;
+}
+
+TEST(WorldRecords, SavedSkillsComeBackOnce)
+{
+    TinyWorld w;
+    PC_DATA* pc = w.ivan->pcdata;
+    pc->learned[5] = 40;
+    pc->learned[MAX_SKILL - 1] = 7;
+    pc->creation_points = 12;
+    pc->save_skills();
+    pc->learned[5] = 0;
+    pc->learned[MAX_SKILL - 1] = 0;
+    pc->creation_points = 30;
+    pc->save_skills(); // a second save replaces the first
+    pc->learned[5] = 90;
+    pc->restore_skills();
+    EXPECT_EQ(pc->learned[5], 0);
+    EXPECT_EQ(pc->creation_points, 30);
+    EXPECT_EQ(pc->saved_skills, nullptr);
+    pc->learned[5] = 90;
+    pc->restore_skills(); // nothing saved: nothing changes
+    EXPECT_EQ(pc->learned[5], 90);
+}
+
+TEST(WorldRecords, WalkPathIsDropped)
+{
+    EXPECT_EQ(drop_walk_path(nullptr), nullptr);
+    DESCRIPTOR_DATA* d = connection_pool().take(__FILE__, __LINE__);
+    EXPECT_EQ(drop_walk_path(d), nullptr);
+    d->walk_text = dup_string("nnee");
+    d->walk_point = d->walk_text + 2;
+    EXPECT_EQ(drop_walk_path(d), nullptr);
+    EXPECT_EQ(d->walk_text, nullptr);
+    EXPECT_EQ(d->walk_point, nullptr);
+    connection_pool().discard(d);
+    connection_pool().collect();
+}
+
+TEST(WorldRecords, ClanMemberRecordIsFoundOrMadeOnce)
+{
+    TinyWorld w;
+    EXPECT_EQ(clan_member_record(w.ivan), nullptr) << "no clan";
+    EXPECT_EQ(clan_member_record(w.add_mobile(w.wolf_proto, w.glade)), nullptr);
+
+    w.ivan->pcdata->clan = w.clan;
+    w.ivan->alignment = 350;
+    w.ivan->pcdata->pk_group = 2;
+    w.ivan->pcdata->login.out_time = 1700000000;
+    const int members_before = memory_class(MC_CLANPLR_DATA).allocs;
+    CLANPLR_DATA* member = clan_member_record(w.ivan);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(w.clan->members, member);
+    EXPECT_EQ(memory_class(MC_CLANPLR_DATA).allocs, members_before + 1);
+    EXPECT_STREQ(member->name.c_str(), "Ivan");
+    EXPECT_STREQ(member->race_name.c_str(), "human");
+    char column[8];
+    who_class_column(w.ivan, column);
+    EXPECT_STREQ(member->class_tag, column);
+    EXPECT_EQ(member->true_sex, SEX_MALE);
+    EXPECT_EQ(member->level, 10);
+    EXPECT_EQ(member->alignment, 350);
+    EXPECT_EQ(member->pk_group, 2);
+    EXPECT_EQ(member->last_seen, 1700000000);
+
+    EXPECT_EQ(clan_member_record(w.ivan), member) << "found by name the second time";
+    EXPECT_EQ(member->next, nullptr);
+    w.ivan->pcdata->clan = nullptr;
 }

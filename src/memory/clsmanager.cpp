@@ -1,9 +1,11 @@
 #include "memory/clsmanager.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files.h"
 #include "profiler.h"
 #include "util.h"
 
@@ -224,6 +226,115 @@ void pool_release(PoolClass& pool, uint8_t* block)
 } // namespace
 
 // ---------------------------------------------------------------------------
+// Allocations by source position, for the per-source dump. Fixed tables, so
+// that counting never allocates; positions beyond them go uncounted.
+
+namespace {
+
+constexpr int SOURCE_FILES = 100;
+constexpr int SOURCE_LINES = 200;
+
+struct SourceLine {
+    int line;
+    int count;
+};
+
+struct SourceFile {
+    const char* name;
+    int count;
+    int line_count;
+    int last_line; // index of the line counted last: allocations come in runs
+    SourceLine lines[SOURCE_LINES];
+};
+
+SourceFile source_files[SOURCE_FILES];
+int source_file_count;
+int last_source_file = -1;
+
+SourceFile* source_file(const char* name)
+{
+    if (last_source_file >= 0 && source_files[last_source_file].name == name)
+        return &source_files[last_source_file];
+    for (int i = 0; i < source_file_count; i++) {
+        if (source_files[i].name == name) {
+            last_source_file = i;
+            return &source_files[i];
+        }
+    }
+    // The same file may pass its name from several literals.
+    for (int i = 0; i < source_file_count; i++) {
+        if (!strcmp(source_files[i].name, name)) {
+            last_source_file = i;
+            return &source_files[i];
+        }
+    }
+    if (source_file_count == SOURCE_FILES)
+        return nullptr;
+    last_source_file = source_file_count++;
+    source_files[last_source_file].name = name;
+    source_files[last_source_file].last_line = -1;
+    return &source_files[last_source_file];
+}
+
+void count_source(const char* name, int line)
+{
+    SourceFile* file = source_file(name);
+    if (!file)
+        return;
+    file->count++;
+    if (file->last_line >= 0 && file->lines[file->last_line].line == line) {
+        file->lines[file->last_line].count++;
+        return;
+    }
+    for (int i = 0; i < file->line_count; i++) {
+        if (file->lines[i].line == line) {
+            file->lines[i].count++;
+            file->last_line = i;
+            return;
+        }
+    }
+    if (file->line_count == SOURCE_LINES)
+        return;
+    file->last_line = file->line_count++;
+    file->lines[file->last_line] = {line, 1};
+}
+
+} // namespace
+
+bool FF_ALLOCATOR::dump_sources()
+{
+    // Sorted copies: the counting tables keep their order.
+    SourceFile* order[SOURCE_FILES];
+    for (int i = 0; i < source_file_count; i++)
+        order[i] = &source_files[i];
+    std::stable_sort(order, order + source_file_count,
+                     [](const SourceFile* a, const SourceFile* b) { return a->count > b->count; });
+
+    ReplacementFile file("memory.dump");
+    FILE* out = file.stream();
+    if (!out) {
+        log_bug("Could not write memory.dump");
+        return false;
+    }
+    for (int i = 0; i < source_file_count; i++) {
+        SourceFile& source = *order[i];
+        SourceLine lines[SOURCE_LINES];
+        std::copy(source.lines, source.lines + source.line_count, lines);
+        std::sort(lines, lines + source.line_count,
+                  [](const SourceLine& a, const SourceLine& b) { return a.line < b.line; });
+        fprintf(out, "%s (%d)\n", source.name, source.count);
+        for (int j = 0; j < source.line_count; j++)
+            fprintf(out, "    %4d   %8d\n", lines[j].line, lines[j].count);
+        fprintf(out, "\n");
+    }
+    if (!file.commit()) {
+        log_bug("Could not write memory.dump");
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 // The manager
 
 FF_ALLOCATOR& FF_ALLOCATOR::instance()
@@ -235,7 +346,7 @@ FF_ALLOCATOR& FF_ALLOCATOR::instance()
     return *the;
 }
 
-void* FF_ALLOCATOR::allocate(unsigned size, uint8_t tag, const char*, int)
+void* FF_ALLOCATOR::allocate(unsigned size, uint8_t tag, const char* file, int line)
 {
     if (size == 0)
         return nullptr;
@@ -252,6 +363,8 @@ void* FF_ALLOCATOR::allocate(unsigned size, uint8_t tag, const char*, int)
         cls.max = cls.allocs;
     cls.bytes += int(pool_block_size(owner_of(block), block));
     block[0] = tag;
+    if (file)
+        count_source(file, line);
     return block + 1;
 }
 

@@ -12,6 +12,8 @@
 
 #include "util.h"
 
+struct CHAR_DATA;
+
 // Memory classes: the tag byte stored in front of every managed block.
 enum MemoryClass : uint8_t {
     MC_STRING = 0,
@@ -61,7 +63,7 @@ constexpr unsigned MEMORY_CLASS_COUNT = 39;
 struct MemoryClassInfo {
     const char* name;
     bool variable_size;   // String, Allocated string, LUA, Unmanaged
-    unsigned object_size; // sizeof the record type; 0 until the type exists
+    unsigned object_size; // sizeof the record type, set by the world records; 0 without one
     int bytes;            // pool block sizes of live blocks, tag byte included
     int reported;         // recomputed by refresh_class_memory
     int allocs;
@@ -83,6 +85,8 @@ public:
     static FF_ALLOCATOR& instance();
 
     // Size 0 yields null and changes nothing; a tag of 39 or more is Unmanaged.
+    // The file name (null: no position) is kept for the per-source dump, so
+    // it must live as long as the program, as __FILE__ does.
     void* allocate(unsigned size, uint8_t tag, const char* file, int line);
     // Wrong or corrupted tags are logged and the block is not freed.
     void deallocate(void* block, uint8_t expected_tag);
@@ -93,6 +97,12 @@ public:
     void dec_object_count(uint8_t tag);
 
     void refresh_class_memory();
+    // The administrators' reports: the class table and the leak check go to
+    // ch; the per-source dump goes to "memory.dump" (false when it could not
+    // be written).
+    void report_classes(CHAR_DATA* ch);
+    void report_leaks(CHAR_DATA* ch);
+    bool dump_sources();
     // End-of-pulse collection of the character, object and connection pools.
     void garbage_collector();
 
