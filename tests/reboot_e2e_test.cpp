@@ -1,0 +1,186 @@
+// What the world keeps across a reboot, with the real program: a player
+// logs in over TCP and quits, the server ends in order and starts again,
+// and the limited objects, object numbers, persistent containers and side
+// tables are what they were.
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/files.h"
+#include "support/server_process.h"
+#include "support/tcp_dialogue.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int TIMEOUT_MS = 20000;
+
+// A full-save area: a chest (uid 7) in its strongroom, a coin to keep in
+// it, and a sword of which only one may exist.
+const char* const vault_area = "#AREAQEV\n"
+                               "eng Vault\n"
+                               "rus Хранилищ|е|а|у|е|ем|е\n"
+                               "level_min 0\n"
+                               "level_max 110\n"
+                               "vnum_min 7000\n"
+                               "vnum_max 7099\n"
+                               "flag fullsave\n"
+                               "\n"
+                               "#OBJ 7000\n"
+                               "type container\n"
+                               "keys сундук chest\n"
+                               "name сундук||а|у||ом|е\n"
+                               "uid 7\n"
+                               "\n"
+                               "#OBJ 7001\n"
+                               "type trash\n"
+                               "keys монета coin\n"
+                               "name монет|а|ы|е|у|ой|е\n"
+                               "\n"
+                               "#OBJ 7002\n"
+                               "type weapon\n"
+                               "keys меч sword\n"
+                               "name меч||а|у||ом|е\n"
+                               "limit 1\n"
+                               "\n"
+                               "#ROOM 7000\n"
+                               "name Хранилище\n"
+                               "desc\n"
+                               "Тесная комната с толстыми стенами.\n"
+                               "~\n"
+                               "flag indoors\n"
+                               "drop 7000\n"
+                               "\n"
+                               "#END\n";
+
+const NewCharacter BORIS{"Boris", "Борис", "Secr3t", ""};
+
+// The lines of a text that start with the key and a blank.
+std::vector<std::string> lines_with_key(const std::string& text, const std::string& key)
+{
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key + " ", 0) == 0)
+            found.push_back(line);
+    return found;
+}
+
+class KeptAcrossReboot : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const fs::path area = server_.directory() / "area";
+        write_file(area / "vault.are", vault_area);
+        std::string list = read_file(area / "area.lst");
+        list.insert(list.rfind('$'), "vault.are\n");
+        write_file(area / "area.lst", list);
+        write_file(server_.directory() / "containers" / "7.sav", "#V 54\n#O\nVnum 7001\nEnd\n#END\n");
+    }
+
+    void start()
+    {
+        server_.start({std::to_string(port_)});
+        ASSERT_TRUE(server_.wait_until_listening(port_, TIMEOUT_MS)) << server_.console();
+    }
+    void stop()
+    {
+        server_.signal(SIGTERM);
+        ASSERT_EQ(server_.wait_for_exit(TIMEOUT_MS), 0) << server_.console();
+    }
+    // Logs Boris in (or makes him) and quits.
+    void visit(bool create)
+    {
+        TcpDialogue d(port_);
+        ASSERT_TRUE(d.connected());
+        d.choose_utf8_codepage();
+        if (create)
+            d.create(BORIS);
+        else
+            d.log_in(BORIS.name, BORIS.password);
+        d.say("quit");
+        d.expect_closed();
+    }
+
+    fs::path data(const std::string& name) const { return server_.directory() / "data" / name; }
+    fs::path player_file() const { return server_.directory() / "player" / "Boris"; }
+
+    // Every file the reboot must keep, by name; the player file by the lines
+    // of its objects.
+    std::map<std::string, std::string> kept_state() const
+    {
+        std::map<std::string, std::string> state;
+        for (const char* name : {"limits.xml", "clantable.txt", "petit.txt", "criminals.xml"})
+            state[name] = fs::exists(data(name)) ? read_file(data(name)) : "(none)";
+        state["7.sav"] = read_file(server_.directory() / "containers" / "7.sav");
+        const std::string player = read_file(player_file());
+        for (const char* key : {"Vnum", "Seq", "LI"})
+            for (const std::string& line : lines_with_key(player, key))
+                state[std::string("player ") + key] += line + "\n";
+        return state;
+    }
+    uint64_t saved_counter() const { return std::stoull(read_file(data("object_seq.dat"))); }
+
+    ServerProcess server_;
+    const int port_ = free_loopback_port();
+    std::string before_check_;
+};
+
+TEST_F(KeptAcrossReboot, NothingIsLostAcrossAReboot)
+{
+    // Boris is made, then given the limited sword while the server is down:
+    // the table knows him as its owner.
+    start();
+    visit(true);
+    stop();
+    std::string player = read_file(player_file());
+    const std::vector<std::string> id = lines_with_key(player, "Id");
+    ASSERT_EQ(id.size(), 1u) << player;
+    const std::string boris_id = id[0].substr(id[0].find_last_of(' ') + 1);
+    player.insert(player.rfind("#END"), "#O\nVnum 7002\nLI " + boris_id + "\nEnd\n\n");
+    write_file(player_file(), player);
+    write_file(data("limits.xml"), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<limits>\n"
+                                   "  <limit vnum=\"7002\">\n    <char id=\"" +
+                                       boris_id + "\">Boris</char>\n    <adrenalin>0</adrenalin>\n  </limit>\n"
+                                       "</limits>\n");
+
+    // The first visit numbers the sword and rewrites the files in their
+    // current form; the second must find all of it as it was.
+    start();
+    visit(false);
+    stop();
+    const std::map<std::string, std::string> before = kept_state();
+    const uint64_t counter_before = saved_counter();
+    ASSERT_NE(before.at("player Vnum").find("Vnum 7002"), std::string::npos) << "the sword was kept";
+    ASSERT_EQ(lines_with_key(read_file(player_file()), "Seq").size(), 1u);
+    EXPECT_NE(before.at("limits.xml").find(">Boris</char>"), std::string::npos) << before.at("limits.xml");
+
+    start();
+    visit(false);
+    stop();
+    const std::map<std::string, std::string> after = kept_state();
+    for (const auto& [name, text] : before)
+        EXPECT_EQ(after.at(name), text) << name;
+    // Numbers handed out after the reboot lie beyond every number kept.
+    const uint64_t sword = std::stoull(lines_with_key(read_file(player_file()), "Seq")[0].substr(4));
+    EXPECT_LT(sword, counter_before);
+    EXPECT_GE(saved_counter(), counter_before);
+
+    // The chest read and written back by the container check keeps its
+    // contents and their numbers from one check to the next.
+    for (int run = 0; run < 2; run++) {
+        server_.start({"-checkcontainers", std::to_string(port_)});
+        ASSERT_EQ(server_.wait_for_exit(TIMEOUT_MS), 0) << server_.console();
+        if (run == 0)
+            before_check_ = read_file(server_.directory() / "containers" / "7.sav");
+    }
+    EXPECT_EQ(read_file(server_.directory() / "containers" / "7.sav"), before_check_);
+    EXPECT_NE(before_check_.find("Vnum 7001"), std::string::npos) << before_check_;
+}
+
+} // namespace
