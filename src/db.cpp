@@ -14,6 +14,7 @@
 #include "fread.h"
 #include "mem.h"
 #include "newolc.h"
+#include "object_sequence.h"
 #include "paths.h"
 #include "periodic_standins.h"
 #include "platform/clock.h"
@@ -247,6 +248,7 @@ void Boot_db()
     boot_in_progress = true;
     note_boot_step("read_config");
     read_config();
+    note_boot_step("ObjectSequencerService::instance");
     ObjectSequencerService::instance();
     seed_random();
     check_build_marker();
