@@ -4,11 +4,16 @@
 #include "comm.h"
 #include "db.h"
 #include "mem.h"
+#include "movement.h"
 #include "objects.h"
+#include "paths.h"
+#include "save.h"
+#include "services.h"
 
 #include "support/files.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
+#include "support/player_saving.h"
 #include "support/test_environment.h"
 #include "support/tiny_world.h"
 
@@ -364,6 +369,56 @@ TEST_F(LimitsTest, ExpiringAllTakesEveryOwnedObjectAtTheNextUpdate)
     ASSERT_EQ(table.entries().size(), 1u);
     EXPECT_EQ(table.entries()[0].obj, floor);
     EXPECT_EQ(ring_proto->count, 1);
+}
+
+// The whole way of a limited object with its owner: saved with him, kept
+// while he is away, given back at his login, and never a second time.
+TEST_F(LimitsTest, AnOwnersLimitedObjectWaitsForHimAndComesBackOnce)
+{
+    const fs::path players = scratch_directory() / "player";
+    fs::create_directories(players);
+    Service* saving = saving_switch();
+    const bool saving_was_on = saving->enabled;
+    saving->enabled = true;
+
+    w.ivan->pcdata->pk_group = 2; // may keep limited objects
+    w.sword_proto->wear_flags |= ITEM_TAKE;
+    w.give_object(w.sword_proto, w.ivan);
+    ASSERT_TRUE(w.ivan->save());
+    const unsigned id = w.ivan->id;
+    {
+        LimitModeScope quitting(LIMIT_MODE_QUIT);
+        remove_char_from_world(w.ivan);
+    }
+    ASSERT_EQ(table.entries().size(), 1u);
+    EXPECT_EQ(table.entries()[0].obj, nullptr);
+    EXPECT_EQ(table.entries()[0].owner_id, id);
+    EXPECT_EQ(w.sword_proto->count, 1);
+
+    auto load = [](const char* name) {
+        CHAR_DATA* ch = create_player_char(name, nullptr);
+        EXPECT_EQ(load_char_obj(ch, 1, mud.path[PATH_PLAYER_DIR], false), 3);
+        return ch;
+    };
+    CHAR_DATA* back = load("Ivan");
+    EXPECT_EQ(table.mode(), LIMIT_MODE_PLAY);
+    ASSERT_NE(back->carrying, nullptr);
+    EXPECT_TRUE(back->carrying->valid);
+    EXPECT_EQ(table.entries()[0].obj, back->carrying);
+
+    // Read a second time, the file finds the entry taken.
+    CHAR_DATA* copy = load("Ivan");
+    EXPECT_EQ(copy->carrying, nullptr);
+    EXPECT_EQ(w.sword_proto->count, 1);
+    EXPECT_EQ(table.entries().size(), 1u);
+
+    {
+        LimitModeScope quitting(LIMIT_MODE_QUIT);
+        char_pool().discard(back);
+        char_pool().discard(copy);
+    }
+    saving->enabled = saving_was_on;
+    fs::remove_all(players);
 }
 
 } // namespace
