@@ -86,9 +86,10 @@ void raw_quit(CHAR_DATA* ch, int flags)
     DESCRIPTOR_DATA* d = ch->desc;
     if (d)
         close_other_account_connections(d);
-    const int previous = LimitTable::instance().set_mode(LIMIT_MODE_QUIT);
-    remove_char_from_world(ch);
-    LimitTable::instance().set_mode(previous);
+    {
+        LimitModeScope limits(LIMIT_MODE_QUIT);
+        remove_char_from_world(ch);
+    }
     if (!d)
         return;
     if (flags & QUIT_HIDDEN)

@@ -6,23 +6,6 @@
 #include "db.h"
 #include "periodic_standins.h"
 
-ObjectSequencerService& ObjectSequencerService::instance()
-{
-    static ObjectSequencerService counter;
-    note_boot_step("ObjectSequencerService::instance");
-    return counter;
-}
-
-uint64_t ObjectSequencerService::next(OBJ_INDEX_DATA*)
-{
-    return 1;
-}
-
-bool ObjectSequencerService::is_valid(uint64_t, OBJ_INDEX_DATA*)
-{
-    return true;
-}
-
 void check_build_marker() { note_boot_step("check_build_marker"); }
 void load_skill_tuning() { note_boot_step("load_skill_tuning"); }
 

@@ -12,16 +12,6 @@ struct CLAN_DATA;
 struct OBJ_INDEX_DATA;
 struct ROOM_INDEX_DATA;
 
-// Object sequence counter.
-struct ObjectSequencerService {
-    // The counter; the first call loads it and registers its service.
-    static ObjectSequencerService& instance();
-    // The next number of an object of the prototype.
-    static uint64_t next(OBJ_INDEX_DATA* prototype);
-    // Whether a stored number may stand for an object of the prototype.
-    static bool is_valid(uint64_t number, OBJ_INDEX_DATA* prototype);
-};
-
 // Data folder and skill tuning.
 void check_build_marker();
 void load_skill_tuning();

@@ -14,6 +14,7 @@
 #include "mem.h"
 #include "newolc.h"
 #include "newolc_sidetables.h"
+#include "objlimits.h"
 #include "random.h"
 #include "service_standins.h"
 #include "skills.h"
@@ -560,7 +561,7 @@ void CHAR_DATA::start_adrenaline(CHAR_DATA* opponent)
         save_clan_file();
     }
     if (!free_kill && !in_room->home && !in_same_clan(this, opponent))
-        limits_on_pk_attack(this);
+        LimitTable::instance().on_pk_attack(this);
 }
 
 void CHAR_DATA::adrenaline_update()

@@ -13,6 +13,7 @@
 #include "mem.h"
 #include "mudstate.h"
 #include "nanny.h"
+#include "objlimits.h"
 #include "paths.h"
 #include "platform/sockets.h"
 #include "util.h"
@@ -122,9 +123,11 @@ void close_descriptor(DESCRIPTOR_DATA* d)
         if (announce)
             log("Closing link to %s.", ch->name);
         if (d->nanny) {
-            // A character still being logged in has no place in the world.
+            // A character still being logged in has no place in the world;
+            // its limited objects stay its own in the limit table.
             CHAR_DATA* own = d->original();
             own->desc = nullptr;
+            LimitModeScope limits(LIMIT_MODE_QUIT);
             char_pool().discard(own);
         } else {
             if (announce) {

@@ -10,6 +10,7 @@
 #include "db.h"
 #include "luavm.h"
 #include "newolc.h"
+#include "objlimits.h"
 #include "paths.h"
 #include "periodic_standins.h"
 #include "platform/clock.h"
@@ -157,6 +158,7 @@ int server_main(int argc, char** argv)
     capture_script_variables();
     write_reboot_file();
     save_script_variables();
+    save_limits_at_exit();
     log("Normal termination of game.\r\n\r\n");
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "newolc.h"
 #include "newolc_containers.h"
 #include "newolc_sidetables.h"
+#include "object_sequence.h"
 #include "paths.h"
 #include "periodic_standins.h"
 #include "platform/clock.h"
@@ -254,6 +255,7 @@ void Boot_db()
     boot_in_progress = true;
     note_boot_step("read_config");
     read_config();
+    note_boot_step("ObjectSequencerService::instance");
     ObjectSequencerService::instance();
     seed_random();
     check_build_marker();

@@ -8,6 +8,7 @@
 #include "lookup.h"
 #include "mem.h"
 #include "objects.h"
+#include "object_sequence.h"
 #include "objlimits.h"
 #include "random.h"
 #include "util.h"
@@ -345,8 +346,10 @@ OBJ_DATA* create_object(OBJ_INDEX_DATA* proto, int level, bool numbered)
     obj->next = object_list;
     object_list = obj;
     obj->events = proto->events;
-    ++proto->count;
+    // The limit table counts the object and may refuse it at once.
     LimitTable::instance().register_object(obj);
+    if (!obj->valid)
+        return nullptr;
     if (numbered)
         obj->sequence = ObjectSequencerService::next(proto);
     return obj;

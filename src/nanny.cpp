@@ -148,10 +148,9 @@ void NannyObj::drop_character()
     CHAR_DATA* ch = connection->character;
     if (!ch)
         return;
-    const int previous = LimitTable::instance().set_mode(LIMIT_MODE_QUIT);
+    LimitModeScope limits(LIMIT_MODE_QUIT);
     ch->desc = nullptr;
     char_pool().discard(ch);
-    LimitTable::instance().set_mode(previous);
     connection->character = connection->own_character = nullptr;
 }
 

@@ -23,6 +23,7 @@
 #include "mudstate.h"
 #include "name_lists.h"
 #include "newolc_sidetables.h"
+#include "objlimits.h"
 #include "paths.h"
 #include "russian.h"
 #include "save.h"
@@ -524,9 +525,11 @@ bool do_quit(CHAR_DATA* ch, char* argument)
         return false;
     }
     if (next) {
-        // Never in the world: it goes with nothing to save.
+        // Never in the world: it goes with nothing to save, and its limited
+        // objects stay its own.
         next->desc = nullptr;
         d->character = d->own_character = nullptr;
+        LimitModeScope limits(LIMIT_MODE_QUIT);
         char_pool().discard(next);
     }
     refuse(d, "Не удалось загрузить другого персонажа.\r\n");

@@ -13,6 +13,8 @@
 #include "mem.h"
 #include "newolc_containers.h"
 #include "newolc_sidetables.h"
+#include "object_sequence.h"
+#include "objlimits.h"
 #include "paths.h"
 #include "platform/files.h"
 #include "russian.h"
@@ -332,6 +334,8 @@ CHAR_DATA* create_player_char(const char* name, DESCRIPTOR_DATA* d)
 
 int load_char_obj(CHAR_DATA* ch, int mode, const char* directory, bool check_copies)
 {
+    // The limited objects in the file find their places in the limit table.
+    LimitModeScope limits(LIMIT_MODE_LOAD);
     if (!ch || !ch->name || !ch->name[0] || !ch->pcdata)
         return 0;
     char path[1024];
@@ -524,6 +528,8 @@ bool CHAR_DATA::save()
         log_bug("CHAR_DATA::save(): fopen() file %s", file.path()[0] ? file.path() : path);
         return false;
     }
+    // The counter on disk stays ahead of every number this file keeps.
+    ObjectSequencerService::save();
     fwrite_char(this, fp);
     if (stream_failed(fp, "CHAR_DATA::save(): fwrite_char error"))
         return false;

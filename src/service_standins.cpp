@@ -165,9 +165,6 @@ void Event::Write(FOUT* out) const
 void store_room_variables(ROOM_INDEX_DATA*) {}
 void raise_char_event(CHAR_DATA*, const char*) {}
 
-
-void limits_on_pk_attack(CHAR_DATA*) {}
-
 // ---------------------------------------------------------------------------
 // Stand-ins for argument parsing and target words.
 

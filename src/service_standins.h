@@ -150,9 +150,6 @@ void mines_cave_in_check();
 void wiznet_printf(CHAR_DATA* excluded, const void* arg, int64_t channels, int64_t excluded_channels, int min_level,
                    const char* format, ...) __attribute__((format(printf, 6, 7)));
 
-// Limited objects: a PK attack resets the attacker's deadlines.
-void limits_on_pk_attack(CHAR_DATA* attacker);
-
 // ---------------------------------------------------------------------------
 // Stand-ins for argument parsing and target words.
 

@@ -13,6 +13,7 @@
 #include "mem.h"
 #include "movement.h"
 #include "objects.h"
+#include "objlimits.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
@@ -66,6 +67,8 @@ bool in_room(CHAR_DATA* ch, ROOM_INDEX_DATA* room)
 
 TEST(WorldRecords, TinyWorldLeavesEveryCounterWhereItWas)
 {
+    // The limit table lives for the run once it is built.
+    LimitTable::instance();
     const Counters before = Counters::now();
     {
         TinyWorld w;

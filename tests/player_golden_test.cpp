@@ -121,8 +121,14 @@ protected:
             proto->wear_flags |= ITEM_TAKE;
         OBJ_DATA* bag = w.give_object(w.bag_proto, ch);
         w.give_object(w.coins_proto, ch)->into_container(bag);
-        w.give_object(w.torch_proto, ch)->into_container(bag);
-        w.give_object(w.torch_proto, ch);
+        OBJ_DATA* inner = w.give_object(w.torch_proto, ch);
+        inner->into_container(bag);
+        OBJ_DATA* torch = w.give_object(w.torch_proto, ch);
+        // Numbers the counter has given already; an object read without one
+        // would get a new number and the file would not come back the same.
+        bag->sequence = 3;
+        inner->sequence = 4;
+        torch->sequence = 5;
         ch->hit = ch->max_hit - 5;
 
         CHAR_DATA* pet = w.add_mobile(w.wolf_proto, w.square);

@@ -6,6 +6,7 @@
 #include "fread.h"
 #include "lookup.h"
 #include "mem.h"
+#include "object_sequence.h"
 #include "objects.h"
 #include "service_standins.h"
 #include "skills.h"
@@ -74,6 +75,25 @@ public:
     }
 
     OBJ_DATA* make(OBJ_INDEX_DATA* p) { return create_object(p, -1, false); }
+
+    // Numbers every object of the list and its contents, as the resets do:
+    // a record read without a number gets a new one, so a file of unnumbered
+    // objects would not come back the same.
+    void number_all(OBJ_DATA* first)
+    {
+        number_list(first);
+        // The reader refuses a number equal to the counter: one more is
+        // taken so that the last one given reads back.
+        ObjectSequencerService::next(world.torch_proto);
+    }
+    static void number_list(OBJ_DATA* first)
+    {
+        for (OBJ_DATA* obj = first; obj; obj = obj->next_content) {
+            if (obj->sequence == 0)
+                obj->sequence = ObjectSequencerService::next(obj->prototype);
+            number_list(obj->contains);
+        }
+    }
 
     std::string written(CHAR_DATA* owner, OBJ_DATA* first)
     {
@@ -325,9 +345,11 @@ TEST_F(ObjectRecordTest, CarriedObjectsComeBackInTheirPlacesAndSaveTheSame)
     renamed->extra_descr = first_ed;
     renamed->affected.push(make_affect(sn("bless"), AFFECT_FROM_SPELL, 40, 10, APPLY_HITROLL, 2));
     renamed->recalc();
-    renamed->sequence = 123456789012ULL;
+    const uint64_t number = ObjectSequencerService::next(world.torch_proto);
+    renamed->sequence = number;
     renamed->first_owned = 1700000000;
     renamed->owner_id = ivan->id;
+    number_all(ivan->carrying);
 
     const std::string text = written(ivan, ivan->carrying);
     CHAR_DATA* petr = world.add_player("Petr", "Пётр||а|у|а|ом|е", SEX_MALE, 10, world.square);
@@ -349,7 +371,7 @@ TEST_F(ObjectRecordTest, CarriedObjectsComeBackInTheirPlacesAndSaveTheSame)
         }
     }
     ASSERT_EQ(carried[2]->prototype, world.torch_proto);
-    EXPECT_EQ(carried[2]->sequence, 123456789012ULL);
+    EXPECT_EQ(carried[2]->sequence, number);
     EXPECT_EQ(carried[2]->first_owned, 1700000000);
     EXPECT_EQ(carried[2]->owner_id, ivan->id);
     ASSERT_NE(carried[2]->extra_descr, nullptr);
@@ -398,8 +420,17 @@ TEST_F(ObjectRecordTest, BadIndexesAndKeysAreRefusedAndLogged)
              EXPECT_EQ(obj->wear_loc, WEAR_NONE);
              EXPECT_NE(obj->carried_by, nullptr);
          }},
-        {"LargestSequence", "Vnum 3013\nSeq 18446744073709551000\nEnd\n", nullptr,
-         [](OBJ_DATA*, OBJ_DATA* obj) { EXPECT_EQ(obj->sequence, 18446744073709551000ULL); }},
+        // A number the counter has not reached yet is a copy's or a forgery's.
+        {"SequenceNotGivenYet", "Vnum 3013\nSeq 18446744073709551000\nEnd\n", "has invalid seq",
+         [](OBJ_DATA*, OBJ_DATA* obj) {
+             EXPECT_EQ(obj->sequence, ObjectSequencerService::instance().current());
+         }},
+        {"SequenceGivenBefore", "Vnum 3013\nSeq 7\nEnd\n", nullptr,
+         [](OBJ_DATA*, OBJ_DATA* obj) { EXPECT_EQ(obj->sequence, 7u); }},
+        {"NoSequence", "Vnum 3013\nEnd\n", nullptr,
+         [](OBJ_DATA*, OBJ_DATA* obj) {
+             EXPECT_EQ(obj->sequence, ObjectSequencerService::instance().current());
+         }},
         {"CommentsAndCaseOfKeys", "vnum 3013\n* a note\nTIME 9\nend\n", nullptr,
          [](OBJ_DATA*, OBJ_DATA* obj) { EXPECT_EQ(obj->timer, 9); }},
         {"EndOfFileEndsTheRecord", "Vnum 3013\nTime 2", nullptr,
@@ -567,6 +598,7 @@ TEST_F(ObjectRecordTest, ScriptVariablesAndInitEventsTravelWithTheObject)
     torch->vars.entries.push_back(counter);
     torch->vars.entries.push_back(note);
     torch->vars.entries.push_back(forever);
+    number_all(world.ivan->carrying);
     const std::string text = written(world.ivan, world.ivan->carrying);
     EXPECT_NE(text.find("#VARS\ncounter 1700000000 INT 5\nnote 0 STRING две-строки\r\nвторая~\n#ENDVARS\nEnd\n"),
               std::string::npos)

@@ -1,6 +1,7 @@
 #include "services.h"
 
 #include "mem.h"
+#include "object_sequence.h"
 #include "random.h"
 #include "support/output_capture.h"
 
@@ -161,6 +162,17 @@ TEST_F(ServicesTest, RegistrationOrderAndRows)
     for (const Service* service : list)
         randomised += service->randomise;
     EXPECT_EQ(randomised, 2);
+
+    // The object counter's service comes last, when the boot starts it.
+    ObjectSequencerService::register_service();
+    ASSERT_EQ(list.size(), 48u);
+    const Service* counter = list[47];
+    EXPECT_EQ(counter->name, nullptr);
+    EXPECT_STREQ(counter->description, "Сохранение счётчика объектов");
+    EXPECT_EQ(counter->countdown, 10);
+    EXPECT_EQ(counter->period, 12);
+    EXPECT_FALSE(counter->randomise);
+    EXPECT_TRUE(counter->enabled);
 }
 
 TEST_F(ServicesTest, StartStopAndDeleteCallTheOperationsInOrder)
@@ -181,8 +193,7 @@ TEST_F(ServicesTest, StartStopAndDeleteCallTheOperationsInOrder)
 TEST_F(ServicesTest, ServiceCommandAnswers)
 {
     register_services();
-    std::vector<std::string> calls;
-    add_service(new RecordingService(calls, "sequencer", true)); // number 48
+    ObjectSequencerService::register_service(); // number 48, as the boot adds it
     CHAR_DATA admin; // a mobile: colour on, English
     OutputCapture output;
     output.attach(&admin);
@@ -211,8 +222,7 @@ TEST_F(ServicesTest, ServiceCommandAnswers)
         EXPECT_EQ(output.take(&admin), c.answer) << c.argument;
     }
     EXPECT_FALSE(is_service_enabled("sync"));
-    EXPECT_EQ(calls, (std::vector<std::string>{"off sequencer", "on sequencer"}));
-    delete_all_services(); // while calls still lives
+    EXPECT_TRUE(get_service_list()[47]->enabled);
 }
 
 TEST_F(ServicesTest, ServiceCommandListsEveryService)

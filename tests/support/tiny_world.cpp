@@ -6,6 +6,7 @@
 #include "mem.h"
 #include "movement.h"
 #include "objects.h"
+#include "objlimits.h"
 
 namespace {
 
@@ -90,6 +91,8 @@ MOB_INDEX_DATA* make_mob_proto(AREA_DATA* area, int vnum, const char* keywords, 
 
 void release_areas_and_prototypes()
 {
+    // Entries of prototypes that are going mean nothing to the next world.
+    LimitTable::instance().clear();
     while (area_first)
         delete area_first;
     for (int bucket = 0; bucket < INDEX_HASH_SIZE; ++bucket) {
@@ -235,13 +238,15 @@ CHAR_DATA* TinyWorld::add_mobile(MOB_INDEX_DATA* proto, ROOM_INDEX_DATA* room)
 OBJ_DATA* TinyWorld::add_object(OBJ_INDEX_DATA* proto, ROOM_INDEX_DATA* room)
 {
     OBJ_DATA* obj = create_object(proto, -1, false);
-    obj->into_room(room);
+    if (obj) // none beyond its prototype's limit
+        obj->into_room(room);
     return obj;
 }
 
 OBJ_DATA* TinyWorld::give_object(OBJ_INDEX_DATA* proto, CHAR_DATA* ch)
 {
     OBJ_DATA* obj = create_object(proto, -1, false);
-    obj->into_inventory(ch);
+    if (obj) // none beyond its prototype's limit
+        obj->into_inventory(ch);
     return obj;
 }

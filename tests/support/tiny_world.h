@@ -81,7 +81,8 @@ public:
                           ROOM_INDEX_DATA* room);
     // A new mobile of the prototype in the room.
     CHAR_DATA* add_mobile(MOB_INDEX_DATA* proto, ROOM_INDEX_DATA* room);
-    // A new object on the floor of the room, or carried by ch.
+    // A new object on the floor of the room, or carried by ch; null when its
+    // prototype's limit refused it.
     OBJ_DATA* add_object(OBJ_INDEX_DATA* proto, ROOM_INDEX_DATA* room);
     OBJ_DATA* give_object(OBJ_INDEX_DATA* proto, CHAR_DATA* ch);
 };
