@@ -145,8 +145,15 @@ void LimitTable::on_obj_to_char(OBJ_DATA* obj, CHAR_DATA* ch)
         log_bug("LIMITS: loading limit to npc on player enter");
         return;
     }
+    for (LimitEntry& entry : entries_) {
+        if (!entry.obj && entry.owner_id == ch->id && entry.vnum == obj->prototype->vnum) {
+            entry.obj = obj;
+            return;
+        }
+    }
     // The player folder is being scanned to rebuild a lost table: whatever
-    // the players hold is theirs.
+    // the players hold and the table lacks is theirs. An object the table
+    // already knows keeps its one entry, or every boot would add another.
     if (full_scan_in_progress || file_unreadable_) {
         LimitEntry entry;
         entry.obj = obj;
@@ -158,12 +165,6 @@ void LimitTable::on_obj_to_char(OBJ_DATA* obj, CHAR_DATA* ch)
         ++obj->prototype->count;
         save();
         return;
-    }
-    for (LimitEntry& entry : entries_) {
-        if (!entry.obj && entry.owner_id == ch->id && entry.vnum == obj->prototype->vnum) {
-            entry.obj = obj;
-            return;
-        }
     }
     // A limited object the table does not know is not kept.
     destroy_object(obj);

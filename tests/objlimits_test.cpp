@@ -274,6 +274,30 @@ TEST_F(LimitsTest, ALoadingPlayerTakesBackOnlyWhatTheTableKnows)
     EXPECT_NE(log.text().find("LIMITS: limit created on player quit"), std::string::npos);
 }
 
+// The boot's scan of the player folder gives owners the objects the table
+// lacks, and only those: a second scan adds nothing.
+TEST_F(LimitsTest, TheFullScanRebuildsMissingEntriesOnce)
+{
+    OBJ_DATA* known = w.give_object(w.sword_proto, w.ivan);
+    leave_with(known);
+    ASSERT_EQ(table.entries().size(), 1u);
+
+    full_scan_in_progress = true;
+    for (int scan = 0; scan < 2; scan++) {
+        LimitModeScope loading(LIMIT_MODE_LOAD);
+        OBJ_DATA* sword = w.give_object(w.sword_proto, w.ivan);
+        OBJ_DATA* ring = w.give_object(ring_proto, w.ivan);
+        EXPECT_TRUE(sword->valid && ring->valid);
+        LimitModeScope quitting(LIMIT_MODE_QUIT);
+        destroy_object(sword);
+        destroy_object(ring);
+    }
+    full_scan_in_progress = false;
+    EXPECT_EQ(table.entries().size(), 2u);
+    EXPECT_EQ(w.sword_proto->count, 1);
+    EXPECT_EQ(ring_proto->count, 1);
+}
+
 TEST_F(LimitsTest, AFileThatCannotBeReadKeepsThePlayersObjectsAndStaysForRepair)
 {
     const std::string broken = "<limits><limit vnum=\"3014\"><char id=\"5\">Пётр";

@@ -133,8 +133,9 @@ protected:
 
 TEST_F(KeptAcrossReboot, NothingIsLostAcrossAReboot)
 {
-    // Boris is made, then given the limited sword while the server is down:
-    // the table knows him as its owner.
+    // Boris is made, then joins the killers (only they may hold limited
+    // objects) and is given the sword while the server is down: the table
+    // knows him as its owner.
     start();
     visit(true);
     stop();
@@ -142,6 +143,11 @@ TEST_F(KeptAcrossReboot, NothingIsLostAcrossAReboot)
     const std::vector<std::string> id = lines_with_key(player, "Id");
     ASSERT_EQ(id.size(), 1u) << player;
     const std::string boris_id = id[0].substr(id[0].find_last_of(' ') + 1);
+    const size_t group = player.find("\nPKGroup ");
+    if (group == std::string::npos)
+        player.insert(player.find("\nEnd\n"), "\nPKGroup 2");
+    else
+        player.replace(group + 1, player.find('\n', group + 1) - group - 1, "PKGroup 2");
     player.insert(player.rfind("#END"), "#O\nVnum 7002\nLI " + boris_id + "\nEnd\n\n");
     write_file(player_file(), player);
     write_file(data("limits.xml"), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<limits>\n"
@@ -156,7 +162,10 @@ TEST_F(KeptAcrossReboot, NothingIsLostAcrossAReboot)
     stop();
     const std::map<std::string, std::string> before = kept_state();
     const uint64_t counter_before = saved_counter();
-    ASSERT_NE(before.at("player Vnum").find("Vnum 7002"), std::string::npos) << "the sword was kept";
+    ASSERT_NE(before.count("player Vnum") ? before.at("player Vnum").find("Vnum 7002") : std::string::npos,
+              std::string::npos)
+        << "the sword was kept\n"
+        << read_file(player_file()) << read_file(data("debug.log"));
     ASSERT_EQ(lines_with_key(read_file(player_file()), "Seq").size(), 1u);
     EXPECT_NE(before.at("limits.xml").find(">Boris</char>"), std::string::npos) << before.at("limits.xml");
 
