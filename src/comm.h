@@ -108,6 +108,8 @@ void proc_socket(const SocketSet& read_set);
 extern DESCRIPTOR_DATA* descriptor_list; // newest first
 
 void New_descriptor(int listener, int kind);
+// A waiting client's socket, made non-blocking; -1 (reported) when none.
+int accept_client(int listener, std::string* peer);
 void close_descriptor(DESCRIPTOR_DATA* d);
 void close_other_account_connections(DESCRIPTOR_DATA* d);
 

@@ -77,21 +77,29 @@ void unlink_connection(DESCRIPTOR_DATA* d)
 
 } // namespace
 
-void New_descriptor(int listener, int kind)
+int accept_client(int listener, std::string* peer)
 {
-    std::string peer;
-    int socket = sockets().accept(listener, &peer);
+    const int socket = sockets().accept(listener, peer);
     if (socket < 0) {
         // The client may have given up between the poll and the accept.
         if (!would_block(errno))
             perror("New_descriptor: accept");
-        return;
+        return -1;
     }
     if (!sockets().set_nonblocking(socket)) {
         perror("New_descriptor: ioctlsocket FIONBIO");
         sockets().close(socket);
-        return;
+        return -1;
     }
+    return socket;
+}
+
+void New_descriptor(int listener, int kind)
+{
+    std::string peer;
+    const int socket = accept_client(listener, &peer);
+    if (socket < 0)
+        return;
 
     DESCRIPTOR_DATA* d = connection_pool().take(__FILE__, __LINE__);
     d->socket = socket;

@@ -247,18 +247,9 @@ CommandDescriptorController& CommandDescriptorController::instance()
 void CommandDescriptorController::accept(int listener)
 {
     std::string peer;
-    const int socket = sockets().accept(listener, &peer);
-    if (socket < 0) {
-        // The client may have given up between the poll and the accept.
-        if (!would_block(errno))
-            perror("New_descriptor: accept");
+    const int socket = accept_client(listener, &peer);
+    if (socket < 0)
         return;
-    }
-    if (!sockets().set_nonblocking(socket)) {
-        perror("New_descriptor: ioctlsocket FIONBIO");
-        sockets().close(socket);
-        return;
-    }
     Request& r = requests.emplace_back();
     r.socket = socket;
     r.last_activity = current_time;

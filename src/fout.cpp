@@ -135,19 +135,10 @@ void FOUT::close(bool discard)
 
 bool FOUT::save(const char* path)
 {
-    bool saved = true;
-    try {
-        open(path);
+    const bool saved = write_whole(path, [this] {
         write_content();
         newline();
-    } catch (int) {
-        saved = false;
-    }
-    try {
-        close(!saved);
-    } catch (int) {
-        saved = false;
-    }
+    });
     if (!saved)
         log_bug("[ FATAL ] %s were not saved successfully.", path ? path : "");
     clear_file_context();

@@ -67,6 +67,25 @@ protected:
     virtual void write_content() {}
 
 private:
+    // open, write, close; true when the new file replaced the target.
+    template <class Write>
+    bool write_whole(const char* path, Write write)
+    {
+        bool saved = true;
+        try {
+            open(path);
+            write();
+        } catch (int) {
+            saved = false;
+        }
+        try {
+            close(!saved);
+        } catch (int) {
+            saved = false;
+        }
+        return saved;
+    }
+
     std::unique_ptr<ReplacementFile> file_;
     String path_;
 };

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int64_t AREA_FULLSAVE = int64_t(1) << 11;
-constexpr int64_t AREA_MULTIFILE = int64_t(1) << 12;
 constexpr int64_t AREA_FOR_TRANSLATION = int64_t(1) << 33;
 constexpr int64_t AREA_ROOMS_CHANGED = int64_t(1) << 36;
 constexpr int64_t AREA_MOBS_CHANGED = int64_t(1) << 37;

@@ -14,7 +14,6 @@ namespace {
 
 // Flags that only an editing session sets; a loaded area starts without them.
 constexpr uint64_t AREA_EDITING_FLAGS_MASK = 0xFE803BFD;
-constexpr int64_t AREA_MULTIFILE = 0x1000;
 constexpr int MAX_VNUM = 700000000;
 
 } // namespace

@@ -50,17 +50,6 @@ void container_path(char* out, size_t size, const OBJ_DATA* container)
     snprintf(out, size, "%s%d.sav", mud.path[PATH_CONTAINER_DIR], int(container->container_id));
 }
 
-// A crash-context section for the length of a scope.
-class CoreSection {
-public:
-    CoreSection(const char* section, const char* argument)
-    {
-        core_info(section, argument, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    }
-    ~CoreSection() { clear_core_info(false); }
-    CoreSection(const CoreSection&) = delete;
-    CoreSection& operator=(const CoreSection&) = delete;
-};
 
 // A missing file is an ordinary empty container, so the open keeps quiet;
 // whatever happens, bug lines come back on afterwards.
@@ -285,9 +274,7 @@ bool FOUT::put_CONTAINER(OBJ_DATA* container)
     char path[FIN_NAME_SIZE];
     container_path(path, sizeof path, container);
     CoreSection section("FOUT::put_CONTAINER", path);
-    bool saved = true;
-    try {
-        open(path);
+    const bool saved = write_whole(path, [this, container] {
         if (container->contains) {
             put_format("#V %d", PLAYER_FILE_VERSION);
             newline();
@@ -296,14 +283,7 @@ bool FOUT::put_CONTAINER(OBJ_DATA* container)
         }
         put_buf("#END", 4);
         newline();
-    } catch (int) {
-        saved = false;
-    }
-    try {
-        close(!saved);
-    } catch (int) {
-        saved = false;
-    }
+    });
     file_context().vnum = container->prototype->vnum;
     return saved;
 }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int64_t AREA_MULTIFILE = 0x1000;
 // Nobody types a word this long; it would only crowd the list.
 constexpr int MAX_KEYWORD_LENGTH = 30;
 

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int MAX_VNUM = 700000000;
-constexpr int64_t AREA_FULLSAVE = 0x800;
 
 constexpr int WEAPON_BOW = 9;
 constexpr int HITTYPE_DEFAULT = 41;

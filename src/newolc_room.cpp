@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int64_t AREA_FULLSAVE = 0x800;
 constexpr int MAX_VNUM = 700000000;
 // Tagged areas carry version 30; classic ones less.
 constexpr int LAST_CLASSIC_VERSION = 29;

@@ -53,17 +53,6 @@ constexpr uint64_t CONFIG_RUSFLAGLANG = uint64_t(1) << 53;
 constexpr uint64_t CONFIG_CAN_GIVE = uint64_t(1) << 54;
 constexpr int64_t COMM_NONEWBIE = 0x40000;
 
-// Leaves the crash-context section on every way out.
-class CoreSection {
-public:
-    CoreSection(const char* section, const char* argument)
-    {
-        core_info(section, argument, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    }
-    ~CoreSection() { clear_core_info(false); }
-    CoreSection(const CoreSection&) = delete;
-    CoreSection& operator=(const CoreSection&) = delete;
-};
 
 // ---------------------------------------------------------------------------
 // Skills by their English names: the version steps name them so, since

@@ -36,6 +36,17 @@ void core_info(const char* section, const char* argument, const char* second_arg
                AREA_DATA* area);
 // Leaves the innermost section, or the whole path when all or at depth 1.
 void clear_core_info(bool all);
+// A crash-context section for the length of a scope.
+class CoreSection {
+public:
+    CoreSection(const char* section, const char* argument)
+    {
+        core_info(section, argument, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+    ~CoreSection() { clear_core_info(false); }
+    CoreSection(const CoreSection&) = delete;
+    CoreSection& operator=(const CoreSection&) = delete;
+};
 void core_info_set_char(CHAR_DATA* ch);
 void core_info_set_obj(OBJ_DATA* obj);
 // Forgets the context's records, which may be freed at the end of the pulse.

@@ -15,6 +15,7 @@
 #include "support/log_capture.h"
 #include "support/server_process.h"
 #include "support/tiny_world.h"
+#include "support/vault_area.h"
 
 #include <gtest/gtest.h>
 
@@ -375,46 +376,12 @@ namespace {
 
 constexpr int SERVER_TIMEOUT_MS = 20000;
 
-// A full-save area whose strongroom gets the chest (uid 7) from its reset.
-const char* const vault_area = "#AREAQEV\n"
-                               "eng Vault\n"
-                               "rus Хранилищ|е|а|у|е|ем|е\n"
-                               "level_min 0\n"
-                               "level_max 110\n"
-                               "vnum_min 7000\n"
-                               "vnum_max 7099\n"
-                               "flag fullsave\n"
-                               "\n"
-                               "#OBJ 7000\n"
-                               "type container\n"
-                               "keys сундук chest\n"
-                               "name сундук||а|у||ом|е\n"
-                               "uid 7\n"
-                               "\n"
-                               "#OBJ 7001\n"
-                               "type trash\n"
-                               "keys монета coin\n"
-                               "name монет|а|ы|е|у|ой|е\n"
-                               "\n"
-                               "#ROOM 7000\n"
-                               "name Хранилище\n"
-                               "desc\n"
-                               "Тесная комната с толстыми стенами.\n"
-                               "~\n"
-                               "flag indoors\n"
-                               "drop 7000\n"
-                               "\n"
-                               "#END\n";
-
 TEST(ContainerCheckMode, ReadsAndRewritesTheContainersOfTheWorld)
 {
     ServerProcess server;
     const fs::path area = server.directory() / "area";
     const fs::path containers = server.directory() / "containers";
-    write_file(area / "vault.are", vault_area);
-    std::string list = read_file(area / "area.lst");
-    list.insert(list.rfind('$'), "vault.are\n");
-    write_file(area / "area.lst", list);
+    add_vault_area(area);
     write_file(containers / "7.sav", "* by hand\n#V 54\n#O\nVnum 7001\nEnd\n#END\n");
     write_file(containers / "12.sav", "#END\n");
 

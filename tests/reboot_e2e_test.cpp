@@ -13,50 +13,13 @@
 #include "support/files.h"
 #include "support/server_process.h"
 #include "support/tcp_dialogue.h"
+#include "support/vault_area.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int TIMEOUT_MS = 20000;
-
-// A full-save area: a chest (uid 7) in its strongroom, a coin to keep in
-// it, and a sword of which only one may exist.
-const char* const vault_area = "#AREAQEV\n"
-                               "eng Vault\n"
-                               "rus Хранилищ|е|а|у|е|ем|е\n"
-                               "level_min 0\n"
-                               "level_max 110\n"
-                               "vnum_min 7000\n"
-                               "vnum_max 7099\n"
-                               "flag fullsave\n"
-                               "\n"
-                               "#OBJ 7000\n"
-                               "type container\n"
-                               "keys сундук chest\n"
-                               "name сундук||а|у||ом|е\n"
-                               "uid 7\n"
-                               "\n"
-                               "#OBJ 7001\n"
-                               "type trash\n"
-                               "keys монета coin\n"
-                               "name монет|а|ы|е|у|ой|е\n"
-                               "\n"
-                               "#OBJ 7002\n"
-                               "type weapon\n"
-                               "keys меч sword\n"
-                               "name меч||а|у||ом|е\n"
-                               "limit 1\n"
-                               "\n"
-                               "#ROOM 7000\n"
-                               "name Хранилище\n"
-                               "desc\n"
-                               "Тесная комната с толстыми стенами.\n"
-                               "~\n"
-                               "flag indoors\n"
-                               "drop 7000\n"
-                               "\n"
-                               "#END\n";
 
 const NewCharacter BORIS{"Boris", "Борис", "Secr3t", ""};
 
@@ -75,11 +38,7 @@ class KeptAcrossReboot : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const fs::path area = server_.directory() / "area";
-        write_file(area / "vault.are", vault_area);
-        std::string list = read_file(area / "area.lst");
-        list.insert(list.rfind('$'), "vault.are\n");
-        write_file(area / "area.lst", list);
+        add_vault_area(server_.directory() / "area");
         write_file(server_.directory() / "containers" / "7.sav", "#V 54\n#O\nVnum 7001\nEnd\n#END\n");
     }
 
