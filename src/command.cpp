@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -42,7 +43,6 @@ constexpr int RESULT_CLOSED = 2;
 struct Request {
     int socket = -1;
     int64_t last_activity = 0;
-    std::string session_id;
     char text[REQUEST_SIZE] = {};
     int length = 0;
     bool peer_closed = false;
@@ -185,7 +185,7 @@ void run_command(Request& r, const char* payload, int length)
 }
 
 // The playing connection that holds the token, or null.
-DESCRIPTOR_DATA* connection_with_token(const std::string& token)
+DESCRIPTOR_DATA* connection_with_token(std::string_view token)
 {
     DESCRIPTOR_DATA* found = nullptr;
     for (DESCRIPTOR_DATA* d = descriptor_list; d; d = d->next) {
@@ -220,16 +220,15 @@ void handle_line(Request& r)
         r.result = RESULT_UNKNOWN;
         return;
     }
-    r.session_id.assign(r.text, size_t(dollar - r.text));
+    const std::string_view session_id(r.text, size_t(dollar - r.text));
     const char* payload = dollar + 3;
     const int payload_length = after - 2;
 
-    if (same_secret(r.session_id.data(), r.session_id.size(), command_session_id.data(),
-                    command_session_id.size())) {
+    if (same_secret(session_id.data(), session_id.size(), command_session_id.data(), command_session_id.size())) {
         run_command(r, payload, payload_length);
         return;
     }
-    if (DESCRIPTOR_DATA* d = connection_with_token(r.session_id)) {
+    if (DESCRIPTOR_DATA* d = connection_with_token(session_id)) {
         inject(r, d, payload, payload_length);
         return;
     }

@@ -111,7 +111,7 @@ bool do_repeat(CHAR_DATA* ch, char* argument)
 bool do_commands(CHAR_DATA* ch, char* argument)
 {
     char wanted[DESCRIPTOR_DATA::COMMAND_SIZE];
-    strzcpy(wanted, sizeof wanted, skip_blanks(argument ? argument : ""));
+    strzcpy(wanted, sizeof wanted, argument ? argument : "");
     trim_blanks(wanted);
     const bool full = wants_full_list(wanted);
     const bool russian = ch->is_pc() && ch->pcdata && (ch->pcdata->config & CONFIG_RUSCMD);

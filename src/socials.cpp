@@ -243,6 +243,14 @@ private:
     CHAR_DATA* previous_ = nullptr;
 };
 
+// The texts of a social aimed at somebody else.
+void show_to_target(const SOCIAL_DATA* social, CHAR_DATA* ch, CHAR_DATA* victim)
+{
+    act_prefixed(ch, nullptr, victim, TO_OTHERS_UNLESS_IGNORED, text_of(social, SOCIAL_DATA::ROOM_FOUND));
+    act_prefixed(ch, nullptr, victim, TO_ACTOR, text_of(social, SOCIAL_DATA::CHAR_FOUND));
+    act_prefixed(ch, nullptr, victim, TO_VICT_UNLESS_IGNORED, text_of(social, SOCIAL_DATA::VICT_FOUND));
+}
+
 // The texts of the social: without a target word, to a target, to oneself,
 // or for a target word that found nobody.
 void show_social(const SOCIAL_DATA* social, CHAR_DATA* ch, CHAR_DATA* victim, bool target_word)
@@ -257,9 +265,7 @@ void show_social(const SOCIAL_DATA* social, CHAR_DATA* ch, CHAR_DATA* victim, bo
         else
             write_to_char(NOBODY_HERE, ch);
     } else if (victim != ch) {
-        act_prefixed(ch, nullptr, victim, TO_OTHERS_UNLESS_IGNORED, text_of(social, SOCIAL_DATA::ROOM_FOUND));
-        act_prefixed(ch, nullptr, victim, TO_ACTOR, text_of(social, SOCIAL_DATA::CHAR_FOUND));
-        act_prefixed(ch, nullptr, victim, TO_VICT_UNLESS_IGNORED, text_of(social, SOCIAL_DATA::VICT_FOUND));
+        show_to_target(social, ch, victim);
     } else {
         act_prefixed(ch, nullptr, ch, TO_ROOM, text_of(social, SOCIAL_DATA::OTHERS_AUTO));
         act_prefixed(ch, nullptr, ch, TO_ACTOR, text_of(social, SOCIAL_DATA::CHAR_AUTO));
@@ -353,11 +359,8 @@ void mobile_answers(const SOCIAL_DATA* social, CHAR_DATA* ch, CHAR_DATA* mobile)
 {
     if (!ch->valid || ch->is_npc() || !answers_socials(mobile))
         return;
-    if (const SOCIAL_DATA* answer = answer_for(social)) {
-        act_prefixed(mobile, nullptr, ch, TO_OTHERS_UNLESS_IGNORED, text_of(answer, SOCIAL_DATA::ROOM_FOUND));
-        act_prefixed(mobile, nullptr, ch, TO_ACTOR, text_of(answer, SOCIAL_DATA::CHAR_FOUND));
-        act_prefixed(mobile, nullptr, ch, TO_VICT_UNLESS_IGNORED, text_of(answer, SOCIAL_DATA::VICT_FOUND));
-    }
+    if (const SOCIAL_DATA* answer = answer_for(social))
+        show_to_target(answer, mobile, ch);
     if ((social->flags & SOCIAL_AGRESSIVE) && random_percent() >= ANSWER_ATTACK_PERCENT &&
         !attack_forbidden(mobile, ch, 1))
         attack_char(mobile, ch);
@@ -530,9 +533,8 @@ bool can_reach_player(CHAR_DATA* a, CHAR_DATA* b, bool tell)
 {
     if (a == b || !b || b->is_npc())
         return true;
-    constexpr int flags = TO_SPEAKER;
     if (is_afk(b)) {
-        act(a, nullptr, b, flags, POS_DEAD, "%s",
+        act(a, nullptr, b, TO_SPEAKER, POS_DEAD, "%s",
             tell ? "$N в режиме AFK, но $E прочитает твоё сообщение, когда вернётся."
                  : "$N тебя не услышал$A. $^$E сейчас вне игры (AFK).");
         // The reason is the player's own text, shown as typed.
@@ -543,12 +545,12 @@ bool can_reach_player(CHAR_DATA* a, CHAR_DATA* b, bool tell)
     if (b->desc) {
         if (a->is_immortal() || !is_away(b))
             return true;
-        act(a, nullptr, b, flags, POS_DEAD, "%s",
+        act(a, nullptr, b, TO_SPEAKER, POS_DEAD, "%s",
             tell ? "$E запомнил$A твоё сообщение и, возможно, ответит на него позже."
                  : "Извини, но $C3 сейчас не до тебя.");
         return false;
     }
-    act(a, nullptr, b, flags, POS_DEAD, "%s",
+    act(a, nullptr, b, TO_SPEAKER, POS_DEAD, "%s",
         tell ? "У $C2 сейчас потеряна связь, но $E прочитает твоё сообщение как только связь восстановится."
              : "Не выйдет: у $C2 сейчас потеряна связь.");
     return false;
@@ -615,10 +617,8 @@ void list_socials(CHAR_DATA* ch)
 
 bool do_socials(CHAR_DATA* ch, char* argument)
 {
-    std::string wanted = argument ? argument : "";
-    wanted.erase(0, wanted.find_first_not_of(" \t\r\n"));
-    wanted.erase(wanted.find_last_not_of(" \t\r\n") + 1);
-    if (wanted.empty()) {
+    const char* wanted = strip_blanks(argument);
+    if (!wanted || !*wanted) {
         list_socials(ch);
         return false;
     }
@@ -634,7 +634,7 @@ bool do_socials(CHAR_DATA* ch, char* argument)
         }
         for (const VariantLabel& variant : variant_labels) {
             const char* text = text_of(social, variant.text);
-            if (!strstr(text, wanted.c_str()))
+            if (!strstr(text, wanted))
                 continue;
             act(ch, nullptr, sample, TO_SPEAKER, POS_DEAD, "Команда '%s' %s%s", social_name_for(social, ch),
                 variant.label, text);

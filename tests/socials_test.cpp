@@ -113,10 +113,7 @@ public:
     }
     ~SocialsTest() override
     {
-        while (SOCIAL_DATA* social = social_first) {
-            social_first = social->next;
-            delete social;
-        }
+        release_socials();
         std::error_code ignored;
         std::filesystem::remove("social.txt", ignored);
         random_set_override(0);
@@ -128,6 +125,14 @@ public:
         attacks.clear();
         events.clear();
         mud_state = saved_state_;
+    }
+
+    static void release_socials()
+    {
+        while (SOCIAL_DATA* social = social_first) {
+            social_first = social->next;
+            delete social;
+        }
     }
 
     bool run(CHAR_DATA* ch, const char* text)
@@ -524,10 +529,7 @@ TEST_F(SocialsTest, SocialsSearchStopsAfterFiftyLines)
     for (int i = 0; i < 60; ++i)
         file += "#SOCIAL\nName s" + std::to_string(i) + "\nCharNoarg x\nRoomNoarg x\nCharAuto x\n";
     file += "#END\n";
-    while (SOCIAL_DATA* social = social_first) {
-        social_first = social->next;
-        delete social;
-    }
+    release_socials();
     write_file("social.txt", file);
     load_socials();
     char word[] = "x";
