@@ -1019,6 +1019,7 @@ CLANPLR_DATA* clan_member_record(CHAR_DATA* player)
     member->last_seen = player->pcdata->login.out_time;
     member->next = clan->members;
     clan->members = member;
+    clan->member_count++;
     return member;
 }
 

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int64_t AREA_FULLSAVE = 0x800;
 // Object records of files without a "#V" line.
 constexpr int OLD_CONTAINER_VERSION = 31;
 
@@ -49,7 +48,6 @@ void container_path(char* out, size_t size, const OBJ_DATA* container)
 {
     snprintf(out, size, "%s%d.sav", mud.path[PATH_CONTAINER_DIR], int(container->container_id));
 }
-
 
 // A missing file is an ordinary empty container, so the open keeps quiet;
 // whatever happens, bug lines come back on afterwards.
@@ -137,7 +135,7 @@ void ContainerReader::read_records(OBJ_DATA* container)
     }
 }
 
-// The rooms of every full-save area, and the objects lying in them.
+// Every object lying in a room of the area.
 template <class Visit>
 void for_each_room_object(AREA_DATA* area, Visit visit)
 {

@@ -53,7 +53,6 @@ constexpr uint64_t CONFIG_RUSFLAGLANG = uint64_t(1) << 53;
 constexpr uint64_t CONFIG_CAN_GIVE = uint64_t(1) << 54;
 constexpr int64_t COMM_NONEWBIE = 0x40000;
 
-
 // ---------------------------------------------------------------------------
 // Skills by their English names: the version steps name them so, since
 // their numbers change with the table.

@@ -28,7 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t AREA_FULLSAVE = 0x800;
 constexpr int CHEST_UID = 7;
 
 bool has_bug(const std::string& log, const std::string& message)

@@ -449,9 +449,11 @@ TEST(WorldRecords, ClanMemberRecordIsFoundOrMadeOnce)
     w.ivan->pcdata->pk_group = 2;
     w.ivan->pcdata->login.out_time = 1700000000;
     const int members_before = memory_class(MC_CLANPLR_DATA).allocs;
+    const int count_before = w.clan->member_count;
     CLANPLR_DATA* member = clan_member_record(w.ivan);
     ASSERT_NE(member, nullptr);
     EXPECT_EQ(w.clan->members, member);
+    EXPECT_EQ(w.clan->member_count, count_before + 1) << "the count follows the list";
     EXPECT_EQ(memory_class(MC_CLANPLR_DATA).allocs, members_before + 1);
     EXPECT_STREQ(member->name.c_str(), "Ivan");
     EXPECT_STREQ(member->race_name.c_str(), "human");
@@ -466,5 +468,6 @@ TEST(WorldRecords, ClanMemberRecordIsFoundOrMadeOnce)
 
     EXPECT_EQ(clan_member_record(w.ivan), member) << "found by name the second time";
     EXPECT_EQ(member->next, nullptr);
+    EXPECT_EQ(w.clan->member_count, count_before + 1);
     w.ivan->pcdata->clan = nullptr;
 }
