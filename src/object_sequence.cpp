@@ -16,11 +16,6 @@ namespace {
 
 ObjectSequencerService* counter = nullptr;
 
-void save_counter()
-{
-    ObjectSequencerService::save();
-}
-
 } // namespace
 
 ObjectSequencerService& ObjectSequencerService::instance()
@@ -36,7 +31,7 @@ ObjectSequencerService& ObjectSequencerService::instance()
 
 void ObjectSequencerService::register_service()
 {
-    add_function_service(save_counter, 10, 12, "Сохранение счётчика объектов", true, false);
+    add_function_service(save, 10, 12, "Сохранение счётчика объектов", true, false);
 }
 
 void ObjectSequencerService::load()

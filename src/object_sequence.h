@@ -34,7 +34,6 @@ public:
     // margin, or 2 plus the margin without a file.
     void load();
     uint64_t current() const { return current_; }
-    uint64_t start() const { return start_; }
 
 private:
     ObjectSequencerService() = default;

@@ -28,7 +28,7 @@ bool limited(const OBJ_DATA* obj)
 
 bool owned(const LimitEntry& entry)
 {
-    return !(entry.owner.length() == 0);
+    return entry.owner.length() != 0;
 }
 
 String nominative(const char* declinable)
@@ -81,11 +81,6 @@ int LimitTable::find(const OBJ_DATA* obj) const
         if (entries_[i].obj == obj)
             return int(i);
     return -1;
-}
-
-void LimitTable::remove_at(unsigned index)
-{
-    entries_.remove(index, 1);
 }
 
 void LimitTable::register_object(OBJ_DATA* obj)
@@ -155,13 +150,11 @@ void LimitTable::on_obj_to_char(OBJ_DATA* obj, CHAR_DATA* ch)
     // the players hold and the table lacks is theirs. An object the table
     // already knows keeps its one entry, or every boot would add another.
     if (full_scan_in_progress || file_unreadable_) {
-        LimitEntry entry;
-        entry.obj = obj;
-        entry.owner = nominative(ch->short_descr);
-        entry.owner_id = ch->id;
-        entry.vnum = obj->prototype->vnum;
-        entry.deadline = current_time + LIMIT_RELEASE_SECONDS;
-        entries_.push_back(entry);
+        entries_.push_back({.obj = obj,
+                            .owner = nominative(ch->short_descr),
+                            .owner_id = ch->id,
+                            .vnum = obj->prototype->vnum,
+                            .deadline = current_time + LIMIT_RELEASE_SECONDS});
         ++obj->prototype->count;
         save();
         return;
@@ -209,7 +202,7 @@ void LimitTable::on_destroy(OBJ_DATA* obj)
             // The file must forget an owned entry too, or the owner's next
             // login would find the limit still taken.
             const bool was_owned = owned(entries_[index]);
-            remove_at(unsigned(index));
+            entries_.remove(unsigned(index), 1);
             if (was_owned)
                 save();
         }
@@ -268,7 +261,7 @@ void LimitTable::update()
         OBJ_DATA* obj = entry.obj;
         if (!obj) {
             lower_count(get_obj_index(entry.vnum));
-            remove_at(i);
+            entries_.remove(i, 1);
             continue;
         }
         // Its contents may go with it and take their entries along: start
@@ -276,7 +269,7 @@ void LimitTable::update()
         destroy_object(obj);
         const int left = find(obj);
         if (left >= 0)
-            remove_at(unsigned(left));
+            entries_.remove(unsigned(left), 1);
         i = 0;
     }
     if (changed)

@@ -78,7 +78,6 @@ private:
     LimitTable();
 
     int find(const OBJ_DATA* obj) const;
-    void remove_at(unsigned index);
 
     Vector<LimitEntry> entries_;
     int mode_ = LIMIT_MODE_PLAY;
