@@ -13,9 +13,9 @@
 #include "mem.h"
 #include "mudstate.h"
 #include "nanny.h"
-#include "objlimits.h"
 #include "paths.h"
 #include "platform/sockets.h"
+#include "save.h"
 #include "util.h"
 #include "wiznet.h"
 
@@ -131,12 +131,8 @@ void close_descriptor(DESCRIPTOR_DATA* d)
         if (announce)
             log("Closing link to %s.", ch->name);
         if (d->nanny) {
-            // A character still being logged in has no place in the world;
-            // its limited objects stay its own in the limit table.
-            CHAR_DATA* own = d->original();
-            own->desc = nullptr;
-            LimitModeScope limits(LIMIT_MODE_QUIT);
-            char_pool().discard(own);
+            // A character still being logged in has no place in the world.
+            discard_unplaced_player(d->original());
         } else {
             if (announce) {
                 act(ch, nullptr, nullptr, TO_ROOM, POS_RESTING, "У $cr прервалось соединение с сервером.");

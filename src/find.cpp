@@ -20,7 +20,6 @@
 #include "labirint.h"
 #include "names.h"
 #include "newolc.h"
-#include "objlimits.h"
 #include "paths.h"
 #include "random.h"
 #include "russian.h"
@@ -733,9 +732,7 @@ CHAR_DATA* get_or_load_player(const char* name)
     if (!ch)
         return nullptr;
     if (load_char_obj(ch, LOAD_QUIET, mud.path[PATH_PLAYER_DIR], false) != 3) {
-        // Whatever limited objects were read stay the player's.
-        LimitModeScope limits(LIMIT_MODE_QUIT);
-        char_pool().discard(ch);
+        discard_unplaced_player(ch);
         return nullptr;
     }
     ch->next = char_list;

@@ -14,7 +14,7 @@
 #include "keywords.h"
 #include "mem.h"
 #include "memory/clsmanager.h"
-#include "objlimits.h"
+#include "save.h"
 #include "std/vector.h"
 #include "util.h"
 
@@ -148,9 +148,7 @@ void NannyObj::drop_character()
     CHAR_DATA* ch = connection->character;
     if (!ch)
         return;
-    LimitModeScope limits(LIMIT_MODE_QUIT);
-    ch->desc = nullptr;
-    char_pool().discard(ch);
+    discard_unplaced_player(ch);
     connection->character = connection->own_character = nullptr;
 }
 

@@ -23,7 +23,6 @@
 #include "mudstate.h"
 #include "name_lists.h"
 #include "newolc_sidetables.h"
-#include "objlimits.h"
 #include "paths.h"
 #include "russian.h"
 #include "save.h"
@@ -525,12 +524,8 @@ bool do_quit(CHAR_DATA* ch, char* argument)
         return false;
     }
     if (next) {
-        // Never in the world: it goes with nothing to save, and its limited
-        // objects stay its own.
-        next->desc = nullptr;
         d->character = d->own_character = nullptr;
-        LimitModeScope limits(LIMIT_MODE_QUIT);
-        char_pool().discard(next);
+        discard_unplaced_player(next);
     }
     refuse(d, "Не удалось загрузить другого персонажа.\r\n");
     return false;

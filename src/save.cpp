@@ -302,6 +302,13 @@ bool player_file_path(char* out, size_t size, const char* directory, const char*
     return true;
 }
 
+void discard_unplaced_player(CHAR_DATA* ch)
+{
+    LimitModeScope limits(LIMIT_MODE_QUIT);
+    ch->desc = nullptr;
+    char_pool().discard(ch);
+}
+
 CHAR_DATA* create_player_char(const char* name, DESCRIPTOR_DATA* d)
 {
     CHAR_DATA* ch = char_pool().take(__FILE__, __LINE__);

@@ -22,6 +22,9 @@ constexpr int LOAD_TAKEOVER = 2; // from the deleted players, to take over its r
 // linked both ways with the connection when one is given. Null when its
 // player data cannot be made.
 CHAR_DATA* create_player_char(const char* name, DESCRIPTOR_DATA* d);
+// Lets go of a player record that never entered the world: nothing is
+// saved, and its limited objects stay its own in the limit table.
+void discard_unplaced_player(CHAR_DATA* ch);
 // Reads the character's player file from the directory: 0 no name or no
 // file, 1 a bad file, 3 read. With check_copies, copied objects are
 // reported afterwards.
