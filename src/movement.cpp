@@ -69,19 +69,6 @@ void return_switched(CHAR_DATA* ch)
     ch->desc = nullptr;
 }
 
-// Restores the mud-state word even when a script error unwinds through the
-// extraction.
-class ExtractingScope {
-public:
-    ExtractingScope() : saved_(mud_state) { mud_state |= MUD_EXTRACTING; }
-    ~ExtractingScope() { mud_state = saved_; }
-    ExtractingScope(const ExtractingScope&) = delete;
-    ExtractingScope& operator=(const ExtractingScope&) = delete;
-
-private:
-    int64_t saved_;
-};
-
 // Destroys the stay_area objects of a list, the innermost first; the
 // contents of a destroyed container are caught by the open SpillGuard.
 void destroy_stay_area(OBJ_DATA* first)

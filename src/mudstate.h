@@ -23,3 +23,16 @@ constexpr int64_t MUD_IN_SCRIPT = 0x8000;
 constexpr int64_t MUD_EXTRACTING = 0x10000;
 
 extern int64_t mud_state;
+
+// Sets the extracting bit for the length of a scope and puts back its old
+// value on every way out, a script error unwinding included.
+class ExtractingScope {
+public:
+    ExtractingScope() : saved_(mud_state & MUD_EXTRACTING) { mud_state |= MUD_EXTRACTING; }
+    ~ExtractingScope() { mud_state = (mud_state & ~MUD_EXTRACTING) | saved_; }
+    ExtractingScope(const ExtractingScope&) = delete;
+    ExtractingScope& operator=(const ExtractingScope&) = delete;
+
+private:
+    int64_t saved_;
+};

@@ -62,19 +62,6 @@ private:
     bool saved_;
 };
 
-// Destroying the contents of a container that is let go is no extraction
-// by a player: taking off and re-checks are skipped.
-class ExtractingScope {
-public:
-    ExtractingScope() : saved_(mud_state & MUD_EXTRACTING) { mud_state |= MUD_EXTRACTING; }
-    ~ExtractingScope() { mud_state = (mud_state & ~MUD_EXTRACTING) | saved_; }
-    ExtractingScope(const ExtractingScope&) = delete;
-    ExtractingScope& operator=(const ExtractingScope&) = delete;
-
-private:
-    int64_t saved_;
-};
-
 class ContainerReader : public FIN {
 public:
     // True when the file was opened and read, also when the reading stopped
@@ -224,6 +211,7 @@ void update_container(OBJ_DATA* container)
         return;
     }
     {
+        // No extraction by a player: taking off and re-checks are skipped.
         ExtractingScope extracting;
         destroy_object_list(container->contains);
     }
