@@ -50,7 +50,6 @@ Bank* get_bank()
 
 void notes_load() { note_boot_step("notes_load"); }
 
-
 ItemGenerator& ItemGenerator::instance()
 {
     static ItemGenerator generator;

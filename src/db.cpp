@@ -369,4 +369,3 @@ void Boot_db()
     log("World: %d areas, %d rooms, %d mobile prototypes, %d object prototypes, %d resets.", world_totals.areas,
         world_totals.rooms, world_totals.mob_prototypes, world_totals.obj_prototypes, world_totals.resets);
 }
-

@@ -33,6 +33,25 @@ public:
     // open, write_content, a final line end, close; a failure anywhere is
     // logged and the target left as it was. True when saved.
     bool save(const char* path);
+    // open, write, close; a failure discards the file. True when the new
+    // file replaced the target.
+    template <class Write>
+    bool write_whole(const char* path, Write write)
+    {
+        bool saved = true;
+        try {
+            open(path);
+            write();
+        } catch (int) {
+            saved = false;
+        }
+        try {
+            close(!saved);
+        } catch (int) {
+            saved = false;
+        }
+        return saved;
+    }
 
     void put_buf(const char* text, size_t length);
     void newline();
@@ -67,25 +86,6 @@ protected:
     virtual void write_content() {}
 
 private:
-    // open, write, close; true when the new file replaced the target.
-    template <class Write>
-    bool write_whole(const char* path, Write write)
-    {
-        bool saved = true;
-        try {
-            open(path);
-            write();
-        } catch (int) {
-            saved = false;
-        }
-        try {
-            close(!saved);
-        } catch (int) {
-            saved = false;
-        }
-        return saved;
-    }
-
     std::unique_ptr<ReplacementFile> file_;
     String path_;
 };

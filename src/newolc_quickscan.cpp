@@ -15,7 +15,6 @@
 #include "mem.h"
 #include "name_lists.h"
 #include "paths.h"
-#include "russian.h"
 #include "save.h"
 #include "service_standins.h"
 #include "tables.h"
@@ -261,16 +260,13 @@ bool quick_scan_player_file(const char* file_name, CLANPLR_DATA* member)
 {
     if (!file_name || !*file_name || !member)
         return false;
-    if (strlen(file_name) > MAX_NAME_LENGTH || !is_latin_name(file_name)) {
+    // The loader reads names in name case only; a file listed in another
+    // case (imported data) would load its namesake.
+    char loaded_path[1024];
+    if (!player_file_path(loaded_path, sizeof loaded_path, mud.path[PATH_PLAYER_DIR], file_name)) {
         log("optimized_get_player_file: Player %s have no profile", file_name);
         return false;
     }
-    char path[1024];
-    snprintf(path, sizeof path, "%s%s", mud.path[PATH_PLAYER_DIR], file_name);
-    // The loader reads names in name case only; a file listed in another
-    // case (imported data) would load its namesake.
-    char loaded_as[MAX_NAME_LENGTH + 1];
-    snprintf(loaded_as, sizeof loaded_as, "%s", file_name);
-    to_name_case(loaded_as);
-    return scan_file(file_name, path, strcmp(loaded_as, file_name) == 0, member);
+    const std::string path = std::string(mud.path[PATH_PLAYER_DIR]) + file_name;
+    return scan_file(file_name, path.c_str(), path == loaded_path, member);
 }

@@ -2,9 +2,11 @@
 // files of keys between a header word and "#END", criminals as XML.
 #include "newolc_sidetables.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "character.h"
@@ -38,60 +40,11 @@ private:
     uint64_t bit_;
 };
 
-class ReadFile {
-public:
-    explicit ReadFile(const std::string& path) : fp_(fopen(path.c_str(), "r")) {}
-    ~ReadFile()
-    {
-        if (fp_)
-            fclose(fp_);
-    }
-    ReadFile(const ReadFile&) = delete;
-    ReadFile& operator=(const ReadFile&) = delete;
-    FILE* get() const { return fp_; }
-
-private:
-    FILE* fp_;
+// The name lists' order: cp1251 without regard to case.
+struct NameOrder {
+    bool operator()(const String& a, const char* b) const { return compare_names(a.c_str(), b) < 0; }
+    bool operator()(const char* a, const String& b) const { return compare_names(a, b.c_str()) < 0; }
 };
-
-// cp1251 order without regard to case.
-int compare_nocase(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        const unsigned char x = static_cast<unsigned char>(lower_char(*a));
-        const unsigned char y = static_cast<unsigned char>(lower_char(*b));
-        if (x != y || !x)
-            return int(x) - int(y);
-    }
-}
-
-// The first name that sorts after the given one.
-unsigned upper_bound_nocase(const Vector<String>& names, const char* name)
-{
-    unsigned low = 0, high = names.size();
-    while (low < high) {
-        const unsigned middle = (low + high) / 2;
-        if (compare_nocase(names[middle].c_str(), name) <= 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
-}
-
-// The first name that does not sort before the given one.
-unsigned lower_bound_nocase(const Vector<String>& names, const char* name)
-{
-    unsigned low = 0, high = names.size();
-    while (low < high) {
-        const unsigned middle = (low + high) / 2;
-        if (compare_nocase(names[middle].c_str(), name) < 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
-}
 
 // The word is the key; in the clan and petition tables a key is picked by
 // its first letter exactly as written first.
@@ -102,64 +55,75 @@ bool key_is(const char* word, const char* key, bool first_letter_exact)
     return !text_differs(word, key);
 }
 
+// The one reader of a line table: the header word, then each key up to
+// "#END" goes to read_key, which returns false to stop. A wrong header ends
+// the server, after a log line when log_text is given.
+template <typename ReadKey>
+void read_table(PathSlot slot, const char* header, const char* log_text, const char* fatal_text,
+                uint64_t loading_bit, ReadKey read_key)
+{
+    LoadingBit loading(loading_bit);
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(fopen(data_path(slot).c_str(), "r"), fclose);
+    FILE* fp = file.get();
+    if (!fp)
+        return;
+    const char* word = fread_word_or_end(fp);
+    if (!word || strcmp(word, header) != 0) {
+        if (log_text)
+            log("%s", log_text);
+        fatal_exit(fatal_text);
+    }
+    while ((word = fread_word_or_end(fp)) && strcmp(word, "#END") != 0)
+        if (!read_key(word, fp))
+            return;
+}
+
 // Helpers and testers: "Name" lines between the header and "#END".
 void load_name_list(PathSlot slot, const char* header, const char* fatal_text, Vector<String>& names,
                     uint64_t loading_bit)
 {
     names.clear();
-    ReadFile file(data_path(slot));
-    FILE* fp = file.get();
-    if (!fp)
-        return;
-    LoadingBit loading(loading_bit);
-    const char* word = fread_word_or_end(fp);
-    if (!word || strcmp(word, header) != 0)
-        fatal_exit(fatal_text);
-    while ((word = fread_word_or_end(fp)) && strcmp(word, "#END") != 0) {
+    read_table(slot, header, nullptr, fatal_text, loading_bit, [&names](const char* word, FILE* fp) {
         if (!key_is(word, "Name", false))
-            continue;
+            return true;
         char* name = fread_string_eol(fp);
         if (!name)
-            break;
-        names.insert(upper_bound_nocase(names, name), String(name));
+            return false;
+        const String* after = std::upper_bound(names.begin(), names.end(), name, NameOrder{});
+        names.insert(unsigned(after - names.begin()), String(name));
         release_string(name);
-    }
+        return true;
+    });
 }
 
-// One writer of a line table; a failure ends the server.
+// The one writer of a line table: the header and an empty line, the
+// content, "#END". A failure ends the server.
 template <typename Content>
-void write_table(PathSlot slot, const char* what, const char* fatal_text, Content content)
+void write_table(PathSlot slot, const char* header, const char* what, Content content)
 {
     const std::string path = data_path(slot);
-    bool written = true;
     FOUT out;
-    try {
-        out.open(path.c_str());
+    const bool written = out.write_whole(path.c_str(), [&out, header, &content] {
+        out.put_format("%s", header);
+        out.newline();
+        out.newline();
         content(out);
-        out.close(false);
-    } catch (int) {
-        written = false;
-    }
+        out.put_format("#END");
+        out.newline();
+    });
     if (!written) {
-        try {
-            out.close(true);
-        } catch (int) {
-        }
         log("Can't save %s table in file %s !", what, path.c_str());
+        char fatal_text[64];
+        snprintf(fatal_text, sizeof fatal_text, "Can't save %s table in file!", what);
         fatal_exit(fatal_text);
     }
 }
 
-void write_name_list(FOUT& out, const char* header, const Vector<String>& names)
+void write_names(FOUT& out, const Vector<String>& names)
 {
-    out.put_format("%s", header);
-    out.newline();
-    out.newline();
     for (const String& name : names)
         if (name.length())
             out.put_line("Name", name.c_str());
-    out.put_format("#END");
-    out.newline();
 }
 
 // A value that is the rest of its line keeps to one line.
@@ -189,59 +153,45 @@ Vector<String>& tester_names()
 // ---------------------------------------------------------------------------
 // Readers
 
+// A missing table lists nobody; the next save writes it whole.
 void load_clan_member_table()
 {
-    LoadingBit loading(SIDE_CLAN_MEMBERS_LOADING);
-    ReadFile file(data_path(PATH_CLAN_TABLE_FILE));
-    FILE* fp = file.get();
-    // A missing table lists nobody; the next save writes it whole.
-    if (!fp)
-        return;
-    const char* word = fread_word_or_end(fp);
-    if (!word || strcmp(word, "#CLANS") != 0) {
-        log("load_clan_member_table: incorrect file (no #CLANS found.");
-        fatal_exit("load_clan_member_table: incorrect file (no #CLANS found.");
-    }
-    while ((word = fread_word_or_end(fp)) && strcmp(word, "#END") != 0) {
-        if (key_is(word, "Loners", true)) {
-            fread_int64(fp);
-        } else if (key_is(word, "Name", true)) {
-            char* name = fread_string_eol(fp);
-            if (!name)
-                break;
-            CLANPLR_DATA* member = new (__FILE__, __LINE__) CLANPLR_DATA;
-            if (!optimized_get_player_file(name, member))
-                delete member;
-            release_string(name);
-        }
-    }
+    const char* wrong = "load_clan_member_table: incorrect file (no #CLANS found.";
+    read_table(PATH_CLAN_TABLE_FILE, "#CLANS", wrong, wrong, SIDE_CLAN_MEMBERS_LOADING,
+               [](const char* word, FILE* fp) {
+                   if (key_is(word, "Loners", true)) {
+                       fread_int64(fp);
+                   } else if (key_is(word, "Name", true)) {
+                       char* name = fread_string_eol(fp);
+                       if (!name)
+                           return false;
+                       CLANPLR_DATA* member = new (__FILE__, __LINE__) CLANPLR_DATA;
+                       if (!optimized_get_player_file(name, member))
+                           delete member;
+                       release_string(name);
+                   }
+                   return true;
+               });
 }
 
 void load_petitions()
 {
-    ReadFile file(data_path(PATH_PETITION_FILE));
-    FILE* fp = file.get();
-    if (!fp)
-        return;
-    const char* word = fread_word_or_end(fp);
-    if (!word || strcmp(word, "#PETITIONS") != 0) {
-        log("load_petitions: incorrect file (no #PETITIONS found.");
-        fatal_exit("load_petitions: incorrect file (no #PETITIONS found).");
-    }
     CLAN_DATA* clan = nullptr;
-    while ((word = fread_word_or_end(fp)) && strcmp(word, "#END") != 0) {
-        const bool is_clan = key_is(word, "Clan", true);
-        if (!is_clan && !(key_is(word, "Pet", true) && clan))
-            continue;
-        char* text = fread_string_eol(fp);
-        if (!text)
-            break;
-        if (is_clan)
-            clan = clan_by_name(text);
-        else
-            clan->petition = text;
-        release_string(text);
-    }
+    read_table(PATH_PETITION_FILE, "#PETITIONS", "load_petitions: incorrect file (no #PETITIONS found.",
+               "load_petitions: incorrect file (no #PETITIONS found).", 0, [&clan](const char* word, FILE* fp) {
+                   const bool is_clan = key_is(word, "Clan", true);
+                   if (!is_clan && !(key_is(word, "Pet", true) && clan))
+                       return true;
+                   char* text = fread_string_eol(fp);
+                   if (!text)
+                       return false;
+                   if (is_clan)
+                       clan = clan_by_name(text);
+                   else
+                       clan->petition = text;
+                   release_string(text);
+                   return true;
+               });
 }
 
 void load_helpers()
@@ -279,8 +229,8 @@ void update_tester_status(CHAR_DATA* ch)
     if (!ch || !ch->name)
         return;
     const Vector<String>& names = tester_names();
-    const unsigned at = lower_bound_nocase(names, ch->name);
-    const bool tester = at < names.size() && compare_nocase(names[at].c_str(), ch->name) == 0;
+    const String* at = std::lower_bound(names.begin(), names.end(), ch->name, NameOrder{});
+    const bool tester = at != names.end() && compare_names(at->c_str(), ch->name) == 0;
     const bool marked = (ch->comm & COMM_BETA_TESTER) != 0;
     if (tester && !marked) {
         ch->comm |= COMM_BETA_TESTER;
@@ -297,16 +247,11 @@ void update_tester_status(CHAR_DATA* ch)
 uint64_t save_clan_members()
 {
     const uint64_t previous = side_table_state;
-    write_table(PATH_CLAN_TABLE_FILE, "clan member's", "Can't save clan member's table in file!", [](FOUT& out) {
-        out.put_format("#CLANS");
-        out.newline();
-        out.newline();
+    write_table(PATH_CLAN_TABLE_FILE, "#CLANS", "clan member's", [](FOUT& out) {
         for (CLAN_DATA* clan = clan_first; clan; clan = clan->next)
             for (CLANPLR_DATA* member = clan->members; member; member = member->next)
                 if (member->name.length())
                     out.put_line("Name", member->name.c_str());
-        out.newline();
-        out.put_format("#END");
         out.newline();
     });
     side_table_state &= ~SIDE_CLAN_MEMBERS_CHANGED;
@@ -315,24 +260,19 @@ uint64_t save_clan_members()
 
 void save_helpers()
 {
-    write_table(PATH_HELPER_FILE, "helpers", "Can't save helpers table in file!",
-                [](FOUT& out) { write_name_list(out, "#HELPERS", helper_names()); });
+    write_table(PATH_HELPER_FILE, "#HELPERS", "helpers", [](FOUT& out) { write_names(out, helper_names()); });
     side_table_state &= ~SIDE_HELPERS_CHANGED;
 }
 
 void save_testers()
 {
-    write_table(PATH_TESTER_FILE, "testers", "Can't save testers table in file!",
-                [](FOUT& out) { write_name_list(out, "#TESTERS", tester_names()); });
+    write_table(PATH_TESTER_FILE, "#TESTERS", "testers", [](FOUT& out) { write_names(out, tester_names()); });
     side_table_state &= ~SIDE_TESTERS_CHANGED;
 }
 
 void save_petitions()
 {
-    write_table(PATH_PETITION_FILE, "petitions", "Can't save petitions table in file!", [](FOUT& out) {
-        out.put_format("#PETITIONS");
-        out.newline();
-        out.newline();
+    write_table(PATH_PETITION_FILE, "#PETITIONS", "petitions", [](FOUT& out) {
         for (CLAN_DATA* clan = clan_first; clan; clan = clan->next) {
             if (*clan->name)
                 out.put_line("Clan", one_line(clan->name).c_str());
@@ -342,8 +282,6 @@ void save_petitions()
             out.newline();
             out.newline();
         }
-        out.put_format("#END");
-        out.newline();
     });
 }
 

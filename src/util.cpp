@@ -890,8 +890,6 @@ void add_badname(const char* text)
     *tail = record;
 }
 
-namespace {
-
 int compare_names(const char* a, const char* b)
 {
     for (;; ++a, ++b) {
@@ -901,8 +899,6 @@ int compare_names(const char* a, const char* b)
             return int(x) - int(y);
     }
 }
-
-} // namespace
 
 void sort_badnames()
 {

@@ -122,6 +122,8 @@ extern bool last_match_exact;
 bool text_differs(const char* a, const char* b);
 // Byte order: -1, 0 or 1; NULL counts as empty.
 int compare_exact(const char* a, const char* b);
+// cp1251 order without regard to case: negative, 0 or positive. No NULL.
+int compare_names(const char* a, const char* b);
 // False when prefix starts text. An empty prefix matches only an empty text;
 // a NULL argument gives false.
 bool prefix_differs(const char* prefix, const char* text);

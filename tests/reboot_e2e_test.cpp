@@ -87,7 +87,6 @@ protected:
 
     ServerProcess server_;
     const int port_ = free_loopback_port();
-    std::string before_check_;
 };
 
 TEST_F(KeptAcrossReboot, NothingIsLostAcrossAReboot)
@@ -141,14 +140,15 @@ TEST_F(KeptAcrossReboot, NothingIsLostAcrossAReboot)
 
     // The chest read and written back by the container check keeps its
     // contents and their numbers from one check to the next.
+    std::string before_check;
     for (int run = 0; run < 2; run++) {
         server_.start({"-checkcontainers", std::to_string(port_)});
         ASSERT_EQ(server_.wait_for_exit(TIMEOUT_MS), 0) << server_.console();
         if (run == 0)
-            before_check_ = read_file(server_.directory() / "containers" / "7.sav");
+            before_check = read_file(server_.directory() / "containers" / "7.sav");
     }
-    EXPECT_EQ(read_file(server_.directory() / "containers" / "7.sav"), before_check_);
-    EXPECT_NE(before_check_.find("Vnum 7001"), std::string::npos) << before_check_;
+    EXPECT_EQ(read_file(server_.directory() / "containers" / "7.sav"), before_check);
+    EXPECT_NE(before_check.find("Vnum 7001"), std::string::npos) << before_check;
 }
 
 } // namespace
