@@ -84,15 +84,6 @@ struct BootRun {
     std::string shutdown;
 };
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // prepare runs in the child, before the boot.
 BootRun boot_in_child(const std::function<void()>& prepare = {})
 {

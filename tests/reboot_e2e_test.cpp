@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,8 +26,7 @@ const NewCharacter BORIS{"Boris", "Борис", "Secr3t", ""};
 std::vector<std::string> lines_with_key(const std::string& text, const std::string& key)
 {
     std::vector<std::string> found;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
+    for (const std::string& line : lines_of(text))
         if (line.rfind(key + " ", 0) == 0)
             found.push_back(line);
     return found;

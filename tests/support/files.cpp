@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 std::string read_file(const std::filesystem::path& path)
 {
@@ -81,4 +82,16 @@ ReadOnlyFolder::~ReadOnlyFolder()
     }
     std::error_code error;
     std::filesystem::permissions(directory_, std::filesystem::perms::owner_all, error);
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
 }

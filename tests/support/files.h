@@ -7,6 +7,8 @@
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& text);
+// The lines of a text, each without its line end ("\n" or "\r\n").
+std::vector<std::string> lines_of(const std::string& text);
 // The names in a directory, sorted.
 std::vector<std::string> entries(const std::filesystem::path& directory);
 
