@@ -62,6 +62,7 @@ struct ArgumentCase {
     const char* argument;
     const char* first_line;
 };
+void PrintTo(const ArgumentCase& c, std::ostream* out) { *out << c.name; }
 
 const ArgumentCase argument_cases[] = {
     {"Empty", "", "        Class          |   Memory  | sizeof|  allocs |  max    | instances"},
@@ -162,6 +163,7 @@ struct LeakCase {
     std::function<std::function<void()>(TinyWorld&)> break_count;
     const char* report;
 };
+void PrintTo(const LeakCase& c, std::ostream* out) { *out << c.name; }
 
 const LeakCase leak_cases[] = {
     {"CharacterOffTheList",
