@@ -224,13 +224,35 @@ void load_criminals()
     }
 }
 
+namespace {
+
+bool listed(const Vector<String>& names, const char* name)
+{
+    const String* at = std::lower_bound(names.begin(), names.end(), name, NameOrder{});
+    return at != names.end() && compare_names(at->c_str(), name) == 0;
+}
+
+} // namespace
+
+void update_helper_status(CHAR_DATA* ch)
+{
+    if (!ch || !ch->name)
+        return;
+    const bool helper = listed(helper_names(), ch->name);
+    const bool marked = (ch->comm & COMM_HELPER) != 0;
+    if (helper && !marked) {
+        ch->comm |= COMM_HELPER;
+        write_to_char("Ты стал помощником новичков (newbie helper).\r\n", ch);
+    } else if (!helper && marked) {
+        ch->comm &= ~COMM_HELPER;
+    }
+}
+
 void update_tester_status(CHAR_DATA* ch)
 {
     if (!ch || !ch->name)
         return;
-    const Vector<String>& names = tester_names();
-    const String* at = std::lower_bound(names.begin(), names.end(), ch->name, NameOrder{});
-    const bool tester = at != names.end() && compare_names(at->c_str(), ch->name) == 0;
+    const bool tester = listed(tester_names(), ch->name);
     const bool marked = (ch->comm & COMM_BETA_TESTER) != 0;
     if (tester && !marked) {
         ch->comm |= COMM_BETA_TESTER;

@@ -34,7 +34,9 @@ void load_helpers();
 void load_testers();
 void load_criminals();
 
-// Brings a player entering the game into line with the tester list.
+// Bring a player entering the game into line with the helper and tester
+// lists.
+void update_helper_status(CHAR_DATA* ch);
 void update_tester_status(CHAR_DATA* ch);
 
 // Writers. A side table that cannot be written ends the server.

@@ -337,8 +337,6 @@ void announcef(CHAR_DATA* actor, const void* first, const void* second, int min_
 void clear_outdated_vote(CHAR_DATA* ch);
 // The script function "system_player_entergame_init" with the character.
 void call_entergame_script(CHAR_DATA* ch);
-// The helper and tester flags follow their lists.
-void update_helper_status(CHAR_DATA* ch);
 void rebuild_note_lists(CHAR_DATA* ch);
 // Running games learn that the character entered or left.
 void games_on_enter_world(CHAR_DATA* ch);

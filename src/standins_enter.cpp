@@ -9,7 +9,6 @@ void expire_penalties(CHAR_DATA*) {}
 void announcef(CHAR_DATA*, const void*, const void*, int, int, int, const char*, ...) {}
 void clear_outdated_vote(CHAR_DATA*) {}
 void call_entergame_script(CHAR_DATA*) {}
-void update_helper_status(CHAR_DATA*) {}
 void rebuild_note_lists(CHAR_DATA*) {}
 void games_on_enter_world(CHAR_DATA*) {}
 void games_on_quit(CHAR_DATA*) {}

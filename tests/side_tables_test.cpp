@@ -169,6 +169,26 @@ TEST_F(SideTables, TesterMarkFollowsTheList)
     EXPECT_EQ(out.take(w.ivan), "Ты перестал быть тестером.\r\n");
 }
 
+TEST_F(SideTables, HelperMarkFollowsTheList)
+{
+    OutputCapture out;
+    out.attach(w.ivan);
+    write_file(data_dir / "helperlist.txt", "#HELPERS\nName IVAN\n#END\n");
+    load_helpers();
+
+    update_helper_status(w.ivan);
+    EXPECT_TRUE(w.ivan->comm & COMM_HELPER);
+    EXPECT_EQ(out.take(w.ivan), "Ты стал помощником новичков (newbie helper).\r\n");
+    update_helper_status(w.ivan);
+    EXPECT_EQ(out.take(w.ivan), "");
+
+    write_file(data_dir / "helperlist.txt", "#HELPERS\n#END\n");
+    load_helpers();
+    update_helper_status(w.ivan);
+    EXPECT_FALSE(w.ivan->comm & COMM_HELPER);
+    EXPECT_EQ(out.take(w.ivan), "") << "losing the mark says nothing";
+}
+
 TEST_F(SideTables, NameListWritersKeepTheOrderAndSkipEmptyNames)
 {
     tester_names().push_back(String("alice"));
