@@ -11,3 +11,4 @@ constinit const CLASS_TYPE class_table[CLASS_COUNT] = {
 
 // Exit slots in this order.
 constinit const char* const direction_names[DIRECTION_COUNT] = {"north", "east", "south", "west", "up", "down"};
+constinit const char* const direction_names_ru[DIRECTION_COUNT] = {"север", "восток", "юг", "запад", "вверх", "вниз"};

@@ -443,6 +443,16 @@ constexpr uint64_t CONFIG_NEAREMOTES = 0x400000000000000;   // no emotes from ot
 constexpr uint64_t CONFIG_MORPHEMOTES = 0x1000000000000000; // none from shape-shifted players there
 constexpr uint64_t CONFIG_IGNOREMANSIONS = 0x1000000000000; // exits into closed homes hidden
 constexpr uint64_t CONFIG_RUSEXITLANG = 0x2000000000000;   // exit letters in Russian
+constexpr uint64_t CONFIG_AUTOEXIT = 0x2;               // exits line in the room display
+constexpr uint64_t CONFIG_DESC = 0x800;                 // full room descriptions on arrival
+constexpr uint64_t CONFIG_SHORTFLAGS = 0x40000000;      // short tag names
+constexpr uint64_t CONFIG_GRAFFITI = 0x400000000;       // room writings shown
+constexpr uint64_t CONFIG_SCANSPAM = 0x10000000000;     // detailed look and scan
+constexpr uint64_t CONFIG_TAGLETTERS = 0x100000000000;  // tags as first letters
+constexpr uint64_t CONFIG_GUEST = 0x200000000000;       // may enter other players' homes
+constexpr uint64_t CONFIG_VNUMS = 0x400000000000;       // vnums after names
+constexpr uint64_t CONFIG_FLAGLANG = 0x20000000000000;  // tag names in Russian
+constexpr uint64_t CONFIG_AUTOMAP = 0x4000000000000000; // the map replaces the exits line
 constexpr uint64_t CONFIG_DEFAULT = 0x2A60099C29EBDAE2;
 
 

@@ -38,6 +38,7 @@ extern const CLASS_TYPE class_table[CLASS_COUNT];
 // Directions, by exit slot: north, east, south, west, up, down.
 constexpr int DIRECTION_COUNT = 6;
 extern const char* const direction_names[DIRECTION_COUNT];
+extern const char* const direction_names_ru[DIRECTION_COUNT];
 
 // Liquids of drink containers and fountains (value 2).
 struct LIQUID_TYPE {
