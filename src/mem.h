@@ -28,6 +28,7 @@ struct DESCRIPTOR_DATA;
 struct EXIT_DATA;
 struct EXTRA_DESCR_DATA;
 struct FIGHT_DATA;
+struct FOREST_DATA;
 class FOUT;
 struct HOME_DATA;
 struct MOB_INDEX_DATA;
@@ -905,6 +906,7 @@ struct ROOM_INDEX_DATA : ClassedRecord<MC_ROOM_INDEX_DATA> {
     OBJ_DATA* contents = nullptr;
     AREA_DATA* area = nullptr;
     SUSTAINED_SPELL* sustained_spells = nullptr; // cast here
+    FOREST_DATA* forest = nullptr;               // a druid's magic forest grows here
     EXIT_DATA* exit[MAX_DIRECTIONS] = {};
     EXIT_DATA* entrances = nullptr;          // exits of other rooms leading here
     EXTRA_DESCR_DATA* extra_descr = nullptr;

@@ -174,3 +174,18 @@ const char* undead_servant_name(CHAR_DATA* servant)
     const char* name = undead_servant_name_answer ? undead_servant_name_answer(servant) : nullptr;
     return name ? name : "";
 }
+
+// ---------------------------------------------------------------------------
+// Stand-ins the look commands and the room display call.
+
+void forest_room_line(FOREST_DATA*, CHAR_DATA*) {}
+bool eagle_eye_peek(CHAR_DATA*, EXIT_DATA*) { return false; }
+void show_container_contents(CHAR_DATA*, OBJ_DATA*) {}
+void quest_on_look_obj(CHAR_DATA*, OBJ_DATA*) {}
+
+void (*enter_portal_answer)(CHAR_DATA*, OBJ_DATA*, bool) = nullptr;
+void enter_portal(CHAR_DATA* ch, OBJ_DATA* portal, bool primary)
+{
+    if (enter_portal_answer)
+        enter_portal_answer(ch, portal, primary);
+}

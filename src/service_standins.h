@@ -496,3 +496,22 @@ void censor_tick();
 
 // Replaces the player's entry by one with the display name and the counts.
 void global_quest_stats_add(int id, const char* display_name, int wins, int total);
+
+// ---------------------------------------------------------------------------
+// Stand-ins the look commands and the room display call.
+
+struct EXIT_DATA;
+struct FOREST_DATA;
+// The line a druid's forest adds to the room display.
+void forest_room_line(FOREST_DATA* forest, CHAR_DATA* viewer);
+// A ninja's glance through the exit; whether the room beyond was shown.
+bool eagle_eye_peek(CHAR_DATA* ch, EXIT_DATA* exit);
+// What a drink vessel holds, told to the viewer.
+void show_container_contents(CHAR_DATA* viewer, OBJ_DATA* container);
+// Quest hook: the player looked at the object.
+void quest_on_look_obj(CHAR_DATA* player, OBJ_DATA* obj);
+// Takes the character through the portal; primary is false for the
+// followers that come along. Nobody travels until portals exist; tests may
+// watch the entries.
+void enter_portal(CHAR_DATA* ch, OBJ_DATA* portal, bool primary);
+extern void (*enter_portal_answer)(CHAR_DATA* ch, OBJ_DATA* portal, bool primary);
