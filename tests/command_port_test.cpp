@@ -376,9 +376,8 @@ TEST(CommandPortServerTest, ConfiguredIdRunsLookAndAnswers)
         Client client(ports.command);
         client.send(SESSION_ID + "$Ixlook\n");
         const std::string got = read_until_closed(client);
-        // The look handler of the shipped program answers as every command
-        // not built yet does.
-        EXPECT_NE(got.find("Эта команда пока недоступна."), std::string::npos) << got;
+        // The command's character stands in the temple and sees it.
+        EXPECT_NE(got.find("Храм Мидгаарда"), std::string::npos) << got;
         EXPECT_TRUE(client.peer_closed());
     }
     {

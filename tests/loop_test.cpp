@@ -139,9 +139,9 @@ TEST_F(GameLoopTest, SetsHoldAtMost64SocketsAndOthersStillGetInjectedInput)
     // The list is newest first: the seven made first stand outside the read
     // set, six of them outside the other two.
     DESCRIPTOR_DATA* outside = made.front();
-    strcpy(outside->injected_input, "look\n");
+    strcpy(outside->injected_input, "time\n");
     DESCRIPTOR_DATA* typing = made[1];
-    fake.socket(typing->socket).incoming = "look\n";
+    fake.socket(typing->socket).incoming = "time\n";
 
     game_loop_pass();
 
@@ -160,7 +160,7 @@ TEST_F(GameLoopTest, SetsHoldAtMost64SocketsAndOthersStillGetInjectedInput)
     EXPECT_GT(outside->output_length, 0);
     // A line on the socket waits in it for the connection's turn.
     EXPECT_FALSE(typing->had_input);
-    EXPECT_EQ(fake.socket(typing->socket).incoming, "look\n");
+    EXPECT_EQ(fake.socket(typing->socket).incoming, "time\n");
 
     // The next pass starts where this one stopped and wraps to the head.
     game_loop_pass();
