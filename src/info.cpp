@@ -45,6 +45,12 @@ constexpr int64_t undead_looking = 0x10000; // the servant's record: it looked a
 
 constexpr int LINE_SIZE = DESCRIPTOR_DATA::INPUT_SIZE;
 
+// Words typed whole; each also with a leading "-" ("-in", "-door"), as the
+// help texts spell them.
+const char IN_WORDS[] = "-in|-on|-в|--in|--on|--в";
+const char DOOR_WORDS[] = "-door|-дверь|--door|--дверь";
+const char SKIPPED_WORDS[] = "-на|--на";
+
 const char* const size_words[] = {"Крошечного размера.\n", "Маленького размера.\n", "Среднего размера.\n",
                                   "Большого размера.\n",   "Огромного размера.\n",  "Гигантского размера.\n"};
 
@@ -391,14 +397,14 @@ void look_core(CHAR_DATA* ch, const char* argument, int options)
         const bool more = after && *after;
         if (!text_differs(word, "auto")) {
             automatic = true;
-        } else if (keyword_matches(ch, word, "-in|-on|-в") || (!text_differs(word, "i") && more)) {
+        } else if (keyword_matches(ch, word, IN_WORDS) || (!text_differs(word, "i") && more)) {
             look_inside = true;
             rest = after;
             break;
-        } else if (keyword_matches(ch, word, "-door|-дверь")) {
+        } else if (keyword_matches(ch, word, DOOR_WORDS)) {
             tell_door_commands(ch);
             return;
-        } else if (!keyword_matches(ch, word, "-на")) {
+        } else if (!keyword_matches(ch, word, SKIPPED_WORDS)) {
             const int bit = strlen(word) >= 2 && more ? option_bit(ch, word) : 0;
             if (!bit)
                 break;

@@ -180,6 +180,34 @@ ROOM_INDEX_DATA* TinyWorld::add_room(AREA_DATA* area, int vnum, const std::strin
     return make_room(area, vnum, name.c_str(), SECT_INSIDE);
 }
 
+ROOM_INDEX_DATA* TinyWorld::add_dark_room(AREA_DATA* area, int vnum, const std::string& name)
+{
+    ROOM_INDEX_DATA* room = make_room(area, vnum, name.c_str(), SECT_INSIDE);
+    room->room_flags |= ROOM_DARK;
+    return room;
+}
+
+EXIT_DATA* TinyWorld::add_exit(ROOM_INDEX_DATA* from, int direction, ROOM_INDEX_DATA* to, int64_t flags,
+                               const std::string& keyword, const std::string& description)
+{
+    delete from->exit[direction];
+    EXIT_DATA* exit = NEW_RECORD EXIT_DATA(from, direction, to, flags);
+    set_text(exit->keyword, keyword);
+    exit->description = description.c_str();
+    return exit;
+}
+
+EXTRA_DESCR_DATA* TinyWorld::add_extra_descr(EXTRA_DESCR_DATA*& list, const std::string& keywords,
+                                             const std::string& description)
+{
+    EXTRA_DESCR_DATA* ed = NEW_RECORD EXTRA_DESCR_DATA;
+    set_text(ed->keyword, keywords);
+    ed->description = description.c_str();
+    ed->next = list;
+    list = ed;
+    return ed;
+}
+
 OBJ_INDEX_DATA* TinyWorld::add_obj_proto(AREA_DATA* area, int vnum, int type, const std::string& keywords,
                                          const std::string& short_descr)
 {

@@ -4,11 +4,14 @@
 // were.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct AREA_DATA;
 struct CHAR_DATA;
 struct CLAN_DATA;
+struct EXIT_DATA;
+struct EXTRA_DESCR_DATA;
 struct MOB_INDEX_DATA;
 struct OBJ_DATA;
 struct OBJ_INDEX_DATA;
@@ -69,6 +72,15 @@ public:
     AREA_DATA* add_area(const std::string& name, const std::string& rus_name, int min_vnum, int max_vnum);
     // A new room of the area (sector inside), without exits.
     ROOM_INDEX_DATA* add_room(AREA_DATA* area, int vnum, const std::string& name);
+    // A new dark room of the area (sector inside, ROOM_DARK), without exits.
+    ROOM_INDEX_DATA* add_dark_room(AREA_DATA* area, int vnum, const std::string& name);
+    // A one-way exit with its flags (EX_*), the door's declinable keywords
+    // and a description; to may be null.
+    EXIT_DATA* add_exit(ROOM_INDEX_DATA* from, int direction, ROOM_INDEX_DATA* to, int64_t flags = 0,
+                        const std::string& keyword = "", const std::string& description = "");
+    // An extra description at the head of a room's or an object's list.
+    EXTRA_DESCR_DATA* add_extra_descr(EXTRA_DESCR_DATA*& list, const std::string& keywords,
+                                      const std::string& description);
     // A new object prototype of the area.
     OBJ_INDEX_DATA* add_obj_proto(AREA_DATA* area, int vnum, int type, const std::string& keywords,
                                   const std::string& short_descr);
