@@ -45,8 +45,8 @@ constexpr int64_t undead_looking = 0x10000; // the servant's record: it looked a
 
 constexpr int LINE_SIZE = DESCRIPTOR_DATA::INPUT_SIZE;
 
-// Words typed whole; each also with a leading "-" ("-in", "-door"), as the
-// help texts spell them.
+// Words typed whole; each is also taken with a leading "-" ("-in",
+// "-door"), the way many players write them.
 const char IN_WORDS[] = "-in|-on|-в|--in|--on|--в";
 const char DOOR_WORDS[] = "-door|-дверь|--door|--дверь";
 const char SKIPPED_WORDS[] = "-на|--на";
@@ -576,7 +576,8 @@ bool do_examine(CHAR_DATA* ch, char* argument)
     }
     last_looked_object = nullptr;
     look_core(ch, argument, LOOK_OPTIONS_EXAMINE);
-    if (last_looked_object)
+    // A quest hook may have done away with the object meanwhile.
+    if (last_looked_object && last_looked_object->valid)
         look_in(ch, last_looked_object);
     return false;
 }

@@ -272,6 +272,26 @@ INSTANTIATE_TEST_SUITE_P(
                     RoomCase{"NoExitsLine", 0, "", "Зал\r\nПросторный зал.\r\n"}),
     [](const testing::TestParamInfo<RoomCase>& info) { return std::string(info.param.name); });
 
+// A mobile sees no descriptions and no exits line; an immortal switched into
+// it sees them by his own settings.
+TEST_F(LookTest, TheViewerIsTheControllingPlayer)
+{
+    CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, hall);
+    DESCRIPTOR_DATA* d = cap.attach(wolf);
+    look_core(wolf, "", LOOK_OPTIONS_LOOK);
+    const std::string own = cap.take(wolf);
+    EXPECT_NE(own.find("Зал"), std::string::npos) << own;
+    EXPECT_EQ(own.find("Просторный"), std::string::npos) << own;
+
+    d->own_character = ivan;
+    ivan->pcdata->config = CONFIG_RUSCMD | CONFIG_VNUMS | CONFIG_AUTOEXIT;
+    look_core(wolf, "", LOOK_OPTIONS_LOOK);
+    const std::string switched = cap.take(wolf);
+    EXPECT_EQ(switched.rfind("Зал [3040]\r\nПросторный зал.\r\n\r\n[Выходы: north *east*]\r\n", 0), 0u)
+        << switched;
+    d->own_character = nullptr;
+}
+
 TEST_F(LookTest, MapInsteadOfTheExitsLine)
 {
     ivan->pcdata->config = CONFIG_RUSCMD | CONFIG_AUTOMAP;
