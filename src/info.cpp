@@ -505,7 +505,8 @@ void look_direction(CHAR_DATA* ch, int direction)
         if (door)
             write_to_char(closed ? "Тут закрыто.\r\n" : "Тут открыто.\r\n", ch);
     } else if (door) {
-        write_to_char(closed ? "Ты видишь обычную дверь. Она закрыта.\r\n" : "Ты видишь обычную дверь. Она открыта.\r\n",
+        write_to_char(closed ? "Ты видишь обычную дверь. Она закрыта.\r\n"
+                             : "Ты видишь обычную дверь. Она открыта.\r\n",
                       ch);
     } else if (!exit->to_room || room_is_dark(exit->to_room)) {
         print_to_char(ch, "Там слишком темно (на %s).\r\n", direction_names[direction]);
