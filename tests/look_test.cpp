@@ -189,6 +189,20 @@ TEST_F(LookTest, WithoutAConnectionNothingHappens)
     EXPECT_EQ(cap.text(ivan), "");
 }
 
+TEST_F(LookTest, AnUndeadServantThatLooksIsMarked)
+{
+    CHAR_DATA* servant = w.add_mobile(w.wolf_proto, hall);
+    servant->undead = NEW_RECORD UNDEAD_DATA;
+    servant->undead->servant = servant;
+    servant->undead->next = undead_list;
+    undead_list = servant->undead;
+    cap.attach(servant);
+    servant->position = POS_SLEEPING;
+    look_core(servant, "", LOOK_OPTIONS_LOOK);
+    EXPECT_EQ(servant->undead->flags, 0x10000) << "even when it sees nothing";
+    EXPECT_EQ(cap.take(servant), "Ты ничего не видишь. Ты же спишь!\r\n");
+}
+
 TEST_F(LookTest, HolyLightSeesThroughBlindness)
 {
     ivan->affected_by |= AFF_BLIND;
