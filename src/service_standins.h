@@ -496,3 +496,17 @@ void censor_tick();
 
 // Replaces the player's entry by one with the display name and the counts.
 void global_quest_stats_add(int id, const char* display_name, int wins, int total);
+
+// ---------------------------------------------------------------------------
+// Stand-ins the room display calls.
+
+// Whether the two players fight on opposite sides of a war; no wars yet.
+bool war_enemies(CHAR_DATA* a, CHAR_DATA* b);
+extern bool (*war_enemies_answer)(CHAR_DATA* a, CHAR_DATA* b);
+// The player's quests learn that it looked at the mobile.
+void quest_on_look_mob(CHAR_DATA* player, CHAR_DATA* mobile);
+// The health in percent that others see of the character; false wounds
+// will disguise it, until then the true figure (100 without a maximum).
+int shown_health_percent(CHAR_DATA* ch);
+// The viewer's glimpse of the illusions around the target.
+void fancy_glance(CHAR_DATA* viewer, CHAR_DATA* target);
