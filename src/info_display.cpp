@@ -86,7 +86,6 @@ constexpr unsigned FALSE_AURA_LIMIT = 0x7F5;
 
 constexpr int64_t FORM_UNDEAD = 0x100;
 constexpr int64_t ITEM_HUM = 0x2;
-constexpr int64_t ITEM_EVIL = 0x10;
 constexpr int64_t ITEM_MAGIC = 0x40;
 constexpr int64_t ITEM_TRAP = 0x8000000000;
 constexpr int64_t ITEM_TIED = 0x400000000000;
@@ -184,7 +183,7 @@ unsigned obj_tag_bits(CHAR_DATA* looker, OBJ_DATA* obj)
     set(3, flags & ITEM_GLOW);
     set(4, object_has_affect(obj, gsn_runes));
     set(5, flags & ITEM_INVIS);
-    set(6, has_aff(looker, AFF_DETECT_EVIL) && (flags & ITEM_EVIL));
+    set(6, has_aff(looker, AFF_DETECT_EVIL) && (flags & ITEM_CURSE));
     set(7, sparked_weapon(obj) || object_has_affect(obj, gsn_razors));
     set(8, has_aff(looker, AFF_DETECT_MAGIC) && (flags & ITEM_MAGIC));
     set(9, flags & ITEM_HUM);
@@ -197,7 +196,8 @@ unsigned obj_tag_bits(CHAR_DATA* looker, OBJ_DATA* obj)
     return bits;
 }
 
-// Where a wear location's row of the looks table starts; -1 when none.
+// Rows of the worn looks, grouped by wear location; in a group the first
+// row of the object's type (or of any type) is used.
 struct WORN_LOOK {
     int location;
     const char* format; // tags, condition word, blank, then the act codes
@@ -205,55 +205,55 @@ struct WORN_LOOK {
 };
 
 const WORN_LOOK worn_looks[] = {
-    {18, "%s%s%s$oi круж$fится|ится|ится|атся| вокруг.", -1},
-    {0, "%s%s%s$oi служ$fит|ит|ит|ат| источником света.", -1},
-    {6, "%s%s%s$oi защища$fет|ет|ет|ют| голову.", ITEM_ARMOR},
-    {6, "%s%s%s$oi украша$fет|ет|ет|ют| голову.", ITEM_TREASURE},
-    {6, "%s%s%s$oi украша$fет|ет|ет|ют| голову.", ITEM_JEWELRY},
-    {6, "%s%s%s$oi надет$b на голову.", -1},
-    {3, "%s%s%s$oi защища$fет|ет|ет|ют| шею.", ITEM_ARMOR},
-    {3, "%s%s%s$oi украша$fет|ет|ет|ют| шею.", ITEM_TREASURE},
-    {3, "%s%s%s$oi украша$fет|ет|ет|ют| шею.", ITEM_JEWELRY},
-    {3, "%s%s%s$oi надет$b на шею.", -1},
-    {4, "%s%s%s$oi защища$fет|ет|ет|ют| шею.", ITEM_ARMOR},
-    {4, "%s%s%s$oi украша$fет|ет|ет|ют| шею.", ITEM_TREASURE},
-    {4, "%s%s%s$oi украша$fет|ет|ет|ют| шею.", ITEM_JEWELRY},
-    {4, "%s%s%s$oi надет$b на шею.", -1},
-    {12, "%s%s%s$oi накинут$b вокруг тела.", -1},
-    {10, "%s%s%s$oi защища$fет|ет|ет|ют| плечи.", ITEM_ARMOR},
-    {10, "%s%s%s$oi украша$fет|ет|ет|ют| плечи.", ITEM_TREASURE},
-    {10, "%s%s%s$oi украша$fет|ет|ет|ют| плечи.", ITEM_JEWELRY},
-    {10, "%s%s%s$oi надет$b на плечи.", -1},
-    {5, "%s%s%s$oi защища$fет|ет|ет|ют| тело.", ITEM_ARMOR},
-    {5, "%s%s%s$oi украша$fет|ет|ет|ют| тело.", ITEM_TREASURE},
-    {5, "%s%s%s$oi украша$fет|ет|ет|ют| тело.", ITEM_JEWELRY},
-    {5, "%s%s%s$oi надет$b на тело.", -1},
-    {9, "%s%s%s$oi защища$fет|ет|ет|ют| руки.", ITEM_ARMOR},
-    {9, "%s%s%s$oi украша$fет|ет|ет|ют| руки.", ITEM_TREASURE},
-    {9, "%s%s%s$oi украша$fет|ет|ет|ют| руки.", ITEM_JEWELRY},
-    {9, "%s%s%s$oi надет$b на руки.", -1},
-    {14, "%s%s%s$oi украша$fет|ет|ет|ют| левое запястье.", ITEM_TREASURE},
-    {14, "%s%s%s$oi украша$fет|ет|ет|ют| левое запястье.", ITEM_JEWELRY},
-    {14, "%s%s%s$oi обхватыва$fет|ет|ет|ют| левое запястье.", -1},
-    {15, "%s%s%s$oi украша$fет|ет|ет|ют| правое запястье.", ITEM_TREASURE},
-    {15, "%s%s%s$oi украша$fет|ет|ет|ют| правое запястье.", ITEM_JEWELRY},
-    {15, "%s%s%s$oi обхватыва$fет|ет|ет|ют| правое запястье.", -1},
-    {1, "%s%s%s$oi украша$fет|ет|ет|ют| палец левой руки.", ITEM_TREASURE},
-    {1, "%s%s%s$oi украша$fет|ет|ет|ют| палец левой руки.", ITEM_JEWELRY},
-    {1, "%s%s%s$oi надет$b на палец левой руки.", -1},
-    {2, "%s%s%s$oi украша$fет|ет|ет|ют| палец правой руки.", ITEM_TREASURE},
-    {2, "%s%s%s$oi украша$fет|ет|ет|ют| палец правой руки.", ITEM_JEWELRY},
-    {2, "%s%s%s$oi надет$b на палец правой руки.", -1},
-    {16, "%s%s%s$oi - в правой руке.", -1},
-    {11, "%s%s%s$oi использу$fется|ется|ется|ются| как щит.", -1},
-    {17, "%s%s%s$oi зажат$b в левой ладони.", -1},
-    {19, "%s%s%s$oi - в левой руке.", -1},
-    {13, "%s%s%s$oi украша$fет|ет|ет|ют| талию.", ITEM_TREASURE},
-    {13, "%s%s%s$oi украша$fет|ет|ет|ют| талию.", ITEM_JEWELRY},
-    {13, "%s%s%s$oi обхватыва$fет|ет|ет|ют| талию.", -1},
-    {7, "%s%s%s$oi надет$b на бёдра.", -1},
-    {20, "%s%s%s$oi надет$b на хвост.", -1},
-    {8, "%s%s%s$oi надет$b на ноги.", -1},
+    {WEAR_FLOAT, "%s%s%s$oi круж$fится|ится|ится|атся| вокруг.", -1},
+    {WEAR_LIGHT, "%s%s%s$oi служ$fит|ит|ит|ат| источником света.", -1},
+    {WEAR_HEAD, "%s%s%s$oi защища$fет|ет|ет|ют| голову.", ITEM_ARMOR},
+    {WEAR_HEAD, "%s%s%s$oi украша$fет|ет|ет|ют| голову.", ITEM_TREASURE},
+    {WEAR_HEAD, "%s%s%s$oi украша$fет|ет|ет|ют| голову.", ITEM_JEWELRY},
+    {WEAR_HEAD, "%s%s%s$oi надет$b на голову.", -1},
+    {WEAR_NECK_1, "%s%s%s$oi защища$fет|ет|ет|ют| шею.", ITEM_ARMOR},
+    {WEAR_NECK_1, "%s%s%s$oi украша$fет|ет|ет|ют| шею.", ITEM_TREASURE},
+    {WEAR_NECK_1, "%s%s%s$oi украша$fет|ет|ет|ют| шею.", ITEM_JEWELRY},
+    {WEAR_NECK_1, "%s%s%s$oi надет$b на шею.", -1},
+    {WEAR_NECK_2, "%s%s%s$oi защища$fет|ет|ет|ют| шею.", ITEM_ARMOR},
+    {WEAR_NECK_2, "%s%s%s$oi украша$fет|ет|ет|ют| шею.", ITEM_TREASURE},
+    {WEAR_NECK_2, "%s%s%s$oi украша$fет|ет|ет|ют| шею.", ITEM_JEWELRY},
+    {WEAR_NECK_2, "%s%s%s$oi надет$b на шею.", -1},
+    {WEAR_ABOUT, "%s%s%s$oi накинут$b вокруг тела.", -1},
+    {WEAR_ARMS, "%s%s%s$oi защища$fет|ет|ет|ют| плечи.", ITEM_ARMOR},
+    {WEAR_ARMS, "%s%s%s$oi украша$fет|ет|ет|ют| плечи.", ITEM_TREASURE},
+    {WEAR_ARMS, "%s%s%s$oi украша$fет|ет|ет|ют| плечи.", ITEM_JEWELRY},
+    {WEAR_ARMS, "%s%s%s$oi надет$b на плечи.", -1},
+    {WEAR_BODY, "%s%s%s$oi защища$fет|ет|ет|ют| тело.", ITEM_ARMOR},
+    {WEAR_BODY, "%s%s%s$oi украша$fет|ет|ет|ют| тело.", ITEM_TREASURE},
+    {WEAR_BODY, "%s%s%s$oi украша$fет|ет|ет|ют| тело.", ITEM_JEWELRY},
+    {WEAR_BODY, "%s%s%s$oi надет$b на тело.", -1},
+    {WEAR_HANDS, "%s%s%s$oi защища$fет|ет|ет|ют| руки.", ITEM_ARMOR},
+    {WEAR_HANDS, "%s%s%s$oi украша$fет|ет|ет|ют| руки.", ITEM_TREASURE},
+    {WEAR_HANDS, "%s%s%s$oi украша$fет|ет|ет|ют| руки.", ITEM_JEWELRY},
+    {WEAR_HANDS, "%s%s%s$oi надет$b на руки.", -1},
+    {WEAR_WRIST_L, "%s%s%s$oi украша$fет|ет|ет|ют| левое запястье.", ITEM_TREASURE},
+    {WEAR_WRIST_L, "%s%s%s$oi украша$fет|ет|ет|ют| левое запястье.", ITEM_JEWELRY},
+    {WEAR_WRIST_L, "%s%s%s$oi обхватыва$fет|ет|ет|ют| левое запястье.", -1},
+    {WEAR_WRIST_R, "%s%s%s$oi украша$fет|ет|ет|ют| правое запястье.", ITEM_TREASURE},
+    {WEAR_WRIST_R, "%s%s%s$oi украша$fет|ет|ет|ют| правое запястье.", ITEM_JEWELRY},
+    {WEAR_WRIST_R, "%s%s%s$oi обхватыва$fет|ет|ет|ют| правое запястье.", -1},
+    {WEAR_FINGER_L, "%s%s%s$oi украша$fет|ет|ет|ют| палец левой руки.", ITEM_TREASURE},
+    {WEAR_FINGER_L, "%s%s%s$oi украша$fет|ет|ет|ют| палец левой руки.", ITEM_JEWELRY},
+    {WEAR_FINGER_L, "%s%s%s$oi надет$b на палец левой руки.", -1},
+    {WEAR_FINGER_R, "%s%s%s$oi украша$fет|ет|ет|ют| палец правой руки.", ITEM_TREASURE},
+    {WEAR_FINGER_R, "%s%s%s$oi украша$fет|ет|ет|ют| палец правой руки.", ITEM_JEWELRY},
+    {WEAR_FINGER_R, "%s%s%s$oi надет$b на палец правой руки.", -1},
+    {WEAR_WIELD, "%s%s%s$oi - в правой руке.", -1},
+    {WEAR_SHIELD, "%s%s%s$oi использу$fется|ется|ется|ются| как щит.", -1},
+    {WEAR_HOLD, "%s%s%s$oi зажат$b в левой ладони.", -1},
+    {WEAR_SECONDARY, "%s%s%s$oi - в левой руке.", -1},
+    {WEAR_WAIST, "%s%s%s$oi украша$fет|ет|ет|ют| талию.", ITEM_TREASURE},
+    {WEAR_WAIST, "%s%s%s$oi украша$fет|ет|ет|ют| талию.", ITEM_JEWELRY},
+    {WEAR_WAIST, "%s%s%s$oi обхватыва$fет|ет|ет|ют| талию.", -1},
+    {WEAR_LEGS, "%s%s%s$oi надет$b на бёдра.", -1},
+    {WEAR_TAIL, "%s%s%s$oi надет$b на хвост.", -1},
+    {WEAR_FEET, "%s%s%s$oi надет$b на ноги.", -1},
 };
 
 constexpr int SLOT_HEADER = -1;
@@ -266,35 +266,36 @@ struct WORN_SLOT {
 };
 
 const WORN_SLOT worn_slots[] = {
-    {"< кружится  >", "< float  >", 18},
-    {"< {Mосвещение{x >", "< {Mlight{x  >", 0},
+    {"< кружится  >", "< float  >", WEAR_FLOAT},
+    {"< {Mосвещение{x >", "< {Mlight{x  >", WEAR_LIGHT},
     {"__ одежда ___", "__ wear __", SLOT_HEADER},
-    {"< голова    >", "< head   >", 6},
-    {"< шея       >", "< neck   >", 3},
-    {"< шея       >", "< neck   >", 4},
-    {"< накидка   >", "< about  >", 12},
-    {"< плечи     >", "< arms   >", 10},
-    {"< тело      >", "< body   >", 5},
-    {"< руки      >", "< hands  >", 9},
-    {"< запястье  >", "< wrist  >", 14},
-    {"< запястье  >", "< wrist  >", 15},
-    {"< палец     >", "< finger >", 1},
-    {"< палец     >", "< finger >", 2},
-    {"< пояс      >", "< waist  >", 13},
-    {"< бёдра     >", "< legs   >", 7},
-    {"< хвост     >", "< tail   >", 20},
-    {"< обувь     >", "< feet   >", 8},
+    {"< голова    >", "< head   >", WEAR_HEAD},
+    {"< шея       >", "< neck   >", WEAR_NECK_1},
+    {"< шея       >", "< neck   >", WEAR_NECK_2},
+    {"< накидка   >", "< about  >", WEAR_ABOUT},
+    {"< плечи     >", "< arms   >", WEAR_ARMS},
+    {"< тело      >", "< body   >", WEAR_BODY},
+    {"< руки      >", "< hands  >", WEAR_HANDS},
+    {"< запястье  >", "< wrist  >", WEAR_WRIST_L},
+    {"< запястье  >", "< wrist  >", WEAR_WRIST_R},
+    {"< палец     >", "< finger >", WEAR_FINGER_L},
+    {"< палец     >", "< finger >", WEAR_FINGER_R},
+    {"< пояс      >", "< waist  >", WEAR_WAIST},
+    {"< бёдра     >", "< legs   >", WEAR_LEGS},
+    {"< хвост     >", "< tail   >", WEAR_TAIL},
+    {"< обувь     >", "< feet   >", WEAR_FEET},
     {"__ в руках __", "__ wield _", SLOT_HEADER},
-    {"< держит    >", "< hold   >", 17},
-    {"< щит       >", "< shield >", 11},
-    {"< оружие    >", "< weapon >", 16},
-    {"< оружие    >", "< weapon >", 19},
+    {"< держит    >", "< hold   >", WEAR_HOLD},
+    {"< щит       >", "< shield >", WEAR_SHIELD},
+    {"< оружие    >", "< weapon >", WEAR_WIELD},
+    {"< оружие    >", "< weapon >", WEAR_SECONDARY},
     {nullptr, nullptr, SLOT_END},
 };
 
 // Which empty slots are shown, worked out for each listing.
 void empty_slot_rules(CHAR_DATA* target, bool show[MAX_WEAR])
 {
+    ensure_skill_numbers();
     for (int i = 0; i < MAX_WEAR; ++i)
         show[i] = true;
     OBJ_DATA* wielded = worn_object(target, WEAR_WIELD);
@@ -612,27 +613,23 @@ CHAR_DATA* visible_guard(CHAR_DATA* target, CHAR_DATA* looker)
     return guard;
 }
 
-template <int N>
-void put_name(LineBuffer<N>& line, CHAR_DATA* ch, CHAR_DATA* looker, char case_letter)
+void put_name(LineBuffer<CHAR_LINE_SIZE>& line, CHAR_DATA* ch, CHAR_DATA* looker, char case_letter)
 {
     char name[GRAM_TEXT_SIZE];
     line.put(ch->seen_name_for(name, looker, case_letter));
 }
 
-// The name after a preposition, which follows the name's first sound.
-template <int N>
-void put_name_after_preposition(LineBuffer<N>& line, const char* name)
+// The name after a preposition, which follows the name's first sound ("со").
+void put_name_after_preposition(LineBuffer<CHAR_LINE_SIZE>& line, const char* name)
 {
+    static_assert(CHAR_LINE_SIZE <= GRAM_TEXT_SIZE, "fix_preposition keeps within GRAM_TEXT_SIZE");
     char* insert = line.end();
     line.put(name);
-    const size_t limit = std::min<size_t>(GRAM_TEXT_SIZE - 1, size_t(N - 1) - size_t(insert - line.text()));
-    if (strlen(insert) < limit)
-        fix_preposition(line.text(), insert);
+    fix_preposition(line.text(), insert);
     line.resync();
 }
 
-template <int N>
-void put_position(LineBuffer<N>& line, CHAR_DATA* target, CHAR_DATA* looker)
+void put_position(LineBuffer<CHAR_LINE_SIZE>& line, CHAR_DATA* target, CHAR_DATA* looker)
 {
     if (target->position == POS_FIGHTING) {
         CHAR_DATA* foe = target->fighting;
@@ -818,12 +815,12 @@ bool worn_looks_to_show(CHAR_DATA* looker, CHAR_DATA* target)
     return false;
 }
 
-// The affect lines an observer notices; fancy stands for the illusions'
+// The affect lines an observer notices; null stands for the illusions'
 // own glance.
-constexpr const char* FANCY_GLANCE = "";
 
 void observed_lines(CHAR_DATA* target, Vector<const char*>& lines)
 {
+    ensure_skill_numbers();
     const uint64_t aff = uint64_t(target->affected_by);
     auto add = [&lines](bool holds, const char* format) {
         if (holds)
@@ -839,7 +836,7 @@ void observed_lines(CHAR_DATA* target, Vector<const char*>& lines)
         add(target->is_affected(gsn_upas), "$Cv рвёт зелёной слизью.");
     }
     add(aff & AFF_WEAKEN, "$N выглядит беспомощно.");
-    add(aff & AFF_FANCY, FANCY_GLANCE);
+    add(aff & AFF_FANCY, nullptr);
     if (target->position > POS_SLEEPING) {
         add(aff & AFF_SLOW, "$N передвигается очень медленно.");
         add(aff & AFF_HASTE, "Ты не успеваешь уследить за движениями $C2.");
@@ -926,7 +923,7 @@ void show_char_details(CHAR_DATA* target, CHAR_DATA* looker, int options)
         if (!full)
             act(looker, nullptr, target, TO_CHAR | TO_SELF, POS_DEAD, "Ты наблюдаешь за $Ct:");
         for (const char* format : lines) {
-            if (format == FANCY_GLANCE)
+            if (!format)
                 fancy_glance(looker, target);
             else
                 act(looker, nullptr, target, TO_CHAR | TO_SELF, POS_DEAD, "%s", format);
