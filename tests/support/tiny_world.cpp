@@ -139,7 +139,7 @@ TinyWorld::TinyWorld()
     wolf_proto = make_mob_proto(forest, 5000, "волчица wolf", "волчиц|а|ы|е|у|ей|е", SEX_FEMALE, wolf_race);
     wolf_proto->level = 5;
     set_proto_stats_from_level(wolf_proto);
-    horse_proto = make_mob_proto(city, 3090, "лошадь horse", "лошад|ь|и|и|ь|ью|и", SEX_FEMALE, wolf_race);
+    horse_proto = make_mob_proto(city, 3091, "лошадь horse", "лошад|ь|и|и|ь|ью|и", SEX_FEMALE, wolf_race);
 
     coins_proto = make_obj_proto(city, 3010, ITEM_MONEY, "монеты coins", "монет|ы||ам|ы|ами|ах", SEX_PLURAL);
     arrows_proto = make_obj_proto(city, 3011, ITEM_TRASH, "стрелы arrows", "стрел|ы||ам|ы|ами|ах", SEX_PLURAL);

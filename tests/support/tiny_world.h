@@ -50,7 +50,7 @@ public:
     // Mobile prototypes.
     MOB_INDEX_DATA* shopkeeper_proto = nullptr; // 3000, city, with a shop
     MOB_INDEX_DATA* wolf_proto = nullptr;       // 5000, forest, female
-    MOB_INDEX_DATA* horse_proto = nullptr;      // 3090, city, female, a mount
+    MOB_INDEX_DATA* horse_proto = nullptr;      // 3091, city, female, a mount
 
     // Object prototypes (city area).
     OBJ_INDEX_DATA* coins_proto = nullptr;  // 3010, money
