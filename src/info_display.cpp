@@ -92,7 +92,7 @@ constexpr int64_t ITEM_TIED = 0x400000000000;
 constexpr int64_t ITEM_FLYING = 0x400000000;
 constexpr int64_t ITEM_SWIMMING = 0x4000000000000000;
 constexpr int WEAPON_SPARKED = 0x100;
-constexpr int WEAPON_CLASS_BLOCKING = 9; // wielded, it leaves no hand free
+constexpr int WEAPON_CLASS_BOW = 9; // drawn with both hands
 constexpr int ITEM_JEWELRY = 33;
 
 constexpr int LIST_BOUND = 8000;
@@ -109,7 +109,11 @@ public:
         text_[0] = '\0';
         length_ = 0;
     }
-    void put(const char* text) { length_ = strlen(strzcat(text_, N, text ? text : "")); }
+    void put(const char* text)
+    {
+        if (length_ < size_t(N - 1))
+            length_ = strlen(strzcat(text_, N, text ? text : ""));
+    }
     void putf(const char* format, ...) __attribute__((format(printf, 2, 3)))
     {
         if (length_ >= size_t(N - 1))
@@ -302,7 +306,7 @@ void empty_slot_rules(CHAR_DATA* target, bool show[MAX_WEAR])
     if (get_skill(target, skill_number("second weapon")) <= 0 || worn_object(target, WEAR_SHIELD) ||
         worn_object(target, WEAR_HOLD))
         show[WEAR_SECONDARY] = false;
-    if (wielded && wielded->value[0] == WEAPON_CLASS_BLOCKING)
+    if (wielded && wielded->value[0] == WEAPON_CLASS_BOW)
         show[WEAR_SECONDARY] = show[WEAR_HOLD] = false;
     const bool two_handed = wielded && (wielded->value[4] & WEAPON_TWO_HANDS);
     if (two_handed && (get_skill(target, gsn_hard_hand) <= 0 || in_global_or_dungeon_game(target)))

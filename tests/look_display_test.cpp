@@ -16,12 +16,14 @@
 #include "service_standins.h"
 #include "skills.h"
 #include "std/string.h"
+#include "support/affect_record.h"
 #include "support/fake_sockets.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
 #include "util.h"
 #include "wear.h"
+#include "weather.h"
 
 namespace {
 
@@ -126,6 +128,16 @@ TEST_F(LookDisplayTest, ObjectLines)
         {"no name in the short form", true, [](OBJ_DATA* obj) { replace_string(obj->short_descr, ""); }, ""},
         {"tags before the name", true, [](OBJ_DATA* obj) { obj->extra_flags |= ITEM_GLOW; },
          "{w({MПылает{w) клинок"},
+        {"auras need detection", true,
+         [](OBJ_DATA* obj) { obj->extra_flags |= ITEM_BURNPROOF | ITEM_BLESS; }, "{wклинок"},
+        {"detect magic sees burnproofing", true,
+         [this](OBJ_DATA* obj) {
+             obj->extra_flags |= ITEM_BURNPROOF | ITEM_BLESS;
+             w.ivan->affected_by = 0x10;
+         },
+         "{w({CГолубая Аура{w) клинок"},
+        {"a sparked weapon is tied", true, [](OBJ_DATA* obj) { obj->value[4] = 0x100; },
+         "{w({YИскрится{w) ({WПривязано{w) клинок"},
         {"swims on water", false,
          [&](OBJ_DATA* obj) {
              obj->extra_flags |= ITEM_SWIMMING_BIT;
@@ -203,6 +215,7 @@ TEST_F(LookDisplayTest, ObjectLines)
         blade->charges = 0;
         blade->limit = -1;
         w.ivan->pcdata->config = PLAIN;
+        w.ivan->affected_by = 0;
         OBJ_DATA* obj = w.give_object(blade, w.ivan);
         ASSERT_NE(obj, nullptr);
         if (c.setup)
@@ -890,6 +903,27 @@ TEST_F(LookDisplayTest, DetailsBlocks)
     // Looking at oneself.
     show_char_details(w.ivan, w.ivan, LOOK_CONDITION);
     EXPECT_EQ(out.take(w.maria), "Иван смотрит на себя.\r\n");
+}
+
+TEST_F(LookDisplayTest, FogHidesTheDetails)
+{
+    ensure_skill_numbers();
+    wolf->affected.push(make_affect(gsn_magic_cloud, 0, 100, 10, 0, 0));
+    wolf->description = "Серая волчица.\r\n";
+    w.square->room_flags |= ROOM_INDOORS; // no sky: nothing shows through
+    show_char_details(wolf, w.ivan, LOOK_OPTIONS_LOOK);
+    EXPECT_EQ(out.take(w.ivan),
+              "Волчица окутана клубами тумана. Ты видишь только р=а=з=м=ы=т=ы=й с=и=л=у=э=т.\r\n");
+
+    // Under a clear sky only the equipment shows.
+    w.square->room_flags &= ~ROOM_INDOORS;
+    CLIMATE_DATA sky;
+    sky.sunlight = SUN_LIGHT;
+    sky.sky = 0;
+    w.city->climate = &sky;
+    show_char_details(wolf, w.ivan, LOOK_OPTIONS_LOOK);
+    EXPECT_EQ(out.take(w.ivan), "Волчица окутана клубами тумана. Можно рассмотреть только экипировку.\r\n");
+    w.city->climate = nullptr;
 }
 
 TEST_F(LookDisplayTest, PeekAndObserve)
