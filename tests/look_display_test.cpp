@@ -282,9 +282,14 @@ TEST_F(LookDisplayTest, ObjectLists)
              return w.maria->carrying;
          },
          true, true, "      песок\r\n"},
-        {"unseen and worn objects are left out",
+        {"unseen objects are left out",
          [&] {
              floor(blade)->extra_flags |= ITEM_INVIS;
+             return w.market->contents;
+         },
+         false, true, "     Ничего.\r\n"},
+        {"worn objects are left out",
+         [&] {
              OBJ_DATA* worn = w.give_object(torch, w.maria);
              equip_char(worn, WEAR_LIGHT);
              return w.maria->carrying;
@@ -639,6 +644,26 @@ TEST_F(LookDisplayTest, RoomPeopleInTheDark)
     w.maria->put_in_room(w.temple, false);
     wolf->put_in_room(w.temple, false);
     EXPECT_FALSE(show_room_people(w.square->people, w.ivan, false));
+}
+
+TEST_F(LookDisplayTest, FlickeringIsSeenHalfTheTime)
+{
+    w.maria->put_in_room(w.temple, false);
+    wolf->affected_by = int64_t(0x100000000000); // flicker
+    random_seed(12345, 67890);
+    auto times_seen = [this] {
+        int seen = 0;
+        for (int i = 0; i < 64; ++i) {
+            show_room_people(w.square->people, w.ivan, false);
+            seen += !out.take(w.ivan).empty();
+        }
+        return seen;
+    };
+    const int by_mortal = times_seen();
+    EXPECT_GT(by_mortal, 16);
+    EXPECT_LT(by_mortal, 48);
+    w.ivan->level = 102;
+    EXPECT_EQ(times_seen(), 64);
 }
 
 // ---------------------------------------------------------------------------
