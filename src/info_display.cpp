@@ -872,11 +872,13 @@ void show_char_details(CHAR_DATA* target, CHAR_DATA* looker, int options)
     BlockWriter blocks{looker};
     const int mask = look_detail_mask(looker, target);
     if (mask == 0) {
-        act(looker, nullptr, target, TO_CHAR | TO_SELF, POS_DEAD, "$N окутан$A {Dклубами тумана{w. Ты видишь только {Dр=а=з=м=ы=т=ы=й с=и=л=у=э=т{w.");
+        act(looker, nullptr, target, TO_CHAR | TO_SELF, POS_DEAD,
+            "$N окутан$A {Dклубами тумана{w. Ты видишь только {Dр=а=з=м=ы=т=ы=й с=и=л=у=э=т{w.");
         return;
     }
     if (options & ~mask) {
-        act(looker, nullptr, target, TO_CHAR | TO_SELF, POS_DEAD, "$N окутан$A {Dклубами тумана{w. Можно рассмотреть только экипировку.");
+        act(looker, nullptr, target, TO_CHAR | TO_SELF, POS_DEAD,
+            "$N окутан$A {Dклубами тумана{w. Можно рассмотреть только экипировку.");
         blocks.written = true;
         options &= mask;
     }

@@ -788,8 +788,8 @@ TEST_F(LookDisplayTest, EmptySlotsShownByTheRules)
              wear(w.ivan, blade, WEAR_SECONDARY);
          },
          {0, 0, 2, 0}},
-        {"a worn shield is always listed", [&] { wear(w.ivan, blade, WEAR_SECONDARY), wear(w.ivan, shield, WEAR_SHIELD); },
-         {0, 1, 2, 0}},
+        {"a worn shield is always listed",
+         [&] { wear(w.ivan, blade, WEAR_SECONDARY), wear(w.ivan, shield, WEAR_SHIELD); }, {0, 1, 2, 0}},
         {"a tailed race with its tail", [&] {
              w.human->flags |= RACE_TAIL;
              w.ivan->parts |= PART_TAIL;
