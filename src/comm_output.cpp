@@ -15,6 +15,7 @@
 #include "comm.h"
 #include "flags.h"
 #include "grammar.h"
+#include "info.h"
 #include "mem.h"
 #include "mudstate.h"
 #include "platform/sockets.h"
@@ -1208,6 +1209,32 @@ void send_to_socket(DESCRIPTOR_DATA* d, const char* text)
         append_raw(d, text + sent, length - sent);
 }
 
+namespace {
+
+int health_percent(const CHAR_DATA* ch)
+{
+    return ch->max_hit != 0 ? int(int64_t(ch->hit) * 100 / ch->max_hit) : 0;
+}
+
+// Before a fighter's prompt: how the opponent looks, and for those who
+// asked for them the figures of both sides.
+void fight_lines(CHAR_DATA* ch)
+{
+    CHAR_DATA* foe = ch->fighting;
+    if (!foe)
+        return;
+    if (foe->in_room == ch->in_room && can_see_char(ch, foe) && (look_detail_mask(ch, foe) & LOOK_CONDITION))
+        show_health_line(ch, foe);
+    if (player_config(ch) & CONFIG_MATH) {
+        char name[GRAM_TEXT_SIZE];
+        print_to_char(ch, "{C%d{w/{C%d{w({c%+d{w):{C%d{w/{C%d{w({c%+d{w) {w[{C%d{w%%:{C%d{w%%] {W%s{w\r\n", ch->hit,
+                      ch->max_hit, ch->hit - ch->max_hit, foe->hit, foe->max_hit, foe->hit - foe->max_hit,
+                      health_percent(ch), health_percent(foe), foe->seen_name_for(name, ch, 'i'));
+    }
+}
+
+} // namespace
+
 bool process_output(DESCRIPTOR_DATA* d, bool with_prompt)
 {
     if (!d || d->socket < 0)
@@ -1220,9 +1247,7 @@ bool process_output(DESCRIPTOR_DATA* d, bool with_prompt)
             if (player_config(d->original()) & CONFIG_LINEFEED)
                 write_to_buffer(d, "\r\n", 2);
         } else if (with_prompt && !d->nanny && d->character) {
-            // The opponent's condition line and the "math" fight-figures line
-            // need visibility and the fight rules of the world model; they go
-            // here when those exist.
+            fight_lines(d->character);
             if (d->output_length > 0) {
                 uint64_t config = player_config(d->original());
                 if (!(config & CONFIG_COMPACT))

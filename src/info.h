@@ -2,6 +2,7 @@
 // object lists and characters that other commands share.
 #pragma once
 
+class String;
 struct CHAR_DATA;
 struct EXTRA_DESCR_DATA;
 struct OBJ_DATA;
@@ -51,3 +52,19 @@ void show_equipment_list(CHAR_DATA* looker, CHAR_DATA* target);
 bool show_worn_looks(CHAR_DATA* looker, CHAR_DATA* target);
 // "$N <condition>" about the target's health, to the looker.
 void show_health_line(CHAR_DATA* looker, CHAR_DATA* target);
+
+// Tag tables: a tag bit selects its row.
+struct TAG_ROW {
+    const char* colour; // the colour code letter
+    const char* short_en;
+    const char* short_ru;
+    const char* long_en;
+    const char* long_ru;
+};
+constexpr int CHAR_TAG_ROWS = 15;
+constexpr int OBJ_TAG_ROWS = 14;
+extern const TAG_ROW char_tags[CHAR_TAG_ROWS];
+extern const TAG_ROW obj_tags[OBJ_TAG_ROWS];
+// The present tags in the viewer's tag style (letters or names, short or
+// long, Russian or English); empty without any.
+String render_tags(CHAR_DATA* viewer, unsigned bits, const TAG_ROW* table, int rows);

@@ -1296,6 +1296,8 @@ struct CHAR_DATA : CHAR_COMMON {
     int64_t off_flags = 0;
     int64_t chr_flags = 0;
     int64_t last_fight_time = -1;
+    // Tag bits a false aura flips in what others see of it.
+    int false_aura_mask = 0;
     // A mobile's marks for its rest: it fought and was not restored since;
     // it was found away from its home range.
     bool fought_recently = false;

@@ -454,10 +454,15 @@ char* CHAR_DATA::seen_name_for(char* out, CHAR_DATA* viewer, char case_letter)
 
 char* CHAR_DATA::room_description(char* out)
 {
-    copy_into(out, long_descr);
-    if (!in_room)
+    return room_line_in(out, long_descr, in_room);
+}
+
+char* room_line_in(char* out, const char* line, const ROOM_INDEX_DATA* room)
+{
+    copy_into(out, line);
+    if (!room)
         return out;
-    const int sector = in_room->sector;
+    const int sector = room->sector;
     const bool water = sector == SECT_WATER_SWIM || sector == SECT_WATER_NOSWIM || sector == SECT_UNDERWATER;
     if (!water && sector != SECT_AIR)
         return out;

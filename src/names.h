@@ -10,6 +10,7 @@ struct EXIT_DATA;
 struct MOB_INDEX_DATA;
 struct OBJ_DATA;
 struct OBJ_INDEX_DATA;
+struct ROOM_INDEX_DATA;
 
 // Word tables: one, few, many.
 struct PluralWords {
@@ -63,6 +64,10 @@ char* object_name_for(char* out, OBJ_DATA* obj, const char* options, bool seen);
 // "english|русский": the part for the viewer's language, the Russian one
 // declined and followed by "{w"; a text without "|" unchanged.
 char* bilingual_text(char* out, CHAR_DATA* viewer, const char* text, char case_letter);
+
+// A room line of a character or object lying in the room: on water and in
+// the air the lying and standing endings become swimming and flying.
+char* room_line_in(char* out, const char* line, const ROOM_INDEX_DATA* room);
 
 // Pronoun tables.
 enum PronounTable {

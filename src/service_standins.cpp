@@ -189,3 +189,17 @@ void enter_portal(CHAR_DATA* ch, OBJ_DATA* portal, bool primary)
     if (enter_portal_answer)
         enter_portal_answer(ch, portal, primary);
 }
+
+bool (*war_enemies_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
+bool war_enemies(CHAR_DATA* a, CHAR_DATA* b)
+{
+    return war_enemies_answer && war_enemies_answer(a, b);
+}
+void quest_on_look_mob(CHAR_DATA*, CHAR_DATA*) {}
+int shown_health_percent(CHAR_DATA* ch)
+{
+    if (!ch || ch->max_hit <= 0)
+        return 100;
+    return int(int64_t(ch->hit) * 100 / ch->max_hit);
+}
+void fancy_glance(CHAR_DATA*, CHAR_DATA*) {}

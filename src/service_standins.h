@@ -515,3 +515,14 @@ void quest_on_look_obj(CHAR_DATA* player, OBJ_DATA* obj);
 // watch the entries.
 void enter_portal(CHAR_DATA* ch, OBJ_DATA* portal, bool primary);
 extern void (*enter_portal_answer)(CHAR_DATA* ch, OBJ_DATA* portal, bool primary);
+
+// Whether the two players fight on opposite sides of a war; no wars yet.
+bool war_enemies(CHAR_DATA* a, CHAR_DATA* b);
+extern bool (*war_enemies_answer)(CHAR_DATA* a, CHAR_DATA* b);
+// The player's quests learn that it looked at the mobile.
+void quest_on_look_mob(CHAR_DATA* player, CHAR_DATA* mobile);
+// The health in percent that others see of the character; false wounds
+// will disguise it, until then the true figure (100 without a maximum).
+int shown_health_percent(CHAR_DATA* ch);
+// The viewer's glimpse of the illusions around the target.
+void fancy_glance(CHAR_DATA* viewer, CHAR_DATA* target);

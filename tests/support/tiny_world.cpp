@@ -2,11 +2,13 @@
 
 #include "character.h"
 #include "db.h"
+#include "grammar.h"
 #include "level_stats.h"
 #include "mem.h"
 #include "movement.h"
 #include "objects.h"
 #include "objlimits.h"
+#include "util.h"
 
 namespace {
 
@@ -81,7 +83,8 @@ MOB_INDEX_DATA* make_mob_proto(AREA_DATA* area, int vnum, const char* keywords, 
     proto->level = 10;
     set_text(proto->name, keywords);
     set_text(proto->short_descr, short_descr);
-    set_text(proto->long_descr, std::string(short_descr) + " стоит здесь.");
+    char name[GRAM_TEXT_SIZE];
+    set_text(proto->long_descr, std::string(upper_first(gram_string(name, short_descr, 'i'))) + " стоит здесь.");
     set_proto_stats_from_level(proto);
     index_add_mob(proto);
     return proto;
@@ -136,6 +139,7 @@ TinyWorld::TinyWorld()
     wolf_proto = make_mob_proto(forest, 5000, "волчица wolf", "волчиц|а|ы|е|у|ей|е", SEX_FEMALE, wolf_race);
     wolf_proto->level = 5;
     set_proto_stats_from_level(wolf_proto);
+    horse_proto = make_mob_proto(city, 3091, "лошадь horse", "лошад|ь|и|и|ь|ью|и", SEX_FEMALE, wolf_race);
 
     coins_proto = make_obj_proto(city, 3010, ITEM_MONEY, "монеты coins", "монет|ы||ам|ы|ами|ах", SEX_PLURAL);
     arrows_proto = make_obj_proto(city, 3011, ITEM_TRASH, "стрелы arrows", "стрел|ы||ам|ы|ами|ах", SEX_PLURAL);
@@ -145,6 +149,9 @@ TinyWorld::TinyWorld()
     torch_proto->value[2] = 24;
     sword_proto = make_obj_proto(city, 3014, ITEM_WEAPON, "меч sword", "меч||а|у||ом|е", SEX_MALE);
     sword_proto->limit = 1;
+    chair_proto = make_obj_proto(city, 3090, ITEM_FURNITURE, "стул chair", "стул||а|у||ом|е", SEX_MALE);
+    set_text(chair_proto->long_descr, "Стул стоит тут.");
+    chair_proto->value[2] = 0x10 | 0x80; // sit on, rest on
 
     ivan = add_player("Ivan", "Иван||а|у|а|ом|е", SEX_MALE, 10, square);
     maria = add_player("Maria", "Мари|я|и|и|ю|ей|и", SEX_FEMALE, 12, square);

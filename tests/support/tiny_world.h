@@ -53,6 +53,7 @@ public:
     // Mobile prototypes.
     MOB_INDEX_DATA* shopkeeper_proto = nullptr; // 3000, city, with a shop
     MOB_INDEX_DATA* wolf_proto = nullptr;       // 5000, forest, female
+    MOB_INDEX_DATA* horse_proto = nullptr;      // 3091, city, female, a mount
 
     // Object prototypes (city area).
     OBJ_INDEX_DATA* coins_proto = nullptr;  // 3010, money
@@ -60,6 +61,7 @@ public:
     OBJ_INDEX_DATA* bag_proto = nullptr;    // 3012, container (female)
     OBJ_INDEX_DATA* torch_proto = nullptr;  // 3013, light (male)
     OBJ_INDEX_DATA* sword_proto = nullptr;  // 3014, weapon limited to 1
+    OBJ_INDEX_DATA* chair_proto = nullptr;  // 3090, furniture (male): sit and rest on it
 
     // Players in the square: Ivan ("Иван||а|у|а|ом|е", male, level 10) and
     // Maria ("Мари|я|и|и|ю|ей|и", female, level 12, damned). Both read
