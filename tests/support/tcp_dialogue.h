@@ -62,6 +62,8 @@ private:
 std::string first_offered_weapon(const std::string& prompt);
 
 std::string utf8(const std::string& cp1251);
+// Received text without the terminal's colour sequences.
+std::string plain(const std::string& text);
 // Received bytes as printable text for failure messages.
 std::string visible(const std::string& text);
 
