@@ -143,6 +143,15 @@ std::string TcpDialogue::drain(int timeout_ms)
     return text;
 }
 
+std::string TcpDialogue::next_bytes(int timeout_ms)
+{
+    std::string text;
+    text.swap(pending_);
+    if (text.empty())
+        text = client_.read_available(timeout_ms);
+    return text;
+}
+
 void TcpDialogue::choose_utf8_codepage()
 {
     expect(CODEPAGE_PROMPT);

@@ -42,6 +42,9 @@ public:
     std::string expect_closed(int timeout_ms = 10000);
     // Whatever arrives within timeout_ms, with what was kept.
     std::string drain(int timeout_ms);
+    // What was kept, or else the first bytes that arrive within timeout_ms
+    // with whatever came along with them; empty when nothing came.
+    std::string next_bytes(int timeout_ms);
     void hang_up() { client_.close(); }
 
     // Greeting, code page menu and the choice of UTF-8, up to the name
