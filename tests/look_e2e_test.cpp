@@ -116,16 +116,24 @@ protected:
         const size_t start = text.find("\n" + key + " ");
         ASSERT_NE(start, std::string::npos) << key << " in\n" << text;
         const size_t end = text.find('\n', start + 1);
-        text.replace(start + 1, end - start - 1, key + value);
+        text.replace(start + 1, end - start - 1, key + " " + value);
     }
 
-    // The act bit "colour" (letter T) added to the saved player.
-    void turn_colour_on(const std::string& name)
+    // A saved flag line ("Act  ...", "Config ...") turned the other way in
+    // one flag letter; new characters have it the way the test expects.
+    void turn_flag_letter(const std::string& name, const std::string& key, char letter, bool on)
     {
         std::string text = read_file(player_file(name));
-        const size_t start = text.find("\nAct  ");
-        ASSERT_NE(start, std::string::npos) << text;
-        text.insert(text.find('\n', start + 1), "T");
+        const size_t start = text.find("\n" + key + " ");
+        ASSERT_NE(start, std::string::npos) << key << " in\n" << text;
+        const size_t end = text.find('\n', start + 1);
+        const size_t at = text.find(letter, start + 1 + key.size());
+        const bool present = at != std::string::npos && at < end;
+        ASSERT_NE(present, on) << text.substr(start + 1, end - start - 1);
+        if (on)
+            text.insert(end, 1, letter);
+        else
+            text.erase(at, 1);
         write_file(player_file(name), text);
     }
 
@@ -133,16 +141,20 @@ protected:
     const int port_ = free_loopback_port();
 };
 
-// Boris comes back sitting, Gleb riding his saved horse; Alex, with colour
-// on, looks around by the altar.
+// Boris comes back sitting, Gleb riding his saved horse; Alex looks around
+// by the altar, and so does Boris without colour.
 TEST_F(LookOverTcpTest, RoomExitContainerCharactersAndEquipment)
 {
     for (const NewCharacter& c : {ALEX, BORIS, GLEB})
         ASSERT_NO_FATAL_FAILURE(make(c));
-    ASSERT_NO_FATAL_FAILURE(turn_colour_on(ALEX.name));
+    // Boris without colour (act bit 0x80000, letter T) and without the
+    // detailed look (setting bit 0x10000000000, letter o), which new
+    // players have.
+    ASSERT_NO_FATAL_FAILURE(turn_flag_letter(BORIS.name, "Act ", 'T', false));
+    ASSERT_NO_FATAL_FAILURE(turn_flag_letter(BORIS.name, "Config", 'o', false));
     {
         std::string boris = read_file(player_file(BORIS.name));
-        ASSERT_NO_FATAL_FAILURE(set_line(boris, "Pos", "  6"));
+        ASSERT_NO_FATAL_FAILURE(set_line(boris, "Pos", "6"));
         write_file(player_file(BORIS.name), boris);
     }
     {
@@ -157,8 +169,8 @@ TEST_F(LookOverTcpTest, RoomExitContainerCharactersAndEquipment)
     auto alex = come_back(ALEX);
 
     // The room: name, description and the exits line in the terminal's
-    // colours; three swords on one line; the sitter and the rider in their
-    // sentences, the ridden horse not at all.
+    // colours; three swords on one line; the sitter, the rider and the
+    // ridden horse in their sentences.
     const std::string look = command(*alex, "look");
     const std::string look_plain = plain(look);
     EXPECT_NE(look.find(utf8(ansi(std::string("{W") + ALTAR_NAME + "{x\r\n{w" + ALTAR_DESCRIPTION +
@@ -174,7 +186,24 @@ TEST_F(LookOverTcpTest, RoomExitContainerCharactersAndEquipment)
         << visible(look);
     EXPECT_NE(look_plain.find(utf8("\nБорис сидит тут.\r\n")), std::string::npos) << visible(look);
     EXPECT_NE(look_plain.find(utf8("\nГлеб верхом на лошади тут.\r\n")), std::string::npos) << visible(look);
+    EXPECT_NE(look_plain.find(utf8("\nЛошадь, на которой сидит Глеб, тут.\r\n")), std::string::npos)
+        << visible(look);
     EXPECT_EQ(look_plain.find(utf8(HORSE_LINE)), std::string::npos) << visible(look);
+
+    // Without colour the codes vanish. Without the detailed look another
+    // player standing is a sentence too, and a ridden horse is not shown.
+    const std::string seen_by_boris = command(*boris, "look");
+    EXPECT_NE(seen_by_boris.find(utf8(std::string(ALTAR_NAME) + "\r\n" + ALTAR_DESCRIPTION +
+                                      "\r\n[Выходы: east]\r\n")),
+              std::string::npos)
+        << visible(seen_by_boris);
+    EXPECT_NE(seen_by_boris.find(utf8(std::string("\n(3)   ") + SWORD_LINE + "\r\n")), std::string::npos)
+        << visible(seen_by_boris);
+    EXPECT_EQ(seen_by_boris.find('\x1b'), std::string::npos) << visible(seen_by_boris);
+    EXPECT_NE(seen_by_boris.find(utf8("\nАлекс тут.\r\n")), std::string::npos) << visible(seen_by_boris);
+    EXPECT_NE(seen_by_boris.find(utf8("\nГлеб верхом на лошади тут.\r\n")), std::string::npos)
+        << visible(seen_by_boris);
+    EXPECT_EQ(seen_by_boris.find(utf8("Лошадь")), std::string::npos) << visible(seen_by_boris);
 
     // East has a description: it alone, no room name behind it.
     const std::string east = command(*alex, "look e");
