@@ -164,6 +164,14 @@ TEST_F(LookOverTcpTest, RoomExitContainerCharactersAndEquipment)
         gleb.insert(end, "#PET\nVnum 3000\nRiding\nRoom 3054\nEnd\n\n");
         write_file(player_file(GLEB.name), gleb);
     }
+    {
+        // Alex wields the two-handed sword of the stable (wear location 16).
+        std::string alex = read_file(player_file(ALEX.name));
+        const size_t end = alex.rfind("#END");
+        ASSERT_NE(end, std::string::npos) << alex;
+        alex.insert(end, "#O\nVnum 3014\nWear 16\nEnd\n\n");
+        write_file(player_file(ALEX.name), alex);
+    }
     auto boris = come_back(BORIS);
     auto gleb = come_back(GLEB);
     auto alex = come_back(ALEX);
@@ -229,20 +237,24 @@ TEST_F(LookOverTcpTest, RoomExitContainerCharactersAndEquipment)
         EXPECT_EQ(text.rfind(utf8(size), 0), 0u) << target << ":\n" << visible(text);
     }
 
-    // A human warrior of level 1 with nothing worn: no tail, no second
-    // weapon; hold and shield stay.
+    // A human warrior of level 1 with a two-handed sword and nothing else:
+    // no tail, no second weapon, and no shield without the hard hand; empty
+    // slots say so.
     std::string rows = "Ты используешь:\r\n";
     for (const char* row : {"< кружится  >", "< {Mосвещение{x >", "__ одежда ___", "< голова    >", "< шея       >",
                             "< шея       >", "< накидка   >", "< плечи     >", "< тело      >", "< руки      >",
                             "< запястье  >", "< запястье  >", "< палец     >", "< палец     >", "< пояс      >",
-                            "< бёдра     >", "< обувь     >", "__ в руках __", "< держит    >", "< щит       >",
-                            "< оружие    >"})
+                            "< бёдра     >", "< обувь     >", "__ в руках __", "< держит    >"})
         rows += row[0] == '_' ? std::string("{x ") + row + "{x\r\n"
                               : std::string("{x ") + row + " {D(== Ничего ==){x{x\r\n";
+    rows += "{x < оружие    > {wдвуручный меч{x\r\n";
     const std::string equipment = command(*alex, "equipment");
     EXPECT_NE(equipment.find(utf8(ansi(rows))), std::string::npos) << visible(equipment);
 
-    // The positions the test relied on were kept all along.
+    // The positions and the sword the test relied on were kept all along.
+    alex->say("quit");
+    alex->expect_closed();
+    EXPECT_NE(read_file(player_file(ALEX.name)).find("\nWear 16\n"), std::string::npos);
     boris->say("quit");
     boris->expect_closed();
     EXPECT_NE(read_file(player_file(BORIS.name)).find("\nPos  6\n"), std::string::npos);
