@@ -3,10 +3,11 @@
 // sitting and riding, and the equipment list.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "support/files.h"
 #include "support/server_process.h"
@@ -54,7 +55,7 @@ size_t occurrences(const std::string& text, const std::string& what)
     return count;
 }
 
-// The text with the line ends and blanks that lead it removed.
+// The text without the line ends that lead it.
 std::string without_leading_blank_lines(const std::string& text)
 {
     return text.substr(std::min(text.find_first_not_of("\r\n"), text.size()));
