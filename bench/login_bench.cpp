@@ -3,73 +3,28 @@
 // characters, then (after they quit) with their passwords, and keeps them in
 // the world for a minute and more. Prints the login time per client and the
 // server's pass cost meanwhile and while they stay, as a fraction of the
-// 250 ms pulse.
-//
-// The server reports a pass only when it overruns the pulse (its "Lag:" log
-// line), so the pass cost is taken from the process's CPU time: the game
-// loop is one thread that sleeps out the rest of every pulse, so CPU time
-// over wall time is the mean pass cost over the pulse, and the CPU time of
-// the busiest quarter second bounds the dearest pass or two.
+// 250 ms pulse (how: server_figures.h).
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
+#include "server_figures.h"
 #include "support/server_process.h"
 #include "support/tcp_dialogue.h"
 
 namespace {
 
 constexpr int CLIENTS = 64;
-constexpr double PULSE_SECONDS = 0.25;
 
 using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// User and system CPU seconds of the process.
-double cpu_seconds(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Fields after the command name, which is in parentheses: state is 3,
-    // utime 14, stime 15.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int n = 3; n <= 15 && fields >> field; n++) {
-        if (n == 14)
-            utime = std::stoull(field);
-        if (n == 15)
-            stime = std::stoull(field);
-    }
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
-}
-
-// Characters with names the name rules accept and Russian names that
-// sound alike.
-std::vector<NewCharacter> characters()
-{
-    const char* heads[][2] = {{"Bar", "Бар"}, {"Dan", "Дан"}, {"Gal", "Гал"}, {"Kam", "Кам"},
-                              {"Lum", "Лум"}, {"Mir", "Мир"}, {"Tam", "Там"}, {"Val", "Вал"}};
-    const char* tails[][2] = {{"ad", "ад"}, {"ek", "ек"}, {"im", "им"}, {"on", "он"},
-                              {"ut", "ут"}, {"as", "ас"}, {"el", "ел"}, {"ik", "ик"}};
-    std::vector<NewCharacter> result;
-    for (auto& head : heads)
-        for (auto& tail : tails)
-            result.push_back({std::string(head[0]) + tail[0], std::string(head[1]) + tail[1], "Bench1x", ""});
-    return result;
 }
 
 struct Login {
@@ -89,41 +44,6 @@ struct Round {
     size_t held_lag_lines = 0;
     double held_worst_lag = 0;
 };
-
-// Samples the server's CPU time every quarter second and keeps the busiest.
-class CpuSampler {
-public:
-    CpuSampler(pid_t pid, double* busiest) : thread_([this, pid, busiest] {
-        double last = cpu_seconds(pid);
-        while (running_) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            const double now = cpu_seconds(pid);
-            *busiest = std::max(*busiest, (now - last) / PULSE_SECONDS);
-            last = now;
-        }
-    })
-    {
-    }
-    ~CpuSampler()
-    {
-        running_ = false;
-        thread_.join();
-    }
-
-private:
-    std::atomic<bool> running_{true};
-    std::thread thread_;
-};
-
-// The server's lines for passes over the pulse: how many, and the longest
-// in seconds.
-void read_lag_lines(const std::string& console, size_t from, size_t& lines, double& worst)
-{
-    for (size_t at = console.find("Lag: ", from); at != std::string::npos; at = console.find("Lag: ", at + 1)) {
-        lines++;
-        worst = std::max(worst, atof(console.c_str() + at + 5));
-    }
-}
 
 // Every client is connected and greeted first: the server listens with a
 // short backlog and takes one connection a pulse, so connections beyond
@@ -269,7 +189,7 @@ int main()
     std::this_thread::sleep_for(std::chrono::seconds(5));
     const double idle = (cpu_seconds(server.pid()) - idle_before) / seconds_since(idle_start);
 
-    const std::vector<NewCharacter> chars = characters();
+    const std::vector<NewCharacter> chars = bench_characters(CLIENTS);
     printf("%d clients log in at once\n", CLIENTS);
     printf("idle server pass cost: mean %.4f of the pulse\n", idle);
     const Round created = run_round(server, port, chars, true, 0);

@@ -32,7 +32,19 @@ std::string converted(const char* to, const char* from, const std::string& text)
     return out;
 }
 
-// Without the terminal's colour sequences.
+int milliseconds_left(Clock::time_point deadline)
+{
+    return int(std::max<int64_t>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+}
+
+} // namespace
+
+std::string utf8(const std::string& cp1251)
+{
+    return converted("UTF-8", "CP1251", cp1251);
+}
+
 std::string plain(const std::string& text)
 {
     std::string out;
@@ -46,19 +58,6 @@ std::string plain(const std::string& text)
         out += text[i];
     }
     return out;
-}
-
-int milliseconds_left(Clock::time_point deadline)
-{
-    return int(std::max<int64_t>(
-        0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
-}
-
-} // namespace
-
-std::string utf8(const std::string& cp1251)
-{
-    return converted("UTF-8", "CP1251", cp1251);
 }
 
 std::string visible(const std::string& text)
@@ -141,6 +140,15 @@ std::string TcpDialogue::drain(int timeout_ms)
         pending_ += client_.read_available(std::min(milliseconds_left(deadline), 100));
     std::string text;
     text.swap(pending_);
+    return text;
+}
+
+std::string TcpDialogue::next_bytes(int timeout_ms)
+{
+    std::string text;
+    text.swap(pending_);
+    if (text.empty())
+        text = client_.read_available(timeout_ms);
     return text;
 }
 

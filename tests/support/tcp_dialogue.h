@@ -42,6 +42,9 @@ public:
     std::string expect_closed(int timeout_ms = 10000);
     // Whatever arrives within timeout_ms, with what was kept.
     std::string drain(int timeout_ms);
+    // What was kept, or else the first bytes that arrive within timeout_ms
+    // with whatever came along with them; empty when nothing came.
+    std::string next_bytes(int timeout_ms);
     void hang_up() { client_.close(); }
 
     // Greeting, code page menu and the choice of UTF-8, up to the name
@@ -62,6 +65,8 @@ private:
 std::string first_offered_weapon(const std::string& prompt);
 
 std::string utf8(const std::string& cp1251);
+// Received text without the terminal's colour sequences.
+std::string plain(const std::string& text);
 // Received bytes as printable text for failure messages.
 std::string visible(const std::string& text);
 

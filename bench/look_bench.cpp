@@ -1,0 +1,239 @@
+// Look benchmark: starts the server on the shipped world, logs 64 clients in
+// through the login dialogue (making their characters, who all appear by
+// the altar), then lets each send "look" every pulse for a minute. Prints
+// the server's pass cost as a fraction of the 250 ms pulse (how:
+// server_figures.h), its CPU seconds per minute, its resident memory, and
+// the mean and 95th-percentile time from sending "look" to the first byte
+// of the answer.
+//
+//   look_bench [--seconds N] [--clients N]    (defaults 60 and 64)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server_figures.h"
+#include "support/server_process.h"
+#include "support/tcp_dialogue.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto PULSE = std::chrono::milliseconds(250);
+constexpr int ANSWER_TIMEOUT_MS = 5000;
+
+double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Options {
+    int seconds = 60;
+    size_t clients = 64;
+};
+
+bool parse(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; i++) {
+        const bool has_value = i + 1 < argc;
+        if (!strcmp(argv[i], "--seconds") && has_value)
+            options.seconds = atoi(argv[++i]);
+        else if (!strcmp(argv[i], "--clients") && has_value)
+            options.clients = size_t(atoi(argv[++i]));
+        else
+            return false;
+    }
+    return options.seconds > 0 && options.clients > 0 && options.clients <= 64;
+}
+
+// What one client saw while it looked.
+struct Looks {
+    std::vector<double> first_byte_ms;
+    size_t unanswered = 0; // no byte within the timeout
+    size_t late = 0;       // sent later than its pulse: the last answer took longer
+    size_t pages = 0;      // answers the pager held back
+};
+
+// One "look" a pulse until the end; the prompt closes each answer. Bytes
+// that came between answers (others entering, the tick) are dropped before
+// the next look, so the first byte after it is the answer. Every other look
+// ends in a blank, which the command ignores: the server holds a client
+// back for 6 s after 25 identical lines in a row, as it would a player's
+// client that repeats one line.
+Looks look_every_pulse(TcpDialogue& d, Clock::time_point start, Clock::time_point end)
+{
+    Looks looks;
+    const std::string prompt = GAME_PROMPT;
+    const std::string pager = utf8(PRESS_ENTER);
+    auto next = start;
+    for (bool blank = false; next < end; blank = !blank) {
+        std::this_thread::sleep_until(next);
+        while (!d.next_bytes(0).empty()) {
+        }
+        const auto sent = Clock::now();
+        d.say(blank ? "look " : "look");
+        std::string answer = d.next_bytes(ANSWER_TIMEOUT_MS);
+        if (answer.empty()) {
+            looks.unanswered++;
+        } else {
+            looks.first_byte_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+            const auto give_up = sent + std::chrono::milliseconds(ANSWER_TIMEOUT_MS);
+            while (answer.find(prompt) == std::string::npos && Clock::now() < give_up) {
+                if (answer.find(pager) != std::string::npos) {
+                    looks.pages++;
+                    answer.clear();
+                    d.say("");
+                }
+                answer += d.next_bytes(100);
+            }
+        }
+        next += PULSE;
+        if (next < Clock::now()) {
+            looks.late++;
+            next = Clock::now();
+        }
+    }
+    return looks;
+}
+
+// Every client is connected and greeted first (the server takes one new
+// connection a pulse), then all make their characters at once.
+std::vector<std::unique_ptr<TcpDialogue>> log_in_all(int port, const std::vector<NewCharacter>& chars)
+{
+    std::vector<std::unique_ptr<TcpDialogue>> dialogues(chars.size());
+    for (auto& d : dialogues) {
+        try {
+            d = std::make_unique<TcpDialogue>(port);
+            d->expect(CODEPAGE_PROMPT, 30000);
+        } catch (const std::exception& e) {
+            fprintf(stderr, "no greeting: %s\n", e.what());
+            d.reset();
+        }
+    }
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < chars.size(); i++) {
+        if (!dialogues[i])
+            continue;
+        threads.emplace_back([&, i] {
+            try {
+                dialogues[i]->answer("10", NAME_PROMPT);
+                dialogues[i]->create(chars[i]);
+            } catch (const std::exception& e) {
+                fprintf(stderr, "%s did not get in: %s\n", chars[i].name.c_str(), e.what());
+                dialogues[i].reset();
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    return dialogues;
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(fraction * double(values.size())));
+    return values[index];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parse(argc, argv, options)) {
+        fprintf(stderr, "usage: %s [--seconds N] [--clients 1..64]\n", argv[0]);
+        return 2;
+    }
+    ServerProcess server;
+    const int port = free_loopback_port();
+    server.start({std::to_string(port)});
+    if (!server.wait_until_listening(port, 10000)) {
+        fprintf(stderr, "the server did not start:\n%s\n", server.console().c_str());
+        return 1;
+    }
+
+    auto dialogues = log_in_all(port, bench_characters(options.clients));
+    std::vector<TcpDialogue*> players;
+    for (auto& d : dialogues)
+        if (d)
+            players.push_back(d.get());
+    // The arrivals' messages settle first.
+    for (TcpDialogue* d : players)
+        d->drain(50);
+    const long resident_before = resident_kilobytes(server.pid());
+
+    const size_t console_before = server.console().size();
+    const double cpu_before = cpu_seconds(server.pid());
+    double busiest = 0;
+    auto sampler = std::make_unique<CpuSampler>(server.pid(), &busiest);
+    const auto start = Clock::now() + PULSE;
+    const auto end = start + std::chrono::seconds(options.seconds);
+    std::vector<Looks> looks(players.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < players.size(); i++)
+        // Spread over the pulse, as players' clients would be.
+        threads.emplace_back([&, i] {
+            const auto offset = PULSE * long(i) / long(players.size());
+            looks[i] = look_every_pulse(*players[i], start + offset, end);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    const double wall = seconds_since(start);
+    const double cpu = cpu_seconds(server.pid()) - cpu_before;
+    sampler.reset();
+    const long resident_after = resident_kilobytes(server.pid());
+    size_t lag_lines = 0;
+    double worst_lag = 0;
+    read_lag_lines(server.console(), console_before, lag_lines, worst_lag);
+
+    std::vector<double> first_byte;
+    size_t unanswered = 0, late = 0, pages = 0;
+    for (const Looks& l : looks) {
+        first_byte.insert(first_byte.end(), l.first_byte_ms.begin(), l.first_byte_ms.end());
+        unanswered += l.unanswered;
+        late += l.late;
+        pages += l.pages;
+    }
+    double sum = 0;
+    for (double ms : first_byte)
+        sum += ms;
+
+    printf("%zu of %zu clients in the world, each sending \"look\" every pulse for %d s\n", players.size(),
+           options.clients, options.seconds);
+    printf("  looks answered: %zu; unanswered within %d ms: %zu; sent late: %zu; paged answers: %zu\n",
+           first_byte.size(), ANSWER_TIMEOUT_MS, unanswered, late, pages);
+    printf("  server pass cost: mean %.4f of the pulse (%.2f s CPU in %.0f pulses), busiest quarter second %.4f\n",
+           cpu / wall, cpu, wall / PULSE_SECONDS, busiest);
+    printf("  passes over the pulse (the server's \"Lag:\" lines): %zu", lag_lines);
+    if (lag_lines)
+        printf(", the longest %.3f s", worst_lag);
+    printf("\n");
+    printf("  server CPU: %.2f s per minute\n", cpu / wall * 60);
+    printf("  server resident memory (VmRSS): %ld kB after the logins, %ld kB after the looks\n", resident_before,
+           resident_after);
+    printf("  \"look\" sent to first byte back: mean %.2f ms, 95th percentile %.2f ms, max %.2f ms\n",
+           first_byte.empty() ? 0 : sum / double(first_byte.size()), percentile(first_byte, 0.95),
+           percentile(first_byte, 1.0));
+
+    threads.clear();
+    for (TcpDialogue* d : players)
+        threads.emplace_back([d] {
+            try {
+                d->say("quit");
+                d->expect_closed();
+            } catch (const std::exception&) {
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    return 0;
+}

@@ -1,0 +1,77 @@
+#include "server_figures.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+double cpu_seconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Fields after the command name, which is in parentheses: state is 3,
+    // utime 14, stime 15.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int n = 3; n <= 15 && fields >> field; n++) {
+        if (n == 14)
+            utime = std::stoull(field);
+        if (n == 15)
+            stime = std::stoull(field);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+long resident_kilobytes(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return atol(line.c_str() + 6);
+    return 0;
+}
+
+CpuSampler::CpuSampler(pid_t pid, double* busiest)
+    : thread_([this, pid, busiest] {
+          double last = cpu_seconds(pid);
+          while (running_) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(250));
+              const double now = cpu_seconds(pid);
+              *busiest = std::max(*busiest, (now - last) / PULSE_SECONDS);
+              last = now;
+          }
+      })
+{
+}
+
+CpuSampler::~CpuSampler()
+{
+    running_ = false;
+    thread_.join();
+}
+
+void read_lag_lines(const std::string& console, size_t from, size_t& lines, double& worst)
+{
+    for (size_t at = console.find("Lag: ", from); at != std::string::npos; at = console.find("Lag: ", at + 1)) {
+        lines++;
+        worst = std::max(worst, atof(console.c_str() + at + 5));
+    }
+}
+
+std::vector<NewCharacter> bench_characters(size_t count)
+{
+    const char* heads[][2] = {{"Bar", "Бар"}, {"Dan", "Дан"}, {"Gal", "Гал"}, {"Kam", "Кам"},
+                              {"Lum", "Лум"}, {"Mir", "Мир"}, {"Tam", "Там"}, {"Val", "Вал"}};
+    const char* tails[][2] = {{"ad", "ад"}, {"ek", "ек"}, {"im", "им"}, {"on", "он"},
+                              {"ut", "ут"}, {"as", "ас"}, {"el", "ел"}, {"ik", "ик"}};
+    std::vector<NewCharacter> result;
+    for (auto& head : heads)
+        for (auto& tail : tails)
+            if (result.size() < count)
+                result.push_back({std::string(head[0]) + tail[0], std::string(head[1]) + tail[1], "Bench1x", ""});
+    return result;
+}

@@ -1,0 +1,47 @@
+// Figures of a running server process taken from outside, shared by the
+// benchmarks that start the real program: its CPU time, its resident
+// memory, the lag lines of its console, and characters to log in.
+//
+// The server reports a pass only when it overruns the pulse (its "Lag:" log
+// line), so the pass cost is taken from the process's CPU time: the game
+// loop is one thread that sleeps out the rest of every pulse, so CPU time
+// over wall time is the mean pass cost over the pulse, and the CPU time of
+// the busiest quarter second bounds the dearest pass or two.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+#include "support/tcp_dialogue.h"
+
+constexpr double PULSE_SECONDS = 0.25;
+
+// User and system CPU seconds of the process.
+double cpu_seconds(pid_t pid);
+// Resident memory of the process in kilobytes (VmRSS), 0 when unknown.
+long resident_kilobytes(pid_t pid);
+
+// Samples the server's CPU time every quarter second while it lives and
+// keeps the busiest quarter, as a fraction of it.
+class CpuSampler {
+public:
+    CpuSampler(pid_t pid, double* busiest);
+    ~CpuSampler();
+    CpuSampler(const CpuSampler&) = delete;
+    CpuSampler& operator=(const CpuSampler&) = delete;
+
+private:
+    std::atomic<bool> running_{true};
+    std::thread thread_;
+};
+
+// The server's lines for passes over the pulse in the console from the
+// offset on: how many, and the longest in seconds.
+void read_lag_lines(const std::string& console, size_t from, size_t& lines, double& worst);
+
+// Characters with names the name rules accept and Russian names that sound
+// alike; up to 64.
+std::vector<NewCharacter> bench_characters(size_t count);

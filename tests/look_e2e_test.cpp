@@ -1,0 +1,267 @@
+// Looking at the world with the real program on the shipped world, over
+// TCP: the room display by the altar, an exit, a container, characters
+// sitting and riding, and the equipment list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "support/files.h"
+#include "support/server_process.h"
+#include "support/tcp_dialogue.h"
+
+namespace {
+
+constexpr int TIMEOUT_MS = 10000;
+
+const NewCharacter ALEX{"Alex", "Алекс", "Secr3t", ""};
+const NewCharacter BORIS{"Boris", "Борис", "Secr3t", ""};
+const NewCharacter GLEB{"Gleb", "Глеб", "Secr3t", ""};
+
+// What a terminal with colour on receives for a colour code of the texts.
+std::string ansi(const std::string& markup)
+{
+    static const struct {
+        char code;
+        const char* sequence;
+    } palette[] = {
+        {'x', "\x1b[0;37m"}, {'w', "\x1b[0;37m"}, {'b', "\x1b[0;34m"}, {'c', "\x1b[0;36m"},
+        {'g', "\x1b[0;32m"}, {'m', "\x1b[0;35m"}, {'r', "\x1b[0;31m"}, {'y', "\x1b[0;33m"},
+        {'B', "\x1b[1;34m"}, {'C', "\x1b[1;36m"}, {'G', "\x1b[1;32m"}, {'M', "\x1b[1;35m"},
+        {'R', "\x1b[1;31m"}, {'W', "\x1b[1;37m"}, {'Y', "\x1b[1;33m"}, {'D', "\x1b[1;30m"},
+    };
+    std::string out;
+    for (size_t i = 0; i < markup.size(); ++i) {
+        if (markup[i] != '{' || i + 1 == markup.size()) {
+            out += markup[i];
+            continue;
+        }
+        const char code = markup[++i];
+        for (const auto& colour : palette)
+            if (colour.code == code)
+                out += colour.sequence;
+    }
+    return out;
+}
+
+size_t occurrences(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+// The text without the line ends that lead it.
+std::string without_leading_blank_lines(const std::string& text)
+{
+    return text.substr(std::min(text.find_first_not_of("\r\n"), text.size()));
+}
+
+// The room by the altar as the shipped world makes it (cp1251).
+const char* const ALTAR_NAME = "У алтаря";
+const char* const ALTAR_DESCRIPTION = "Перед тобой стоит древний алтарь из белого камня. Говорят, боги слышат\r\n"
+                                      "здесь каждого, кто вернулся из страны мертвых.\r\n";
+const char* const EAST_DESCRIPTION = "Широкий проход ведёт на восток, к храмовой конюшне. Оттуда пахнет сеном.\r\n";
+const char* const STABLE_NAME = "Храмовая конюшня";
+const char* const SWORD_LINE = "Острый меч лежит здесь.";
+const char* const CHEST_LINE = "Окованный железом сундук стоит у стены.";
+const char* const CHAIR_LINE = "Дубовый стул стоит у алтаря.";
+const char* const HORSE_LINE = "Гнедая лошадь спокойно жуёт сено.";
+
+class LookOverTcpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server_.start({std::to_string(port_)});
+        ASSERT_TRUE(server_.wait_until_listening(port_, TIMEOUT_MS)) << server_.console();
+    }
+
+    std::filesystem::path player_file(const std::string& name) const { return server_.directory() / "player" / name; }
+
+    // Makes the character, who appears by the altar, and quits, so that its
+    // file can be changed before it comes back.
+    void make(const NewCharacter& c)
+    {
+        TcpDialogue d(port_);
+        ASSERT_TRUE(d.connected());
+        d.choose_utf8_codepage();
+        d.create(c);
+        d.say("quit");
+        d.expect_closed();
+    }
+
+    std::unique_ptr<TcpDialogue> come_back(const NewCharacter& c)
+    {
+        auto d = std::make_unique<TcpDialogue>(port_);
+        d->choose_utf8_codepage();
+        d->log_in(c.name, c.password);
+        d->drain(300);
+        return d;
+    }
+
+    // What the command printed up to the next prompt (UTF-8, as received).
+    static std::string command(TcpDialogue& d, const std::string& line)
+    {
+        d.drain(200);
+        d.say(line);
+        return d.expect(GAME_PROMPT);
+    }
+
+    // The key's line of a saved file replaced by "key value".
+    static void set_line(std::string& text, const std::string& key, const std::string& value)
+    {
+        const size_t start = text.find("\n" + key + " ");
+        ASSERT_NE(start, std::string::npos) << key << " in\n" << text;
+        const size_t end = text.find('\n', start + 1);
+        text.replace(start + 1, end - start - 1, key + " " + value);
+    }
+
+    // A saved flag line ("Act  ...", "Config ...") turned the other way in
+    // one flag letter; new characters have it the way the test expects.
+    void turn_flag_letter(const std::string& name, const std::string& key, char letter, bool on)
+    {
+        std::string text = read_file(player_file(name));
+        const size_t start = text.find("\n" + key + " ");
+        ASSERT_NE(start, std::string::npos) << key << " in\n" << text;
+        const size_t end = text.find('\n', start + 1);
+        const size_t at = text.find(letter, start + 1 + key.size());
+        const bool present = at != std::string::npos && at < end;
+        ASSERT_NE(present, on) << text.substr(start + 1, end - start - 1);
+        if (on)
+            text.insert(end, 1, letter);
+        else
+            text.erase(at, 1);
+        write_file(player_file(name), text);
+    }
+
+    ServerProcess server_;
+    const int port_ = free_loopback_port();
+};
+
+// Boris comes back sitting, Gleb riding his saved horse; Alex looks around
+// by the altar, and so does Boris without colour.
+TEST_F(LookOverTcpTest, RoomExitContainerCharactersAndEquipment)
+{
+    for (const NewCharacter& c : {ALEX, BORIS, GLEB})
+        ASSERT_NO_FATAL_FAILURE(make(c));
+    // Boris without colour (act bit 0x80000, letter T) and without the
+    // detailed look (setting bit 0x10000000000, letter o), which new
+    // players have.
+    ASSERT_NO_FATAL_FAILURE(turn_flag_letter(BORIS.name, "Act ", 'T', false));
+    ASSERT_NO_FATAL_FAILURE(turn_flag_letter(BORIS.name, "Config", 'o', false));
+    {
+        std::string boris = read_file(player_file(BORIS.name));
+        ASSERT_NO_FATAL_FAILURE(set_line(boris, "Pos", "6"));
+        write_file(player_file(BORIS.name), boris);
+    }
+    {
+        std::string gleb = read_file(player_file(GLEB.name));
+        const size_t end = gleb.rfind("#END");
+        ASSERT_NE(end, std::string::npos) << gleb;
+        gleb.insert(end, "#PET\nVnum 3000\nRiding\nRoom 3054\nEnd\n\n");
+        write_file(player_file(GLEB.name), gleb);
+    }
+    {
+        // Alex wields the two-handed sword of the stable (wear location 16).
+        std::string alex = read_file(player_file(ALEX.name));
+        const size_t end = alex.rfind("#END");
+        ASSERT_NE(end, std::string::npos) << alex;
+        alex.insert(end, "#O\nVnum 3014\nWear 16\nEnd\n\n");
+        write_file(player_file(ALEX.name), alex);
+    }
+    auto boris = come_back(BORIS);
+    auto gleb = come_back(GLEB);
+    auto alex = come_back(ALEX);
+
+    // The room: name, description and the exits line in the terminal's
+    // colours; three swords on one line; the sitter, the rider and the
+    // ridden horse in their sentences.
+    const std::string look = command(*alex, "look");
+    const std::string look_plain = plain(look);
+    EXPECT_NE(look.find(utf8(ansi(std::string("{W") + ALTAR_NAME + "{x\r\n{w" + ALTAR_DESCRIPTION +
+                                  "{x\r\n{C[Выходы: east]{x\r\n"))),
+              std::string::npos)
+        << visible(look);
+    EXPECT_NE(look.find(utf8(ansi(std::string("{D(3)  {w {w") + SWORD_LINE + "\r\n"))), std::string::npos)
+        << visible(look);
+    EXPECT_EQ(occurrences(look_plain, utf8(SWORD_LINE)), 1u) << visible(look);
+    EXPECT_NE(look.find(utf8(ansi(std::string("{D     {w {w") + CHEST_LINE + "\r\n"))), std::string::npos)
+        << visible(look);
+    EXPECT_NE(look.find(utf8(ansi(std::string("{D     {w {w") + CHAIR_LINE + "\r\n"))), std::string::npos)
+        << visible(look);
+    EXPECT_NE(look_plain.find(utf8("\nБорис сидит тут.\r\n")), std::string::npos) << visible(look);
+    EXPECT_NE(look_plain.find(utf8("\nГлеб верхом на лошади тут.\r\n")), std::string::npos) << visible(look);
+    EXPECT_NE(look_plain.find(utf8("\nЛошадь, на которой сидит Глеб, тут.\r\n")), std::string::npos)
+        << visible(look);
+    EXPECT_EQ(look_plain.find(utf8(HORSE_LINE)), std::string::npos) << visible(look);
+
+    // Without colour the codes vanish. Without the detailed look another
+    // player standing is a sentence too, and a ridden horse is not shown.
+    const std::string seen_by_boris = command(*boris, "look");
+    EXPECT_NE(seen_by_boris.find(utf8(std::string(ALTAR_NAME) + "\r\n" + ALTAR_DESCRIPTION +
+                                      "\r\n[Выходы: east]\r\n")),
+              std::string::npos)
+        << visible(seen_by_boris);
+    EXPECT_NE(seen_by_boris.find(utf8(std::string("\n(3)   ") + SWORD_LINE + "\r\n")), std::string::npos)
+        << visible(seen_by_boris);
+    EXPECT_EQ(seen_by_boris.find('\x1b'), std::string::npos) << visible(seen_by_boris);
+    EXPECT_NE(seen_by_boris.find(utf8("\nАлекс тут.\r\n")), std::string::npos) << visible(seen_by_boris);
+    EXPECT_NE(seen_by_boris.find(utf8("\nГлеб верхом на лошади тут.\r\n")), std::string::npos)
+        << visible(seen_by_boris);
+    EXPECT_EQ(seen_by_boris.find(utf8("Лошадь")), std::string::npos) << visible(seen_by_boris);
+
+    // East has a description: it alone, no room name behind it.
+    const std::string east = command(*alex, "look e");
+    EXPECT_NE(east.find(utf8(std::string(EAST_DESCRIPTION) + "\r\n")), std::string::npos) << visible(east);
+    EXPECT_EQ(east.find(utf8(STABLE_NAME)), std::string::npos) << visible(east);
+
+    const std::string chest = command(*alex, "look in chest");
+    EXPECT_NE(chest.find(utf8(ansi("Содержимое:\r\n{D     {w {wкольцо\r\n"))), std::string::npos)
+        << visible(chest);
+
+    // "-door" is a whole-word option: typed without its mark.
+    const std::string doors = command(*alex, "look door");
+    EXPECT_NE(doors.find(utf8("Чтобы смотреть на двери, используйте команды " +
+                              ansi("{Wсмотреть север{x, {Wсмотреть восток{x, "))),
+              std::string::npos)
+        << visible(doors);
+    EXPECT_NE(doors.find(utf8(" или сокращённо: ")), std::string::npos) << visible(doors);
+
+    // Examining a character tells its size before anything else.
+    for (const auto& [target, size] : {std::pair<const char*, const char*>{"boris", "Среднего размера.\n"},
+                                       std::pair<const char*, const char*>{"horse", "Большого размера.\n"}}) {
+        const std::string text = without_leading_blank_lines(plain(command(*alex, std::string("examine ") + target)));
+        EXPECT_EQ(text.rfind(utf8(size), 0), 0u) << target << ":\n" << visible(text);
+    }
+
+    // A human warrior of level 1 with a two-handed sword and nothing else:
+    // no tail, no second weapon, and no shield without the hard hand; empty
+    // slots say so.
+    std::string rows = "Ты используешь:\r\n";
+    for (const char* row : {"< кружится  >", "< {Mосвещение{x >", "__ одежда ___", "< голова    >", "< шея       >",
+                            "< шея       >", "< накидка   >", "< плечи     >", "< тело      >", "< руки      >",
+                            "< запястье  >", "< запястье  >", "< палец     >", "< палец     >", "< пояс      >",
+                            "< бёдра     >", "< обувь     >", "__ в руках __", "< держит    >"})
+        rows += row[0] == '_' ? std::string("{x ") + row + "{x\r\n"
+                              : std::string("{x ") + row + " {D(== Ничего ==){x{x\r\n";
+    rows += "{x < оружие    > {wдвуручный меч{x\r\n";
+    const std::string equipment = command(*alex, "equipment");
+    EXPECT_NE(equipment.find(utf8(ansi(rows))), std::string::npos) << visible(equipment);
+
+    // The positions and the sword the test relied on were kept all along.
+    alex->say("quit");
+    alex->expect_closed();
+    EXPECT_NE(read_file(player_file(ALEX.name)).find("\nWear 16\n"), std::string::npos);
+    boris->say("quit");
+    boris->expect_closed();
+    EXPECT_NE(read_file(player_file(BORIS.name)).find("\nPos  6\n"), std::string::npos);
+    gleb->say("quit");
+    gleb->expect_closed();
+    EXPECT_NE(read_file(player_file(GLEB.name)).find("\nRiding\n"), std::string::npos);
+}
+
+} // namespace
