@@ -102,6 +102,7 @@ public:
     {
         mud_state &= ~(MUD_OUTPUTLOCK | MUD_LOG_ALL);
         ivan = w.ivan;
+        ivan->pcdata->config |= CONFIG_SHORTCUT; // "'" and "," stand for say and emote
         immortal = w.add_player("Odin", "Один||а|у|а|ом|е", SEX_MALE, 103, w.square);
         cap.attach(ivan);
         cap.attach(immortal);
