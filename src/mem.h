@@ -110,6 +110,7 @@ constexpr uint64_t AFF_DETECT_INVIS = 0x8;
 constexpr uint64_t AFF_DETECT_HIDDEN = 0x20;
 constexpr uint64_t AFF_FAERIE_FIRE = 0x100;
 constexpr uint64_t AFF_INFRARED = 0x200;
+constexpr uint64_t AFF_CURSE = 0x400;
 constexpr uint64_t AFF_FARSIGHT = 0x800;
 constexpr uint64_t AFF_POISON = 0x1000;
 constexpr uint64_t AFF_SNEAK = 0x8000;
