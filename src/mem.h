@@ -947,6 +947,11 @@ struct ROOM_INDEX_DATA : ClassedRecord<MC_ROOM_INDEX_DATA> {
     String night_description;
     String owner_text;
     String master;
+    // Writing on the walls: gone when its ticks run out; erasing it takes a
+    // tool at least as strong.
+    String graffiti;
+    int graffiti_ticks = 0;
+    int graffiti_level = 0;
     int material = 0; // row of the material table
     int uid = 0;
     int64_t room_flags = 0;
@@ -1319,6 +1324,9 @@ struct CHAR_DATA : CHAR_COMMON {
     char* prefix;                      // its command prefix
     int64_t comm = COMM_NOMUSIC;
     int64_t affected_by = 0;
+    // Tag bits its false aura flips for those who look at it, while it has
+    // the false affects affect.
+    int false_aura_mask = 0;
     int64_t off_flags = 0;
     int64_t chr_flags = 0;
     int64_t last_fight_time = -1;
