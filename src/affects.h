@@ -181,6 +181,13 @@ constexpr int AFFECT_SHOW_RETURN = 0x10;    // return the text, lines ending in 
 
 // The name of an affect location; "unknown" (logged) for none.
 const char* Affect_location_name(bool russian, int apply);
+// The names of the set object extra flags, the first word's bits in low,
+// the second word's in high; ", "-joined, "none"/"нет" when none is named.
+const char* extra_flag_names(bool russian, uint32_t low, uint32_t high);
+// The names of the set wear flags, blank-separated; "none"/"нет" when none.
+const char* wear_flag_names(bool russian, uint32_t wear_flags);
+// The name of an item type; "none" for a type the table does not know.
+const char* object_type_text(bool russian, int item_type);
 
 // The "A" and "F" affect lines of classic object sections.
 void read_obj_A_line(AFFECT_LIST& list, FILE* fp, int level);

@@ -382,6 +382,31 @@ const char* Affect_location_name(bool russian, int apply)
     return name;
 }
 
+const char* extra_flag_names(bool russian, uint32_t low, uint32_t high)
+{
+    return extra_flag_table.names_of(russian, uint64_t(high) << 32 | low);
+}
+
+const char* wear_flag_names(bool russian, uint32_t wear_flags)
+{
+    // Names never hold ", ": the table's separator can become one blank.
+    static char text[512];
+    char* out = text;
+    for (const char* p = wear_flag_table.names_of(russian, wear_flags); *p; ++p) {
+        if (p[0] == ',' && p[1] == ' ')
+            ++p;
+        *out++ = *p;
+    }
+    *out = '\0';
+    return text;
+}
+
+const char* object_type_text(bool russian, int item_type)
+{
+    const char* name = item_type >= 0 ? item_type_table.names_of(russian, uint64_t(item_type)) : nullptr;
+    return name ? name : "none";
+}
+
 const char* AFFECT::value_text(CHAR_DATA* viewer) const
 {
     static char text[64];

@@ -845,3 +845,12 @@ void CHAR_DATA::unequip_restricted()
 {
     take_off_all(this, worn_objects(this, [this](OBJ_DATA* obj) { return !object_allowed_for(obj, this, false); }));
 }
+
+bool char_or_mount_cursed(CHAR_DATA* ch)
+{
+    if (!ch)
+        return false;
+    if (ch->affected_by & AFF_CURSE)
+        return true;
+    return ch->mount && (ch->mount->affected_by & AFF_CURSE);
+}

@@ -43,6 +43,10 @@ int hunger_weakness_strength(const CHAR_DATA* ch);
 // Seconds of strong adrenaline a player of the PK group gets when attacked.
 int strong_adrenaline_seconds(int pk_group);
 
+// The character, or the mount it rides, is cursed (portals and transport
+// refuse the cursed).
+bool char_or_mount_cursed(CHAR_DATA* ch);
+
 // The charm keeps a player near the master it sees in its room; with tell,
 // one of the refusals is shown. Leaving picks the refusals for going away.
 bool charm_holds(CHAR_DATA* ch, bool leaving, bool tell);

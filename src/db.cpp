@@ -40,6 +40,7 @@ ROOM_INDEX_DATA* waiting_pets_room;
 AREA_DATA* limbo_area;
 AREA_DATA* waiting_area;
 AREA_DATA* arena_template_area;
+AREA_DATA* mine_area;
 
 void (*boot_step_observer)(const char* step);
 
@@ -56,6 +57,7 @@ constexpr int ROOM_VNUM_TEMPLE = 3001;
 constexpr int ROOM_VNUM_ALTAR = 3054;
 constexpr int MANSION_AREA_VNUM = 400000;
 constexpr int ARENA_TEMPLATE_VNUM = 600000;
+constexpr int MINE_AREA_VNUM = 300000;
 // A day and a half of real minutes between automatic reboots.
 constexpr int AUTO_REBOOT_MINUTES = 4320;
 
@@ -150,9 +152,14 @@ void find_arena_template()
 {
     note_boot_step("arena_template_area");
     arena_template_area = nullptr;
-    for (AREA_DATA* area = area_first; area; area = area->next)
+    mine_area = nullptr;
+    for (AREA_DATA* area = area_first; area; area = area->next) {
         if (area->min_vnum == ARENA_TEMPLATE_VNUM)
             arena_template_area = area;
+        // Found with the arena: the other area the world knows by its vnum.
+        if (area->min_vnum == MINE_AREA_VNUM && !mine_area)
+            mine_area = area;
+    }
 }
 
 void find_limbo_and_waiting_areas()

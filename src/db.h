@@ -27,6 +27,9 @@ extern ROOM_INDEX_DATA* waiting_pets_room;
 extern AREA_DATA* limbo_area;
 extern AREA_DATA* waiting_area;
 extern AREA_DATA* arena_template_area;
+// The mines under the mountains (the area whose lowest vnum is 300000);
+// null when missing.
+extern AREA_DATA* mine_area;
 
 // Test aid: while set, the boot reports each step it takes, and each
 // stand-in called in a step's place reports itself, in order.

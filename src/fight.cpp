@@ -2,11 +2,11 @@
 // whoever the caller named, and nobody holds anyone.
 #include "fight.h"
 
-CHAR_DATA* responsible_character;
+CHAR_DATA* ordering_master;
 
 CHAR_DATA* responsible_char(CHAR_DATA* ch)
 {
-    return responsible_character ? responsible_character : ch;
+    return ordering_master ? ordering_master : ch;
 }
 
 bool release_hold(CHAR_DATA*, bool, bool)

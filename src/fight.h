@@ -3,9 +3,10 @@
 
 struct CHAR_DATA;
 
-// The character on whose behalf the current one acts (an order, a script, a
-// delayed effect); null when everyone acts for himself.
-extern CHAR_DATA* responsible_character;
+// The giver of the order the current command carries out (also the one on
+// whose behalf a script or a delayed effect acts); null when everyone acts
+// for himself.
+extern CHAR_DATA* ordering_master;
 
 // The originator of the current indirect action, else ch itself.
 CHAR_DATA* responsible_char(CHAR_DATA* ch);

@@ -111,6 +111,7 @@ constexpr uint64_t AFF_DETECT_INVIS = 0x8;
 constexpr uint64_t AFF_DETECT_HIDDEN = 0x20;
 constexpr uint64_t AFF_FAERIE_FIRE = 0x100;
 constexpr uint64_t AFF_INFRARED = 0x200;
+constexpr uint64_t AFF_CURSE = 0x400;
 constexpr uint64_t AFF_FARSIGHT = 0x800;
 constexpr uint64_t AFF_POISON = 0x1000;
 constexpr uint64_t AFF_SNEAK = 0x8000;
@@ -416,44 +417,71 @@ constexpr int MAX_DIRECTIONS = 6;
 constexpr int ROOM_HASH_SIZE = 1024;
 
 // Player configuration: the first option word in the low 32 bits, the
-// second in the high ones.
+// second in the high ones. The player file stores the words as numbers, so
+// these positions are part of its format.
+// First word.
 constexpr uint64_t CONFIG_HOLYLIGHT = 0x1;
+constexpr uint64_t CONFIG_AUTOEXIT = 0x2;               // exits line in the room display
+constexpr uint64_t CONFIG_CANCEL = 0x4;                 // others may cast cancellation on him
+constexpr uint64_t CONFIG_SUMMON = 0x10;                // others may summon him
+constexpr uint64_t CONFIG_CAN_FOLLOW = 0x20;
+constexpr uint64_t CONFIG_CAN_SEND = 0x40;              // parcels and transfers accepted
 constexpr uint64_t CONFIG_CAN_BEEP = 0x80;
-constexpr uint64_t CONFIG_SHORTCUT = 0x1000000;          // one-character command shortcuts
-constexpr uint64_t CONFIG_COMPACT = 0x400;              // no blank line before the prompt
+constexpr uint64_t CONFIG_AUTOJOIN = 0x100;             // every invitation accepted
 constexpr uint64_t CONFIG_ADDHELP = 0x200;
+constexpr uint64_t CONFIG_COMPACT = 0x400;              // no blank line before the prompt
+constexpr uint64_t CONFIG_DESC = 0x800;                 // full room descriptions on arrival
 constexpr uint64_t CONFIG_PROMPT = 0x1000;              // show the prompt
+constexpr uint64_t CONFIG_AUTOAFFECT = 0x2000;          // affects in the score sheet
 constexpr uint64_t CONFIG_FIGHTSPAM = 0x4000;
 constexpr uint64_t CONFIG_OTHERSPAM = 0x8000;
 constexpr uint64_t CONFIG_SKILLSPAM = 0x10000;
+constexpr uint64_t CONFIG_AUTOASSIST = 0x20000;
+constexpr uint64_t CONFIG_AUTOLOOT = 0x40000;
+constexpr uint64_t CONFIG_AUTOLOOK = 0x80000;
+constexpr uint64_t CONFIG_AUTOSAC = 0x100000;
+constexpr uint64_t CONFIG_AUTOGOLD = 0x200000;
+constexpr uint64_t CONFIG_AUTOSPLIT = 0x400000;
+constexpr uint64_t CONFIG_AUTORECALL = 0x800000;        // recall when the link drops in a fight
+constexpr uint64_t CONFIG_GETEXP = 0x1000000;           // goes on to the next level
 constexpr uint64_t CONFIG_CATCHTELL = 0x2000000;
 constexpr uint64_t CONFIG_SAVETELL = 0x4000000;
 constexpr uint64_t CONFIG_INVTELL = 0x8000000;           // hears those it cannot see
 constexpr uint64_t CONFIG_IGNORETWIT = 0x10000000;
 constexpr uint64_t CONFIG_AUTOREPLAY = 0x20000000; // missed messages replayed on reconnecting
+constexpr uint64_t CONFIG_SHORTFLAGS = 0x40000000;      // short tag names
 constexpr uint64_t CONFIG_IGNTRUST = 0x80000000;
+// Second word.
+constexpr uint64_t CONFIG_AUTOSILVER = 0x200000000;
+constexpr uint64_t CONFIG_GRAFFITI = 0x400000000;       // room writings shown
 constexpr uint64_t CONFIG_OBJSHOWNAME = 0x800000000;   // object names after their descriptions
 constexpr uint64_t CONFIG_MOBSHOWNAME = 0x1000000000;  // mobile names after their descriptions
-constexpr uint64_t CONFIG_SPELLSPAM = 0x8000000000;
 constexpr uint64_t CONFIG_TRANSLITCMD = 0x2000000000;   // correct the keyboard layout
 constexpr uint64_t CONFIG_LINEFEED = 0x4000000000;      // extra line ends for clients that do not echo
-constexpr uint64_t CONFIG_MATH = 0x800000000000;        // fight figures line
-constexpr uint64_t CONFIG_RUSCMD = 0x8000000000000;     // types and reads Russian
-constexpr uint64_t CONFIG_ONELANG = 0x10000000000000;   // one command language only
-constexpr uint64_t CONFIG_NEAREMOTES = 0x400000000000000;   // no emotes from other rooms
-constexpr uint64_t CONFIG_MORPHEMOTES = 0x1000000000000000; // none from shape-shifted players there
-constexpr uint64_t CONFIG_IGNOREMANSIONS = 0x1000000000000; // exits into closed homes hidden
-constexpr uint64_t CONFIG_RUSEXITLANG = 0x2000000000000;   // exit letters in Russian
-constexpr uint64_t CONFIG_AUTOEXIT = 0x2;               // exits line in the room display
-constexpr uint64_t CONFIG_DESC = 0x800;                 // full room descriptions on arrival
-constexpr uint64_t CONFIG_SHORTFLAGS = 0x40000000;      // short tag names
-constexpr uint64_t CONFIG_GRAFFITI = 0x400000000;       // room writings shown
+constexpr uint64_t CONFIG_SPELLSPAM = 0x8000000000;
 constexpr uint64_t CONFIG_SCANSPAM = 0x10000000000;     // detailed look and scan
+constexpr uint64_t CONFIG_BUILD = 0x40000000000;        // may be asked to help building
+constexpr uint64_t CONFIG_CAN_GATE = 0x80000000000;     // others may gate to him
 constexpr uint64_t CONFIG_TAGLETTERS = 0x100000000000;  // tags as first letters
 constexpr uint64_t CONFIG_GUEST = 0x200000000000;       // may enter other players' homes
 constexpr uint64_t CONFIG_VNUMS = 0x400000000000;       // vnums after names
+constexpr uint64_t CONFIG_MATH = 0x800000000000;        // fight figures line
+constexpr uint64_t CONFIG_IGNOREMANSIONS = 0x1000000000000; // exits into closed homes hidden
+constexpr uint64_t CONFIG_RUSEXITLANG = 0x2000000000000;   // exit names in Russian
+constexpr uint64_t CONFIG_VISINCHAN = 0x4000000000000;     // seen in channels while wizard-invisible
+constexpr uint64_t CONFIG_RUSCMD = 0x8000000000000;     // types and reads Russian
+constexpr uint64_t CONFIG_ONELANG = 0x10000000000000;   // one command language only
 constexpr uint64_t CONFIG_FLAGLANG = 0x20000000000000;  // tag names in Russian
+constexpr uint64_t CONFIG_CAN_GIVE = 0x40000000000000;  // takes things from anyone
+constexpr uint64_t CONFIG_ABSDAMAGE = 0x80000000000000; // damage shown as numbers
+constexpr uint64_t CONFIG_SHORTCUT = 0x100000000000000; // one-character command shortcuts
+constexpr uint64_t CONFIG_SCORELANG = 0x200000000000000;   // the score sheet in Russian
+constexpr uint64_t CONFIG_NEAREMOTES = 0x400000000000000;   // no emotes from other rooms
+constexpr uint64_t CONFIG_BONUS = 0x800000000000000;        // extra properties of skills and spells
+constexpr uint64_t CONFIG_MORPHEMOTES = 0x1000000000000000; // none from shape-shifted players there
+constexpr uint64_t CONFIG_COLORCHANNELS = 0x2000000000000000;
 constexpr uint64_t CONFIG_AUTOMAP = 0x4000000000000000; // the map replaces the exits line
+constexpr uint64_t CONFIG_OOCCLASSIC = 0x8000000000000000;
 constexpr uint64_t CONFIG_DEFAULT = 0x2A60099C29EBDAE2;
 
 
@@ -921,6 +949,11 @@ struct ROOM_INDEX_DATA : ClassedRecord<MC_ROOM_INDEX_DATA> {
     String night_description;
     String owner_text;
     String master;
+    // Writing on the walls: gone when its ticks run out; erasing it takes a
+    // tool at least as strong.
+    String graffiti;
+    int graffiti_ticks = 0;
+    int graffiti_level = 0;
     int material = 0; // row of the material table
     int uid = 0;
     int64_t room_flags = 0;
@@ -1293,6 +1326,9 @@ struct CHAR_DATA : CHAR_COMMON {
     char* prefix;                      // its command prefix
     int64_t comm = COMM_NOMUSIC;
     int64_t affected_by = 0;
+    // Tag bits its false aura flips for those who look at it, while it has
+    // the false affects affect.
+    int false_aura_mask = 0;
     int64_t off_flags = 0;
     int64_t chr_flags = 0;
     int64_t last_fight_time = -1;

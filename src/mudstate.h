@@ -17,6 +17,8 @@ constexpr int64_t MUD_COMMAND_BITS = 0x1000 | 0x2000;
 // A scouting race's attack or speech: hidden characters in other rooms are
 // not reached.
 constexpr int64_t MUD_RACE_HIDING = 0x1000;
+// While a step of a trap search runs.
+constexpr int64_t MUD_TRAP_SEARCH = 0x4000;
 // While a script makes a character act.
 constexpr int64_t MUD_IN_SCRIPT = 0x8000;
 // While a character is extracted: taking off objects skips re-checks.

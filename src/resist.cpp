@@ -16,38 +16,6 @@
 
 namespace {
 
-struct DamageKindRow {
-    const char* name;
-    const char* rus_name;
-    int64_t bit; // its immunity bit; 0 when it has none
-};
-
-// Kinds 0..22; kinds 4 and above up to 21 are magical.
-const DamageKindRow damage_kinds[DAM_KINDS] = {
-    {"none", "нет", 0},
-    {"bash", "удар", IMM_BASH},
-    {"pierce", "укол", IMM_PIERCE},
-    {"slash", "рубящий", IMM_SLASH},
-    {"fire", "огонь", IMM_FIRE},
-    {"cold", "холод", IMM_COLD},
-    {"lightning", "электричество", IMM_LIGHTNING},
-    {"acid", "кислота", IMM_ACID},
-    {"poison", "яд", IMM_POISON},
-    {"negative", "чёрная", IMM_NEGATIVE},
-    {"holy", "белая", IMM_HOLY},
-    {"energy", "энергия", IMM_ENERGY},
-    {"mental", "разум", IMM_MENTAL},
-    {"disease", "болезнь", IMM_DISEASE},
-    {"water", "вода", IMM_WATER},
-    {"light", "свет", IMM_LIGHT},
-    {"other", "разное", 0},
-    {"harm", "боль", IMM_HARM},
-    {"charm", "чары", IMM_CHARM},
-    {"sound", "звук", IMM_SOUND},
-    {"air", "воздух", IMM_AIR},
-    {"earth", "земля", IMM_EARTH},
-    {"magic", "магия", 0},
-};
 constexpr int LAST_TABLE_KIND = 21;
 
 int flag_answer(CHAR_DATA* ch, int64_t bit)
@@ -75,6 +43,34 @@ const FORM_ROW* shape_row(CHAR_DATA* ch)
 
 } // namespace
 
+static_assert(DAM_KINDS == 23, "resist.h declares the table with 23 rows");
+// Kinds 0..22; kinds 4 and above up to 21 are magical.
+const DamageKindRow damage_kind_table[DAM_KINDS] = {
+    {"none", "нет", 0},
+    {"bash", "удар", IMM_BASH},
+    {"pierce", "укол", IMM_PIERCE},
+    {"slash", "рубящий", IMM_SLASH},
+    {"fire", "огонь", IMM_FIRE},
+    {"cold", "холод", IMM_COLD},
+    {"lightning", "электричество", IMM_LIGHTNING},
+    {"acid", "кислота", IMM_ACID},
+    {"poison", "яд", IMM_POISON},
+    {"negative", "чёрная", IMM_NEGATIVE},
+    {"holy", "белая", IMM_HOLY},
+    {"energy", "энергия", IMM_ENERGY},
+    {"mental", "разум", IMM_MENTAL},
+    {"disease", "болезнь", IMM_DISEASE},
+    {"water", "вода", IMM_WATER},
+    {"light", "свет", IMM_LIGHT},
+    {"other", "разное", 0},
+    {"harm", "боль", IMM_HARM},
+    {"charm", "чары", IMM_CHARM},
+    {"sound", "звук", IMM_SOUND},
+    {"air", "воздух", IMM_AIR},
+    {"earth", "земля", IMM_EARTH},
+    {"magic", "магия", 0},
+};
+
 int check_immune(CHAR_DATA* ch, int kind)
 {
     if (!ch || kind < 0 || kind >= DAM_KINDS)
@@ -90,7 +86,7 @@ int check_immune(CHAR_DATA* ch, int kind)
         d = (ch->vuln_flags & general) ? IS_VULNERABLE : (ch->res_flags & general) ? IS_RESISTANT : IS_NORMAL;
     }
 
-    const int64_t bit = damage_kinds[kind].bit;
+    const int64_t bit = damage_kind_table[kind].bit;
     if (kind > LAST_TABLE_KIND || !bit)
         return d;
     if (ch->imm_flags & bit)
@@ -224,7 +220,7 @@ const char* resist_list_text(bool russian, const int* values, int mode, int thre
         }
         if (!listed)
             continue;
-        const char* name = russian ? damage_kinds[kind].rus_name : damage_kinds[kind].name;
+        const char* name = russian ? damage_kind_table[kind].rus_name : damage_kind_table[kind].name;
         const size_t need = (used ? 2 : 0) + strlen(name);
         if (used + need >= sizeof buffer)
             break;

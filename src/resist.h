@@ -2,6 +2,8 @@
 // materials, and magic resistance against spells.
 #pragma once
 
+#include <cstdint>
+
 struct CHAR_DATA;
 struct OBJ_DATA;
 
@@ -30,6 +32,15 @@ enum DamageKind {
     DAM_EARTH = 21,
     // DAM_MAGIC = 22 (mem.h)
 };
+
+// The damage kinds 0 (none) .. 22 (magic) by number, with the immunity,
+// resistance and vulnerability bit of each (0 for kinds without one).
+struct DamageKindRow {
+    const char* name;     // English
+    const char* rus_name;
+    int64_t bit;
+};
+extern const DamageKindRow damage_kind_table[23]; // DAM_KINDS rows
 
 // Answers of check_immune and material_immunity.
 enum Immunity { IS_NORMAL = 0, IS_IMMUNE = 1, IS_RESISTANT = 2, IS_VULNERABLE = 3 };

@@ -49,8 +49,6 @@ constexpr int64_t PLR_BIT_36 = int64_t(1) << 36;
 constexpr int64_t PLR_BIT_37 = int64_t(1) << 37;
 constexpr uint64_t CONFIG_BIT_32 = uint64_t(1) << 32;
 constexpr uint64_t CONFIG_FIRST_IP_FROM_CONNECTION = uint64_t(1) << 41;
-constexpr uint64_t CONFIG_RUSFLAGLANG = uint64_t(1) << 53;
-constexpr uint64_t CONFIG_CAN_GIVE = uint64_t(1) << 54;
 constexpr int64_t COMM_NONEWBIE = 0x40000;
 
 // ---------------------------------------------------------------------------
@@ -160,7 +158,7 @@ int upgrade_player_version(CHAR_DATA* ch, int version)
         ch->wimpy = ch->wimpy * 100 / ch->max_hit;
     if (version < 27) {
         if (pc->pk_group == 0)
-            pc->config &= ~CONFIG_RUSFLAGLANG;
+            pc->config &= ~CONFIG_FLAGLANG;
         pc->config &= ~CONFIG_CAN_GIVE;
     }
     if (version < 29 && learned(ch, "curse") > 0 && learned(ch, "dispel magic") <= 0)

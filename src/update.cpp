@@ -43,7 +43,6 @@ constexpr int DRUNK_LIMIT = 20;
 constexpr int AREA_MINUTES_CAP = 4000000;
 
 constexpr int64_t AFF_FANCY = 0x80000000;
-constexpr uint64_t CONFIG_GETEXP = 0x1000000;
 constexpr int64_t PLR_FULL_REMORT = 0x20000000;
 
 constexpr int64_t WIZ_TICKS = 0x2;

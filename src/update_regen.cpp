@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint64_t AFF_CURSE = 0x400;
 constexpr uint64_t AFF_REGENERATION = 0x10000000;
 constexpr uint64_t AFF_HASTE_OR_SLOW = 0x200000 | 0x20000000;
 

@@ -383,3 +383,48 @@ TEST(ObjectAffectKeys, WrittenPerKey)
 }
 
 } // namespace
+
+namespace {
+
+struct FlagNamesCase {
+    const char* name;
+    bool russian;
+    uint32_t low, high;
+    const char* expected;
+};
+
+} // namespace
+
+// The second flag word is the high half of the same set: its bits must not
+// be read as first-word bits or dropped.
+TEST(ObjectFlagNames, ExtraFlagsOfBothWords)
+{
+    const FlagNamesCase cases[] = {
+        {"first word", false, 0x1 | 0x2, 0, "glow, hum"},
+        {"second word alone", false, 0, 0x2, "heap"},
+        {"both words", false, 0x80, 0x80000, "nodrop, countheap"},
+        {"russian", true, 0x1, 0, "светится"},
+        {"nothing", false, 0, 0, "none"},
+        {"nothing in russian", true, 0, 0, "нет"},
+    };
+    for (const FlagNamesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(extra_flag_names(c.russian, c.low, c.high), c.expected);
+    }
+}
+
+TEST(ObjectFlagNames, WearFlagsAreBlankSeparated)
+{
+    EXPECT_STREQ(wear_flag_names(false, 0x1 | 0x2 | 0x2000), "take finger wield");
+    EXPECT_STREQ(wear_flag_names(true, 0x400 | 0x8000), "вокруг_тела хвост");
+    EXPECT_STREQ(wear_flag_names(false, 0), "none");
+}
+
+TEST(ObjectFlagNames, ItemTypes)
+{
+    EXPECT_STREQ(object_type_text(false, 5), "weapon");
+    EXPECT_STREQ(object_type_text(true, 1), "светильник");
+    EXPECT_STREQ(object_type_text(false, 40), "tail_weapon");
+    EXPECT_STREQ(object_type_text(false, 6), "none") << "no row for 6";
+    EXPECT_STREQ(object_type_text(true, -1), "none");
+}

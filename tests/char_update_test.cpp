@@ -32,7 +32,6 @@
 namespace {
 
 constexpr int64_t NOW = 1700000000;
-constexpr uint64_t CONFIG_GETEXP = 0x1000000;
 
 struct Notice {
     std::string format;

@@ -102,6 +102,7 @@ public:
     {
         mud_state &= ~(MUD_OUTPUTLOCK | MUD_LOG_ALL);
         ivan = w.ivan;
+        ivan->pcdata->config |= CONFIG_SHORTCUT; // "'" and "," stand for say and emote
         immortal = w.add_player("Odin", "Один||а|у|а|ом|е", SEX_MALE, 103, w.square);
         cap.attach(ivan);
         cap.attach(immortal);
@@ -109,7 +110,7 @@ public:
     ~InterpTest() override
     {
         mud_state = saved_state_;
-        responsible_character = nullptr;
+        ordering_master = nullptr;
         has_penalty_answer = nullptr;
     }
 
@@ -411,7 +412,7 @@ TEST_F(InterpTest, OrdersReachOnlyRowsForServants)
     CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
     wolf->master = ivan;
     wolf->act |= ACT_PET;
-    responsible_character = ivan;
+    ordering_master = ivan;
 
     EXPECT_FALSE(run(wolf, "score")); // no pet_order
     EXPECT_EQ(ran(), "");
@@ -554,7 +555,7 @@ TEST_F(InterpLogTest, LastCommandFileNamesTheCommand)
     CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
     wolf->act |= ACT_PET;
     wolf->master = ivan;
-    responsible_character = ivan;
+    ordering_master = ivan;
     run(wolf, "kill orc");
     ASSERT_EQ(ran(), "kill");
     EXPECT_EQ(read_file(std::filesystem::current_path() / "last_command"),

@@ -471,3 +471,41 @@ TEST(WorldRecords, ClanMemberRecordIsFoundOrMadeOnce)
     EXPECT_EQ(w.clan->member_count, count_before + 1);
     w.ivan->pcdata->clan = nullptr;
 }
+
+// The player file keeps the two setting words as numbers: two names on one
+// bit would switch both options at once, in every saved player.
+TEST(WorldRecords, ConfigurationBitsAreDistinctAndTheDefaultHoldsTheNamedOnes)
+{
+    const uint64_t bits[] = {
+        CONFIG_HOLYLIGHT,   CONFIG_AUTOEXIT,    CONFIG_CANCEL,        CONFIG_SUMMON,      CONFIG_CAN_FOLLOW,
+        CONFIG_CAN_SEND,    CONFIG_CAN_BEEP,    CONFIG_AUTOJOIN,      CONFIG_ADDHELP,     CONFIG_COMPACT,
+        CONFIG_DESC,        CONFIG_PROMPT,      CONFIG_AUTOAFFECT,    CONFIG_FIGHTSPAM,   CONFIG_OTHERSPAM,
+        CONFIG_SKILLSPAM,   CONFIG_AUTOASSIST,  CONFIG_AUTOLOOT,      CONFIG_AUTOLOOK,    CONFIG_AUTOSAC,
+        CONFIG_AUTOGOLD,    CONFIG_AUTOSPLIT,   CONFIG_AUTORECALL,    CONFIG_GETEXP,      CONFIG_CATCHTELL,
+        CONFIG_SAVETELL,    CONFIG_INVTELL,     CONFIG_IGNORETWIT,    CONFIG_AUTOREPLAY,  CONFIG_SHORTFLAGS,
+        CONFIG_IGNTRUST,    CONFIG_AUTOSILVER,  CONFIG_GRAFFITI,      CONFIG_OBJSHOWNAME, CONFIG_MOBSHOWNAME,
+        CONFIG_TRANSLITCMD, CONFIG_LINEFEED,    CONFIG_SPELLSPAM,     CONFIG_SCANSPAM,    CONFIG_BUILD,
+        CONFIG_CAN_GATE,    CONFIG_TAGLETTERS,  CONFIG_GUEST,         CONFIG_VNUMS,       CONFIG_MATH,
+        CONFIG_IGNOREMANSIONS, CONFIG_RUSEXITLANG, CONFIG_VISINCHAN,  CONFIG_RUSCMD,      CONFIG_ONELANG,
+        CONFIG_FLAGLANG,    CONFIG_CAN_GIVE,    CONFIG_ABSDAMAGE,     CONFIG_SHORTCUT,    CONFIG_SCORELANG,
+        CONFIG_NEAREMOTES,  CONFIG_BONUS,       CONFIG_MORPHEMOTES,   CONFIG_COLORCHANNELS, CONFIG_AUTOMAP,
+        CONFIG_OOCCLASSIC,
+    };
+    uint64_t seen = 0;
+    for (uint64_t bit : bits) {
+        EXPECT_EQ(bit & (bit - 1), 0u) << std::hex << bit << " is more than one bit";
+        EXPECT_EQ(seen & bit, 0u) << std::hex << bit << " is named twice";
+        seen |= bit;
+    }
+
+    // A new player starts with these on, and nothing else.
+    const uint64_t defaults = CONFIG_AUTOEXIT | CONFIG_CAN_FOLLOW | CONFIG_CAN_SEND | CONFIG_CAN_BEEP | CONFIG_ADDHELP |
+                              CONFIG_DESC | CONFIG_PROMPT | CONFIG_FIGHTSPAM | CONFIG_OTHERSPAM | CONFIG_SKILLSPAM |
+                              CONFIG_AUTOASSIST | CONFIG_AUTOLOOK | CONFIG_AUTOGOLD | CONFIG_AUTOSPLIT |
+                              CONFIG_AUTORECALL | CONFIG_GETEXP | CONFIG_INVTELL | CONFIG_AUTOREPLAY |
+                              CONFIG_GRAFFITI | CONFIG_OBJSHOWNAME | CONFIG_MOBSHOWNAME | CONFIG_SPELLSPAM |
+                              CONFIG_SCANSPAM | CONFIG_CAN_GATE | CONFIG_CAN_GIVE | CONFIG_COLORCHANNELS |
+                              CONFIG_FLAGLANG | CONFIG_SCORELANG | CONFIG_BONUS;
+    EXPECT_EQ(CONFIG_DEFAULT, defaults);
+    EXPECT_EQ(CONFIG_DEFAULT & CONFIG_SHORTCUT, 0u) << "shortcuts are asked for, not given";
+}

@@ -797,6 +797,8 @@ TEST_F(PlayerFileTest, Homes)
     EXPECT_FALSE(home_entry_forbidden(w.square, home, w.ivan));
     EXPECT_FALSE(home_entry_forbidden(w.square, w.market, w.maria));
     EXPECT_FALSE(home_entry_forbidden(w.square, nullptr, w.maria));
+    EXPECT_TRUE(home_entry_forbidden(w.square, hall, w.ivan)) << "an empty owner text names nobody";
+    EXPECT_TRUE(home_entry_forbidden(nullptr, home, w.maria)) << "from nowhere is from outside";
     mansion_area = saved;
 }
 

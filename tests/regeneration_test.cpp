@@ -21,7 +21,6 @@ namespace {
 
 constexpr int64_t NOW = 1700000000;
 
-constexpr int64_t AFF_CURSE = 0x400;
 constexpr int64_t AFF_HASTE = 0x200000;
 constexpr int64_t AFF_REGENERATION = 0x10000000;
 constexpr int64_t AFF_SLOW = 0x20000000;

@@ -3,6 +3,7 @@
 #include "riding.h"
 
 #include "affects.h"
+#include "character.h"
 #include "mem.h"
 #include "service_standins.h"
 #include "skills.h"
@@ -163,3 +164,42 @@ TEST_F(RidingTest, AMountTakenAwayLeavesItsRiderDazedOnTheGround)
 }
 
 } // namespace
+
+namespace {
+
+struct CurseCase {
+    const char* name;
+    bool rider_cursed;
+    bool horse_cursed;
+    bool riding;
+    bool ask_horse; // ask about the horse instead of its rider
+    bool cursed;
+};
+
+} // namespace
+
+// Portals that refuse the cursed look at the traveller and at what carries
+// him, never the other way round.
+TEST_F(RidingTest, CurseOfTheRiderOrOfTheMountHeRides)
+{
+    const CurseCase cases[] = {
+        {"nobody", false, false, true, false, false},
+        {"rider on foot", true, false, false, false, true},
+        {"rider mounted", true, false, true, false, true},
+        {"mount ridden", false, true, true, false, true},
+        {"mount beside him", false, true, false, false, false},
+        {"horse asked, rider cursed", true, false, true, true, false},
+        {"horse asked, itself cursed", false, true, true, true, true},
+    };
+    for (const CurseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.ivan->affected_by = c.rider_cursed ? AFF_CURSE : 0;
+        horse->affected_by = c.horse_cursed ? AFF_CURSE : 0;
+        if (c.riding)
+            link_rider(w.ivan, horse);
+        EXPECT_EQ(char_or_mount_cursed(c.ask_horse ? horse : w.ivan), c.cursed);
+        if (c.riding)
+            unlink_rider(w.ivan, false);
+    }
+    EXPECT_FALSE(char_or_mount_cursed(nullptr));
+}
