@@ -949,11 +949,6 @@ struct ROOM_INDEX_DATA : ClassedRecord<MC_ROOM_INDEX_DATA> {
     String night_description;
     String owner_text;
     String master;
-    // Writing on the walls: gone when its ticks run out; erasing it takes a
-    // tool at least as strong.
-    String graffiti;
-    int graffiti_ticks = 0;
-    int graffiti_level = 0;
     int material = 0; // row of the material table
     int uid = 0;
     int64_t room_flags = 0;
@@ -1332,8 +1327,6 @@ struct CHAR_DATA : CHAR_COMMON {
     int64_t off_flags = 0;
     int64_t chr_flags = 0;
     int64_t last_fight_time = -1;
-    // Tag bits a false aura flips in what others see of it.
-    int false_aura_mask = 0;
     // A mobile's marks for its rest: it fought and was not restored since;
     // it was found away from its home range.
     bool fought_recently = false;
