@@ -36,9 +36,7 @@ namespace {
 
 // Bits this file reads that the records do not name yet.
 namespace look_bits {
-constexpr int64_t affect_detect_magic = 0x10;
 constexpr int64_t room_gray_wall = 0x200000000;
-constexpr int portal_closed = 0x2;    // value 1 of a portal
 constexpr int container_closed = 0x4; // value 1 of a container
 constexpr int64_t undead_looking = 0x10000; // the servant's record: it looked around
 } // namespace look_bits
@@ -321,7 +319,7 @@ private:
 void look_into_portal(CHAR_DATA* ch, OBJ_DATA* portal)
 {
     static const char* const nothing_seen = "Ты вглядываешься во мрак портала и ничего не можешь рассмотреть.\r\n";
-    if ((portal->value[1] & look_bits::portal_closed) && !(ch->is_pc() && trust_level(ch) > LEVEL_IMMORTAL)) {
+    if ((portal->value[1] & EX_CLOSED) && !(ch->is_pc() && trust_level(ch) > LEVEL_IMMORTAL)) {
         write_to_char("Ты не видишь пути внутрь.\r\n", ch);
         return;
     }
@@ -330,7 +328,7 @@ void look_into_portal(CHAR_DATA* ch, OBJ_DATA* portal)
     ROOM_INDEX_DATA* destination = get_room_index(portal->value[3]);
     const bool viewable = destination && !(destination->area && (destination->area->flags & AREA_INSTANCE));
 
-    if ((ch->affected_by & look_bits::affect_detect_magic) &&
+    if ((ch->affected_by & AFF_DETECT_MAGIC) &&
         random_percent() < get_skill(ch, skill_number("detect magic")) - 10) {
         if (!destination) {
             write_to_char(nothing_seen, ch);

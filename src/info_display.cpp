@@ -67,13 +67,11 @@ namespace {
 
 // Affect bits only the display reads.
 constexpr uint64_t AFF_DETECT_EVIL = 0x4;
-constexpr uint64_t AFF_DETECT_MAGIC = 0x10;
 constexpr uint64_t AFF_DETECT_GOOD = 0x40;
 constexpr uint64_t AFF_SANCTUARY = 0x80;
 constexpr uint64_t AFF_PASS_DOOR = 0x100000;
 constexpr uint64_t AFF_HASTE = 0x200000;
 constexpr uint64_t AFF_SLOW = 0x20000000;
-constexpr uint64_t AFF_FANCY = 0x80000000;
 constexpr uint64_t AFF_HOLD = 0x40000000000;
 constexpr uint64_t AFF_FLICKER = 0x100000000000;
 constexpr uint64_t AFF_FALSE_AFFECTS = 0x400000000000;
@@ -85,13 +83,11 @@ constexpr uint64_t AFF_GREEN = uint64_t(1) << 60;
 constexpr unsigned FALSE_AURA_LIMIT = 0x7F5;
 
 constexpr int64_t FORM_UNDEAD = 0x100;
-constexpr int64_t ITEM_HUM = 0x2;
 constexpr int64_t ITEM_MAGIC = 0x40;
 constexpr int64_t ITEM_TRAP = 0x8000000000;
 constexpr int64_t ITEM_TIED = 0x400000000000;
 constexpr int64_t ITEM_FLYING = 0x400000000;
 constexpr int64_t ITEM_SWIMMING = 0x4000000000000000;
-constexpr int WEAPON_SPARKED = 0x100;
 constexpr int WEAPON_CLASS_BOW = 9; // drawn with both hands
 constexpr int ITEM_JEWELRY = 33;
 
@@ -169,7 +165,7 @@ bool object_has_affect(const OBJ_DATA* obj, int sn)
 
 bool sparked_weapon(const OBJ_DATA* obj)
 {
-    return (obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON) && (obj->value[4] & WEAPON_SPARKED);
+    return (obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON) && (obj->value[4] & WEAPON_VOICE);
 }
 
 unsigned obj_tag_bits(CHAR_DATA* looker, OBJ_DATA* obj)

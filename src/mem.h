@@ -108,6 +108,7 @@ constexpr int64_t COMM_TRANSIENT = 0x8000 | 0x200000 | COMM_WILLSAVE | 0x4000000
 constexpr uint64_t AFF_BLIND = 0x1;
 constexpr uint64_t AFF_INVISIBLE = 0x2;
 constexpr uint64_t AFF_DETECT_INVIS = 0x8;
+constexpr uint64_t AFF_DETECT_MAGIC = 0x10;
 constexpr uint64_t AFF_DETECT_HIDDEN = 0x20;
 constexpr uint64_t AFF_FAERIE_FIRE = 0x100;
 constexpr uint64_t AFF_INFRARED = 0x200;
@@ -124,6 +125,7 @@ constexpr uint64_t AFF_PLAGUE = 0x800000;
 constexpr uint64_t AFF_WEAKEN = 0x1000000;
 constexpr uint64_t AFF_DARK_VISION = 0x2000000;
 constexpr uint64_t AFF_MASQUERADE = 0x40000000;
+constexpr uint64_t AFF_FANCY = 0x80000000;
 constexpr uint64_t AFF_MANA_SHIELD = 0x400000000;
 constexpr uint64_t AFF_MIRROR = 0x800000000;
 constexpr uint64_t AFF_PARALYSIS = 0x100000000;
@@ -255,6 +257,7 @@ enum Sector {
 // Object extra flags.
 constexpr int64_t ITEM_GLOW = 0x1;
 constexpr int64_t ITEM_DIVISIBLE = 0x2;   // taken in parts of its weight
+constexpr int64_t ITEM_HUM = ITEM_DIVISIBLE; // the same bit, named "hum" in the flag table
 constexpr int64_t ITEM_BLOOD_SMELL = 0x8;
 constexpr int64_t ITEM_CURSE = 0x10;
 constexpr int64_t ITEM_INVIS = 0x20;

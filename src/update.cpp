@@ -42,7 +42,6 @@ constexpr int WAITING_SECONDS = 120;
 constexpr int DRUNK_LIMIT = 20;
 constexpr int AREA_MINUTES_CAP = 4000000;
 
-constexpr int64_t AFF_FANCY = 0x80000000;
 constexpr int64_t PLR_FULL_REMORT = 0x20000000;
 
 constexpr int64_t WIZ_TICKS = 0x2;
