@@ -20,13 +20,6 @@ namespace {
 
 constexpr int CLIENTS = 64;
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 struct Login {
     double connect = -1; // from connect() to the greeting, seconds; -1 failed
     double dialogue = -1; // from the code page answer to the game's prompt
@@ -110,20 +103,7 @@ Round run_round(ServerProcess& server, int port, const std::vector<NewCharacter>
         read_lag_lines(server.console(), console_held, round.held_lag_lines, round.held_worst_lag);
     }
 
-    threads.clear();
-    for (auto& d : dialogues) {
-        if (!d)
-            continue;
-        threads.emplace_back([&d] {
-            try {
-                d->say("quit");
-                d->expect_closed();
-            } catch (const std::exception&) {
-            }
-        });
-    }
-    for (std::thread& t : threads)
-        t.join();
+    quit_all(dialogues);
     return round;
 }
 
@@ -176,12 +156,9 @@ void report(const char* title, const Round& round)
 int main()
 {
     ServerProcess server;
-    const int port = free_loopback_port();
-    server.start({std::to_string(port)});
-    if (!server.wait_until_listening(port, 10000)) {
-        fprintf(stderr, "the server did not start:\n%s\n", server.console().c_str());
+    const int port = start_listening(server);
+    if (!port)
         return 1;
-    }
     // Idle first, for comparison.
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const double idle_before = cpu_seconds(server.pid());

@@ -23,15 +23,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr auto PULSE = std::chrono::milliseconds(250);
 constexpr int ANSWER_TIMEOUT_MS = 5000;
-
-double seconds_since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 struct Options {
     int seconds = 60;
@@ -154,12 +147,9 @@ int main(int argc, char** argv)
         return 2;
     }
     ServerProcess server;
-    const int port = free_loopback_port();
-    server.start({std::to_string(port)});
-    if (!server.wait_until_listening(port, 10000)) {
-        fprintf(stderr, "the server did not start:\n%s\n", server.console().c_str());
+    const int port = start_listening(server);
+    if (!port)
         return 1;
-    }
 
     auto dialogues = log_in_all(port, bench_characters(options.clients));
     std::vector<TcpDialogue*> players;
@@ -224,16 +214,6 @@ int main(int argc, char** argv)
            first_byte.empty() ? 0 : sum / double(first_byte.size()), percentile(first_byte, 0.95),
            percentile(first_byte, 1.0));
 
-    threads.clear();
-    for (TcpDialogue* d : players)
-        threads.emplace_back([d] {
-            try {
-                d->say("quit");
-                d->expect_closed();
-            } catch (const std::exception&) {
-            }
-        });
-    for (std::thread& t : threads)
-        t.join();
+    quit_all(dialogues);
     return 0;
 }

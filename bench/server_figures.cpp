@@ -2,10 +2,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+
+int start_listening(ServerProcess& server)
+{
+    const int port = free_loopback_port();
+    server.start({std::to_string(port)});
+    if (server.wait_until_listening(port, 10000))
+        return port;
+    fprintf(stderr, "the server did not start:\n%s\n", server.console().c_str());
+    return 0;
+}
 
 double cpu_seconds(pid_t pid)
 {
@@ -74,4 +85,22 @@ std::vector<NewCharacter> bench_characters(size_t count)
             if (result.size() < count)
                 result.push_back({std::string(head[0]) + tail[0], std::string(head[1]) + tail[1], "Bench1x", ""});
     return result;
+}
+
+void quit_all(const std::vector<std::unique_ptr<TcpDialogue>>& dialogues)
+{
+    std::vector<std::thread> threads;
+    for (const auto& d : dialogues) {
+        if (!d)
+            continue;
+        threads.emplace_back([&d] {
+            try {
+                d->say("quit");
+                d->expect_closed();
+            } catch (const std::exception&) {
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
 }

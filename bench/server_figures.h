@@ -1,6 +1,7 @@
 // Figures of a running server process taken from outside, shared by the
 // benchmarks that start the real program: its CPU time, its resident
-// memory, the lag lines of its console, and characters to log in.
+// memory, the lag lines of its console; and characters to log in, their
+// quitting and a clock.
 //
 // The server reports a pass only when it overruns the pulse (its "Lag:" log
 // line), so the pass cost is taken from the process's CPU time: the game
@@ -10,14 +11,28 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <thread>
 #include <vector>
 
+#include "support/server_process.h"
 #include "support/tcp_dialogue.h"
 
 constexpr double PULSE_SECONDS = 0.25;
+
+using Clock = std::chrono::steady_clock;
+
+inline double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Starts the server on a free loopback port; the port, or 0 (with the
+// console on stderr) when it does not listen.
+int start_listening(ServerProcess& server);
 
 // User and system CPU seconds of the process.
 double cpu_seconds(pid_t pid);
@@ -45,3 +60,6 @@ void read_lag_lines(const std::string& console, size_t from, size_t& lines, doub
 // Characters with names the name rules accept and Russian names that sound
 // alike; up to 64.
 std::vector<NewCharacter> bench_characters(size_t count);
+// Every client there (null ones skipped) quits at once; waits until the
+// server has closed them all.
+void quit_all(const std::vector<std::unique_ptr<TcpDialogue>>& dialogues);

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "comm.h"
 #include "support/files.h"
 #include "support/server_process.h"
 #include "support/tcp_dialogue.h"
@@ -24,27 +25,9 @@ const NewCharacter GLEB{"Gleb", "Глеб", "Secr3t", ""};
 // What a terminal with colour on receives for a colour code of the texts.
 std::string ansi(const std::string& markup)
 {
-    static const struct {
-        char code;
-        const char* sequence;
-    } palette[] = {
-        {'x', "\x1b[0;37m"}, {'w', "\x1b[0;37m"}, {'b', "\x1b[0;34m"}, {'c', "\x1b[0;36m"},
-        {'g', "\x1b[0;32m"}, {'m', "\x1b[0;35m"}, {'r', "\x1b[0;31m"}, {'y', "\x1b[0;33m"},
-        {'B', "\x1b[1;34m"}, {'C', "\x1b[1;36m"}, {'G', "\x1b[1;32m"}, {'M', "\x1b[1;35m"},
-        {'R', "\x1b[1;31m"}, {'W', "\x1b[1;37m"}, {'Y', "\x1b[1;33m"}, {'D', "\x1b[1;30m"},
-    };
-    std::string out;
-    for (size_t i = 0; i < markup.size(); ++i) {
-        if (markup[i] != '{' || i + 1 == markup.size()) {
-            out += markup[i];
-            continue;
-        }
-        const char code = markup[++i];
-        for (const auto& colour : palette)
-            if (colour.code == code)
-                out += colour.sequence;
-    }
-    return out;
+    char out[4096];
+    const int length = colour_convert(out, sizeof out, markup.c_str(), false, true, true, nullptr);
+    return std::string(out, size_t(length));
 }
 
 size_t occurrences(const std::string& text, const std::string& what)
@@ -111,13 +94,15 @@ protected:
         return d.expect(GAME_PROMPT);
     }
 
-    // The key's line of a saved file replaced by "key value".
-    static void set_line(std::string& text, const std::string& key, const std::string& value)
+    // The key's line of the character's saved file replaced by "key value".
+    void set_line(const std::string& name, const std::string& key, const std::string& value)
     {
+        std::string text = read_file(player_file(name));
         const size_t start = text.find("\n" + key + " ");
         ASSERT_NE(start, std::string::npos) << key << " in\n" << text;
         const size_t end = text.find('\n', start + 1);
         text.replace(start + 1, end - start - 1, key + " " + value);
+        write_file(player_file(name), text);
     }
 
     // A saved flag line ("Act  ...", "Config ...") turned the other way in
@@ -138,6 +123,16 @@ protected:
         write_file(player_file(name), text);
     }
 
+    // A block put at the end of the character's saved file.
+    void add_block(const std::string& name, const std::string& block)
+    {
+        std::string text = read_file(player_file(name));
+        const size_t end = text.rfind("#END");
+        ASSERT_NE(end, std::string::npos) << text;
+        text.insert(end, block);
+        write_file(player_file(name), text);
+    }
+
     ServerProcess server_;
     const int port_ = free_loopback_port();
 };
@@ -153,26 +148,10 @@ TEST_F(LookOverTcpTest, RoomExitContainerCharactersAndEquipment)
     // players have.
     ASSERT_NO_FATAL_FAILURE(turn_flag_letter(BORIS.name, "Act ", 'T', false));
     ASSERT_NO_FATAL_FAILURE(turn_flag_letter(BORIS.name, "Config", 'o', false));
-    {
-        std::string boris = read_file(player_file(BORIS.name));
-        ASSERT_NO_FATAL_FAILURE(set_line(boris, "Pos", "6"));
-        write_file(player_file(BORIS.name), boris);
-    }
-    {
-        std::string gleb = read_file(player_file(GLEB.name));
-        const size_t end = gleb.rfind("#END");
-        ASSERT_NE(end, std::string::npos) << gleb;
-        gleb.insert(end, "#PET\nVnum 3000\nRiding\nRoom 3054\nEnd\n\n");
-        write_file(player_file(GLEB.name), gleb);
-    }
-    {
-        // Alex wields the two-handed sword of the stable (wear location 16).
-        std::string alex = read_file(player_file(ALEX.name));
-        const size_t end = alex.rfind("#END");
-        ASSERT_NE(end, std::string::npos) << alex;
-        alex.insert(end, "#O\nVnum 3014\nWear 16\nEnd\n\n");
-        write_file(player_file(ALEX.name), alex);
-    }
+    ASSERT_NO_FATAL_FAILURE(set_line(BORIS.name, "Pos", "6"));
+    ASSERT_NO_FATAL_FAILURE(add_block(GLEB.name, "#PET\nVnum 3000\nRiding\nRoom 3054\nEnd\n\n"));
+    // Alex wields the two-handed sword of the stable (wear location 16).
+    ASSERT_NO_FATAL_FAILURE(add_block(ALEX.name, "#O\nVnum 3014\nWear 16\nEnd\n\n"));
     auto boris = come_back(BORIS);
     auto gleb = come_back(GLEB);
     auto alex = come_back(ALEX);

@@ -2,6 +2,7 @@
 
 #include "character.h"
 #include "db.h"
+#include "extra.h"
 #include "grammar.h"
 #include "level_stats.h"
 #include "mem.h"
@@ -204,15 +205,9 @@ EXIT_DATA* TinyWorld::add_exit(ROOM_INDEX_DATA* from, int direction, ROOM_INDEX_
     return exit;
 }
 
-EXTRA_DESCR_DATA* TinyWorld::add_extra_descr(EXTRA_DESCR_DATA*& list, const std::string& keywords,
-                                             const std::string& description)
+void TinyWorld::add_extra_descr(EXTRA_DESCR_DATA*& list, const std::string& keywords, const std::string& description)
 {
-    EXTRA_DESCR_DATA* ed = NEW_RECORD EXTRA_DESCR_DATA;
-    set_text(ed->keyword, keywords);
-    ed->description = description.c_str();
-    ed->next = list;
-    list = ed;
-    return ed;
+    extra_descr_set(list, keywords.c_str(), description.c_str());
 }
 
 OBJ_INDEX_DATA* TinyWorld::add_obj_proto(AREA_DATA* area, int vnum, int type, const std::string& keywords,

@@ -80,9 +80,9 @@ public:
     // and a description; to may be null.
     EXIT_DATA* add_exit(ROOM_INDEX_DATA* from, int direction, ROOM_INDEX_DATA* to, int64_t flags = 0,
                         const std::string& keyword = "", const std::string& description = "");
-    // An extra description at the head of a room's or an object's list.
-    EXTRA_DESCR_DATA* add_extra_descr(EXTRA_DESCR_DATA*& list, const std::string& keywords,
-                                      const std::string& description);
+    // An extra description at the head of a room's or an object's list (a
+    // record the keywords already match gets the text instead).
+    void add_extra_descr(EXTRA_DESCR_DATA*& list, const std::string& keywords, const std::string& description);
     // A new object prototype of the area.
     OBJ_INDEX_DATA* add_obj_proto(AREA_DATA* area, int vnum, int type, const std::string& keywords,
                                   const std::string& short_descr);
