@@ -38,7 +38,6 @@ namespace {
 namespace look_bits {
 constexpr int64_t affect_detect_magic = 0x10;
 constexpr int64_t room_gray_wall = 0x200000000;
-constexpr int portal_closed = 0x2;    // value 1 of a portal
 constexpr int container_closed = 0x4; // value 1 of a container
 constexpr int64_t undead_looking = 0x10000; // the servant's record: it looked around
 } // namespace look_bits
@@ -321,7 +320,8 @@ private:
 void look_into_portal(CHAR_DATA* ch, OBJ_DATA* portal)
 {
     static const char* const nothing_seen = "Ты вглядываешься во мрак портала и ничего не можешь рассмотреть.\r\n";
-    if ((portal->value[1] & look_bits::portal_closed) && !(ch->is_pc() && trust_level(ch) > LEVEL_IMMORTAL)) {
+    // A portal's value 1 holds exit flags.
+    if ((portal->value[1] & EX_CLOSED) && !(ch->is_pc() && trust_level(ch) > LEVEL_IMMORTAL)) {
         write_to_char("Ты не видишь пути внутрь.\r\n", ch);
         return;
     }
