@@ -4,12 +4,10 @@
 #include "grammar.h"
 #include "keywords.h"
 #include "mem.h"
+#include "tables.h"
 #include "util.h"
 
 namespace {
-
-const char* const direction_words[MAX_DIRECTIONS] = {"north|север", "east|восток", "south|юг",
-                                                     "west|запад",  "up|вверх",    "down|вниз"};
 
 // Whether the word names the door in the case: its keywords declined.
 bool door_keywords_match(const char* word, const char* keywords, char case_letter)
@@ -26,7 +24,7 @@ int lookup_door(CHAR_DATA* ch, const char* word, char case_letter)
     if (!word || !*word)
         return -1;
     for (int door = 0; door < MAX_DIRECTIONS; ++door)
-        if (keyword_matches(ch, word, direction_words[door]))
+        if (keyword_matches(ch, word, direction_names[door]) || keyword_matches(ch, word, direction_names_ru[door]))
             return door;
     if (!case_letter || !ch || !ch->in_room)
         return -1;

@@ -319,6 +319,7 @@ private:
 void look_into_portal(CHAR_DATA* ch, OBJ_DATA* portal)
 {
     static const char* const nothing_seen = "Ты вглядываешься во мрак портала и ничего не можешь рассмотреть.\r\n";
+    // A portal's value 1 holds exit flags.
     if ((portal->value[1] & EX_CLOSED) && !(ch->is_pc() && trust_level(ch) > LEVEL_IMMORTAL)) {
         write_to_char("Ты не видишь пути внутрь.\r\n", ch);
         return;

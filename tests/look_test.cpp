@@ -622,11 +622,14 @@ TEST_F(PortalLookTest, SeenThroughFromWhereTheLookerStands)
     detect_magic();
     maria->put_in_room(hall, false);
     w.add_mobile(w.wolf_proto, tower);
-    std::vector<CHAR_DATA*> hall_people, tower_people;
-    for (CHAR_DATA* ch = hall->people; ch; ch = ch->next_in_room)
-        hall_people.push_back(ch);
-    for (CHAR_DATA* ch = tower->people; ch; ch = ch->next_in_room)
-        tower_people.push_back(ch);
+    auto people_of = [](ROOM_INDEX_DATA* room) {
+        std::vector<CHAR_DATA*> people;
+        for (CHAR_DATA* ch = room->people; ch; ch = ch->next_in_room)
+            people.push_back(ch);
+        return people;
+    };
+    const std::vector<CHAR_DATA*> hall_people = people_of(hall);
+    const std::vector<CHAR_DATA*> tower_people = people_of(tower);
     const int players = w.city->player_count;
     const int hall_light = hall->light;
     const int tower_light = tower->light;
@@ -641,13 +644,8 @@ TEST_F(PortalLookTest, SeenThroughFromWhereTheLookerStands)
     EXPECT_TRUE(entries.empty());
 
     EXPECT_EQ(ivan->in_room, hall);
-    std::vector<CHAR_DATA*> hall_after, tower_after;
-    for (CHAR_DATA* ch = hall->people; ch; ch = ch->next_in_room)
-        hall_after.push_back(ch);
-    for (CHAR_DATA* ch = tower->people; ch; ch = ch->next_in_room)
-        tower_after.push_back(ch);
-    EXPECT_EQ(hall_after, hall_people);
-    EXPECT_EQ(tower_after, tower_people);
+    EXPECT_EQ(people_of(hall), hall_people);
+    EXPECT_EQ(people_of(tower), tower_people);
     EXPECT_EQ(w.city->player_count, players);
     EXPECT_EQ(hall->light, hall_light);
     EXPECT_EQ(tower->light, tower_light);
