@@ -88,10 +88,8 @@ constexpr int64_t FORM_UNDEAD = 0x100;
 constexpr int64_t ITEM_HUM = 0x2;
 constexpr int64_t ITEM_MAGIC = 0x40;
 constexpr int64_t ITEM_TRAP = 0x8000000000;
-constexpr int64_t ITEM_TIED = 0x400000000000;
 constexpr int64_t ITEM_FLYING = 0x400000000;
 constexpr int64_t ITEM_SWIMMING = 0x4000000000000000;
-constexpr int WEAPON_SPARKED = 0x100;
 constexpr int WEAPON_CLASS_BOW = 9; // drawn with both hands
 constexpr int ITEM_JEWELRY = 33;
 
@@ -169,7 +167,7 @@ bool object_has_affect(const OBJ_DATA* obj, int sn)
 
 bool sparked_weapon(const OBJ_DATA* obj)
 {
-    return (obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON) && (obj->value[4] & WEAPON_SPARKED);
+    return (obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON) && (obj->value[4] & WEAPON_VOICE);
 }
 
 unsigned obj_tag_bits(CHAR_DATA* looker, OBJ_DATA* obj)
@@ -191,7 +189,7 @@ unsigned obj_tag_bits(CHAR_DATA* looker, OBJ_DATA* obj)
     set(7, sparked_weapon(obj) || object_has_affect(obj, gsn_razors));
     set(8, has_aff(looker, AFF_DETECT_MAGIC) && (flags & ITEM_MAGIC));
     set(9, flags & ITEM_HUM);
-    set(10, (flags & ITEM_TIED) || sparked_weapon(obj));
+    set(10, (flags & ITEM_NODISARM) || sparked_weapon(obj)); // tied
     set(11, has_aff(looker, AFF_DETECT_MAGIC) && (flags & (ITEM_LIFE_SOURCE | ITEM_MANA_SOURCE)));
     set(12, flags & ITEM_FLYING);
     const int sector = obj->in_room ? obj->in_room->sector : -1;
