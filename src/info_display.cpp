@@ -339,7 +339,6 @@ bool equipment_rows(CHAR_DATA* looker, CHAR_DATA* target, Vector<String>& rows)
     bool show[MAX_WEAR];
     empty_slot_rules(target, show);
     const char* header = nullptr;
-    bool any = false;
     for (const WORN_SLOT* slot = worn_slots; slot->location != SLOT_END; ++slot) {
         const char* label = russian ? slot->label_ru : slot->label_en;
         if (slot->location == SLOT_HEADER) {
@@ -363,9 +362,8 @@ bool equipment_rows(CHAR_DATA* looker, CHAR_DATA* target, Vector<String>& rows)
             header = nullptr;
         }
         rows.push_back(String::format("{x %s %s{x\r\n", label, text));
-        any = true;
     }
-    return any;
+    return !rows.empty();
 }
 
 unsigned char_tag_bits(CHAR_DATA* looker, CHAR_DATA* target)
