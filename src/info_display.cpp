@@ -85,7 +85,6 @@ constexpr unsigned FALSE_AURA_LIMIT = 0x7F5;
 constexpr int64_t FORM_UNDEAD = 0x100;
 constexpr int64_t ITEM_MAGIC = 0x40;
 constexpr int64_t ITEM_TRAP = 0x8000000000;
-constexpr int64_t ITEM_TIED = 0x400000000000;
 constexpr int64_t ITEM_FLYING = 0x400000000;
 constexpr int64_t ITEM_SWIMMING = 0x4000000000000000;
 constexpr int WEAPON_CLASS_BOW = 9; // drawn with both hands
@@ -187,7 +186,7 @@ unsigned obj_tag_bits(CHAR_DATA* looker, OBJ_DATA* obj)
     set(7, sparked_weapon(obj) || object_has_affect(obj, gsn_razors));
     set(8, has_aff(looker, AFF_DETECT_MAGIC) && (flags & ITEM_MAGIC));
     set(9, flags & ITEM_HUM);
-    set(10, (flags & ITEM_TIED) || sparked_weapon(obj));
+    set(10, (flags & ITEM_NODISARM) || sparked_weapon(obj)); // tied
     set(11, has_aff(looker, AFF_DETECT_MAGIC) && (flags & (ITEM_LIFE_SOURCE | ITEM_MANA_SOURCE)));
     set(12, flags & ITEM_FLYING);
     const int sector = obj->in_room ? obj->in_room->sector : -1;
@@ -337,7 +336,6 @@ bool equipment_rows(CHAR_DATA* looker, CHAR_DATA* target, Vector<String>& rows)
     bool show[MAX_WEAR];
     empty_slot_rules(target, show);
     const char* header = nullptr;
-    bool any = false;
     for (const WORN_SLOT* slot = worn_slots; slot->location != SLOT_END; ++slot) {
         const char* label = russian ? slot->label_ru : slot->label_en;
         if (slot->location == SLOT_HEADER) {
@@ -361,9 +359,8 @@ bool equipment_rows(CHAR_DATA* looker, CHAR_DATA* target, Vector<String>& rows)
             header = nullptr;
         }
         rows.push_back(String::format("{x %s %s{x\r\n", label, text));
-        any = true;
     }
-    return any;
+    return !rows.empty();
 }
 
 unsigned char_tag_bits(CHAR_DATA* looker, CHAR_DATA* target)
@@ -622,7 +619,7 @@ void put_name(LineBuffer<CHAR_LINE_SIZE>& line, CHAR_DATA* ch, CHAR_DATA* looker
 // The name after a preposition, which follows the name's first sound ("со").
 void put_name_after_preposition(LineBuffer<CHAR_LINE_SIZE>& line, const char* name)
 {
-    static_assert(CHAR_LINE_SIZE <= GRAM_TEXT_SIZE, "fix_preposition keeps within GRAM_TEXT_SIZE");
+    static_assert(CHAR_LINE_SIZE >= GRAM_TEXT_SIZE, "fix_preposition may grow the text to GRAM_TEXT_SIZE");
     char* insert = line.end();
     line.put(name);
     fix_preposition(line.text(), insert);
@@ -801,23 +798,54 @@ struct BlockWriter {
     }
 };
 
-bool worn_looks_to_show(CHAR_DATA* looker, CHAR_DATA* target)
+// The equipment list; a detailed look opens its block before the first line.
+void list_equipment(CHAR_DATA* looker, CHAR_DATA* target, BlockWriter* block)
 {
-    int last = -1;
+    Vector<String> rows;
+    if (!equipment_rows(looker, target, rows))
+        return;
+    if (block)
+        block->begin();
+    if (looker == target)
+        write_to_char("Ты используешь:\r\n", looker);
+    else
+        act(looker, nullptr, target, TO_CHAR, POS_DEAD, "$N использует:");
+    for (const String& row : rows)
+        write_to_char(row.c_str(), looker);
+}
+
+// The worn looks, likewise; whether any line was written.
+bool list_worn_looks(CHAR_DATA* looker, CHAR_DATA* target, BlockWriter* block)
+{
+    if (!looker || !target)
+        return false;
+    CHAR_DATA* reader = viewer_of(looker);
+    bool any = false;
+    int done = -1; // the location whose line is settled
     for (const WORN_LOOK& row : worn_looks) {
-        if (row.location == last)
+        if (row.location == done)
             continue;
-        last = row.location;
         OBJ_DATA* obj = worn_object(target, row.location);
-        if (obj && can_see_obj(looker, obj))
-            return true;
+        if (obj && !can_see_obj(looker, obj))
+            obj = nullptr;
+        if (obj && row.item_type != -1 && row.item_type != obj->item_type)
+            continue; // a later row of the location fits it
+        done = row.location;
+        if (!obj)
+            continue;
+        if (block && !any)
+            block->begin();
+        const String tags = render_tags(reader, obj_tag_bits(looker, obj), obj_tags, OBJ_TAG_ROWS);
+        const bool worn_out = obj->condition != 100;
+        act(looker, obj, nullptr, TO_CHAR | TO_SELF, POS_DEAD, row.format, tags.c_str(),
+            worn_out ? obj->condition_text() : "", worn_out ? " " : "");
+        any = true;
     }
-    return false;
+    return any;
 }
 
 // The affect lines an observer notices; null stands for the illusions'
 // own glance.
-
 void observed_lines(CHAR_DATA* target, Vector<const char*>& lines)
 {
     ensure_skill_numbers();
@@ -890,17 +918,10 @@ void show_char_details(CHAR_DATA* target, CHAR_DATA* looker, int options)
         if (looker->is_pc() && target->is_npc() && !target->undead)
             quest_on_look_mob(looker, target);
     }
-    if ((options & LOOK_WORN) && worn_looks_to_show(looker, target)) {
-        blocks.begin();
-        show_worn_looks(looker, target);
-    }
-    if ((options & LOOK_EQUIPMENT) && !(options & LOOK_WORN)) {
-        Vector<String> rows;
-        if (equipment_rows(looker, target, rows)) {
-            blocks.begin();
-            show_equipment_list(looker, target);
-        }
-    }
+    if (options & LOOK_WORN)
+        list_worn_looks(looker, target, &blocks);
+    else if (options & LOOK_EQUIPMENT)
+        list_equipment(looker, target, &blocks);
     if ((options & LOOK_PEEK) && target != looker && trust_level(target) < LEVEL_IMMORTAL) {
         blocks.begin();
         const int peek = skill_number("peek");
@@ -972,45 +993,12 @@ void show_health_line(CHAR_DATA* looker, CHAR_DATA* target)
 
 void show_equipment_list(CHAR_DATA* looker, CHAR_DATA* target)
 {
-    Vector<String> rows;
-    if (!equipment_rows(looker, target, rows))
-        return;
-    if (looker == target)
-        write_to_char("Ты используешь:\r\n", looker);
-    else
-        act(looker, nullptr, target, TO_CHAR, POS_DEAD, "$N использует:");
-    for (const String& row : rows)
-        write_to_char(row.c_str(), looker);
+    list_equipment(looker, target, nullptr);
 }
 
 bool show_worn_looks(CHAR_DATA* looker, CHAR_DATA* target)
 {
-    if (!looker || !target)
-        return false;
-    CHAR_DATA* reader = viewer_of(looker);
-    bool any = false;
-    for (unsigned i = 0; i < sizeof worn_looks / sizeof worn_looks[0];) {
-        const int location = worn_looks[i].location;
-        unsigned end = i;
-        while (end < sizeof worn_looks / sizeof worn_looks[0] && worn_looks[end].location == location)
-            ++end;
-        OBJ_DATA* obj = worn_object(target, location);
-        if (obj && can_see_obj(looker, obj)) {
-            const WORN_LOOK* row = nullptr;
-            for (unsigned j = i; j < end && !row; ++j)
-                if (worn_looks[j].item_type == -1 || worn_looks[j].item_type == obj->item_type)
-                    row = &worn_looks[j];
-            if (row) {
-                const String tags = render_tags(reader, obj_tag_bits(looker, obj), obj_tags, OBJ_TAG_ROWS);
-                const bool worn_out = obj->condition != 100;
-                act(looker, obj, nullptr, TO_CHAR | TO_SELF, POS_DEAD, row->format, tags.c_str(),
-                    worn_out ? obj->condition_text() : "", worn_out ? " " : "");
-                any = true;
-            }
-        }
-        i = end;
-    }
-    return any;
+    return list_worn_looks(looker, target, nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -1021,12 +1009,12 @@ namespace {
 // "name|англ" shows the objects' English keywords for this one listing.
 class EnglishNamesOnce {
 public:
-    EnglishNamesOnce(CHAR_DATA* ch, const char* argument)
+    EnglishNamesOnce(CHAR_DATA* ch, char* argument)
     {
         char word[256];
-        split_first_word(const_cast<char*>(argument ? argument : ""), word);
+        split_first_word(argument, word);
         player_ = viewer_of(ch);
-        if (!player_ || !player_->is_pc() || !player_->pcdata || !keyword_matches(ch, word, "name""|""англ"))
+        if (!player_ || !player_->is_pc() || !player_->pcdata || !keyword_matches(ch, word, "name|англ"))
             player_ = nullptr;
         if (player_) {
             saved_ = player_->pcdata->config;

@@ -930,6 +930,24 @@ TEST_F(LookDisplayTest, DetailsBlocks)
     EXPECT_EQ(out.take(w.maria), "Иван смотрит на себя.\r\n");
 }
 
+TEST_F(LookDisplayTest, DetailsBlocksOfWhatIsWorn)
+{
+    OBJ_INDEX_DATA* collar = proto(3100, ITEM_ARMOR, "ошейник collar", "ошейник||а|у||ом|е", "Ошейник лежит тут.");
+    equip_char(w.give_object(collar, wolf), WEAR_NECK_1);
+    wolf->description = "Серая волчица.\r\n";
+    wolf->hit = wolf->max_hit = 100;
+    out.take(w.ivan);
+    show_char_details(wolf, w.ivan, LOOK_OPTIONS_LOOK);
+    EXPECT_EQ(out.take(w.ivan),
+              "Серая волчица.\r\n\r\nОшейник защищает шею.\r\n\r\nВолчица в прекрасном состоянии.\r\n");
+    show_char_details(wolf, w.ivan, LOOK_EQUIPMENT | LOOK_CONDITION);
+    EXPECT_EQ(out.take(w.ivan), "Волчица использует:\r\n __ одежда ___\r\n < шея       > ошейник\r\n"
+                                "\r\nВолчица в прекрасном состоянии.\r\n");
+    // Worn looks take the place of the list.
+    show_char_details(wolf, w.ivan, LOOK_EQUIPMENT | LOOK_WORN);
+    EXPECT_EQ(out.take(w.ivan), "Ошейник защищает шею.\r\n");
+}
+
 TEST_F(LookDisplayTest, FogHidesTheDetails)
 {
     ensure_skill_numbers();
