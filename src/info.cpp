@@ -36,8 +36,6 @@ namespace {
 
 // Bits this file reads that the records do not name yet.
 namespace look_bits {
-constexpr int64_t room_gray_wall = 0x200000000;
-constexpr int container_closed = 0x4; // value 1 of a container
 constexpr int64_t undead_looking = 0x10000; // the servant's record: it looked around
 } // namespace look_bits
 
@@ -63,18 +61,6 @@ const OptionWord option_words[] = {
     {"desc|описание", LOOK_DESCRIPTION},
     {"affects|воздействия|эффекты", LOOK_AFFECTS},
 };
-
-// The player whose settings, skills and connection a look uses: the
-// controlling player of a switched immortal, else the character.
-CHAR_DATA* viewer_of(CHAR_DATA* ch)
-{
-    return ch->desc ? ch->desc->original() : ch;
-}
-
-uint64_t settings_of(CHAR_DATA* viewer)
-{
-    return viewer && viewer->is_pc() && viewer->pcdata ? viewer->pcdata->config : 0;
-}
 
 bool holy_light(CHAR_DATA* viewer)
 {
@@ -219,7 +205,7 @@ void show_room(CHAR_DATA* ch, bool automatic)
     const bool form_view = form_view_swap(true);
     show_room_people(room->people, ch, !automatic);
     form_view_set(form_view);
-    if (room->room_flags & look_bits::room_gray_wall)
+    if (room->room_flags & ROOM_GRAY_WALL)
         write_to_char("{DС=Е=Р=Ы=Е С=Т=Е=Н=Ы Ж=Д=У=Т{x\r\n", ch);
 }
 
@@ -522,7 +508,7 @@ bool look_in(CHAR_DATA* ch, OBJ_DATA* obj)
         act(ch, obj, nullptr, TO_CHAR, POS_RESTING, "$p вес$fит|ит|ит|ят| %.1f.", obj->weight / 10.0);
     switch (obj->item_type) {
     case ITEM_CONTAINER:
-        if (obj->value[1] & look_bits::container_closed) {
+        if (obj->value[1] & CONT_CLOSED) {
             write_to_char("Тут закрыто.\r\n", ch);
             return true;
         }

@@ -2,6 +2,8 @@
 // object lists and characters that other commands share.
 #pragma once
 
+#include <cstdint>
+
 class String;
 struct CHAR_DATA;
 struct EXTRA_DESCR_DATA;
@@ -20,6 +22,12 @@ constexpr int LOOK_FULL = 0x40;
 
 constexpr int LOOK_OPTIONS_LOOK = 0x6A;
 constexpr int LOOK_OPTIONS_EXAMINE = 0x57;
+
+// Settings, skills and the connection of a look belong to the player behind
+// a switched body; visibility stays the body's.
+CHAR_DATA* viewer_of(CHAR_DATA* ch);
+// The viewer's setting bits; none for a mobile.
+uint64_t settings_of(CHAR_DATA* viewer);
 
 // The engine behind look, examine, hp, observe and peek.
 void look_core(CHAR_DATA* ch, const char* argument, int options);

@@ -63,9 +63,21 @@ const TAG_ROW obj_tags[OBJ_TAG_ROWS] = {
     {"w", "Swim", "Плав", "Swimmed", "Плавает"}, // 13
 };
 
+CHAR_DATA* viewer_of(CHAR_DATA* ch)
+{
+    if (ch && ch->desc && ch->desc->original())
+        return ch->desc->original();
+    return ch;
+}
+
+uint64_t settings_of(CHAR_DATA* viewer)
+{
+    return viewer && viewer->is_pc() && viewer->pcdata ? viewer->pcdata->config : 0;
+}
+
 namespace {
 
-// Affect bits only the display reads.
+// Affect bits the display reads that the records do not name yet.
 constexpr uint64_t AFF_DETECT_EVIL = 0x4;
 constexpr uint64_t AFF_DETECT_GOOD = 0x40;
 constexpr uint64_t AFF_SANCTUARY = 0x80;
@@ -131,20 +143,6 @@ private:
 bool has_aff(const CHAR_DATA* ch, uint64_t bits)
 {
     return (uint64_t(ch->affected_by) & bits) != 0;
-}
-
-// Settings, skills and the connection belong to the player behind a
-// switched body.
-CHAR_DATA* viewer_of(CHAR_DATA* ch)
-{
-    if (ch && ch->desc && ch->desc->original())
-        return ch->desc->original();
-    return ch;
-}
-
-uint64_t settings_of(CHAR_DATA* viewer)
-{
-    return viewer && viewer->is_pc() && viewer->pcdata ? viewer->pcdata->config : 0;
 }
 
 bool player_with(CHAR_DATA* viewer, uint64_t setting)

@@ -227,6 +227,7 @@ constexpr int64_t ROOM_NOWHERE = 0x80000;
 constexpr int64_t ROOM_CLEAR_BLOOD = 0x4000000000;
 constexpr int64_t ROOM_NO_TELEPORT = 0x200000;
 constexpr int64_t ROOM_DEPLETED = 0x2000000;
+constexpr int64_t ROOM_GRAY_WALL = 0x200000000;
 
 // Area flags.
 constexpr int64_t AREA_NO_RESET = 0x8; // a game's clone: resets only when its game asks
@@ -314,6 +315,7 @@ constexpr int WEAPON_CORROSIVE = 0x200;
 constexpr int WEAPON_THROWING = 0x400;
 
 // Container flags (a container's value 1).
+constexpr int CONT_CLOSED = 0x4;
 constexpr int CONT_NOCOUNT = 0x100;
 
 // Item types.

@@ -25,7 +25,6 @@ constexpr int WEAPON_BOW = 9;
 constexpr int HITTYPE_DEFAULT = 41;
 
 constexpr int CONT_CLOSEABLE = 0x1;
-constexpr int CONT_CLOSED = 0x4;
 constexpr int CONT_LOCKED = 0x8;
 constexpr int DRINK_POISONED = 0x1;
 constexpr int EX_DOOR = 0x1;

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int64_t ROOM_GRAY_WALL = 0x200000000;
 // An object moved this update; the bit is also "rotdeath", so only the
 // objects this update marked lose it again.
 constexpr int64_t OBJ_FELL = 0x8000;
