@@ -202,13 +202,15 @@ TEST_F(LookOverTcpTest, RoomExitContainerCharactersAndEquipment)
     EXPECT_NE(chest.find(utf8(ansi("Содержимое:\r\n{D     {w {wкольцо\r\n"))), std::string::npos)
         << visible(chest);
 
-    // "-door" is a whole-word option: typed without its mark.
-    const std::string doors = command(*alex, "look door");
-    EXPECT_NE(doors.find(utf8("Чтобы смотреть на двери, используйте команды " +
-                              ansi("{Wсмотреть север{x, {Wсмотреть восток{x, "))),
-              std::string::npos)
-        << visible(doors);
-    EXPECT_NE(doors.find(utf8(" или сокращённо: ")), std::string::npos) << visible(doors);
+    // "-door" is a whole-word option, typed with or without its mark.
+    for (const char* typed : {"look door", "look -door"}) {
+        const std::string doors = command(*alex, typed);
+        EXPECT_NE(doors.find(utf8("Чтобы смотреть на двери, используйте команды " +
+                                  ansi("{Wсмотреть север{x, {Wсмотреть восток{x, "))),
+                  std::string::npos)
+            << typed << "\n" << visible(doors);
+        EXPECT_NE(doors.find(utf8(" или сокращённо: ")), std::string::npos) << typed << "\n" << visible(doors);
+    }
 
     // Examining a character tells its size before anything else.
     for (const auto& [target, size] : {std::pair<const char*, const char*>{"boris", "Среднего размера.\n"},
