@@ -82,8 +82,6 @@ constexpr uint64_t AFF_DETECT_EVIL = 0x4;
 constexpr uint64_t AFF_DETECT_GOOD = 0x40;
 constexpr uint64_t AFF_SANCTUARY = 0x80;
 constexpr uint64_t AFF_PASS_DOOR = 0x100000;
-constexpr uint64_t AFF_HASTE = 0x200000;
-constexpr uint64_t AFF_SLOW = 0x20000000;
 constexpr uint64_t AFF_HOLD = 0x40000000000;
 constexpr uint64_t AFF_FLICKER = 0x100000000000;
 constexpr uint64_t AFF_FALSE_AFFECTS = 0x400000000000;
@@ -94,13 +92,11 @@ constexpr uint64_t AFF_GREEN = uint64_t(1) << 60;
 // Tags a false aura may show or hide; undead and hide stay true.
 constexpr unsigned FALSE_AURA_LIMIT = 0x7F5;
 
-constexpr int64_t FORM_UNDEAD = 0x100;
 constexpr int64_t ITEM_MAGIC = 0x40;
 constexpr int64_t ITEM_TRAP = 0x8000000000;
 constexpr int64_t ITEM_FLYING = 0x400000000;
 constexpr int64_t ITEM_SWIMMING = 0x4000000000000000;
 constexpr int WEAPON_CLASS_BOW = 9; // drawn with both hands
-constexpr int ITEM_JEWELRY = 33;
 
 constexpr int LIST_BOUND = 8000;
 constexpr int CHAR_LINE_SIZE = 4608;

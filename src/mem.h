@@ -120,6 +120,8 @@ constexpr uint64_t AFF_FLYING = 0x80000;
 constexpr uint64_t AFF_HIDE = 0x10000;
 constexpr uint64_t AFF_SLEEP = 0x20000;
 constexpr uint64_t AFF_CHARM = 0x40000;
+constexpr uint64_t AFF_HASTE = 0x200000;
+constexpr uint64_t AFF_SLOW = 0x20000000;
 constexpr uint64_t AFF_CALM = 0x400000;
 constexpr uint64_t AFF_PLAGUE = 0x800000;
 constexpr uint64_t AFF_WEAKEN = 0x1000000;
@@ -189,6 +191,7 @@ constexpr int64_t EX_ONESIDE = 0x1000000; // no reverse exit is made or expected
 
 // Form flags.
 constexpr int64_t FORM_SENTIENT = 0x80;
+constexpr int64_t FORM_UNDEAD = 0x100;
 
 // Race flags.
 constexpr int64_t RACE_REMORT_ONLY = 0x1; // only for characters being reborn
@@ -339,6 +342,7 @@ constexpr int ITEM_CORPSE_PC = 24;
 constexpr int ITEM_FOUNTAIN = 25;
 constexpr int ITEM_PILL = 26;
 constexpr int ITEM_PORTAL = 29;
+constexpr int ITEM_JEWELRY = 33;
 constexpr int ITEM_JUKEBOX = 34;
 constexpr int ITEM_SEED = 37;
 constexpr int ITEM_MANUAL = 39;

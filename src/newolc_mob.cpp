@@ -24,7 +24,6 @@ constexpr int64_t OFF_FAST = 1LL << 7;
 constexpr int64_t OFF_FLY = 1LL << 24;
 constexpr int64_t OFF_INVIS = 1LL << 25;
 constexpr int64_t OFF_TRACK = 1LL << 26;
-constexpr int64_t FORM_UNDEAD = 1LL << 8;
 
 // The wear masks of the drop_tc kind words: finger, neck, body, head, legs,
 // feet, hands, arms; the armour slots alone; finger and neck.

@@ -41,10 +41,7 @@ constexpr int64_t CHR_VORPAL = 0x40;
 constexpr int64_t STACK_IGNORED_FLAGS =
     ITEM_BLOOD_SMELL | ITEM_INVENTORY | ITEM_DEATH_SMELL | ITEM_STEAL_SMELL | 0x800000000000;
 
-constexpr int ITEM_TREASURE = 8;
 constexpr int ITEM_CLOTHING = 11;
-constexpr int ITEM_KEY = 18;
-constexpr int ITEM_JEWELRY = 33;
 
 // Origin of the bonuses the object command adds.
 constexpr int OBJECT_COMMAND_ORIGIN = 0x83000;

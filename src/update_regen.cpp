@@ -20,7 +20,7 @@
 namespace {
 
 constexpr uint64_t AFF_REGENERATION = 0x10000000;
-constexpr uint64_t AFF_HASTE_OR_SLOW = 0x200000 | 0x20000000;
+constexpr uint64_t AFF_HASTE_OR_SLOW = AFF_HASTE | AFF_SLOW;
 
 // A mobile that has not fought for this long is restored.
 constexpr int REST_AFTER_SECONDS = 300;

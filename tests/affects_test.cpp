@@ -27,7 +27,6 @@
 namespace {
 
 constexpr uint64_t AFF_BERSERK = 0x4000000;
-constexpr uint64_t AFF_SLOW = 0x20000000;
 constexpr uint64_t AFF_TRANSFUSION = 0x4000000000;
 
 // An object record granting the spell while worn.

@@ -21,9 +21,7 @@ namespace {
 
 constexpr int64_t NOW = 1700000000;
 
-constexpr int64_t AFF_HASTE = 0x200000;
 constexpr int64_t AFF_REGENERATION = 0x10000000;
-constexpr int64_t AFF_SLOW = 0x20000000;
 
 // The tiny world with the clock and every random draw fixed, the fast
 // healing and meditation rows open to every class, and the hooks put back.
