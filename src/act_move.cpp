@@ -45,3 +45,14 @@ int lookup_door(CHAR_DATA* ch, const char* word, char case_letter)
     }
     return -1;
 }
+
+int current_direction = -1;
+
+// Until the rules of movement are in place a move is a plain placement.
+CHAR_DATA* move_char(CHAR_DATA* ch, ROOM_INDEX_DATA* target, int, CHAR_DATA*)
+{
+    if (!ch || !target)
+        return nullptr;
+    ch->put_in_room(target, true);
+    return ch;
+}
