@@ -162,7 +162,7 @@ TEST_F(LookOverTcpTest, RoomExitContainerCharactersAndEquipment)
     const std::string look = command(*alex, "look");
     const std::string look_plain = plain(look);
     EXPECT_NE(look.find(utf8(ansi(std::string("{W") + ALTAR_NAME + "{x\r\n{w" + ALTAR_DESCRIPTION +
-                                  "{x\r\n{C[Выходы: east]{x\r\n"))),
+                                  "{x\r\n{C[Выходы: north east]{x\r\n"))),
               std::string::npos)
         << visible(look);
     EXPECT_NE(look.find(utf8(ansi(std::string("{D(3)  {w {w") + SWORD_LINE + "\r\n"))), std::string::npos)
@@ -182,7 +182,7 @@ TEST_F(LookOverTcpTest, RoomExitContainerCharactersAndEquipment)
     // player standing is a sentence too, and a ridden horse is not shown.
     const std::string seen_by_boris = command(*boris, "look");
     EXPECT_NE(seen_by_boris.find(utf8(std::string(ALTAR_NAME) + "\r\n" + ALTAR_DESCRIPTION +
-                                      "\r\n[Выходы: east]\r\n")),
+                                      "\r\n[Выходы: north east]\r\n")),
               std::string::npos)
         << visible(seen_by_boris);
     EXPECT_NE(seen_by_boris.find(utf8(std::string("\n(3)   ") + SWORD_LINE + "\r\n")), std::string::npos)
