@@ -4,31 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <utility>
 
-#include "comm.h"
 #include "support/files.h"
-#include "support/server_process.h"
-#include "support/tcp_dialogue.h"
+#include "support/world_over_tcp.h"
 
 namespace {
-
-constexpr int TIMEOUT_MS = 10000;
 
 const NewCharacter ALEX{"Alex", "Алекс", "Secr3t", ""};
 const NewCharacter BORIS{"Boris", "Борис", "Secr3t", ""};
 const NewCharacter GLEB{"Gleb", "Глеб", "Secr3t", ""};
-
-// What a terminal with colour on receives for a colour code of the texts.
-std::string ansi(const std::string& markup)
-{
-    char out[4096];
-    const int length = colour_convert(out, sizeof out, markup.c_str(), false, true, true, nullptr);
-    return std::string(out, size_t(length));
-}
 
 size_t occurrences(const std::string& text, const std::string& what)
 {
@@ -55,87 +41,7 @@ const char* const CHEST_LINE = "Окованный железом сундук �
 const char* const CHAIR_LINE = "Дубовый стул стоит у алтаря.";
 const char* const HORSE_LINE = "Гнедая лошадь спокойно жуёт сено.";
 
-class LookOverTcpTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        server_.start({std::to_string(port_)});
-        ASSERT_TRUE(server_.wait_until_listening(port_, TIMEOUT_MS)) << server_.console();
-    }
-
-    std::filesystem::path player_file(const std::string& name) const { return server_.directory() / "player" / name; }
-
-    // Makes the character, who appears by the altar, and quits, so that its
-    // file can be changed before it comes back.
-    void make(const NewCharacter& c)
-    {
-        TcpDialogue d(port_);
-        ASSERT_TRUE(d.connected());
-        d.choose_utf8_codepage();
-        d.create(c);
-        d.say("quit");
-        d.expect_closed();
-    }
-
-    std::unique_ptr<TcpDialogue> come_back(const NewCharacter& c)
-    {
-        auto d = std::make_unique<TcpDialogue>(port_);
-        d->choose_utf8_codepage();
-        d->log_in(c.name, c.password);
-        d->drain(300);
-        return d;
-    }
-
-    // What the command printed up to the next prompt (UTF-8, as received).
-    static std::string command(TcpDialogue& d, const std::string& line)
-    {
-        d.drain(200);
-        d.say(line);
-        return d.expect(GAME_PROMPT);
-    }
-
-    // The key's line of the character's saved file replaced by "key value".
-    void set_line(const std::string& name, const std::string& key, const std::string& value)
-    {
-        std::string text = read_file(player_file(name));
-        const size_t start = text.find("\n" + key + " ");
-        ASSERT_NE(start, std::string::npos) << key << " in\n" << text;
-        const size_t end = text.find('\n', start + 1);
-        text.replace(start + 1, end - start - 1, key + " " + value);
-        write_file(player_file(name), text);
-    }
-
-    // A saved flag line ("Act  ...", "Config ...") turned the other way in
-    // one flag letter; new characters have it the way the test expects.
-    void turn_flag_letter(const std::string& name, const std::string& key, char letter, bool on)
-    {
-        std::string text = read_file(player_file(name));
-        const size_t start = text.find("\n" + key + " ");
-        ASSERT_NE(start, std::string::npos) << key << " in\n" << text;
-        const size_t end = text.find('\n', start + 1);
-        const size_t at = text.find(letter, start + 1 + key.size());
-        const bool present = at != std::string::npos && at < end;
-        ASSERT_NE(present, on) << text.substr(start + 1, end - start - 1);
-        if (on)
-            text.insert(end, 1, letter);
-        else
-            text.erase(at, 1);
-        write_file(player_file(name), text);
-    }
-
-    // A block put at the end of the character's saved file.
-    void add_block(const std::string& name, const std::string& block)
-    {
-        std::string text = read_file(player_file(name));
-        const size_t end = text.rfind("#END");
-        ASSERT_NE(end, std::string::npos) << text;
-        text.insert(end, block);
-        write_file(player_file(name), text);
-    }
-
-    ServerProcess server_;
-    const int port_ = free_loopback_port();
-};
+class LookOverTcpTest : public WorldOverTcp {};
 
 // Boris comes back sitting, Gleb riding his saved horse; Alex looks around
 // by the altar, and so does Boris without colour.

@@ -1,0 +1,78 @@
+#include "support/world_over_tcp.h"
+
+#include "comm.h"
+#include "support/files.h"
+
+std::string ansi(const std::string& markup)
+{
+    char out[4096];
+    const int length = colour_convert(out, sizeof out, markup.c_str(), false, true, true, nullptr);
+    return std::string(out, size_t(length));
+}
+
+void WorldOverTcp::SetUp()
+{
+    server_.start({std::to_string(port_)});
+    ASSERT_TRUE(server_.wait_until_listening(port_, TIMEOUT_MS)) << server_.console();
+}
+
+void WorldOverTcp::make(const NewCharacter& c)
+{
+    TcpDialogue d(port_);
+    ASSERT_TRUE(d.connected());
+    d.choose_utf8_codepage();
+    d.create(c);
+    d.say("quit");
+    d.expect_closed();
+}
+
+std::unique_ptr<TcpDialogue> WorldOverTcp::come_back(const NewCharacter& c)
+{
+    auto d = std::make_unique<TcpDialogue>(port_);
+    d->choose_utf8_codepage();
+    d->log_in(c.name, c.password);
+    d->drain(300);
+    return d;
+}
+
+std::string WorldOverTcp::command(TcpDialogue& d, const std::string& line)
+{
+    d.drain(200);
+    d.say(line);
+    return d.expect(GAME_PROMPT);
+}
+
+void WorldOverTcp::set_line(const std::string& name, const std::string& key, const std::string& value)
+{
+    std::string text = read_file(player_file(name));
+    const size_t start = text.find("\n" + key + " ");
+    ASSERT_NE(start, std::string::npos) << key << " in\n" << text;
+    const size_t end = text.find('\n', start + 1);
+    text.replace(start + 1, end - start - 1, key + " " + value);
+    write_file(player_file(name), text);
+}
+
+void WorldOverTcp::turn_flag_letter(const std::string& name, const std::string& key, char letter, bool on)
+{
+    std::string text = read_file(player_file(name));
+    const size_t start = text.find("\n" + key + " ");
+    ASSERT_NE(start, std::string::npos) << key << " in\n" << text;
+    const size_t end = text.find('\n', start + 1);
+    const size_t at = text.find(letter, start + 1 + key.size());
+    const bool present = at != std::string::npos && at < end;
+    ASSERT_NE(present, on) << text.substr(start + 1, end - start - 1);
+    if (on)
+        text.insert(end, 1, letter);
+    else
+        text.erase(at, 1);
+    write_file(player_file(name), text);
+}
+
+void WorldOverTcp::add_block(const std::string& name, const std::string& block)
+{
+    std::string text = read_file(player_file(name));
+    const size_t end = text.rfind("#END");
+    ASSERT_NE(end, std::string::npos) << text;
+    text.insert(end, block);
+    write_file(player_file(name), text);
+}

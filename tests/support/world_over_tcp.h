@@ -1,0 +1,43 @@
+// The real program on the shipped world with players over TCP: characters
+// are made through the login dialogue, their saved files changed while
+// they are away (position, room, pets, objects), and they come back to
+// play.
+#pragma once
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+#include "support/server_process.h"
+#include "support/tcp_dialogue.h"
+
+// What a terminal with colour on receives for a colour code of the texts.
+std::string ansi(const std::string& markup);
+
+class WorldOverTcp : public ::testing::Test {
+protected:
+    static constexpr int TIMEOUT_MS = 10000;
+
+    void SetUp() override;
+
+    std::filesystem::path player_file(const std::string& name) const { return server_.directory() / "player" / name; }
+
+    // Makes the character, who appears by the altar, and quits, so that its
+    // file can be changed before it comes back.
+    void make(const NewCharacter& c);
+    std::unique_ptr<TcpDialogue> come_back(const NewCharacter& c);
+    // What the command printed up to the next prompt (UTF-8, as received).
+    static std::string command(TcpDialogue& d, const std::string& line);
+
+    // The key's line of the character's saved file replaced by "key value".
+    void set_line(const std::string& name, const std::string& key, const std::string& value);
+    // A saved flag line ("Act  ...", "Config ...") turned the other way in
+    // one flag letter; new characters have it the way the test expects.
+    void turn_flag_letter(const std::string& name, const std::string& key, char letter, bool on);
+    // A block put at the end of the character's saved file.
+    void add_block(const std::string& name, const std::string& block);
+
+    ServerProcess server_;
+    const int port_ = free_loopback_port();
+};
