@@ -1,5 +1,5 @@
 // What the world keeps across a reboot, with the real program: a player
-// logs in over TCP and quits, the server ends in order and starts again,
+// logs in over TCP, walks and quits, the server ends in order and starts again,
 // and the limited objects, object numbers, persistent containers and side
 // tables are what they were.
 #include <csignal>
@@ -21,6 +21,8 @@ namespace {
 constexpr int TIMEOUT_MS = 20000;
 
 const NewCharacter BORIS{"Boris", "Борис", "Secr3t", ""};
+// North of the altar, where new characters appear.
+const char* const SQUARE_NAME = "Храмовая площадь";
 
 // The lines of a text that start with the key and a blank.
 std::vector<std::string> lines_with_key(const std::string& text, const std::string& key)
@@ -50,16 +52,26 @@ protected:
         server_.signal(SIGTERM);
         ASSERT_EQ(server_.wait_for_exit(TIMEOUT_MS), 0) << server_.console();
     }
-    // Logs Boris in (or makes him) and quits.
-    void visit(bool create)
+    // Makes Boris, who walks from the altar north to the square, and quits.
+    void make_and_walk()
     {
         TcpDialogue d(port_);
         ASSERT_TRUE(d.connected());
         d.choose_utf8_codepage();
-        if (create)
-            d.create(BORIS);
-        else
-            d.log_in(BORIS.name, BORIS.password);
+        d.create(BORIS);
+        d.say("north");
+        EXPECT_NO_THROW(d.expect(SQUARE_NAME));
+        d.say("quit");
+        d.expect_closed();
+    }
+    // Logs Boris in and quits; he must come back where he quit.
+    void visit()
+    {
+        TcpDialogue d(port_);
+        ASSERT_TRUE(d.connected());
+        d.choose_utf8_codepage();
+        const std::string entered = d.log_in(BORIS.name, BORIS.password);
+        EXPECT_NE(entered.find(utf8(SQUARE_NAME)), std::string::npos) << visible(entered);
         d.say("quit");
         d.expect_closed();
     }
@@ -89,13 +101,16 @@ protected:
 
 TEST_F(KeptAcrossReboot, NothingIsLostAcrossAReboot)
 {
-    // Boris is made, then joins the killers (only they may hold limited
-    // objects) and is given the sword while the server is down: the table
-    // knows him as its owner.
+    // Boris is made and walks from the altar to the square: the room he
+    // quits in is saved, and he comes back there after every reboot. Then
+    // he joins the killers (only they may hold limited objects) and is
+    // given the sword while the server is down: the table knows him as its
+    // owner.
     start();
-    visit(true);
+    make_and_walk();
     stop();
     std::string player = read_file(player_file());
+    EXPECT_EQ(lines_with_key(player, "Room"), std::vector<std::string>{"Room 3056"}) << player;
     const std::vector<std::string> id = lines_with_key(player, "Id");
     ASSERT_EQ(id.size(), 1u) << player;
     const std::string boris_id = id[0].substr(id[0].find_last_of(' ') + 1);
@@ -114,7 +129,7 @@ TEST_F(KeptAcrossReboot, NothingIsLostAcrossAReboot)
     // The first visit numbers the sword and rewrites the files in their
     // current form; the second must find all of it as it was.
     start();
-    visit(false);
+    visit();
     stop();
     const std::map<std::string, std::string> before = kept_state();
     const uint64_t counter_before = saved_counter();
@@ -126,7 +141,7 @@ TEST_F(KeptAcrossReboot, NothingIsLostAcrossAReboot)
     EXPECT_NE(before.at("limits.xml").find(">Boris</char>"), std::string::npos) << before.at("limits.xml");
 
     start();
-    visit(false);
+    visit();
     stop();
     const std::map<std::string, std::string> after = kept_state();
     for (const auto& [name, text] : before)
