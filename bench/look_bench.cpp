@@ -7,7 +7,6 @@
 // of the answer.
 //
 //   look_bench [--seconds N] [--clients N]    (defaults 60 and 64)
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -95,48 +94,6 @@ Looks look_every_pulse(TcpDialogue& d, Clock::time_point start, Clock::time_poin
     return looks;
 }
 
-// Every client is connected and greeted first (the server takes one new
-// connection a pulse), then all make their characters at once.
-std::vector<std::unique_ptr<TcpDialogue>> log_in_all(int port, const std::vector<NewCharacter>& chars)
-{
-    std::vector<std::unique_ptr<TcpDialogue>> dialogues(chars.size());
-    for (auto& d : dialogues) {
-        try {
-            d = std::make_unique<TcpDialogue>(port);
-            d->expect(CODEPAGE_PROMPT, 30000);
-        } catch (const std::exception& e) {
-            fprintf(stderr, "no greeting: %s\n", e.what());
-            d.reset();
-        }
-    }
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < chars.size(); i++) {
-        if (!dialogues[i])
-            continue;
-        threads.emplace_back([&, i] {
-            try {
-                dialogues[i]->answer("10", NAME_PROMPT);
-                dialogues[i]->create(chars[i]);
-            } catch (const std::exception& e) {
-                fprintf(stderr, "%s did not get in: %s\n", chars[i].name.c_str(), e.what());
-                dialogues[i].reset();
-            }
-        });
-    }
-    for (std::thread& t : threads)
-        t.join();
-    return dialogues;
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(fraction * double(values.size())));
-    return values[index];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -151,7 +108,7 @@ int main(int argc, char** argv)
     if (!port)
         return 1;
 
-    auto dialogues = log_in_all(port, bench_characters(options.clients));
+    auto dialogues = enter_all(port, bench_characters(options.clients), true);
     std::vector<TcpDialogue*> players;
     for (auto& d : dialogues)
         if (d)

@@ -87,6 +87,49 @@ std::vector<NewCharacter> bench_characters(size_t count)
     return result;
 }
 
+std::vector<std::unique_ptr<TcpDialogue>> enter_all(int port, const std::vector<NewCharacter>& chars, bool create)
+{
+    std::vector<std::unique_ptr<TcpDialogue>> dialogues(chars.size());
+    for (auto& d : dialogues) {
+        try {
+            d = std::make_unique<TcpDialogue>(port);
+            d->expect(CODEPAGE_PROMPT, 30000);
+        } catch (const std::exception& e) {
+            fprintf(stderr, "no greeting: %s\n", e.what());
+            d.reset();
+        }
+    }
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < chars.size(); i++) {
+        if (!dialogues[i])
+            continue;
+        threads.emplace_back([&, i] {
+            try {
+                dialogues[i]->answer("10", NAME_PROMPT);
+                if (create)
+                    dialogues[i]->create(chars[i]);
+                else
+                    dialogues[i]->log_in(chars[i].name, chars[i].password);
+            } catch (const std::exception& e) {
+                fprintf(stderr, "%s did not get in: %s\n", chars[i].name.c_str(), e.what());
+                dialogues[i].reset();
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    return dialogues;
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(fraction * double(values.size())));
+    return values[index];
+}
+
 void quit_all(const std::vector<std::unique_ptr<TcpDialogue>>& dialogues)
 {
     std::vector<std::thread> threads;

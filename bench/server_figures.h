@@ -57,9 +57,16 @@ private:
 // offset on: how many, and the longest in seconds.
 void read_lag_lines(const std::string& console, size_t from, size_t& lines, double& worst);
 
+// The value below which the fraction of the values lies; 0 for none.
+double percentile(std::vector<double> values, double fraction);
+
 // Characters with names the name rules accept and Russian names that sound
 // alike; up to 64.
 std::vector<NewCharacter> bench_characters(size_t count);
+// Every client is connected and greeted first (the server takes one new
+// connection a pulse), then all make their characters (create) or log in
+// with their passwords at once. A client that did not get in is null.
+std::vector<std::unique_ptr<TcpDialogue>> enter_all(int port, const std::vector<NewCharacter>& chars, bool create);
 // Every client there (null ones skipped) quits at once; waits until the
 // server has closed them all.
 void quit_all(const std::vector<std::unique_ptr<TcpDialogue>>& dialogues);
