@@ -854,3 +854,8 @@ bool char_or_mount_cursed(CHAR_DATA* ch)
         return true;
     return ch->mount && (ch->mount->affected_by & AFF_CURSE);
 }
+
+bool is_dead_or_invalid(const CHAR_DATA* ch)
+{
+    return !ch || !ch->valid || ch->position == POS_DEAD;
+}
