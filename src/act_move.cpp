@@ -195,9 +195,27 @@ void step_wait(CHAR_DATA* ch)
         ch->wait = std::max(ch->wait, 2);
 }
 
+// What the step costs, paid only once nothing can stop it any more, so
+// that a refused step charges nothing.
+struct StepCharge {
+    int cost = 0;
+    bool step_wait = false;
+    bool rider_wait = false;
+
+    void pay(CHAR_DATA* ch) const
+    {
+        if (step_wait)
+            ::step_wait(ch);
+        if (rider_wait)
+            ch->wait = std::max(ch->wait, 2);
+        ch->move -= cost;
+    }
+};
+
 // Checks 10-19 for players; null ends the move, else the target (a
 // labyrinth room becomes its clone).
-ROOM_INDEX_DATA* player_rules(CHAR_DATA* ch, ROOM_INDEX_DATA* target, CHAR_DATA* mount, CHAR_DATA* told, int flags)
+ROOM_INDEX_DATA* player_rules(CHAR_DATA* ch, ROOM_INDEX_DATA* target, CHAR_DATA* mount, CHAR_DATA* told, int flags,
+                              StepCharge& charge)
 {
     ROOM_INDEX_DATA* from = ch->in_room;
     if (war_forbids(ch, 8, 0) && (target->room_flags & ROOM_SAFE)) {
@@ -222,11 +240,10 @@ ROOM_INDEX_DATA* player_rules(CHAR_DATA* ch, ROOM_INDEX_DATA* target, CHAR_DATA*
                 act(told, nullptr, ch, TO_CHAR | TO_SELF, POS_DEAD, "Тво$Gё|й|я|| $N слишком устал$A.");
             return nullptr;
         }
-        step_wait(ch);
-        ch->move -= cost;
+        charge.step_wait = true;
+        charge.cost = cost;
     }
-    if (ch->mount)
-        ch->wait = std::max(ch->wait, 2);
+    charge.rider_wait = ch->mount != nullptr;
     if (target->room_flags & ROOM_LABYRINTH) {
         const int template_vnum = target->vnum;
         AREA_DATA* clone = labyrinth_create_clone(ch, template_vnum);
@@ -253,10 +270,10 @@ ROOM_INDEX_DATA* player_rules(CHAR_DATA* ch, ROOM_INDEX_DATA* target, CHAR_DATA*
 
 // Check 20 for mobiles; null ends the move, else the target (a pet led into
 // a clone goes to its master).
-ROOM_INDEX_DATA* mobile_rules(CHAR_DATA* ch, ROOM_INDEX_DATA* target)
+ROOM_INDEX_DATA* mobile_rules(CHAR_DATA* ch, ROOM_INDEX_DATA* target, StepCharge& charge)
 {
     ROOM_INDEX_DATA* from = ch->in_room;
-    step_wait(ch);
+    charge.step_wait = true;
     if (!(ch->act & ACT_PET) && !ch->undead && steps_into_mansions(from, target)) {
         if (ch->rider)
             act(ch->rider, nullptr, ch, TO_CHAR | TO_SELF, POS_DEAD, "Ты не можешь въехать на $C6 в особняки.");
@@ -284,6 +301,8 @@ ROOM_INDEX_DATA* mobile_rules(CHAR_DATA* ch, ROOM_INDEX_DATA* target)
                 const bool charmed = affected(ch, AFF_CHARM);
                 if (charmed && pet_owner(ch)) {
                     target = ch->master->in_room;
+                    if (!target)
+                        return nullptr;
                 } else {
                     if (charmed) {
                         unlink_rider(ch, true);
@@ -323,17 +342,20 @@ void entangle(CHAR_DATA* ch)
     const int entangles = skill_number("entangles");
     if (entangles <= 0)
         return;
-    int pulses = -1;
+    bool bound = false;
+    int pulses = 0;
     for (CHAR_DATA* other = ch->in_room->people; other; other = other->next_in_room) {
         if (other == ch || other->is_npc())
             continue;
         const int index = other->affected.find(entangles);
         if (index < 0)
             continue;
-        if (in_same_group(other, ch) || !attack_forbidden(other, ch, 1))
+        if (in_same_group(other, ch) || !attack_forbidden(other, ch, 1)) {
+            bound = true;
             pulses = other->affected[unsigned(index)].duration;
+        }
     }
-    if (pulses < 0)
+    if (!bound)
         return;
     char_add_affect_secs(ch, JOIN_STRONGER, entangles, AFFECT_FROM_SPELL, pulses / 4, ch->level,
                          {{APPLY_AFFECT_BITS, int64_t(AFF_HOLD)}});
@@ -428,7 +450,8 @@ bool first_checks(CHAR_DATA* ch, ROOM_INDEX_DATA* target, int flags, CHAR_DATA* 
 }
 
 // Checks 12-20; null ends the move, else the room to go to.
-ROOM_INDEX_DATA* later_checks(CHAR_DATA* ch, ROOM_INDEX_DATA* target, int flags, CHAR_DATA* told, CHAR_DATA* mount)
+ROOM_INDEX_DATA* later_checks(CHAR_DATA* ch, ROOM_INDEX_DATA* target, int flags, CHAR_DATA* told, CHAR_DATA* mount,
+                              StepCharge& charge)
 {
     ROOM_INDEX_DATA* from = ch->in_room;
     if (!can_see_room(ch, target)) {
@@ -467,14 +490,15 @@ ROOM_INDEX_DATA* later_checks(CHAR_DATA* ch, ROOM_INDEX_DATA* target, int flags,
             return nullptr;
         }
     }
-    return ch->is_pc() ? player_rules(ch, target, mount, told, flags) : mobile_rules(ch, target);
+    return ch->is_pc() ? player_rules(ch, target, mount, told, flags, charge) : mobile_rules(ch, target, charge);
 }
 
 // Steps 21-30: the events, then the arrival itself.
-CHAR_DATA* arrive(CHAR_DATA* ch, ROOM_INDEX_DATA* target, int flags)
+CHAR_DATA* arrive(CHAR_DATA* ch, ROOM_INDEX_DATA* target, int flags, const StepCharge& charge)
 {
     if (!(flags & MOVE_NO_ENTER_EVENTS) && enter_events_stop(ch, target))
         return nullptr;
+    charge.pay(ch);
     if (CHAR_DATA* mount = ch->mount; mount && target->sector == SECT_INSIDE && too_big_for_indoors(ch, mount)) {
         if (flags & MOVE_KNOCK_OFF_RIDER) {
             act(ch, nullptr, mount, TO_ALL, POS_RESTING,
@@ -536,10 +560,11 @@ CHAR_DATA* move_char(CHAR_DATA* ch, ROOM_INDEX_DATA* target, int flags, CHAR_DAT
         unlink_rider(ch, true);
         return mount_arrived;
     }
-    target = later_checks(ch, target, flags, told, mount);
+    StepCharge charge;
+    target = later_checks(ch, target, flags, told, mount, charge);
     if (!target)
         return nullptr;
-    return arrive(ch, target, flags);
+    return arrive(ch, target, flags, charge);
 }
 
 int movement_cost(CHAR_DATA* ch, ROOM_INDEX_DATA* from, ROOM_INDEX_DATA* to)
