@@ -93,6 +93,13 @@ bool affected(const CHAR_DATA* ch, uint64_t bits)
     return (uint64_t(ch->affected_by) & bits) != 0;
 }
 
+// Only a character that has them recalculates: most steps conceal nothing.
+void drop_skill_affects(CHAR_DATA* ch, int skill)
+{
+    if (skill > 0 && ch->is_affected(skill))
+        ch->remove_affect_type(skill);
+}
+
 // The player who owns the pet, else null.
 CHAR_DATA* pet_owner(CHAR_DATA* ch)
 {
@@ -519,10 +526,10 @@ CHAR_DATA* arrive(CHAR_DATA* ch, ROOM_INDEX_DATA* target, int flags, const StepC
         labyrinth_trial_check(ch);
     if (!(flags & MOVE_KEEP_APART))
         unlink_if_apart(ch);
-    ch->remove_affect_type(gsn_hide);
+    drop_skill_affects(ch, gsn_hide);
     if (current_direction == -1 || (target->sector >= SECT_WATER_SWIM && target->sector <= SECT_AIR))
-        ch->remove_affect_type(gsn_sneak);
-    ch->remove_affect_type(skill_number("masquerade"));
+        drop_skill_affects(ch, gsn_sneak);
+    drop_skill_affects(ch, skill_number("masquerade"));
     entangle(ch);
     return ch;
 }
@@ -594,7 +601,7 @@ void transfer_char(CHAR_DATA* ch, ROOM_INDEX_DATA* target, bool force)
     }
     if (affected(ch, AFF_SNEAK | AFF_HIDE))
         char_remove_affect_types(ch, {gsn_sneak, gsn_hide});
-    ch->remove_affect_type(skill_number("entangles"));
+    drop_skill_affects(ch, skill_number("entangles"));
     char_to_room(ch, target);
     if (ch->mount)
         char_to_room(ch->mount, target);

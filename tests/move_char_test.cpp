@@ -67,6 +67,8 @@ struct MoveWorld {
         room_event_answer = nullptr;
         area_event_answer = nullptr;
         obj_event_answer = nullptr;
+        w.horse_proto->area = w.city;
+        w.wolf_proto->area = w.forest;
     }
     ROOM_INDEX_DATA* room(int vnum, const char* name, int sector)
     {
@@ -105,6 +107,14 @@ struct Scene {
     {
         ordering_master = m.w.maria;
         told = m.w.maria;
+    }
+    // A home of the mansion area that Ivan does not own.
+    ROOM_INDEX_DATA* home()
+    {
+        mansion_area = m.w.add_area("Mansions", "Особняк|и|ов|ам|и|ами|ах", 400000, 400099);
+        ROOM_INDEX_DATA* room = m.w.add_room(mansion_area, 400000, "Дом Петра");
+        room->owner_text = "Petr";
+        return room;
     }
     void fight_wolf(CHAR_DATA* victim)
     {
@@ -182,6 +192,7 @@ const RefusalCase refusal_cases[] = {
          s.order_by_maria();
      },
      "Твой Иван не может летать.\r\n"},
+    {"SomeonesHome", [](Scene& s) { s.target = s.home(); }, "Там - чей-то дом.\r\n"},
     {"NoBoat", [](Scene& s) { s.target = s.m.lake; }, "Тебе нужна лодка, чтобы идти туда.\r\n"},
     {"BoatRefusesUse",
      [](Scene& s) {
@@ -261,6 +272,25 @@ const RefusalCase refusal_cases[] = {
          s.order_by_maria();
      },
      "Твой Иван слишком устал.\r\n"},
+    {"MountIntoMansions",
+     [](Scene& s) {
+         s.told = s.mover;
+         s.mover = s.ride();
+         s.target = s.home();
+         s.mover->prototype->area = mansion_area; // others may not even see it
+         s.flags = 0;
+     },
+     "Ты не можешь въехать на лошади в особняки.\r\n"},
+    {"LedIntoMansions",
+     [](Scene& s) {
+         s.target = s.home();
+         s.told = s.mover;
+         s.mover = s.m.w.add_mobile(s.m.w.wolf_proto, s.m.w.square);
+         s.mover->prototype->area = mansion_area;
+         s.mover->master = s.told;
+         s.told->put_in_room(s.target, true);
+     },
+     "Ты не можешь ввести волчицу в особняки.\r\n"},
     {"NoLabyrinthClone",
      [](Scene& s) { s.target->room_flags |= ROOM_LABYRINTH; },
      "Извини, но сейчас этот уровень недоступен.\r\n"},
@@ -330,7 +360,8 @@ TEST_P(MoveCharRefusal, TellsOnlyTheOneWhoAnswersAndChangesNothing)
     EXPECT_EQ(ch->wait, 0);
     if (s.horse) {
         EXPECT_EQ(s.horse->in_room, room_before);
-        EXPECT_EQ(ch->mount, s.horse);
+        ASSERT_NE(s.horse->rider, nullptr);
+        EXPECT_EQ(s.horse->rider->mount, s.horse);
     }
     if (!strcmp(row.name, "NoLabyrinthClone")) {
         EXPECT_NE(log.text().find("move_char: cannot create clone for room 3073, char Ivan."), std::string::npos);
@@ -353,6 +384,17 @@ protected:
     CHAR_DATA* ivan = m.w.ivan;
     CHAR_DATA* maria = m.w.maria;
 };
+
+TEST_F(MoveCharTest, TheCharmOfAMasterStandingByHoldsUnlessIgnored)
+{
+    ivan->affected_by |= AFF_CHARM;
+    ivan->master = maria;
+    EXPECT_EQ(move_char(ivan, m.field, MOVE_NO_ESCAPE_TEST, nullptr), nullptr);
+    EXPECT_EQ(ivan->in_room, m.w.square);
+    EXPECT_NE(cap.take(ivan), "") << "the charm says why";
+    EXPECT_EQ(move_char(ivan, m.field, MOVE_NO_ESCAPE_TEST | MOVE_IGNORE_CHARM, nullptr), ivan);
+    ivan->master = nullptr;
+}
 
 TEST_F(MoveCharTest, AStepPaysTheSectorsAndWaits)
 {
