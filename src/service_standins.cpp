@@ -124,11 +124,6 @@ void stop_all_followers(CHAR_DATA* ch)
     ch->master = ch->leader = nullptr;
 }
 void abandon_pet(CHAR_DATA* owner) { dismiss_pet(owner); }
-void add_follower(CHAR_DATA* follower, CHAR_DATA* master)
-{
-    if (follower && !follower->master)
-        follower->master = master;
-}
 void group_add_member(CHAR_DATA* leader, CHAR_DATA* member)
 {
     if (leader && member && member != leader)

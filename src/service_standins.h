@@ -111,7 +111,6 @@ void dismiss_pet(CHAR_DATA* owner);
 void dismiss_undead_servants(CHAR_DATA* master);
 void stop_all_followers(CHAR_DATA* ch);
 void abandon_pet(CHAR_DATA* owner);
-void add_follower(CHAR_DATA* follower, CHAR_DATA* master);
 void group_add_member(CHAR_DATA* leader, CHAR_DATA* member);
 bool in_same_group(CHAR_DATA* a, CHAR_DATA* b);
 int clan_relation(CLAN_DATA* a, CLAN_DATA* b);
