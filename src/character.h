@@ -50,3 +50,7 @@ bool char_or_mount_cursed(CHAR_DATA* ch);
 // The charm keeps a player near the master it sees in its room; with tell,
 // one of the refusals is shown. Leaving picks the refusals for going away.
 bool charm_holds(CHAR_DATA* ch, bool leaving, bool tell);
+
+// Whether the record is no longer live or the character is dead: what a
+// script handler may have done to it.
+bool is_dead_or_invalid(const CHAR_DATA* ch);

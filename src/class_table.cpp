@@ -12,3 +12,7 @@ constinit const CLASS_TYPE class_table[CLASS_COUNT] = {
 // Exit slots in this order.
 constinit const char* const direction_names[DIRECTION_COUNT] = {"north", "east", "south", "west", "up", "down"};
 constinit const char* const direction_names_ru[DIRECTION_COUNT] = {"север", "восток", "юг", "запад", "вверх", "вниз"};
+constinit const char* const direction_departures[DIRECTION_COUNT] = {"на север", "на восток", "на юг",
+                                                                     "на запад", "вверх",    "вниз"};
+constinit const char* const direction_arrivals[DIRECTION_COUNT] = {"с юга",     "с запада", "с севера",
+                                                                   "с востока", "снизу",    "сверху"};

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "act.h"
+#include "act_move.h"
 #include "affects.h"
 #include "ban.h"
 #include "character.h"

@@ -831,6 +831,7 @@ struct AREA_DATA : ClassedRecord<MC_AREA_DATA> {
 
     AREA_DATA* next = nullptr;
     AREA_DATA* source = nullptr;   // the area a clone was made from; itself otherwise
+    CHAR_DATA* clone_owner = nullptr; // who a clone was made for
     ROOM_INDEX_DATA* rooms = nullptr; // through next_in_area
     ROOM_INDEX_DATA* recall_room = nullptr;
     int recall_vnum = 0;
@@ -1508,6 +1509,8 @@ struct OBJ_DATA : OBJ_COMMON {
     bool equal_for_stacking(OBJ_DATA* other);
     bool owned_by_alt(CHAR_DATA* ch);
     void bind_to_player(CHAR_DATA* ch);
+    // False when a handler of the object's USE event swallowed it.
+    bool use_allowed(CHAR_DATA* ch);
     void check_class_enchantments();
     // The carrier drops it (flag 1 forced) or the wearer takes it off.
     void drop(int flags);

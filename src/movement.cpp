@@ -187,6 +187,7 @@ void forget_departing_char(CHAR_DATA* ch)
         if (other->owner == ch)
             other->owner = nullptr;
     }
+    release_clone_ownership(ch);
 }
 
 void remove_char_from_world(CHAR_DATA* ch)

@@ -995,3 +995,8 @@ bool do_object(CHAR_DATA* ch, char* argument)
     write_to_char("Аффект не найден.\r\n", ch);
     return false;
 }
+
+bool OBJ_DATA::use_allowed(CHAR_DATA* ch)
+{
+    return !ObjEvent("USE", this, ch);
+}

@@ -6,9 +6,11 @@ bool AllEventsInRoom2(const char*, ROOM_INDEX_DATA*, CHAR_DATA*, const char*, co
     return false;
 }
 
-bool AreaEvent(const char*, ROOM_INDEX_DATA*, CHAR_DATA*, const char*, const char*)
+bool (*area_event_answer)(const char*, ROOM_INDEX_DATA*, CHAR_DATA*, const char*) = nullptr;
+
+bool AreaEvent(const char* event, ROOM_INDEX_DATA* room, CHAR_DATA* actor, const char* text, const char*)
 {
-    return false;
+    return area_event_answer && area_event_answer(event, room, actor, text);
 }
 
 bool (*social_event_answer)(ROOM_INDEX_DATA*, CHAR_DATA*, const char*, CHAR_DATA*, const char*) = nullptr;

@@ -12,6 +12,8 @@ bool AllEventsInRoom2(const char* event, ROOM_INDEX_DATA* room, CHAR_DATA* actor
 // Raises the event on the area of the room; true when a handler claimed it.
 bool AreaEvent(const char* event, ROOM_INDEX_DATA* room, CHAR_DATA* actor, const char* text,
                const char* second_text_or_null);
+// Until scripts run tests may answer for the area's handlers.
+extern bool (*area_event_answer)(const char* event, ROOM_INDEX_DATA* room, CHAR_DATA* actor, const char* text);
 // Raises SOCIAL on the room and everything in it with the actor, the
 // social's English name, its target (may be null) and the argument; true
 // when a handler claimed the social.

@@ -8,13 +8,6 @@ AREA_DATA* mansion_area = nullptr;
 AREA_DATA* arena_clone_area = nullptr;
 AREA_DATA* labyrinth_area = nullptr;
 
-// Until movement is built a transfer is a plain move.
-void transfer_char(CHAR_DATA* ch, ROOM_INDEX_DATA* room, bool)
-{
-    if (ch && room)
-        ch->put_in_room(room, true);
-}
-
 bool in_global_or_dungeon_game(CHAR_DATA*) { return false; }
 bool object_allowed_for(OBJ_DATA*, CHAR_DATA*, bool) { return true; }
 
@@ -124,11 +117,6 @@ void stop_all_followers(CHAR_DATA* ch)
     ch->master = ch->leader = nullptr;
 }
 void abandon_pet(CHAR_DATA* owner) { dismiss_pet(owner); }
-void add_follower(CHAR_DATA* follower, CHAR_DATA* master)
-{
-    if (follower && !follower->master)
-        follower->master = master;
-}
 void group_add_member(CHAR_DATA* leader, CHAR_DATA* member)
 {
     if (leader && member && member != leader)
@@ -203,3 +191,61 @@ int shown_health_percent(CHAR_DATA* ch)
     return int(int64_t(ch->hit) * 100 / ch->max_hit);
 }
 void fancy_glance(CHAR_DATA*, CHAR_DATA*) {}
+
+// ---------------------------------------------------------------------------
+// Stand-ins the movement rules call.
+
+bool (*war_forbids_answer)(CHAR_DATA*, int64_t, int64_t) = nullptr;
+bool war_forbids(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high)
+{
+    return war_forbids_answer && war_forbids_answer(ch, rules_low, rules_high);
+}
+AREA_DATA* (*tournament_battlefield_answer)(CHAR_DATA*) = nullptr;
+AREA_DATA* tournament_battlefield(CHAR_DATA* ch)
+{
+    return tournament_battlefield_answer ? tournament_battlefield_answer(ch) : nullptr;
+}
+AREA_DATA* (*labyrinth_create_clone_answer)(CHAR_DATA*, int) = nullptr;
+AREA_DATA* labyrinth_create_clone(CHAR_DATA* owner, int template_vnum)
+{
+    return labyrinth_create_clone_answer ? labyrinth_create_clone_answer(owner, template_vnum) : nullptr;
+}
+void (*labyrinth_trial_check_answer)(CHAR_DATA*) = nullptr;
+void labyrinth_trial_check(CHAR_DATA* ch)
+{
+    if (labyrinth_trial_check_answer)
+        labyrinth_trial_check_answer(ch);
+}
+bool (*web_hinders_move_answer)(CHAR_DATA*) = nullptr;
+bool web_hinders_move(CHAR_DATA* ch)
+{
+    return web_hinders_move_answer && web_hinders_move_answer(ch);
+}
+bool (*burdock_hinders_move_answer)(CHAR_DATA*) = nullptr;
+bool burdock_hinders_move(CHAR_DATA* ch)
+{
+    return !burdock_hinders_move_answer || burdock_hinders_move_answer(ch);
+}
+void (*begin_fighting_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
+void begin_fighting(CHAR_DATA* ch, CHAR_DATA* victim)
+{
+    if (begin_fighting_answer)
+        begin_fighting_answer(ch, victim);
+}
+bool (*room_event_answer)(const char*, ROOM_INDEX_DATA*, CHAR_DATA*, const char*) = nullptr;
+bool RoomEvent(const char* event, ROOM_INDEX_DATA* room, CHAR_DATA* ch, const char* text)
+{
+    return room_event_answer && room_event_answer(event, room, ch, text);
+}
+bool (*obj_event_answer)(const char*, OBJ_DATA*, CHAR_DATA*) = nullptr;
+bool ObjEvent(const char* event, OBJ_DATA* obj, CHAR_DATA* ch)
+{
+    return obj_event_answer && obj_event_answer(event, obj, ch);
+}
+AREA_DATA* dungeon_template_area = nullptr;
+void release_clone_ownership(CHAR_DATA* ch)
+{
+    for (AREA_DATA* area = area_first; area; area = area->next)
+        if (area->clone_owner == ch)
+            area->clone_owner = nullptr;
+}

@@ -16,7 +16,6 @@ struct RACE_DATA;
 struct ROOM_INDEX_DATA;
 
 // Movement and riding.
-void transfer_char(CHAR_DATA* ch, ROOM_INDEX_DATA* room, bool force);
 bool in_global_or_dungeon_game(CHAR_DATA* ch);
 bool object_allowed_for(OBJ_DATA* obj, CHAR_DATA* ch, bool tell);
 
@@ -111,7 +110,6 @@ void dismiss_pet(CHAR_DATA* owner);
 void dismiss_undead_servants(CHAR_DATA* master);
 void stop_all_followers(CHAR_DATA* ch);
 void abandon_pet(CHAR_DATA* owner);
-void add_follower(CHAR_DATA* follower, CHAR_DATA* master);
 void group_add_member(CHAR_DATA* leader, CHAR_DATA* member);
 bool in_same_group(CHAR_DATA* a, CHAR_DATA* b);
 int clan_relation(CLAN_DATA* a, CLAN_DATA* b);
@@ -526,3 +524,42 @@ void quest_on_look_mob(CHAR_DATA* player, CHAR_DATA* mobile);
 int shown_health_percent(CHAR_DATA* ch);
 // The viewer's glimpse of the illusions around the target.
 void fancy_glance(CHAR_DATA* viewer, CHAR_DATA* target);
+
+// ---------------------------------------------------------------------------
+// Stand-ins the movement rules call.
+
+// Whether the player takes part in a war whose rules lack every given bit
+// (8: safe rooms); no wars yet. Tests may answer.
+bool war_forbids(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high);
+extern bool (*war_forbids_answer)(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high);
+// The battlefield area of the player's tournament record; null without one.
+AREA_DATA* tournament_battlefield(CHAR_DATA* ch);
+extern AREA_DATA* (*tournament_battlefield_answer)(CHAR_DATA* ch);
+// A new clone of the labyrinth block around the template room, owned by the
+// character; null when none can be made (none until games exist).
+AREA_DATA* labyrinth_create_clone(CHAR_DATA* owner, int template_vnum);
+extern AREA_DATA* (*labyrinth_create_clone_answer)(CHAR_DATA* owner, int template_vnum);
+// The labyrinth's completion test for a player entering its area.
+void labyrinth_trial_check(CHAR_DATA* ch);
+extern void (*labyrinth_trial_check_answer)(CHAR_DATA* ch);
+// Whether a web or roots keep the character from moving (it is told so).
+bool web_hinders_move(CHAR_DATA* ch);
+extern bool (*web_hinders_move_answer)(CHAR_DATA* ch);
+// The burdock step of a character under agrimony: false while the burrs
+// hold it (it is told and waits); the move goes on either way.
+bool burdock_hinders_move(CHAR_DATA* ch);
+extern bool (*burdock_hinders_move_answer)(CHAR_DATA* ch);
+// Makes ch fight victim; nothing when it already fights or they are apart.
+void begin_fighting(CHAR_DATA* ch, CHAR_DATA* victim);
+extern void (*begin_fighting_answer)(CHAR_DATA* ch, CHAR_DATA* victim);
+// The named event on the room with the character and a text; true when a
+// handler swallowed it.
+bool RoomEvent(const char* event, ROOM_INDEX_DATA* room, CHAR_DATA* ch, const char* text);
+extern bool (*room_event_answer)(const char* event, ROOM_INDEX_DATA* room, CHAR_DATA* ch, const char* text);
+// The named event on the object with the character; true when swallowed.
+bool ObjEvent(const char* event, OBJ_DATA* obj, CHAR_DATA* ch);
+extern bool (*obj_event_answer)(const char* event, OBJ_DATA* obj, CHAR_DATA* ch);
+// Every clone area the character owns loses its owner.
+void release_clone_ownership(CHAR_DATA* ch);
+// The template area of the dungeon game's clones; null while there is none.
+extern AREA_DATA* dungeon_template_area;

@@ -39,6 +39,9 @@ extern const CLASS_TYPE class_table[CLASS_COUNT];
 constexpr int DIRECTION_COUNT = 6;
 extern const char* const direction_names[DIRECTION_COUNT];
 extern const char* const direction_names_ru[DIRECTION_COUNT];
+// "на север": where one leaves to; "с юга": the side one arrives from.
+extern const char* const direction_departures[DIRECTION_COUNT];
+extern const char* const direction_arrivals[DIRECTION_COUNT];
 
 // Liquids of drink containers and fountains (value 2).
 struct LIQUID_TYPE {
