@@ -396,6 +396,16 @@ TEST_F(MoveCharTest, TheCharmOfAMasterStandingByHoldsUnlessIgnored)
     ivan->master = nullptr;
 }
 
+TEST_F(MoveCharTest, ASleepingOpponentHoldsNobody)
+{
+    CHAR_DATA* wolf = m.w.add_mobile(m.w.wolf_proto, m.w.square);
+    ivan->fighting = wolf;
+    wolf->fighting = ivan;
+    wolf->position = POS_SLEEPING;
+    EXPECT_EQ(move_char(ivan, m.field, MOVE_STEP, nullptr), ivan);
+    EXPECT_EQ(ivan->fighting, nullptr) << "leaving the room leaves the fight";
+}
+
 TEST_F(MoveCharTest, AStepPaysTheSectorsAndWaits)
 {
     ivan->move = 50;
