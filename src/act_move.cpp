@@ -1,6 +1,8 @@
 // Movement between rooms and the doors of exits.
 #include "act_move.h"
 
+#include <algorithm>
+
 #include "act.h"
 #include "affects.h"
 #include "character.h"
@@ -241,10 +243,7 @@ ROOM_INDEX_DATA* player_rules(CHAR_DATA* ch, ROOM_INDEX_DATA* target, CHAR_DATA*
     if ((flags & MOVE_PAY) && !mount) {
         const int cost = movement_cost(ch, from, target);
         if (ch->move < cost) {
-            if (told == ch)
-                tell(told, "Тебе нужно отдохнуть.\r\n");
-            else
-                act(told, nullptr, ch, TO_CHAR | TO_SELF, POS_DEAD, "Тво$Gё|й|я|| $N слишком устал$A.");
+            tell_about(told, ch, "Тебе нужно отдохнуть.\r\n", "Тво$Gё|й|я|| $N слишком устал$A.");
             return nullptr;
         }
         charge.step_wait = true;
@@ -426,10 +425,7 @@ bool first_checks(CHAR_DATA* ch, ROOM_INDEX_DATA* target, int flags, CHAR_DATA* 
             return false;
         }
         if (!mount && !affected(ch, AFF_FLYING) && trust_level(ch) < LEVEL_IMMORTAL) {
-            if (told == ch)
-                tell(told, "Ты не можешь летать.\r\n");
-            else
-                act(told, nullptr, ch, TO_CHAR | TO_SELF, POS_DEAD, "Тво$Gё|й|я|| $N не может летать.");
+            tell_about(told, ch, "Ты не можешь летать.\r\n", "Тво$Gё|й|я|| $N не может летать.");
             return false;
         }
     }

@@ -36,6 +36,7 @@ constexpr int64_t FORM_PLANT = 0x20000000;
 constexpr int64_t AREA_LEVEL_STRICT = 0x4000000000;
 constexpr int64_t ACT_RIDING = 0x8000000000000;
 constexpr uint64_t AFF_TIREDNESS = 0x20000000000000;
+constexpr uint64_t AFF_HOLD = 0x40000000000;
 constexpr int ITEM_BOAT = 22;
 
 // Rooms of the city area beside the tiny world's own: one of each sector a
@@ -396,6 +397,16 @@ TEST_F(MoveCharTest, TheCharmOfAMasterStandingByHoldsUnlessIgnored)
     ivan->master = nullptr;
 }
 
+TEST_F(MoveCharTest, ASleepingOpponentHoldsNobody)
+{
+    CHAR_DATA* wolf = m.w.add_mobile(m.w.wolf_proto, m.w.square);
+    ivan->fighting = wolf;
+    wolf->fighting = ivan;
+    wolf->position = POS_SLEEPING;
+    EXPECT_EQ(move_char(ivan, m.field, MOVE_STEP, nullptr), ivan);
+    EXPECT_EQ(ivan->fighting, nullptr) << "leaving the room leaves the fight";
+}
+
 TEST_F(MoveCharTest, AStepPaysTheSectorsAndWaits)
 {
     ivan->move = 50;
@@ -529,6 +540,31 @@ TEST_F(MoveCharTest, ArrivingEndsConcealmentByTheWayItCame)
     current_direction = -1;
     move_char(ivan, m.mountain, MOVE_STEP, nullptr);
     EXPECT_FALSE(ivan->is_affected(gsn_sneak)) << "no exit: carried off, not sneaking";
+}
+
+TEST_F(MoveCharTest, RootsHeldBySomeoneWhoMayAttackEntangleTheNewcomer)
+{
+    const int entangles = skill_number("entangles");
+    ASSERT_GT(entangles, 0);
+    maria->put_in_room(m.field, true);
+    char_add_affect(maria, JOIN_STRONGER, entangles, AFFECT_FROM_SPELL, 1, 20, {{APPLY_AFFECT_BITS, int64_t(AFF_HOLD)}});
+    cap.take(maria);
+
+    EXPECT_EQ(move_char(ivan, m.field, MOVE_STEP, nullptr), ivan);
+    ASSERT_TRUE(ivan->is_affected(entangles));
+    const AFFECT& roots = ivan->affected[unsigned(ivan->affected.find(entangles))];
+    EXPECT_EQ(roots.duration, PULSES_PER_TICK / 4 * PULSES_PER_SECOND) << "a quarter of the holder's pulses, in seconds";
+    EXPECT_EQ(roots.level, ivan->level);
+    EXPECT_NE(ivan->affected_by & int64_t(AFF_HOLD), 0);
+    EXPECT_EQ(cap.take(maria), "Древесные корни опутывают Ивана.\r\n");
+
+    // Nobody who may not attack him and is not of his group: no roots.
+    attack_forbidden_answer = [](CHAR_DATA*, CHAR_DATA*, int) { return true; };
+    ivan->remove_affect_type(entangles);
+    move_char(ivan, m.w.square, MOVE_STEP, nullptr);
+    move_char(ivan, m.field, MOVE_STEP, nullptr);
+    attack_forbidden_answer = nullptr;
+    EXPECT_FALSE(ivan->is_affected(entangles));
 }
 
 TEST_F(MoveCharTest, TheResumeOptionTakesUpTheFightAgain)
