@@ -83,6 +83,7 @@ protected:
         learn_by_use_answer = nullptr;
         hooks = nullptr;
         ordering_master = nullptr;
+        mansion_area = nullptr;
         random_set_override(0);
     }
 
@@ -155,6 +156,24 @@ TEST_F(MoveStepTest, TheShellAndTheExitEventStopTheStepSilently)
     EXPECT_EQ(ivan->in_room, w.square);
     EXPECT_EQ(cap.take(ivan), "");
     EXPECT_EQ(cap.take(olga), "");
+}
+
+TEST_F(MoveStepTest, WhoHidesClosedHomesIsNotLedIntoThem)
+{
+    // The forest stands in for the homes; the glade lies east of the market.
+    mansion_area = w.forest;
+    ivan->put_in_room(w.market, false);
+    ivan->pcdata->config |= CONFIG_IGNOREMANSIONS;
+    clear_output();
+
+    Do_move(ivan, 1, 1, nullptr);
+    EXPECT_EQ(cap.take(ivan), "Увы, ты не можешь двигаться туда.\r\n");
+    EXPECT_EQ(ivan->in_room, w.market);
+    EXPECT_EQ(cap.take(olga), "");
+
+    w.glade->owner_text = "Ivan";
+    Do_move(ivan, 1, 1, nullptr);
+    EXPECT_EQ(ivan->in_room, w.glade);
 }
 
 struct DoorCase {
