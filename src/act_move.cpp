@@ -76,7 +76,6 @@ constexpr int64_t FORM_PLANT = 0x20000000;
 constexpr uint64_t AFF_SWIM = 0x8000000;
 constexpr uint64_t AFF_HOLD = 0x40000000000;
 constexpr uint64_t AFF_AGRIMONY = 0x10000000000000;
-constexpr uint64_t AFF_TIREDNESS = 0x20000000000000;
 constexpr int64_t AREA_LEVEL_STRICT = 0x4000000000;
 constexpr int ITEM_BOAT = 22;
 constexpr int SIZE_SMALL = 1;

@@ -117,6 +117,7 @@ constexpr uint64_t AFF_FARSIGHT = 0x800;
 constexpr uint64_t AFF_POISON = 0x1000;
 constexpr uint64_t AFF_SNEAK = 0x8000;
 constexpr uint64_t AFF_FLYING = 0x80000;
+constexpr uint64_t AFF_PASS_DOOR = 0x100000;
 constexpr uint64_t AFF_HIDE = 0x10000;
 constexpr uint64_t AFF_SLEEP = 0x20000;
 constexpr uint64_t AFF_CHARM = 0x40000;
@@ -132,6 +133,7 @@ constexpr uint64_t AFF_MANA_SHIELD = 0x400000000;
 constexpr uint64_t AFF_MIRROR = 0x800000000;
 constexpr uint64_t AFF_PARALYSIS = 0x100000000;
 constexpr uint64_t AFF_FORESTER_EYE = 0x100000000000000;
+constexpr uint64_t AFF_TIREDNESS = 0x20000000000000;
 constexpr uint64_t AFF_AFFECTS_CHECKING = 0x8000000000; // some affect is timed
 constexpr uint64_t AFF_WANT_STAND = 0x20000000000;      // a position cap holds it down
 
@@ -187,6 +189,7 @@ constexpr int64_t PARTS_HUMANOID = PART_HEAD | PART_ARMS | PART_LEGS | PART_HEAR
 constexpr int64_t EX_ISDOOR = 0x1;
 constexpr int64_t EX_CLOSED = 0x2;
 constexpr int64_t EX_LOCKED = 0x4;
+constexpr int64_t EX_NOPASS = 0x40; // pass door does not lead through it
 constexpr int64_t EX_ONESIDE = 0x1000000; // no reverse exit is made or expected
 
 // Form flags.
@@ -408,6 +411,9 @@ constexpr int SEX_NEUTRAL = 0;
 constexpr int SEX_MALE = 1;
 constexpr int SEX_FEMALE = 2;
 constexpr int SEX_PLURAL = 3;
+
+// Sizes of characters: 0 tiny, 1 small, 2 medium, 3 large, 4 huge, 5 giant.
+constexpr int SIZE_SMALL = 1;
 
 // Levels and trust.
 constexpr int LEVEL_HERO = 101;
