@@ -359,11 +359,3 @@ STAND_IN(do_damage)
 
 #undef STAND_IN
 
-// Player commands: until the position commands exist, standing up is only
-// the change of position that recalculation and waking rely on.
-bool do_stand(CHAR_DATA* ch, char*)
-{
-    if (ch && ch->position >= POS_SLEEPING && ch->position < POS_FIGHTING)
-        ch->position = POS_STANDING;
-    return false;
-}

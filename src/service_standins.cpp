@@ -198,3 +198,10 @@ int shown_health_percent(CHAR_DATA* ch)
     return int(int64_t(ch->hit) * 100 / ch->max_hit);
 }
 void fancy_glance(CHAR_DATA*, CHAR_DATA*) {}
+
+// Stand-ins the position commands call.
+bool (*obj_event_answer)(const char*, OBJ_DATA*, CHAR_DATA*) = nullptr;
+bool ObjEvent(const char* event, OBJ_DATA* obj, CHAR_DATA* ch)
+{
+    return obj_event_answer && obj_event_answer(event, obj, ch);
+}

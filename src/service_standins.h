@@ -525,3 +525,12 @@ void quest_on_look_mob(CHAR_DATA* player, CHAR_DATA* mobile);
 int shown_health_percent(CHAR_DATA* ch);
 // The viewer's glimpse of the illusions around the target.
 void fancy_glance(CHAR_DATA* viewer, CHAR_DATA* target);
+
+// ---------------------------------------------------------------------------
+// Stand-ins the position commands call.
+
+// Raises the named event (FROMOBJ, USE ...) on the object with the
+// character; true when a handler swallowed it. No handlers until scripts
+// run; tests may answer for them.
+bool ObjEvent(const char* event, OBJ_DATA* obj, CHAR_DATA* ch);
+extern bool (*obj_event_answer)(const char* event, OBJ_DATA* obj, CHAR_DATA* ch);
