@@ -205,3 +205,4 @@ bool ObjEvent(const char* event, OBJ_DATA* obj, CHAR_DATA* ch)
 {
     return obj_event_answer && obj_event_answer(event, obj, ch);
 }
+void (*chase_step_answer)(CHAR_DATA*, int) = nullptr;

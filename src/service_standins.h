@@ -534,3 +534,6 @@ void fancy_glance(CHAR_DATA* viewer, CHAR_DATA* target);
 // run; tests may answer for them.
 bool ObjEvent(const char* event, OBJ_DATA* obj, CHAR_DATA* ch);
 extern bool (*obj_event_answer)(const char* event, OBJ_DATA* obj, CHAR_DATA* ch);
+// The chase's step through the exit; until walking exists tests may take it
+// instead of move_direction.
+extern void (*chase_step_answer)(CHAR_DATA* ch, int door);
