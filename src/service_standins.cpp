@@ -275,3 +275,8 @@ bool spring_room_traps(CHAR_DATA* ch, bool only_hidden)
 }
 
 void clear_track_hunt_marks(ROOM_INDEX_DATA*) {}
+
+// ---------------------------------------------------------------------------
+// Stand-ins the position commands call (ObjEvent is with the movement rules' above).
+
+void (*chase_step_answer)(CHAR_DATA*, int) = nullptr;

@@ -582,3 +582,15 @@ extern bool (*spring_room_traps_answer)(CHAR_DATA* ch, bool only_hidden);
 // A player's arrival wipes the marks that an undead servant's hunt left on
 // the tracks of the room.
 void clear_track_hunt_marks(ROOM_INDEX_DATA* room);
+
+// ---------------------------------------------------------------------------
+// Stand-ins the position commands call.
+
+// Raises the named event (FROMOBJ, USE ...) on the object with the
+// character; true when a handler swallowed it. No handlers until scripts
+// run; tests may answer for them.
+bool ObjEvent(const char* event, OBJ_DATA* obj, CHAR_DATA* ch);
+extern bool (*obj_event_answer)(const char* event, OBJ_DATA* obj, CHAR_DATA* ch);
+// The chase's step through the exit; until walking exists tests may take it
+// instead of move_direction.
+extern void (*chase_step_answer)(CHAR_DATA* ch, int door);
