@@ -64,14 +64,18 @@ protected:
         d.say("quit");
         d.expect_closed();
     }
-    // Logs Boris in and quits; he must come back where he quit.
-    void visit()
+    // Logs Boris in and quits; where he comes back is checked only while
+    // he is no killer: killers wait in the waiting room first.
+    void visit(bool back_on_square = false)
     {
         TcpDialogue d(port_);
         ASSERT_TRUE(d.connected());
         d.choose_utf8_codepage();
-        const std::string entered = d.log_in(BORIS.name, BORIS.password);
-        EXPECT_NE(entered.find(utf8(SQUARE_NAME)), std::string::npos) << visible(entered);
+        d.log_in(BORIS.name, BORIS.password);
+        if (back_on_square) {
+            d.say("look");
+            EXPECT_NO_THROW(d.expect(SQUARE_NAME));
+        }
         d.say("quit");
         d.expect_closed();
     }
@@ -102,15 +106,17 @@ protected:
 TEST_F(KeptAcrossReboot, NothingIsLostAcrossAReboot)
 {
     // Boris is made and walks from the altar to the square: the room he
-    // quits in is saved, and he comes back there after every reboot. Then
-    // he joins the killers (only they may hold limited objects) and is
-    // given the sword while the server is down: the table knows him as its
-    // owner.
+    // quits in is saved, and he comes back there after a reboot. Then he
+    // joins the killers (only they may hold limited objects) and is given
+    // the sword while the server is down: the table knows him as its owner.
     start();
     make_and_walk();
     stop();
+    EXPECT_EQ(lines_with_key(read_file(player_file()), "Room"), std::vector<std::string>{"Room 3056"});
+    start();
+    visit(true);
+    stop();
     std::string player = read_file(player_file());
-    EXPECT_EQ(lines_with_key(player, "Room"), std::vector<std::string>{"Room 3056"}) << player;
     const std::vector<std::string> id = lines_with_key(player, "Id");
     ASSERT_EQ(id.size(), 1u) << player;
     const std::string boris_id = id[0].substr(id[0].find_last_of(' ') + 1);

@@ -16,7 +16,7 @@ const NewCharacter ALEX{"Alex", "Алекс", "Secr3t", ""};
 const NewCharacter BORIS{"Boris", "Борис", "Secr3t", ""};
 const NewCharacter VERA{"Vera", "Вера", "Secr3t", ""};
 const NewCharacter DIMA{"Dima", "Дима", "Secr3t", ""};
-const NewCharacter EGOR{"Egor", "Егор", "Secr3t", ""};
+const NewCharacter PAVEL{"Pavel", "Павел", "Secr3t", ""};
 const NewCharacter GLEB{"Gleb", "Глеб", "Secr3t", ""};
 
 // Rooms of the shipped world (names cp1251).
@@ -49,6 +49,14 @@ protected:
         d.say(line);
         return d.expect("mv");
     }
+
+    // The watchers read the lines without colour (act bit 0x80000, letter
+    // T, which new players have), as the tests spell them.
+    void watch_without_colour()
+    {
+        for (const NewCharacter& c : {VERA, DIMA})
+            ASSERT_NO_FATAL_FAILURE(turn_flag_letter(c.name, "Act ", 'T', false));
+    }
 };
 
 // Boris follows Alex; Vera stays by the altar and Dima waits on the square.
@@ -60,6 +68,7 @@ TEST_F(WalkOverTcp, FollowerArrivesWithLeaderAndWatchersSeeBothSides)
     for (const NewCharacter& c : {ALEX, BORIS, VERA, DIMA})
         ASSERT_NO_FATAL_FAILURE(make(c));
     ASSERT_NO_FATAL_FAILURE(set_line(DIMA.name, "Room", SQUARE));
+    ASSERT_NO_FATAL_FAILURE(watch_without_colour());
     auto vera = come_back(VERA);
     auto dima = come_back(DIMA);
     auto boris = come_back(BORIS);
@@ -72,7 +81,7 @@ TEST_F(WalkOverTcp, FollowerArrivesWithLeaderAndWatchersSeeBothSides)
 
     alex->say("north");
     EXPECT_NO_THROW(alex->expect(SQUARE_NAME));
-    EXPECT_NO_THROW(boris->expect(std::string("Ты следуешь за ним.\r\n")));
+    EXPECT_NO_THROW(boris->expect("Ты следуешь за ним."));
     EXPECT_NO_THROW(boris->expect(SQUARE_NAME));
     EXPECT_NO_THROW(vera->expect("Алекс уходит на север."));
     EXPECT_NO_THROW(vera->expect("Борис уходит на север."));
@@ -104,15 +113,15 @@ TEST_F(WalkOverTcp, FollowerArrivesWithLeaderAndWatchersSeeBothSides)
 // prompt: (loss of the room left + loss of the room entered) / 2.
 TEST_F(WalkOverTcp, RunWalksThePathAndStepsCostBySector)
 {
-    ASSERT_NO_FATAL_FAILURE(make(EGOR));
-    auto egor = come_back(EGOR);
+    ASSERT_NO_FATAL_FAILURE(make(PAVEL));
+    auto pavel = come_back(PAVEL);
 
-    egor->say("run 3n2e");
-    EXPECT_NO_THROW(egor->expect("Ты начинаешь бежать...\r\n"));
+    pavel->say("run 3n2e");
+    EXPECT_NO_THROW(pavel->expect("Ты начинаешь бежать...\r\n"));
     for (const char* room : RUN_ROOMS)
-        EXPECT_NO_THROW(egor->expect(room)) << room;
-    egor->drain(1000);
-    const std::string hill = plain(command(*egor, "look"));
+        EXPECT_NO_THROW(pavel->expect(room)) << room;
+    pavel->drain(1000);
+    const std::string hill = plain(command(*pavel, "look"));
     EXPECT_NE(hill.find(utf8(RUN_ROOMS[4])), std::string::npos) << visible(hill);
 
     // Hills 4, mountain 6, desert 6; the last two rooms are entered and
@@ -132,7 +141,7 @@ TEST_F(WalkOverTcp, RunWalksThePathAndStepsCostBySector)
     int moves = -1;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.direction + std::string(" to ") + utf8(s.room));
-        const std::string text = step(*egor, s.direction);
+        const std::string text = step(*pavel, s.direction);
         EXPECT_NE(plain(text).find(utf8(s.room)), std::string::npos) << visible(text);
         const int now = moves_in_prompt(text);
         ASSERT_GT(now, 0) << visible(text);
@@ -152,6 +161,7 @@ TEST_F(WalkOverTcp, RiderArrivesOnHisHorse)
     for (const NewCharacter& c : {GLEB, VERA, DIMA})
         ASSERT_NO_FATAL_FAILURE(make(c));
     ASSERT_NO_FATAL_FAILURE(set_line(DIMA.name, "Room", SQUARE));
+    ASSERT_NO_FATAL_FAILURE(watch_without_colour());
     ASSERT_NO_FATAL_FAILURE(add_block(GLEB.name, "#PET\nVnum 3000\nRiding\nRoom 3054\nEnd\n\n"));
     auto vera = come_back(VERA);
     auto dima = come_back(DIMA);
