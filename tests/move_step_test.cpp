@@ -8,6 +8,7 @@
 #include "comm.h"
 #include "fight.h"
 #include "handlers.h"
+#include "interp.h"
 #include "mem.h"
 #include "movement.h"
 #include "random.h"
@@ -658,6 +659,21 @@ TEST_F(MoveStepTest, TheDirectionCommandsStepTheirWay)
         seen.exits.clear();
         EXPECT_FALSE(run_with_copy(ivan, handlers[door], ""));
         EXPECT_EQ(seen.exits, std::vector<std::string>{std::string("Ivan ") + direction_names[door]});
+    }
+}
+
+TEST_F(MoveStepTest, TheDirectionWordsOfBothLanguagesStep)
+{
+    struct Word {
+        const char* line;
+        ROOM_INDEX_DATA* arrival;
+    };
+    const Word words[] = {{"east", w.market}, {"запад", w.square}, {"север", w.temple}, {"south", w.square},
+                          {"восток", w.market}, {"west", w.square}};
+    for (const Word& word : words) {
+        std::string line = word.line;
+        interpret(ivan, line.data(), false);
+        EXPECT_EQ(ivan->in_room, word.arrival) << word.line;
     }
 }
 
