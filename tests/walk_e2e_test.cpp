@@ -131,16 +131,17 @@ TEST_F(WalkOverTcp, RunWalksThePathAndStepsCostBySector)
         const char* room;
         int cost;
     };
+    // The direction words of both languages take the same steps.
     const Step steps[] = {
         {"north", SCREE_NAME, -1}, // from the hill: regeneration may still come in before the prompt
-        {"east", "Горный перевал", (4 + 6) / 2},
+        {"восток", "Горный перевал", (4 + 6) / 2},
         {"east", "Выжженное плато", (6 + 6) / 2},
-        {"west", "Горный перевал", (6 + 6) / 2},
+        {"запад", "Горный перевал", (6 + 6) / 2},
         {"west", SCREE_NAME, (6 + 4) / 2},
     };
     int moves = -1;
     for (const Step& s : steps) {
-        SCOPED_TRACE(s.direction + std::string(" to ") + utf8(s.room));
+        SCOPED_TRACE(utf8(s.direction + std::string(" to ") + s.room));
         const std::string text = step(*pavel, s.direction);
         EXPECT_NE(plain(text).find(utf8(s.room)), std::string::npos) << visible(text);
         const int now = moves_in_prompt(text);
