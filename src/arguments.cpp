@@ -812,6 +812,13 @@ CHAR_DATA* find_char_in_other_room(bool by_target, CHAR_DATA* ch, ROOM_INDEX_DAT
     return nullptr;
 }
 
+const char* ranged_place_text(int direction, int steps)
+{
+    if (direction < 0 || direction >= MAX_DIRECTIONS)
+        return here_text;
+    return steps > 1 ? far_texts[direction] : near_texts[direction];
+}
+
 bool find_char_in_direction(CHAR_DATA* ch, CHAR_DATA** out, char* text, int flags)
 {
     last_ranged_direction = -1;
@@ -877,7 +884,7 @@ bool find_char_in_direction(CHAR_DATA* ch, CHAR_DATA** out, char* text, int flag
                 continue;
             if ((found = search(room))) {
                 last_ranged_direction = direction;
-                place = step == 1 ? near_texts[direction] : far_texts[direction];
+                place = ranged_place_text(direction, step);
                 break;
             }
         }

@@ -145,6 +145,10 @@ private:
 // returned true with a character.
 extern int last_ranged_direction;
 
+// Where a ranged search found somebody: "прямо тут" for direction -1, else
+// the direction one room away ("на севере") or two ("в 2 шагах на север").
+const char* ranged_place_text(int direction, int steps);
+
 // Handles a ranged target word (is_direction_target). False when text is
 // not one; true when handled: *out is the character found, or null after a
 // message to ch. flags: TargetSpec::parse flags, and TARGET_MOUNTED.

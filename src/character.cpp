@@ -11,6 +11,7 @@
 #include "db.h"
 #include "forms.h"
 #include "grammar.h"
+#include "group.h"
 #include "mem.h"
 #include "newolc.h"
 #include "newolc_sidetables.h"
@@ -446,7 +447,7 @@ void CHAR_DATA::set_pet(CHAR_DATA* new_pet)
     // Following refuses a character that already has a master, so it comes
     // before the master link is made.
     if (!new_pet->master)
-        add_follower(new_pet, this);
+        Add_follower(new_pet, this);
     new_pet->master = this;
     new_pet->comm = 0;
 }

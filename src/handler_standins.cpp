@@ -22,8 +22,7 @@ bool not_available(CHAR_DATA* ch)
 // Server core: the interpreter's own commands, aliases, accounts, quitting, services.
 // (do_alias and do_unalias live in alias.cpp, do_service in services.cpp,
 // do_stop in command_table.cpp, do_socials in socials.cpp, do_repeat,
-// do_commands and do_help_command in interp_commands.cpp.)
-STAND_IN(do_chase)
+// do_chase, do_commands and do_help_command in interp_commands.cpp.)
 
 // Player commands: information, movement, objects, shops, settings.
 STAND_IN(do_north)
@@ -230,7 +229,6 @@ STAND_IN(do_newbie)
 STAND_IN(do_yell)
 STAND_IN(do_questchannel)
 STAND_IN(do_twitlist)
-STAND_IN(do_follow)
 STAND_IN(do_play)
 STAND_IN(do_clanbank)
 STAND_IN(do_clanwork)
@@ -360,11 +358,3 @@ STAND_IN(do_damage)
 
 #undef STAND_IN
 
-// Player commands: until the position commands exist, standing up is only
-// the change of position that recalculation and waking rely on.
-bool do_stand(CHAR_DATA* ch, char*)
-{
-    if (ch && ch->position >= POS_SLEEPING && ch->position < POS_FIGHTING)
-        ch->position = POS_STANDING;
-    return false;
-}

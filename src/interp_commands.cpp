@@ -1,11 +1,15 @@
-// The interpreter's own commands: repeating a line, the command list and
-// the description of one command.
+// The interpreter's own commands: repeating a line, chasing somebody, the
+// command list and the description of one command.
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "act.h"
+#include "act_move.h"
+#include "arguments.h"
 #include "character.h"
 #include "comm.h"
 #include "command_table.h"
@@ -30,6 +34,40 @@ public:
     ~RepeatMark() { repeat_running = false; }
     RepeatMark(const RepeatMark&) = delete;
     RepeatMark& operator=(const RepeatMark&) = delete;
+};
+
+// Set while the command of a chase that caught up runs.
+bool chase_running = false;
+
+class ChaseMark {
+public:
+    ChaseMark() { chase_running = true; }
+    ~ChaseMark() { chase_running = false; }
+    ChaseMark(const ChaseMark&) = delete;
+    ChaseMark& operator=(const ChaseMark&) = delete;
+};
+
+// A chaser runs through rooms without reading their full descriptions.
+class ShortDescriptions {
+public:
+    explicit ShortDescriptions(CHAR_DATA* ch) : pc_(ch->is_pc() ? ch->pcdata : nullptr)
+    {
+        if (pc_) {
+            saved_ = pc_->config & CONFIG_DESC;
+            pc_->config &= ~CONFIG_DESC;
+        }
+    }
+    ~ShortDescriptions()
+    {
+        if (pc_)
+            pc_->config |= saved_;
+    }
+    ShortDescriptions(const ShortDescriptions&) = delete;
+    ShortDescriptions& operator=(const ShortDescriptions&) = delete;
+
+private:
+    PC_DATA* pc_;
+    uint64_t saved_ = 0;
 };
 
 // A repeat stops once its player has been away from the keyboard this long.
@@ -105,6 +143,108 @@ bool do_repeat(CHAR_DATA* ch, char* argument)
     } else {
         ch->wait = std::max(ch->wait, 4);
     }
+    return false;
+}
+
+bool do_chase(CHAR_DATA* ch, char* argument)
+{
+    DESCRIPTOR_DATA* d = ch->desc;
+    if (!d)
+        return false;
+    if (chase_running) {
+        write_to_char("chase внутри chase.\r\n", ch);
+        return false;
+    }
+    if (repeat_running) {
+        write_to_char("chase внутри repeat.\r\n", ch);
+        repeat_running = false;
+        return false;
+    }
+
+    char word[DESCRIPTOR_DATA::COMMAND_SIZE];
+    char* rest = split_first_word(argument, word);
+    const bool one_step = !text_differs(word, "step");
+    if (one_step)
+        rest = split_first_word(rest, word);
+    if (!word[0]) {
+        write_to_char("Формат: chase <жертва> [<команда>]\r\n", ch);
+        return false;
+    }
+    // The line may be rewritten below: keep the command apart.
+    char command[DESCRIPTOR_DATA::COMMAND_SIZE];
+    strzcpy(command, sizeof command, rest ? rest : "");
+
+    TargetSpec target;
+    unsigned long id = 0;
+    const bool by_id = word[0] == '#' && word[1] && strspn(word + 1, "0123456789") == strlen(word + 1);
+    if (by_id)
+        id = strtoul(word + 1, nullptr, 10);
+    else
+        target.parse(ch, word, 0, '2');
+    if (by_id ? id == 0 : !target.usable) {
+        write_to_char("За кем погнаться?\r\n", ch);
+        return false;
+    }
+
+    auto search = [&](ROOM_INDEX_DATA* room) {
+        return by_id ? find_char_in_other_room(false, ch, room, &target, int(id))
+                     : find_char_in_other_room(true, ch, room, &target, 0);
+    };
+    ROOM_INDEX_DATA* const start = ch->in_room;
+    CHAR_DATA* quarry = start ? search(start) : nullptr;
+    int direction = -1;
+    int steps = 0;
+    const int reach = (ch->affected_by & AFF_FARSIGHT) ? 2 : 1;
+    for (int door = 0; start && !quarry && door < MAX_DIRECTIONS; ++door) {
+        ROOM_INDEX_DATA* room = start;
+        for (int step = 1; step <= reach && !quarry; ++step) {
+            EXIT_DATA* exit = room->exit[door];
+            ROOM_INDEX_DATA* to = exit ? exit->to_room : nullptr;
+            if (!to || (exit->exit_info & EX_CLOSED) || to == start)
+                break;
+            room = to;
+            if ((quarry = search(room))) {
+                direction = door;
+                steps = step;
+            }
+        }
+    }
+    if (!quarry) {
+        write_to_char("Нет тут таких.\r\n", ch);
+        return false;
+    }
+
+    if (direction < 0) {
+        act(ch, nullptr, nullptr, TO_CHAR | TO_SELF, POS_RESTING, "Ты догнал$a свою жертву!");
+        if (command[0]) {
+            ChaseMark mark;
+            substitute_alias(d, command);
+        } else if (!one_step && quarry->is_pc() && quarry->desc && quarry->desc->walk_text) {
+            d->keep_line = true;
+        }
+        return false;
+    }
+
+    act(ch, nullptr, quarry, TO_CHAR, POS_RESTING, "Увидев $Cv %s, ты бросаешься в погоню!",
+        ranged_place_text(direction, steps));
+    const unsigned quarry_id = quarry->id;
+    {
+        ShortDescriptions brief(ch);
+        if (chase_step_answer)
+            chase_step_answer(ch, direction);
+        else
+            move_direction(ch, direction);
+    }
+    if (!ch->valid || ch->in_room == start || !ch->desc || one_step)
+        return false;
+    d = ch->desc;
+    // Mobiles carry no id: their chase goes on by the name it was given.
+    if (!by_id && quarry_id) {
+        const std::string line = "chase #" + std::to_string(quarry_id) + " " + command;
+        strzcpy(d->command, sizeof d->command, line.c_str());
+    }
+    d->keep_line = true;
+    ++ch->wait;
     return false;
 }
 

@@ -192,6 +192,8 @@ constexpr int64_t EX_ONESIDE = 0x1000000; // no reverse exit is made or expected
 // Form flags.
 constexpr int64_t FORM_SENTIENT = 0x80;
 constexpr int64_t FORM_UNDEAD = 0x100;
+constexpr int64_t FORM_CONSTRUCT = 0x200;
+constexpr int64_t FORM_MIST = 0x400;
 
 // Race flags.
 constexpr int64_t RACE_REMORT_ONLY = 0x1; // only for characters being reborn

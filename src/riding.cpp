@@ -4,6 +4,7 @@
 #include "mem.h"
 #include "service_standins.h"
 #include "skills.h"
+#include "util.h"
 
 namespace {
 
@@ -31,6 +32,14 @@ void link_rider(CHAR_DATA* rider, CHAR_DATA* mount)
 {
     if (!rider || !mount || rider == mount)
         return;
+    if (rider->mount == mount && mount->rider == rider)
+        return;
+    // Another link on either side would leave a half pointing at a partner
+    // that no longer points back, or a character riding and ridden at once.
+    if (rider->mount || rider->rider || mount->mount || mount->rider) {
+        log_bug("link_rider: %s or %s is already linked.", rider->name, mount->name);
+        return;
+    }
     rider->mount = mount;
     mount->rider = rider;
     rider->on = nullptr;

@@ -5,7 +5,8 @@
 struct CHAR_DATA;
 
 // The rider mounts: both links are set, it leaves its furniture and loses
-// the hide, sneak and fly affects it has.
+// the hide, sneak and fly affects it has. Refused (logged) when either is
+// linked to somebody else.
 void link_rider(CHAR_DATA* rider, CHAR_DATA* mount);
 // Breaks the link of a rider or a mount; with strip the former rider gets
 // back the hide, sneak and fly its race or equipment grant.

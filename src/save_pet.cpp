@@ -8,6 +8,7 @@
 #include "flags.h"
 #include "fread.h"
 #include "lookup.h"
+#include "group.h"
 #include "mem.h"
 #include "save.h"
 #include "service_standins.h"
@@ -347,7 +348,7 @@ int Fread_pet(CHAR_DATA* owner, CHAR_DATA** pet_slot, FILE* fp)
     if (UNDEAD_DATA* undead = pet->undead) {
         group_add_member(owner, pet);
         if (!undead->stays)
-            add_follower(pet, owner);
+            Add_follower(pet, owner);
     } else {
         if (owner->pet && owner->pet != pet) {
             log_bug("fread_pet: pet already exists");

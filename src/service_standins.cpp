@@ -117,11 +117,6 @@ void stop_all_followers(CHAR_DATA* ch)
     ch->master = ch->leader = nullptr;
 }
 void abandon_pet(CHAR_DATA* owner) { dismiss_pet(owner); }
-void add_follower(CHAR_DATA* follower, CHAR_DATA* master)
-{
-    if (follower && !follower->master)
-        follower->master = master;
-}
 void group_add_member(CHAR_DATA* leader, CHAR_DATA* member)
 {
     if (leader && member && member != leader)
@@ -254,3 +249,5 @@ void release_clone_ownership(CHAR_DATA* ch)
         if (area->clone_owner == ch)
             area->clone_owner = nullptr;
 }
+// Stand-ins the position commands call.
+void (*chase_step_answer)(CHAR_DATA*, int) = nullptr;

@@ -110,7 +110,6 @@ void dismiss_pet(CHAR_DATA* owner);
 void dismiss_undead_servants(CHAR_DATA* master);
 void stop_all_followers(CHAR_DATA* ch);
 void abandon_pet(CHAR_DATA* owner);
-void add_follower(CHAR_DATA* follower, CHAR_DATA* master);
 void group_add_member(CHAR_DATA* leader, CHAR_DATA* member);
 bool in_same_group(CHAR_DATA* a, CHAR_DATA* b);
 int clan_relation(CLAN_DATA* a, CLAN_DATA* b);
@@ -557,10 +556,17 @@ extern void (*begin_fighting_answer)(CHAR_DATA* ch, CHAR_DATA* victim);
 // handler swallowed it.
 bool RoomEvent(const char* event, ROOM_INDEX_DATA* room, CHAR_DATA* ch, const char* text);
 extern bool (*room_event_answer)(const char* event, ROOM_INDEX_DATA* room, CHAR_DATA* ch, const char* text);
-// The named event on the object with the character; true when swallowed.
+// Raises the named event (FROMOBJ, USE ...) on the object with the
+// character; true when a handler swallowed it. No handlers until scripts
+// run; tests may answer for them.
 bool ObjEvent(const char* event, OBJ_DATA* obj, CHAR_DATA* ch);
 extern bool (*obj_event_answer)(const char* event, OBJ_DATA* obj, CHAR_DATA* ch);
 // Every clone area the character owns loses its owner.
 void release_clone_ownership(CHAR_DATA* ch);
 // The template area of the dungeon game's clones; null while there is none.
 extern AREA_DATA* dungeon_template_area;
+// Stand-ins the position commands call.
+
+// The chase's step through the exit; until walking exists tests may take it
+// instead of move_direction.
+extern void (*chase_step_answer)(CHAR_DATA* ch, int door);

@@ -4,6 +4,8 @@
 #include "interp.h"
 #include "mem.h"
 #include "mudstate.h"
+#include "service_standins.h"
+#include "strutil.h"
 
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
@@ -144,6 +146,172 @@ TEST_F(InterpCommandsTest, RepeatWithoutConnectionDoesNothing)
     EXPECT_FALSE(do_repeat(ivan, argument));
     ivan->desc = d;
     EXPECT_EQ(cap.take(ivan), "");
+}
+
+// ---------------------------------------------------------------------------
+// chase
+
+// Olga (a player) and a wolf to chase; the step through an exit moves the
+// chaser straight into the room behind it and notes whether the chaser
+// read full room descriptions meanwhile.
+class ChaseTest : public InterpCommandsTest {
+public:
+    ChaseTest()
+    {
+        olga = w.add_player("Olga", "Ольг|а|и|е|у|ой|е", SEX_FEMALE, 10, w.temple);
+        wolf = w.add_mobile(w.wolf_proto, w.glade);
+        ivan->pcdata->config |= CONFIG_DESC;
+        steps.clear();
+        chase_step_answer = [](CHAR_DATA* ch, int door) {
+            steps.push_back(door);
+            full_descriptions = (ch->pcdata->config & CONFIG_DESC) != 0;
+            if (stepping)
+                ch->put_in_room(ch->in_room->exit[door]->to_room, false);
+        };
+        stepping = true;
+    }
+    ~ChaseTest() override { chase_step_answer = nullptr; }
+
+    void chase(const char* text)
+    {
+        strzcpy(d->command, sizeof d->command, (std::string("chase ") + text).c_str());
+        char argument[1024];
+        snprintf(argument, sizeof argument, "%s", text);
+        EXPECT_FALSE(do_chase(ivan, argument));
+    }
+
+    CHAR_DATA* olga = nullptr;
+    CHAR_DATA* wolf = nullptr;
+    static inline std::vector<int> steps;
+    static inline bool full_descriptions = false;
+    static inline bool stepping = true;
+};
+
+TEST_F(ChaseTest, RefusalsAndNobodyFound)
+{
+    const struct {
+        const char* argument;
+        const char* text;
+    } cases[] = {
+        {"", "Формат: chase <жертва> [<команда>]\r\n"},
+        {"step", "Формат: chase <жертва> [<команда>]\r\n"},
+        {"#0", "За кем погнаться?\r\n"},
+        {"petr", "Нет тут таких.\r\n"},
+        {"ivan", "Нет тут таких.\r\n"},
+        {"#1", "Нет тут таких.\r\n"},
+        // Two rooms away only with farsight.
+        {"волчицы", "Нет тут таких.\r\n"},
+    };
+    for (const auto& c : cases) {
+        chase(c.argument);
+        EXPECT_EQ(cap.take(ivan), c.text) << c.argument;
+        EXPECT_FALSE(d->keep_line) << c.argument;
+        EXPECT_EQ(ivan->in_room, w.square) << c.argument;
+    }
+    EXPECT_TRUE(steps.empty());
+
+    ivan->desc = nullptr;
+    chase("olga");
+    ivan->desc = d;
+    EXPECT_EQ(cap.take(ivan), "");
+}
+
+TEST_F(ChaseTest, CaughtUpRunsTheCommandOnce)
+{
+    olga->put_in_room(w.square, false);
+    chase("olga");
+    EXPECT_EQ(cap.take(ivan), "Ты догнал свою жертву!\r\n");
+    EXPECT_FALSE(d->keep_line);
+
+    chase("Ольги socials zzz");
+    EXPECT_EQ(cap.take(ivan), "Ты догнал свою жертву!\r\n"
+                              "Поиск социальных команд, содержащих заданную строку:\r\n"
+                              "Ни одной команды не найдено.\r\n");
+    EXPECT_FALSE(d->keep_line);
+    EXPECT_TRUE(steps.empty());
+}
+
+TEST_F(ChaseTest, CaughtUpWithARunningPlayerKeepsChasing)
+{
+    olga->put_in_room(w.square, false);
+    DESCRIPTOR_DATA* od = cap.attach(olga);
+    char walk[] = "nnn";
+    od->walk_text = od->walk_point = walk;
+    chase("olga");
+    EXPECT_EQ(cap.take(ivan), "Ты догнал свою жертву!\r\n");
+    EXPECT_TRUE(d->keep_line);
+
+    d->keep_line = false;
+    chase("step olga");
+    EXPECT_FALSE(d->keep_line) << "one step only";
+    od->walk_text = od->walk_point = nullptr;
+}
+
+TEST_F(ChaseTest, AStepTowardTheQuarryGoesOn)
+{
+    ivan->wait = 2;
+    chase("Ольги look");
+    EXPECT_EQ(cap.take(ivan), "Увидев Ольгу на севере, ты бросаешься в погоню!\r\n");
+    EXPECT_EQ(steps, std::vector<int>{0});
+    EXPECT_FALSE(full_descriptions);
+    EXPECT_TRUE(ivan->pcdata->config & CONFIG_DESC) << "back after the step";
+    EXPECT_EQ(ivan->in_room, w.temple);
+    EXPECT_TRUE(d->keep_line);
+    EXPECT_EQ(std::string(d->command), "chase #" + std::to_string(olga->id) + " look");
+    EXPECT_EQ(ivan->wait, 3);
+}
+
+TEST_F(ChaseTest, TheChaseEnds)
+{
+    const struct {
+        const char* name;
+        const char* argument;
+        bool moves;
+        bool keep_line;
+        std::string command; // the line afterwards
+    } cases[] = {
+        {"one step", "step olga", true, false, "chase step olga"},
+        {"step failed", "olga", false, false, "chase olga"},
+        {"by id the line stays", nullptr, true, true, "chase #id"},
+    };
+    for (const auto& c : cases) {
+        ivan->put_in_room(w.square, false);
+        ivan->wait = 0;
+        d->keep_line = false;
+        stepping = c.moves;
+        const std::string by_id = "#" + std::to_string(olga->id);
+        chase(c.argument ? c.argument : by_id.c_str());
+        EXPECT_EQ(cap.take(ivan), "Увидев Ольгу на севере, ты бросаешься в погоню!\r\n") << c.name;
+        EXPECT_EQ(d->keep_line, c.keep_line) << c.name;
+        EXPECT_EQ(std::string(d->command), c.argument ? c.command : "chase " + by_id) << c.name;
+    }
+}
+
+TEST_F(ChaseTest, FarsightSeesTwoRoomsButNotThroughClosedDoors)
+{
+    ivan->affected_by |= AFF_FARSIGHT;
+    chase("волчицы");
+    EXPECT_EQ(cap.take(ivan), "Увидев волчицу в 2 шагах на восток, ты бросаешься в погоню!\r\n");
+    EXPECT_EQ(steps, std::vector<int>{1});
+    // A mobile has no id to chase by: its chase goes on by the name.
+    EXPECT_EQ(std::string(d->command), "chase волчицы");
+    EXPECT_TRUE(d->keep_line);
+
+    ivan->put_in_room(w.square, false);
+    w.add_exit(w.square, 0, w.temple, EX_ISDOOR | EX_CLOSED, "дверь");
+    chase("olga");
+    EXPECT_EQ(cap.take(ivan), "Нет тут таких.\r\n");
+}
+
+TEST_F(ChaseTest, NoChaseInsideAChaseOrARepeat)
+{
+    olga->put_in_room(w.square, false);
+    EXPECT_TRUE(run("chase olga chase olga"));
+    EXPECT_EQ(cap.take(ivan), "Ты догнал свою жертву!\r\nchase внутри chase.\r\n");
+
+    EXPECT_TRUE(run("repeat chase olga"));
+    EXPECT_EQ(cap.take(ivan), "chase внутри repeat.\r\n");
+    EXPECT_FALSE(d->keep_line) << "the repeat ended too";
 }
 
 // ---------------------------------------------------------------------------

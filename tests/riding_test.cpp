@@ -8,11 +8,13 @@
 #include "service_standins.h"
 #include "skills.h"
 
+#include "support/log_capture.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <ostream>
 
 #include <string>
@@ -202,4 +204,68 @@ TEST_F(RidingTest, CurseOfTheRiderOrOfTheMountHeRides)
             unlink_rider(w.ivan, false);
     }
     EXPECT_FALSE(char_or_mount_cursed(nullptr));
+}
+
+namespace {
+
+// Whoever is linked, each half points back at its partner and nobody rides
+// and is ridden at once.
+void expect_pairs(std::initializer_list<CHAR_DATA*> chars)
+{
+    for (CHAR_DATA* ch : chars) {
+        SCOPED_TRACE(ch->name);
+        if (ch->mount) {
+            EXPECT_EQ(ch->mount->rider, ch);
+        }
+        if (ch->rider) {
+            EXPECT_EQ(ch->rider->mount, ch);
+        }
+        EXPECT_FALSE(ch->mount && ch->rider);
+    }
+}
+
+} // namespace
+
+TEST_F(RidingTest, LinkingOneAlreadyLinkedIsRefusedAndKeepsThePairs)
+{
+    CHAR_DATA* pony = w.add_mobile(w.horse_proto, w.square);
+    link_rider(w.ivan, horse);
+    const struct {
+        const char* name;
+        CHAR_DATA* rider;
+        CHAR_DATA* mount;
+    } cases[] = {
+        {"rider already rides", w.ivan, pony},
+        {"mount already ridden", w.maria, horse},
+        {"rider is ridden", horse, pony},
+        {"mount rides", pony, w.ivan},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        link_rider(c.rider, c.mount);
+        EXPECT_NE(log.text().find("link_rider: "), std::string::npos);
+        EXPECT_EQ(w.ivan->mount, horse);
+        EXPECT_EQ(horse->rider, w.ivan);
+        EXPECT_EQ(pony->rider, nullptr);
+        EXPECT_EQ(pony->mount, nullptr);
+        EXPECT_EQ(w.maria->mount, nullptr);
+        expect_pairs({w.ivan, w.maria, horse, pony});
+    }
+
+    // Linking the same pair again changes nothing and logs nothing.
+    LogCapture log;
+    link_rider(w.ivan, horse);
+    EXPECT_EQ(log.text(), "");
+    expect_pairs({w.ivan, horse});
+
+    // Parted, each may be linked anew.
+    unlink_rider(horse, false);
+    link_rider(w.maria, horse);
+    link_rider(w.ivan, pony);
+    EXPECT_EQ(w.maria->mount, horse);
+    EXPECT_EQ(w.ivan->mount, pony);
+    expect_pairs({w.ivan, w.maria, horse, pony});
+    unlink_rider(w.maria, false);
+    unlink_rider(pony, false);
 }
