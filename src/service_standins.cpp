@@ -251,3 +251,27 @@ void release_clone_ownership(CHAR_DATA* ch)
 }
 // Stand-ins the position commands call.
 void (*chase_step_answer)(CHAR_DATA*, int) = nullptr;
+// Stand-ins a step through an exit calls.
+
+bool (*event_exit_answer)(CHAR_DATA*, const char*) = nullptr;
+bool EventExit(CHAR_DATA* ch, const char* way)
+{
+    return event_exit_answer && event_exit_answer(ch, way);
+}
+
+void (*event_greet_answer)(CHAR_DATA*, const char*) = nullptr;
+void EventGreet(CHAR_DATA* ch, const char* way)
+{
+    if (event_greet_answer)
+        event_greet_answer(ch, way);
+}
+
+void games_on_move(CHAR_DATA*) {}
+
+bool (*spring_room_traps_answer)(CHAR_DATA*, bool) = nullptr;
+bool spring_room_traps(CHAR_DATA* ch, bool only_hidden)
+{
+    return spring_room_traps_answer && spring_room_traps_answer(ch, only_hidden);
+}
+
+void clear_track_hunt_marks(ROOM_INDEX_DATA*) {}

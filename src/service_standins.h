@@ -469,8 +469,6 @@ bool is_in_game(CHAR_DATA* ch);
 const char* can_get_obj(CHAR_DATA* ch, OBJ_DATA* obj, OBJ_DATA* container, bool first_person);
 // The get command's core: the character takes the object.
 void take_obj(CHAR_DATA* ch, OBJ_DATA* obj, OBJ_DATA* container);
-// One step through the exit in the direction, with every rule of movement.
-void move_direction(CHAR_DATA* ch, int door);
 // Whether a dream of the player runs, and its next step.
 bool dream_in_progress(CHAR_DATA* ch);
 void dream_advance(CHAR_DATA* ch);
@@ -570,3 +568,22 @@ extern AREA_DATA* dungeon_template_area;
 // The chase's step through the exit; until walking exists tests may take it
 // instead of move_direction.
 extern void (*chase_step_answer)(CHAR_DATA* ch, int door);
+// Stand-ins a step through an exit calls.
+
+// Raises EXIT for ch leaving its room by the way (a direction name or a
+// means): on the characters of the room, then on the room; true when a
+// handler refuses the exit. Until scripts run tests may answer for it.
+bool EventExit(CHAR_DATA* ch, const char* way);
+extern bool (*event_exit_answer)(CHAR_DATA* ch, const char* way);
+// Raises GREET on the characters of the room ch arrived in by the way.
+void EventGreet(CHAR_DATA* ch, const char* way);
+extern void (*event_greet_answer)(CHAR_DATA* ch, const char* way);
+// Each running game sees the step of ch.
+void games_on_move(CHAR_DATA* ch);
+// The traps of ch's room act on it (only the hidden ones when asked); true
+// when ch died. Until traps exist tests may answer for them.
+bool spring_room_traps(CHAR_DATA* ch, bool only_hidden);
+extern bool (*spring_room_traps_answer)(CHAR_DATA* ch, bool only_hidden);
+// A player's arrival wipes the marks that an undead servant's hunt left on
+// the tracks of the room.
+void clear_track_hunt_marks(ROOM_INDEX_DATA* room);

@@ -26,7 +26,6 @@ bool is_in_game(CHAR_DATA*) { return false; }
 const char* can_get_obj(CHAR_DATA*, OBJ_DATA*, OBJ_DATA*, bool) { return ""; }
 void take_obj(CHAR_DATA*, OBJ_DATA*, OBJ_DATA*) {}
 void OBJ_DATA::wear_on_carrier(bool) {}
-void move_direction(CHAR_DATA*, int) {}
 
 bool dream_in_progress(CHAR_DATA*) { return false; }
 void dream_advance(CHAR_DATA*) {}

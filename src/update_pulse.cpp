@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "act.h"
+#include "act_move.h"
 #include "comm.h"
 #include "db.h"
 #include "grammar.h"
