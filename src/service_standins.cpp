@@ -243,12 +243,6 @@ bool ObjEvent(const char* event, OBJ_DATA* obj, CHAR_DATA* ch)
     return obj_event_answer && obj_event_answer(event, obj, ch);
 }
 AREA_DATA* dungeon_template_area = nullptr;
-void release_clone_ownership(CHAR_DATA* ch)
-{
-    for (AREA_DATA* area = area_first; area; area = area->next)
-        if (area->clone_owner == ch)
-            area->clone_owner = nullptr;
-}
 // Stand-ins the position commands call.
 void (*chase_step_answer)(CHAR_DATA*, int) = nullptr;
 // Stand-ins a step through an exit calls.

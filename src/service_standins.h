@@ -559,8 +559,6 @@ extern bool (*room_event_answer)(const char* event, ROOM_INDEX_DATA* room, CHAR_
 // run; tests may answer for them.
 bool ObjEvent(const char* event, OBJ_DATA* obj, CHAR_DATA* ch);
 extern bool (*obj_event_answer)(const char* event, OBJ_DATA* obj, CHAR_DATA* ch);
-// Every clone area the character owns loses its owner.
-void release_clone_ownership(CHAR_DATA* ch);
 // The template area of the dungeon game's clones; null while there is none.
 extern AREA_DATA* dungeon_template_area;
 // Stand-ins the position commands call.
