@@ -249,8 +249,6 @@ void release_clone_ownership(CHAR_DATA* ch)
         if (area->clone_owner == ch)
             area->clone_owner = nullptr;
 }
-// Stand-ins the position commands call.
-void (*chase_step_answer)(CHAR_DATA*, int) = nullptr;
 // Stand-ins a step through an exit calls.
 
 bool (*event_exit_answer)(CHAR_DATA*, const char*) = nullptr;
