@@ -243,8 +243,6 @@ bool ObjEvent(const char* event, OBJ_DATA* obj, CHAR_DATA* ch)
     return obj_event_answer && obj_event_answer(event, obj, ch);
 }
 AREA_DATA* dungeon_template_area = nullptr;
-// Stand-ins the position commands call.
-void (*chase_step_answer)(CHAR_DATA*, int) = nullptr;
 // Stand-ins a step through an exit calls.
 
 bool (*event_exit_answer)(CHAR_DATA*, const char*) = nullptr;

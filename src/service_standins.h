@@ -561,11 +561,6 @@ bool ObjEvent(const char* event, OBJ_DATA* obj, CHAR_DATA* ch);
 extern bool (*obj_event_answer)(const char* event, OBJ_DATA* obj, CHAR_DATA* ch);
 // The template area of the dungeon game's clones; null while there is none.
 extern AREA_DATA* dungeon_template_area;
-// Stand-ins the position commands call.
-
-// The chase's step through the exit; until walking exists tests may take it
-// instead of move_direction.
-extern void (*chase_step_answer)(CHAR_DATA* ch, int door);
 // Stand-ins a step through an exit calls.
 
 // Raises EXIT for ch leaving its room by the way (a direction name or a
