@@ -70,16 +70,6 @@ int current_direction = -1;
 
 namespace {
 
-constexpr int64_t ACT_RIDING = 0x8000000000000;
-constexpr int64_t FORM_FISH = 0x8000000;
-constexpr int64_t FORM_PLANT = 0x20000000;
-constexpr uint64_t AFF_SWIM = 0x8000000;
-constexpr uint64_t AFF_HOLD = 0x40000000000;
-constexpr uint64_t AFF_AGRIMONY = 0x10000000000000;
-constexpr int64_t AREA_LEVEL_STRICT = 0x4000000000;
-constexpr int ITEM_BOAT = 22;
-constexpr int SIZE_SMALL = 1;
-
 // Movement points a step costs, by sector: half the sum of both rooms.
 constexpr int sector_loss[] = {1, 2, 2, 3, 4, 6, 4, 1, 6, 10, 6};
 
@@ -99,12 +89,6 @@ void drop_skill_affects(CHAR_DATA* ch, int skill)
 {
     if (skill > 0 && ch->is_affected(skill))
         ch->remove_affect_type(skill);
-}
-
-// The player who owns the pet, else null.
-CHAR_DATA* pet_owner(CHAR_DATA* ch)
-{
-    return ch->is_npc() && ch->master && ch->master->pet == ch ? ch->master : nullptr;
 }
 
 bool is_clone(const AREA_DATA* area)

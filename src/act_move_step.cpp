@@ -23,9 +23,6 @@
 
 namespace {
 
-// Where a leaver goes, as the room it leaves reads it.
-const char* const departure_phrases[MAX_DIRECTIONS] = {"на север", "на восток", "на юг", "на запад", "вверх", "вниз"};
-
 constexpr int TRUST_THROUGH_DOORS = 103;
 // The tiredness affect counts steps; the third one hurts.
 constexpr int TIRED_STEPS = 3;
@@ -34,17 +31,6 @@ constexpr size_t RUN_PATH_SIZE = 1024;
 bool valid_door(int door)
 {
     return door >= 0 && door < MAX_DIRECTIONS;
-}
-
-bool is_gone(CHAR_DATA* ch)
-{
-    return !ch->valid || ch->position == POS_DEAD;
-}
-
-// The player who owns the pet; null for anyone else.
-CHAR_DATA* pet_owner(CHAR_DATA* ch)
-{
-    return ch->is_npc() && ch->master && ch->master->pet == ch ? ch->master : nullptr;
 }
 
 bool passes_door(CHAR_DATA* ch, EXIT_DATA* exit)
@@ -104,7 +90,7 @@ bool sneaks_unseen(CHAR_DATA* mover, CHAR_DATA* starter)
 void show_departure(CHAR_DATA* mover, ROOM_INDEX_DATA* from, int door)
 {
     SeenIn seen(mover, from);
-    const char* phrase = departure_phrases[door];
+    const char* phrase = direction_departures[door];
     if (mover->affected_by & AFF_FLYING) {
         act(mover, nullptr, phrase, TO_OTHERS, POS_RESTING, "$n улета$gет|ет|ет|ют| $T.");
     } else if (is_water(from)) {
@@ -175,7 +161,7 @@ void lead_followers(CHAR_DATA* mover, ROOM_INDEX_DATA* from, int door, int trap_
             continue;
         act(follower, nullptr, mover, TO_CHAR | TO_SELF, POS_RESTING, "Ты следуешь за $Gним|ним|ней|ними|.");
         Do_move(follower, door, trap_filter, nullptr);
-        if (is_gone(mover))
+        if (is_dead_or_invalid(mover))
             return;
     }
 }
@@ -249,15 +235,15 @@ void Do_move(CHAR_DATA* ch, int door, int trap_filter, CHAR_DATA* told)
     if (mover->mount && mover->mount->in_room == mover->in_room)
         run_with_copy(mover->mount, do_look, "auto auto");
 
-    if (!is_gone(ch))
+    if (!is_dead_or_invalid(ch))
         count_tired_step(ch);
     games_on_move(mover);
-    if (spring_room_traps(mover, trap_filter != 0) || is_gone(mover))
+    if (spring_room_traps(mover, trap_filter != 0) || is_dead_or_invalid(mover))
         return;
     if (mover->in_room == from)
         return;
     lead_followers(mover, from, door, trap_filter);
-    if (!is_gone(mover))
+    if (!is_dead_or_invalid(mover))
         EventGreet(mover, direction_names[door]);
 }
 

@@ -860,3 +860,8 @@ bool is_dead_or_invalid(const CHAR_DATA* ch)
 {
     return !ch || !ch->valid || ch->position == POS_DEAD;
 }
+
+CHAR_DATA* pet_owner(CHAR_DATA* ch)
+{
+    return ch->is_npc() && ch->master && ch->master->pet == ch ? ch->master : nullptr;
+}

@@ -54,3 +54,6 @@ bool charm_holds(CHAR_DATA* ch, bool leaving, bool tell);
 // Whether the record is no longer live or the character is dead: what a
 // script handler may have done to it.
 bool is_dead_or_invalid(const CHAR_DATA* ch);
+
+// The player who owns the pet; null for anyone else.
+CHAR_DATA* pet_owner(CHAR_DATA* ch);

@@ -230,10 +230,7 @@ bool do_chase(CHAR_DATA* ch, char* argument)
     const unsigned quarry_id = quarry->id;
     {
         ShortDescriptions brief(ch);
-        if (chase_step_answer)
-            chase_step_answer(ch, direction);
-        else
-            move_direction(ch, direction);
+        move_direction(ch, direction);
     }
     if (!ch->valid || ch->in_room == start || !ch->desc || one_step)
         return false;

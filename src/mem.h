@@ -81,6 +81,7 @@ constexpr int64_t PLR_LOADED = 0x40000;          // loaded from its file for a c
 constexpr int64_t PLR_REMORT = 0x10000000;       // choosing the class of its next life
 constexpr int64_t PLR_PERMIT = 0x100000;       // enters from a site banned with "permit"
 constexpr int64_t ACT_WIZARD = 0x2000000000;     // the wizard class
+constexpr int64_t ACT_RIDING = 0x8000000000000;  // may be ridden
 
 // Character flags.
 constexpr int64_t CHR_SUPERCLASS = 0x8;
@@ -134,6 +135,9 @@ constexpr uint64_t AFF_MIRROR = 0x800000000;
 constexpr uint64_t AFF_PARALYSIS = 0x100000000;
 constexpr uint64_t AFF_FORESTER_EYE = 0x100000000000000;
 constexpr uint64_t AFF_TIREDNESS = 0x20000000000000;
+constexpr uint64_t AFF_AGRIMONY = 0x10000000000000;
+constexpr uint64_t AFF_SWIM = 0x8000000;
+constexpr uint64_t AFF_HOLD = 0x40000000000;
 constexpr uint64_t AFF_AFFECTS_CHECKING = 0x8000000000; // some affect is timed
 constexpr uint64_t AFF_WANT_STAND = 0x20000000000;      // a position cap holds it down
 
@@ -197,6 +201,8 @@ constexpr int64_t FORM_SENTIENT = 0x80;
 constexpr int64_t FORM_UNDEAD = 0x100;
 constexpr int64_t FORM_CONSTRUCT = 0x200;
 constexpr int64_t FORM_MIST = 0x400;
+constexpr int64_t FORM_FISH = 0x8000000;
+constexpr int64_t FORM_PLANT = 0x20000000;
 
 // Race flags.
 constexpr int64_t RACE_REMORT_ONLY = 0x1; // only for characters being reborn
@@ -247,6 +253,7 @@ constexpr int64_t AREA_MULTIFILE = 0x1000; // stored as a folder of files
 constexpr int64_t AREA_LAW = 0x8000000000;
 constexpr int64_t AREA_BINDS_OBJECTS = 0x400000000; // objects marked stay_area stay here
 constexpr int64_t AREA_INSTANCE = 0x800000000; // a clone made for one game
+constexpr int64_t AREA_LEVEL_STRICT = 0x4000000000; // only its level range may enter
 
 // Sectors.
 enum Sector {
@@ -345,6 +352,7 @@ constexpr int ITEM_MONEY = 20;
 constexpr int ITEM_CORPSE_NPC = 23;
 constexpr int ITEM_CORPSE_PC = 24;
 constexpr int ITEM_FOUNTAIN = 25;
+constexpr int ITEM_BOAT = 22;
 constexpr int ITEM_PILL = 26;
 constexpr int ITEM_PORTAL = 29;
 constexpr int ITEM_JEWELRY = 33;

@@ -190,6 +190,13 @@ void forget_departing_char(CHAR_DATA* ch)
     release_clone_ownership(ch);
 }
 
+void release_clone_ownership(CHAR_DATA* ch)
+{
+    for (AREA_DATA* area = area_first; area; area = area->next)
+        if (area->clone_owner == ch)
+            area->clone_owner = nullptr;
+}
+
 void remove_char_from_world(CHAR_DATA* ch)
 {
     if (!ch || !ch->valid)

@@ -13,3 +13,5 @@ void remove_char_from_world(CHAR_DATA* ch);
 // world: replies, hunting, guards, and (logged, since the follower code
 // should have ended them) masters and leaders.
 void forget_departing_char(CHAR_DATA* ch);
+// Every clone area the character owns loses its owner.
+void release_clone_ownership(CHAR_DATA* ch);

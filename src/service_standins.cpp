@@ -243,14 +243,6 @@ bool ObjEvent(const char* event, OBJ_DATA* obj, CHAR_DATA* ch)
     return obj_event_answer && obj_event_answer(event, obj, ch);
 }
 AREA_DATA* dungeon_template_area = nullptr;
-void release_clone_ownership(CHAR_DATA* ch)
-{
-    for (AREA_DATA* area = area_first; area; area = area->next)
-        if (area->clone_owner == ch)
-            area->clone_owner = nullptr;
-}
-
-// ---------------------------------------------------------------------------
 // Stand-ins a step through an exit calls.
 
 bool (*event_exit_answer)(CHAR_DATA*, const char*) = nullptr;
@@ -275,8 +267,3 @@ bool spring_room_traps(CHAR_DATA* ch, bool only_hidden)
 }
 
 void clear_track_hunt_marks(ROOM_INDEX_DATA*) {}
-
-// ---------------------------------------------------------------------------
-// Stand-ins the position commands call (ObjEvent is with the movement rules' above).
-
-void (*chase_step_answer)(CHAR_DATA*, int) = nullptr;

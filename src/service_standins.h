@@ -554,15 +554,13 @@ extern void (*begin_fighting_answer)(CHAR_DATA* ch, CHAR_DATA* victim);
 // handler swallowed it.
 bool RoomEvent(const char* event, ROOM_INDEX_DATA* room, CHAR_DATA* ch, const char* text);
 extern bool (*room_event_answer)(const char* event, ROOM_INDEX_DATA* room, CHAR_DATA* ch, const char* text);
-// The named event on the object with the character; true when swallowed.
+// Raises the named event (FROMOBJ, USE ...) on the object with the
+// character; true when a handler swallowed it. No handlers until scripts
+// run; tests may answer for them.
 bool ObjEvent(const char* event, OBJ_DATA* obj, CHAR_DATA* ch);
 extern bool (*obj_event_answer)(const char* event, OBJ_DATA* obj, CHAR_DATA* ch);
-// Every clone area the character owns loses its owner.
-void release_clone_ownership(CHAR_DATA* ch);
 // The template area of the dungeon game's clones; null while there is none.
 extern AREA_DATA* dungeon_template_area;
-
-// ---------------------------------------------------------------------------
 // Stand-ins a step through an exit calls.
 
 // Raises EXIT for ch leaving its room by the way (a direction name or a
@@ -582,15 +580,3 @@ extern bool (*spring_room_traps_answer)(CHAR_DATA* ch, bool only_hidden);
 // A player's arrival wipes the marks that an undead servant's hunt left on
 // the tracks of the room.
 void clear_track_hunt_marks(ROOM_INDEX_DATA* room);
-
-// ---------------------------------------------------------------------------
-// Stand-ins the position commands call.
-
-// Raises the named event (FROMOBJ, USE ...) on the object with the
-// character; true when a handler swallowed it. No handlers until scripts
-// run; tests may answer for them.
-bool ObjEvent(const char* event, OBJ_DATA* obj, CHAR_DATA* ch);
-extern bool (*obj_event_answer)(const char* event, OBJ_DATA* obj, CHAR_DATA* ch);
-// The chase's step through the exit; until walking exists tests may take it
-// instead of move_direction.
-extern void (*chase_step_answer)(CHAR_DATA* ch, int door);

@@ -30,9 +30,6 @@ constexpr int64_t OBJ_STAYS = 0x8004;
 constexpr int64_t OBJ_SWIMS = 0x40000000;
 constexpr int64_t CHR_FELL = 0x20000;
 constexpr int64_t COMM_HELD_UP = 0x200000;
-constexpr int64_t AFF_SWIM = 0x8000000;
-constexpr int64_t ACT_RIDING = 0x8000000000000;
-constexpr int ITEM_BOAT = 22;
 constexpr int MATERIAL_SHATTERS = MATERIAL_WOOD | MATERIAL_VULN_BASH;
 
 // The marks set during one update, cleared at its end.

@@ -1,10 +1,10 @@
+#include "act_move.h"
 #include "command_table.h"
 #include "comm.h"
 #include "handlers.h"
 #include "interp.h"
 #include "mem.h"
 #include "mudstate.h"
-#include "service_standins.h"
 #include "strutil.h"
 
 #include "support/output_capture.h"
@@ -151,26 +151,19 @@ TEST_F(InterpCommandsTest, RepeatWithoutConnectionDoesNothing)
 // ---------------------------------------------------------------------------
 // chase
 
-// Olga (a player) and a wolf to chase; the step through an exit moves the
-// chaser straight into the room behind it and notes whether the chaser
-// read full room descriptions meanwhile.
+// Olga (a player) in the temple north of the square and a wolf two rooms
+// east; Ivan reads full room descriptions on arrival, so the look of a step
+// shows whether they were switched off for it.
 class ChaseTest : public InterpCommandsTest {
 public:
     ChaseTest()
     {
         olga = w.add_player("Olga", "Ольг|а|и|е|у|ой|е", SEX_FEMALE, 10, w.temple);
         wolf = w.add_mobile(w.wolf_proto, w.glade);
+        w.temple->description = temple_text;
+        w.square->description = square_text;
         ivan->pcdata->config |= CONFIG_DESC;
-        steps.clear();
-        chase_step_answer = [](CHAR_DATA* ch, int door) {
-            steps.push_back(door);
-            full_descriptions = (ch->pcdata->config & CONFIG_DESC) != 0;
-            if (stepping)
-                ch->put_in_room(ch->in_room->exit[door]->to_room, false);
-        };
-        stepping = true;
     }
-    ~ChaseTest() override { chase_step_answer = nullptr; }
 
     void chase(const char* text)
     {
@@ -180,11 +173,13 @@ public:
         EXPECT_FALSE(do_chase(ivan, argument));
     }
 
+    static bool has(const std::string& out, const char* text) { return out.find(text) != std::string::npos; }
+
+    static constexpr const char* temple_text = "Высокие своды храма теряются во мраке.\r\n";
+    static constexpr const char* square_text = "Площадь вымощена серым камнем.\r\n";
+    static constexpr const char* to_olga = "Увидев Ольгу на севере, ты бросаешься в погоню!\r\n";
     CHAR_DATA* olga = nullptr;
     CHAR_DATA* wolf = nullptr;
-    static inline std::vector<int> steps;
-    static inline bool full_descriptions = false;
-    static inline bool stepping = true;
 };
 
 TEST_F(ChaseTest, RefusalsAndNobodyFound)
@@ -207,13 +202,14 @@ TEST_F(ChaseTest, RefusalsAndNobodyFound)
         EXPECT_EQ(cap.take(ivan), c.text) << c.argument;
         EXPECT_FALSE(d->keep_line) << c.argument;
         EXPECT_EQ(ivan->in_room, w.square) << c.argument;
+        EXPECT_EQ(ivan->wait, 0) << c.argument;
     }
-    EXPECT_TRUE(steps.empty());
 
     ivan->desc = nullptr;
     chase("olga");
     ivan->desc = d;
     EXPECT_EQ(cap.take(ivan), "");
+    EXPECT_EQ(ivan->in_room, w.square);
 }
 
 TEST_F(ChaseTest, CaughtUpRunsTheCommandOnce)
@@ -228,7 +224,7 @@ TEST_F(ChaseTest, CaughtUpRunsTheCommandOnce)
                               "Поиск социальных команд, содержащих заданную строку:\r\n"
                               "Ни одной команды не найдено.\r\n");
     EXPECT_FALSE(d->keep_line);
-    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(ivan->in_room, w.square);
 }
 
 TEST_F(ChaseTest, CaughtUpWithARunningPlayerKeepsChasing)
@@ -249,41 +245,52 @@ TEST_F(ChaseTest, CaughtUpWithARunningPlayerKeepsChasing)
 
 TEST_F(ChaseTest, AStepTowardTheQuarryGoesOn)
 {
-    ivan->wait = 2;
+    ivan->wait = 5;
     chase("Ольги look");
-    EXPECT_EQ(cap.take(ivan), "Увидев Ольгу на севере, ты бросаешься в погоню!\r\n");
-    EXPECT_EQ(steps, std::vector<int>{0});
-    EXPECT_FALSE(full_descriptions);
-    EXPECT_TRUE(ivan->pcdata->config & CONFIG_DESC) << "back after the step";
+    const std::string out = cap.take(ivan);
+    EXPECT_EQ(out.rfind(to_olga, 0), 0U) << out;
+    EXPECT_TRUE(has(out, "Храм")) << "the step looked at the temple: " << out;
+    EXPECT_FALSE(has(out, temple_text)) << "the brief form during the step: " << out;
     EXPECT_EQ(ivan->in_room, w.temple);
     EXPECT_TRUE(d->keep_line);
     EXPECT_EQ(std::string(d->command), "chase #" + std::to_string(olga->id) + " look");
-    EXPECT_EQ(ivan->wait, 3);
+    EXPECT_EQ(ivan->wait, 6) << "one pulse more than the step's own wait";
+
+    // Full descriptions are back for the next step.
+    move_direction(ivan, 2);
+    EXPECT_EQ(ivan->in_room, w.square);
+    EXPECT_TRUE(has(cap.take(ivan), square_text));
 }
 
 TEST_F(ChaseTest, TheChaseEnds)
 {
+    const std::string by_id = "#" + std::to_string(olga->id);
     const struct {
         const char* name;
-        const char* argument;
-        bool moves;
+        std::string argument;
+        int move; // the chaser's movement points
+        const char* after; // what follows the chase line
         bool keep_line;
         std::string command; // the line afterwards
+        int wait;
     } cases[] = {
-        {"one step", "step olga", true, false, "chase step olga"},
-        {"step failed", "olga", false, false, "chase olga"},
-        {"by id the line stays", nullptr, true, true, "chase #id"},
+        {"one step", "step olga", 100, "Храм\r\n", false, "chase step olga", 2},
+        // Too tired to take the step: it fails and the chase with it.
+        {"step failed", "olga", 0, "Тебе нужно отдохнуть.\r\n", false, "chase olga", 0},
+        {"by id the line stays", by_id, 100, "Храм\r\n", true, "chase " + by_id, 3},
     };
     for (const auto& c : cases) {
         ivan->put_in_room(w.square, false);
+        ivan->move = c.move;
         ivan->wait = 0;
         d->keep_line = false;
-        stepping = c.moves;
-        const std::string by_id = "#" + std::to_string(olga->id);
-        chase(c.argument ? c.argument : by_id.c_str());
-        EXPECT_EQ(cap.take(ivan), "Увидев Ольгу на севере, ты бросаешься в погоню!\r\n") << c.name;
+        chase(c.argument.c_str());
+        const std::string out = cap.take(ivan);
+        EXPECT_EQ(out.rfind(std::string(to_olga) + c.after, 0), 0U) << c.name << ": " << out;
+        EXPECT_EQ(ivan->in_room, c.move ? w.temple : w.square) << c.name;
         EXPECT_EQ(d->keep_line, c.keep_line) << c.name;
-        EXPECT_EQ(std::string(d->command), c.argument ? c.command : "chase " + by_id) << c.name;
+        EXPECT_EQ(std::string(d->command), c.command) << c.name;
+        EXPECT_EQ(ivan->wait, c.wait) << c.name;
     }
 }
 
@@ -291,8 +298,8 @@ TEST_F(ChaseTest, FarsightSeesTwoRoomsButNotThroughClosedDoors)
 {
     ivan->affected_by |= AFF_FARSIGHT;
     chase("волчицы");
-    EXPECT_EQ(cap.take(ivan), "Увидев волчицу в 2 шагах на восток, ты бросаешься в погоню!\r\n");
-    EXPECT_EQ(steps, std::vector<int>{1});
+    EXPECT_EQ(cap.take(ivan).rfind("Увидев волчицу в 2 шагах на восток, ты бросаешься в погоню!\r\n", 0), 0U);
+    EXPECT_EQ(ivan->in_room, w.market) << "one step toward her";
     // A mobile has no id to chase by: its chase goes on by the name.
     EXPECT_EQ(std::string(d->command), "chase волчицы");
     EXPECT_TRUE(d->keep_line);
@@ -301,6 +308,7 @@ TEST_F(ChaseTest, FarsightSeesTwoRoomsButNotThroughClosedDoors)
     w.add_exit(w.square, 0, w.temple, EX_ISDOOR | EX_CLOSED, "дверь");
     chase("olga");
     EXPECT_EQ(cap.take(ivan), "Нет тут таких.\r\n");
+    EXPECT_EQ(ivan->in_room, w.square);
 }
 
 TEST_F(ChaseTest, NoChaseInsideAChaseOrARepeat)

@@ -324,7 +324,7 @@ TEST_F(LinkTest, ConvertObjectsTakesLevelsFromTheMobilesThatLoadThem)
     world.add_reset(glade, 'E', 5031, 0, 0, 0);
     world.add_reset(glade, 'O', 5032, 0, 5000, 0);
     world.add_reset(glade, 'P', 5033, 0, 5032, 1);
-    world.add_reset(world.market, 'M', 3000, 1, 3003, 1);
+    world.add_reset(world.market, 'M', 3000, 1, 3005, 1);
     world.add_reset(world.market, 'G', 3030, 0, 0, 0);
 
     Convert_objects();

@@ -299,7 +299,7 @@ TEST(WorldRecords, ExitsKnowTheirRooms)
     EXIT_DATA* exit = w.square->exit[1];
     ASSERT_NE(exit, nullptr);
     EXPECT_EQ(exit->to_room, w.market);
-    EXPECT_EQ(exit->vnum, 3003);
+    EXPECT_EQ(exit->vnum, 3005);
     EXPECT_EQ(exit->from_room, w.square);
 
     exit->retarget(w.glade);

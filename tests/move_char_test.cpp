@@ -259,10 +259,10 @@ const RefusalCase refusal_cases[] = {
          tournament_battlefield_answer = [](CHAR_DATA* ch) { return ch->in_room->area; };
      },
      "Правилами турнира запрещено покидать поле боя.\r\n"},
-    {"ForeignGuild", [](Scene& s) { s.target = s.m.w.market; }, "Тебя не хотят здесь видеть.\r\n"},
+    {"ForeignGuild", [](Scene& s) { s.target = s.m.w.add_room(s.m.w.city, 3003, "Храм клериков"); }, "Тебя не хотят здесь видеть.\r\n"},
     {"ForeignGuildOrdered",
      [](Scene& s) {
-         s.target = s.m.w.market;
+         s.target = s.m.w.add_room(s.m.w.city, 3003, "Храм клериков");
          s.order_by_maria();
      },
      "Твоего Ивана не хотят здесь видеть.\r\n"},

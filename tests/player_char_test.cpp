@@ -255,7 +255,7 @@ TEST_F(PlayerCharTest, RoomRule)
     };
     const Case cases[] = {
         {world.glade, nullptr, nullptr, "Room 5000"},
-        {hall, world.market, nullptr, "Room 3003"},
+        {hall, world.market, nullptr, "Room 3005"},
         {hall, nullptr, nullptr, "Room 90"},
         {copied, nullptr, nullptr, "Room 5001"},
         {nullptr, nullptr, world.thicket, "Room 5001"},

@@ -501,7 +501,7 @@ TEST_F(PlayerFileTest, ThePetsRoomAsWritten)
         const char* line;
     };
     const Case cases[] = {
-        {"where it stands", w.market, nullptr, "Room 3003\n"},
+        {"where it stands", w.market, nullptr, "Room 3005\n"},
         {"room 2 names the remembered room", two, w.glade, "Room 5000\n"},
         {"room 2 without a remembered one", two, nullptr, "Room 2\n"},
         {"a copied area names the original", copied_thicket, nullptr, "Room 5001\n"},

@@ -289,7 +289,7 @@ TEST_F(ResetTest, ShopStockIsForSaleOnlyWhenItCostsSomething)
 {
     world.shopkeeper_proto->max_count = 1;
     world.torch_proto->cost = 10;
-    world.add_reset(world.market, 'M', 3000, 1, 3003, 1);
+    world.add_reset(world.market, 'M', 3000, 1, 3005, 1);
     world.add_reset(world.market, 'S', 3013, 0, 0, 0);
     world.add_reset(world.market, 'S', 5011, 0, 0, 0);
     bone->cost = 0;

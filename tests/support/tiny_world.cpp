@@ -112,7 +112,7 @@ TinyWorld::TinyWorld()
     city = make_area("Midgaard", "Мидгаард||а|у||ом|е", 3000, 3099);
     temple = make_room(city, 3001, "Храм", SECT_INSIDE);
     square = make_room(city, 3002, "Площадь", SECT_CITY);
-    market = make_room(city, 3003, "Рынок", SECT_CITY);
+    market = make_room(city, 3005, "Рынок", SECT_CITY);
     altar = make_room(city, 3054, "Алтарь", SECT_INSIDE);
     connect(square, 0, temple);
     connect(square, 1, market);

@@ -30,11 +30,11 @@ public:
     TinyWorld& operator=(const TinyWorld&) = delete;
 
     // "Midgaard" (3000..3099): the temple 3001 north of the square 3002,
-    // the market 3003 east of the square, the altar 3054 up from the temple.
+    // the market 3005 east of the square, the altar 3054 up from the temple.
     AREA_DATA* city = nullptr;
     ROOM_INDEX_DATA* temple = nullptr; // 3001, inside
     ROOM_INDEX_DATA* square = nullptr; // 3002, city
-    ROOM_INDEX_DATA* market = nullptr; // 3003, city
+    ROOM_INDEX_DATA* market = nullptr; // 3005, city
     ROOM_INDEX_DATA* altar = nullptr;  // 3054, inside
 
     // "Forest" (5000..5099): the glade 5000 east of the market, the
