@@ -27,24 +27,19 @@ namespace {
 // Set while a repeated line runs; a repeat inside it clears it, which also
 // ends the outer repeat.
 bool repeat_running = false;
-
-class RepeatMark {
-public:
-    RepeatMark() { repeat_running = true; }
-    ~RepeatMark() { repeat_running = false; }
-    RepeatMark(const RepeatMark&) = delete;
-    RepeatMark& operator=(const RepeatMark&) = delete;
-};
-
 // Set while the command of a chase that caught up runs.
 bool chase_running = false;
 
-class ChaseMark {
+// Holds one of the marks above set while the command it guards runs.
+class RunningMark {
 public:
-    ChaseMark() { chase_running = true; }
-    ~ChaseMark() { chase_running = false; }
-    ChaseMark(const ChaseMark&) = delete;
-    ChaseMark& operator=(const ChaseMark&) = delete;
+    explicit RunningMark(bool& mark) : mark_(mark) { mark_ = true; }
+    ~RunningMark() { mark_ = false; }
+    RunningMark(const RunningMark&) = delete;
+    RunningMark& operator=(const RunningMark&) = delete;
+
+private:
+    bool& mark_;
 };
 
 // A chaser runs through rooms without reading their full descriptions.
@@ -131,7 +126,7 @@ bool do_repeat(CHAR_DATA* ch, char* argument)
         return false;
     }
 
-    RepeatMark mark;
+    RunningMark mark(repeat_running);
     const bool ran = substitute_alias(d, line);
     // A repeat nested in the line ended this one too.
     if (!ran || !repeat_running || !ch->valid || !ch->desc || ch->timer > REPEAT_IDLE_PULSES || is_afk(ch))
@@ -186,10 +181,8 @@ bool do_chase(CHAR_DATA* ch, char* argument)
         return false;
     }
 
-    auto search = [&](ROOM_INDEX_DATA* room) {
-        return by_id ? find_char_in_other_room(false, ch, room, &target, int(id))
-                     : find_char_in_other_room(true, ch, room, &target, 0);
-    };
+    // By id the target stays empty and only the id matches.
+    auto search = [&](ROOM_INDEX_DATA* room) { return find_char_in_other_room(!by_id, ch, room, &target, int(id)); };
     ROOM_INDEX_DATA* const start = ch->in_room;
     CHAR_DATA* quarry = start ? search(start) : nullptr;
     int direction = -1;
@@ -217,7 +210,7 @@ bool do_chase(CHAR_DATA* ch, char* argument)
     if (direction < 0) {
         act(ch, nullptr, nullptr, TO_CHAR | TO_SELF, POS_RESTING, "Ты догнал$a свою жертву!");
         if (command[0]) {
-            ChaseMark mark;
+            RunningMark mark(chase_running);
             substitute_alias(d, command);
         } else if (!one_step && quarry->is_pc() && quarry->desc && quarry->desc->walk_text) {
             d->keep_line = true;

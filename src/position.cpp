@@ -59,32 +59,23 @@ bool do_stand(CHAR_DATA* ch, char* argument)
         return false;
 
     OBJ_DATA* const seat = nullptr;
-    switch (ch->position) {
-    case POS_STUNNED:
-    case POS_SLEEPING:
-        if (ch->affected_by & AFF_SLEEP) {
-            write_to_char("Ты не можешь проснуться!\r\n", ch);
-            return false;
-        }
-        position_message(ch, seat, FURN_STAND_AT, "встаёшь", "встаёт");
-        ch->on = seat;
-        ch->position = POS_STANDING;
-        run_with_copy(ch, do_look, "auto auto");
+    const bool waking = ch->position == POS_STUNNED || ch->position == POS_SLEEPING;
+    if (waking && (ch->affected_by & AFF_SLEEP)) {
+        write_to_char("Ты не можешь проснуться!\r\n", ch);
         return false;
-    case POS_FIGHTING:
+    }
+    if (ch->position == POS_FIGHTING) {
         write_to_char("Ты уже сражаешься!\r\n", ch);
         return false;
-    case POS_STANDING:
-        if (ch->on == seat) {
-            write_to_char("Ты уже стоишь.\r\n", ch);
-            return false;
-        }
-        break;
-    default:
-        break;
+    }
+    if (ch->position == POS_STANDING && ch->on == seat) {
+        write_to_char("Ты уже стоишь.\r\n", ch);
+        return false;
     }
     position_message(ch, seat, FURN_STAND_AT, "встаёшь", "встаёт");
     ch->on = seat;
     ch->position = POS_STANDING;
+    if (waking)
+        run_with_copy(ch, do_look, "auto auto");
     return false;
 }
