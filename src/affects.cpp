@@ -75,8 +75,6 @@ bool is_disease(int skill)
            (skill == gsn_poison || skill == gsn_plague || skill == gsn_upas || skill == gsn_necro_contagion);
 }
 
-bool wearer_gone(CHAR_DATA* wearer) { return !wearer->valid || wearer->position == POS_DEAD; }
-
 // Replaces a skill's wear-off texts for one removal.
 class WearOffTextsSwap {
 public:
@@ -198,7 +196,7 @@ int32_t pulses(int64_t amount, int per_unit)
 void cast_granted(OBJ_DATA* obj, const AFFECT_LIST& list, CHAR_DATA* wearer, int origin)
 {
     for (unsigned i = 0; i < list.size(); ++i) {
-        if (!obj->valid || wearer_gone(wearer))
+        if (!obj->valid || is_dead_or_invalid(wearer))
             return;
         if (list[i].apply != APPLY_SPELL)
             continue;
@@ -211,7 +209,7 @@ void cast_granted(OBJ_DATA* obj, const AFFECT_LIST& list, CHAR_DATA* wearer, int
 void drop_granted(OBJ_DATA* obj, const AFFECT_LIST& list, CHAR_DATA* wearer, int origin)
 {
     for (unsigned i = 0; i < list.size(); ++i) {
-        if (!obj->valid || wearer_gone(wearer))
+        if (!obj->valid || is_dead_or_invalid(wearer))
             return;
         if (list[i].apply != APPLY_SPELL)
             continue;
@@ -584,7 +582,7 @@ void OBJ_DATA::cast_wear_spells(CHAR_DATA* wearer)
     // A copy: a cast may change the object's list or destroy the object.
     const AFFECT_LIST own = affected;
     cast_granted(this, own, wearer, AFFECT_FROM_EQUIPMENT);
-    if (valid && !wearer_gone(wearer))
+    if (valid && !is_dead_or_invalid(wearer))
         cast_granted(this, rune_affects(this), wearer, AFFECT_FROM_RUNE);
 }
 
@@ -595,7 +593,7 @@ void OBJ_DATA::drop_wear_spells(CHAR_DATA* wearer)
     // A copy: removals recalculate and may change the object's own list.
     const AFFECT_LIST own = affected;
     drop_granted(this, own, wearer, AFFECT_FROM_EQUIPMENT);
-    if (valid && !wearer_gone(wearer))
+    if (valid && !is_dead_or_invalid(wearer))
         drop_granted(this, rune_affects(this), wearer, AFFECT_FROM_RUNE);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "character.h"
 #include "comm.h"
 #include "iterator_stack.h"
 #include "mem.h"
@@ -50,8 +51,6 @@ bool still_expired(const AFFECT_LIST& list, int skill)
             return true;
     return false;
 }
-
-bool wearer_dead(CHAR_DATA* ch) { return !ch->valid || ch->position == POS_DEAD; }
 
 // A worn mana spring pours its power into a wizard; more than the wizard
 // holds darkens the eyes.
@@ -154,7 +153,7 @@ bool AFFECT_LIST::tick(CHAR_DATA* ch, OBJ_DATA* obj)
     if (at < 0)
         return timed;
     mana_spring_step((*this)[unsigned(at)], ch, obj);
-    return timed || wearer_dead(ch);
+    return timed || is_dead_or_invalid(ch);
 }
 
 void CHAR_DATA::affects_tick()
