@@ -28,9 +28,13 @@ constexpr int TRUST_THROUGH_DOORS = 103;
 constexpr int TIRED_STEPS = 3;
 constexpr size_t RUN_PATH_SIZE = 1024;
 
+// A door number out of range is the caller's fault: logged, never told.
 bool valid_door(int door)
 {
-    return door >= 0 && door < MAX_DIRECTIONS;
+    if (door >= 0 && door < MAX_DIRECTIONS)
+        return true;
+    log("Do_move: bad door %d.", door);
+    return false;
 }
 
 bool passes_door(CHAR_DATA* ch, EXIT_DATA* exit)
@@ -192,10 +196,8 @@ void Do_move(CHAR_DATA* ch, int door, int trap_filter, CHAR_DATA* told)
         return;
     if (!told)
         told = ordering_master ? ordering_master : ch;
-    if (!valid_door(door)) {
-        log("Do_move: bad door %d.", door);
+    if (!valid_door(door))
         return;
-    }
     ROOM_INDEX_DATA* from = ch->in_room;
     if (!from || (ch->comm & COMM_SHELL))
         return;
@@ -292,10 +294,8 @@ void move_with_rider(CHAR_DATA* ch, int door)
 
 void clear_the_way(CHAR_DATA* ch, int door)
 {
-    if (!valid_door(door)) {
-        log("Do_move: bad door %d.", door);
+    if (!valid_door(door))
         return;
-    }
     if (!ch || !ch->in_room)
         return;
     EXIT_DATA* exit = ch->in_room->exit[door];

@@ -459,11 +459,10 @@ TEST_F(MoveStepTest, AFollowerKilledDuringTheWalkDoesNotBreakIt)
     maria->master = ivan;
     CHAR_DATA* first = mobile_following(w.wolf_proto, ivan);
     CHAR_DATA* second = mobile_following(w.wolf_proto, ivan);
-    static CHAR_DATA* victim;
-    victim = first;
+    CHAR_DATA* victim = first;
     // The first follower to arrive springs a trap that kills the next one
     // still waiting in the square.
-    seen.trap = [second](CHAR_DATA* ch) {
+    seen.trap = [second, &victim](CHAR_DATA* ch) {
         if (ch == second && victim) {
             remove_char_from_world(victim);
             victim = nullptr;
