@@ -51,20 +51,6 @@ bool is_water(ROOM_INDEX_DATA* room)
     return room->sector == SECT_WATER_SWIM || room->sector == SECT_WATER_NOSWIM;
 }
 
-// The watchers of the room left read the leave line as if the mover still
-// stood there: lighting and sight are those of that room.
-class SeenIn {
-public:
-    SeenIn(CHAR_DATA* ch, ROOM_INDEX_DATA* room) : ch_(ch), saved_(ch->in_room) { ch_->in_room = room; }
-    ~SeenIn() { ch_->in_room = saved_; }
-    SeenIn(const SeenIn&) = delete;
-    SeenIn& operator=(const SeenIn&) = delete;
-
-private:
-    CHAR_DATA* ch_;
-    ROOM_INDEX_DATA* saved_;
-};
-
 // The exit walked through while the step runs.
 class DirectionScope {
 public:
@@ -93,7 +79,8 @@ bool sneaks_unseen(CHAR_DATA* mover, CHAR_DATA* starter)
 
 void show_departure(CHAR_DATA* mover, ROOM_INDEX_DATA* from, int door)
 {
-    SeenIn seen(mover, from);
+    // The watchers there read it by that room's light and sight.
+    ViewFrom seen(mover, from);
     const char* phrase = direction_departures[door];
     if (mover->affected_by & AFF_FLYING) {
         act(mover, nullptr, phrase, TO_OTHERS, POS_RESTING, "$n улета$gет|ет|ет|ют| $T.");

@@ -865,3 +865,13 @@ CHAR_DATA* pet_owner(CHAR_DATA* ch)
 {
     return ch->is_npc() && ch->master && ch->master->pet == ch ? ch->master : nullptr;
 }
+
+ViewFrom::ViewFrom(CHAR_DATA* ch, ROOM_INDEX_DATA* room) : ch_(ch), home_(ch->in_room)
+{
+    ch->in_room = room;
+}
+
+ViewFrom::~ViewFrom()
+{
+    ch_->in_room = home_;
+}

@@ -9,6 +9,7 @@
 
 struct CHAR_DATA;
 struct RACE_DATA;
+struct ROOM_INDEX_DATA;
 
 // The races in the order of the race file; the race reader appends to it.
 extern Vector<RACE_DATA*> race_list;
@@ -57,3 +58,18 @@ bool is_dead_or_invalid(const CHAR_DATA* ch);
 
 // The player who owns the pet; null for anyone else.
 CHAR_DATA* pet_owner(CHAR_DATA* ch);
+
+// While the guard lives the character counts as standing in the room for
+// what it sees and how others see it; no list, count or light changes, and
+// it is back when the guard goes.
+class ViewFrom {
+public:
+    ViewFrom(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
+    ~ViewFrom();
+    ViewFrom(const ViewFrom&) = delete;
+    ViewFrom& operator=(const ViewFrom&) = delete;
+
+private:
+    CHAR_DATA* ch_;
+    ROOM_INDEX_DATA* home_;
+};

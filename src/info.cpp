@@ -288,20 +288,6 @@ void look_at_target(CHAR_DATA* ch, char* text, bool examining, int options)
         write_to_char("Тут этого не видно.\r\n", ch);
 }
 
-// The looker sees the room from inside while it stays where it is: nobody's
-// list, count or light changes, and it is back when the guard goes.
-class ViewFrom {
-public:
-    ViewFrom(CHAR_DATA* ch, ROOM_INDEX_DATA* room) : ch_(ch), home_(ch->in_room) { ch->in_room = room; }
-    ~ViewFrom() { ch_->in_room = home_; }
-    ViewFrom(const ViewFrom&) = delete;
-    ViewFrom& operator=(const ViewFrom&) = delete;
-
-private:
-    CHAR_DATA* ch_;
-    ROOM_INDEX_DATA* home_;
-};
-
 void look_into_portal(CHAR_DATA* ch, OBJ_DATA* portal)
 {
     static const char* const nothing_seen = "Ты вглядываешься во мрак портала и ничего не можешь рассмотреть.\r\n";
