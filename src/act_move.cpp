@@ -278,9 +278,7 @@ ROOM_INDEX_DATA* mobile_rules(CHAR_DATA* ch, ROOM_INDEX_DATA* target, StepCharge
         if (is_labyrinth_clone(from_area) && from_area->clone_owner == ch && !is_clone(to_area))
             release_clone_ownership(ch);
         if (current_direction == -1 && !is_clone(from_area) && is_labyrinth_clone(to_area)) {
-            SpillGuard guard;
-            while (ch->carrying)
-                destroy_object(ch->carrying);
+            destroy_object_list(ch->carrying);
             ch->gold = ch->silver = 0;
         }
         if (current_direction != -1) {
@@ -351,8 +349,8 @@ void entangle(CHAR_DATA* ch)
     act(ch, nullptr, nullptr, TO_ROOM, POS_RESTING, "Древесные корни опутывают $c-tv.");
 }
 
-// Checks 2-10; false ends the move. A mount too big to take indoors
-// without going first is left out (mount becomes null).
+// Checks 2-10; false ends the move. Indoors a mount that does not go first
+// is left out (mount becomes null).
 bool first_checks(CHAR_DATA* ch, ROOM_INDEX_DATA* target, int flags, CHAR_DATA* told, CHAR_DATA*& mount)
 {
     if (!target) {
