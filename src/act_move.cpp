@@ -492,14 +492,13 @@ CHAR_DATA* arrive(CHAR_DATA* ch, ROOM_INDEX_DATA* target, int flags, const StepC
         unlink_rider(ch, true);
     }
     CHAR_DATA* opponent = ch->fighting;
-    ROOM_INDEX_DATA* from = ch->in_room;
     leave_track(ch, current_direction);
     ch->drop_area_bound(target);
     char_to_room(ch, target);
     // Placing ends the old fight; the option takes it up again here.
     if ((flags & MOVE_RESUME_FIGHT) && opponent)
         begin_fighting(ch, opponent);
-    if (ch->is_pc() && labyrinth_area && target->area == labyrinth_area && (!from || from->area != target->area))
+    if (ch->is_pc() && labyrinth_area && target->area == labyrinth_area)
         labyrinth_trial_check(ch);
     if (!(flags & MOVE_KEEP_APART))
         unlink_if_apart(ch);

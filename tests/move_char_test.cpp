@@ -636,6 +636,19 @@ TEST_F(LabyrinthTest, APlayerIsTakenIntoTheCloneAndToldTheLevel)
     EXPECT_EQ(trials, 1);
 }
 
+// The trial's end may lie next to another room of the labyrinth area.
+TEST_F(LabyrinthTest, EveryArrivalInTheLabyrinthAreaChecksTheTrial)
+{
+    static int trials;
+    trials = 0;
+    labyrinth_trial_check_answer = [](CHAR_DATA*) { ++trials; };
+    ROOM_INDEX_DATA* end = m.w.add_room(labyrinth_area, 7003, "Конец испытания");
+    ivan->put_in_room(entrance, true);
+
+    EXPECT_EQ(move_char(ivan, end, MOVE_NO_ESCAPE_TEST, nullptr), ivan);
+    EXPECT_EQ(trials, 1);
+}
+
 TEST_F(LabyrinthTest, APetLedThroughAnExitIntoACloneArrivesAtItsMaster)
 {
     CHAR_DATA* pet = m.w.add_mobile(m.w.wolf_proto, m.w.square);
