@@ -31,14 +31,6 @@
 
 namespace {
 
-constexpr int64_t FORM_FISH = 0x8000000;
-constexpr int64_t FORM_PLANT = 0x20000000;
-constexpr int64_t AREA_LEVEL_STRICT = 0x4000000000;
-constexpr int64_t ACT_RIDING = 0x8000000000000;
-constexpr uint64_t AFF_TIREDNESS = 0x20000000000000;
-constexpr uint64_t AFF_HOLD = 0x40000000000;
-constexpr int ITEM_BOAT = 22;
-
 // Rooms of the city area beside the tiny world's own: one of each sector a
 // rule looks at, and the rooms with the flags that refuse.
 struct MoveWorld {
