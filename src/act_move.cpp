@@ -284,7 +284,7 @@ ROOM_INDEX_DATA* mobile_rules(CHAR_DATA* ch, ROOM_INDEX_DATA* target, StepCharge
         if (current_direction != -1) {
             if (from->room_flags & ROOM_LABYRINTH)
                 return nullptr;
-            if (is_labyrinth_clone(to_area)) {
+            if (is_clone(to_area)) {
                 const bool charmed = affected(ch, AFF_CHARM);
                 if (charmed && pet_owner(ch)) {
                     target = ch->master->in_room;

@@ -655,6 +655,21 @@ TEST_F(LabyrinthTest, APetLedThroughAnExitIntoACloneArrivesAtItsMaster)
     EXPECT_EQ(pet->in_room, copy2);
 }
 
+// Out of a labyrinth clone an exit leads a stranger into no clone at all,
+// whatever area the clone was made from.
+TEST_F(LabyrinthTest, AStrangerWalksOutOfTheLabyrinthIntoNoOtherClone)
+{
+    AREA_DATA* other = m.w.add_area("Dungeon", "Подземель|е|я|ю|е|ем|е", 8100, 8199);
+    other->flags |= AREA_INSTANCE;
+    other->source = m.w.forest;
+    ROOM_INDEX_DATA* cell = m.w.add_room(other, 8100, "Келья");
+    CHAR_DATA* stranger = m.w.add_mobile(m.w.wolf_proto, copy1);
+
+    current_direction = 0;
+    EXPECT_EQ(move_char(stranger, cell, MOVE_STEP, nullptr), nullptr);
+    EXPECT_EQ(stranger->in_room, copy1);
+}
+
 TEST_F(LabyrinthTest, MobilesStayOutOfClonesAndNativesStayIn)
 {
     CHAR_DATA* stranger = m.w.add_mobile(m.w.wolf_proto, m.w.square);
