@@ -278,15 +278,13 @@ ROOM_INDEX_DATA* mobile_rules(CHAR_DATA* ch, ROOM_INDEX_DATA* target, StepCharge
         if (is_labyrinth_clone(from_area) && from_area->clone_owner == ch && !is_clone(to_area))
             release_clone_ownership(ch);
         if (current_direction == -1 && !is_clone(from_area) && is_labyrinth_clone(to_area)) {
-            SpillGuard guard;
-            while (ch->carrying)
-                destroy_object(ch->carrying);
+            destroy_object_list(ch->carrying);
             ch->gold = ch->silver = 0;
         }
         if (current_direction != -1) {
             if (from->room_flags & ROOM_LABYRINTH)
                 return nullptr;
-            if (is_labyrinth_clone(to_area)) {
+            if (is_clone(to_area)) {
                 const bool charmed = affected(ch, AFF_CHARM);
                 if (charmed && pet_owner(ch)) {
                     target = ch->master->in_room;
@@ -351,8 +349,8 @@ void entangle(CHAR_DATA* ch)
     act(ch, nullptr, nullptr, TO_ROOM, POS_RESTING, "Древесные корни опутывают $c-tv.");
 }
 
-// Checks 2-10; false ends the move. A mount too big to take indoors
-// without going first is left out (mount becomes null).
+// Checks 2-10; false ends the move. Indoors a mount that does not go first
+// is left out (mount becomes null).
 bool first_checks(CHAR_DATA* ch, ROOM_INDEX_DATA* target, int flags, CHAR_DATA* told, CHAR_DATA*& mount)
 {
     if (!target) {
@@ -494,14 +492,13 @@ CHAR_DATA* arrive(CHAR_DATA* ch, ROOM_INDEX_DATA* target, int flags, const StepC
         unlink_rider(ch, true);
     }
     CHAR_DATA* opponent = ch->fighting;
-    ROOM_INDEX_DATA* from = ch->in_room;
     leave_track(ch, current_direction);
     ch->drop_area_bound(target);
     char_to_room(ch, target);
     // Placing ends the old fight; the option takes it up again here.
     if ((flags & MOVE_RESUME_FIGHT) && opponent)
         begin_fighting(ch, opponent);
-    if (ch->is_pc() && labyrinth_area && target->area == labyrinth_area && (!from || from->area != target->area))
+    if (ch->is_pc() && labyrinth_area && target->area == labyrinth_area)
         labyrinth_trial_check(ch);
     if (!(flags & MOVE_KEEP_APART))
         unlink_if_apart(ch);

@@ -221,11 +221,7 @@ bool web_hinders_move(CHAR_DATA* ch)
 {
     return web_hinders_move_answer && web_hinders_move_answer(ch);
 }
-bool (*burdock_hinders_move_answer)(CHAR_DATA*) = nullptr;
-bool burdock_hinders_move(CHAR_DATA* ch)
-{
-    return !burdock_hinders_move_answer || burdock_hinders_move_answer(ch);
-}
+bool burdock_hinders_move(CHAR_DATA*) { return true; }
 void (*begin_fighting_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
 void begin_fighting(CHAR_DATA* ch, CHAR_DATA* victim)
 {

@@ -546,7 +546,6 @@ extern bool (*web_hinders_move_answer)(CHAR_DATA* ch);
 // The burdock step of a character under agrimony: false while the burrs
 // hold it (it is told and waits); the move goes on either way.
 bool burdock_hinders_move(CHAR_DATA* ch);
-extern bool (*burdock_hinders_move_answer)(CHAR_DATA* ch);
 // Makes ch fight victim; nothing when it already fights or they are apart.
 void begin_fighting(CHAR_DATA* ch, CHAR_DATA* victim);
 extern void (*begin_fighting_answer)(CHAR_DATA* ch, CHAR_DATA* victim);

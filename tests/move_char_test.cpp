@@ -31,14 +31,6 @@
 
 namespace {
 
-constexpr int64_t FORM_FISH = 0x8000000;
-constexpr int64_t FORM_PLANT = 0x20000000;
-constexpr int64_t AREA_LEVEL_STRICT = 0x4000000000;
-constexpr int64_t ACT_RIDING = 0x8000000000000;
-constexpr uint64_t AFF_TIREDNESS = 0x20000000000000;
-constexpr uint64_t AFF_HOLD = 0x40000000000;
-constexpr int ITEM_BOAT = 22;
-
 // Rooms of the city area beside the tiny world's own: one of each sector a
 // rule looks at, and the rooms with the flags that refuse.
 struct MoveWorld {
@@ -636,6 +628,19 @@ TEST_F(LabyrinthTest, APlayerIsTakenIntoTheCloneAndToldTheLevel)
     EXPECT_EQ(trials, 1);
 }
 
+// The trial's end may lie next to another room of the labyrinth area.
+TEST_F(LabyrinthTest, EveryArrivalInTheLabyrinthAreaChecksTheTrial)
+{
+    static int trials;
+    trials = 0;
+    labyrinth_trial_check_answer = [](CHAR_DATA*) { ++trials; };
+    ROOM_INDEX_DATA* end = m.w.add_room(labyrinth_area, 7003, "Конец испытания");
+    ivan->put_in_room(entrance, true);
+
+    EXPECT_EQ(move_char(ivan, end, MOVE_NO_ESCAPE_TEST, nullptr), ivan);
+    EXPECT_EQ(trials, 1);
+}
+
 TEST_F(LabyrinthTest, APetLedThroughAnExitIntoACloneArrivesAtItsMaster)
 {
     CHAR_DATA* pet = m.w.add_mobile(m.w.wolf_proto, m.w.square);
@@ -648,6 +653,21 @@ TEST_F(LabyrinthTest, APetLedThroughAnExitIntoACloneArrivesAtItsMaster)
     current_direction = 0;
     EXPECT_EQ(move_char(pet, copy1, MOVE_STEP, nullptr), pet);
     EXPECT_EQ(pet->in_room, copy2);
+}
+
+// Out of a labyrinth clone an exit leads a stranger into no clone at all,
+// whatever area the clone was made from.
+TEST_F(LabyrinthTest, AStrangerWalksOutOfTheLabyrinthIntoNoOtherClone)
+{
+    AREA_DATA* other = m.w.add_area("Dungeon", "Подземель|е|я|ю|е|ем|е", 8100, 8199);
+    other->flags |= AREA_INSTANCE;
+    other->source = m.w.forest;
+    ROOM_INDEX_DATA* cell = m.w.add_room(other, 8100, "Келья");
+    CHAR_DATA* stranger = m.w.add_mobile(m.w.wolf_proto, copy1);
+
+    current_direction = 0;
+    EXPECT_EQ(move_char(stranger, cell, MOVE_STEP, nullptr), nullptr);
+    EXPECT_EQ(stranger->in_room, copy1);
 }
 
 TEST_F(LabyrinthTest, MobilesStayOutOfClonesAndNativesStayIn)
