@@ -39,6 +39,11 @@ bool door_keywords_match(const char* word, const char* keywords, char case_lette
 
 } // namespace
 
+bool too_big_for_indoors(const CHAR_DATA* rider, const CHAR_DATA* mount)
+{
+    return rider->size > SIZE_SMALL || rider->size + mount->size > 4;
+}
+
 int lookup_door(CHAR_DATA* ch, const char* word, char case_letter)
 {
     if (!word || !*word)
@@ -146,11 +151,6 @@ void tell_held(CHAR_DATA* told, CHAR_DATA* ch, CHAR_DATA* holder)
     char name[GRAM_TEXT_SIZE];
     holder->seen_name_for(name, told, '1');
     act(told, nullptr, ch, TO_CHAR | TO_SELF, POS_DEAD, "%s не даёт тво$M $C3 удрать!", name);
-}
-
-bool too_big_for_indoors(const CHAR_DATA* rider, const CHAR_DATA* mount)
-{
-    return rider->size > SIZE_SMALL || rider->size + mount->size > 4;
 }
 
 OBJ_DATA* carried_boat(CHAR_DATA* ch)

@@ -39,3 +39,5 @@ int movement_cost(CHAR_DATA* ch, ROOM_INDEX_DATA* from, ROOM_INDEX_DATA* to);
 // A plain placement where no rule may interfere.
 void transfer_char(CHAR_DATA* ch, ROOM_INDEX_DATA* target, bool force);
 bool follows_mover(CHAR_DATA* follower, CHAR_DATA* mover);
+// Whether the rider may not ride its mount into an indoor room.
+bool too_big_for_indoors(const CHAR_DATA* rider, const CHAR_DATA* mount);

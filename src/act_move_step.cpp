@@ -291,7 +291,7 @@ void clear_the_way(CHAR_DATA* ch, int door)
     if ((exit->exit_info & EX_CLOSED) && !passes_door(ch, exit))
         run_with_copy(ch, do_open, direction_names[door]);
     if (exit->to_room && exit->to_room->sector == SECT_INSIDE && ch->mount &&
-        (ch->size > SIZE_SMALL || ch->size + ch->mount->size > 4))
+        too_big_for_indoors(ch, ch->mount))
         run_with_copy(ch, do_dismount, "");
 }
 
