@@ -9,9 +9,6 @@
 //   look_bench [--seconds N] [--clients N]    (defaults 60 and 64)
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,27 +19,7 @@
 
 namespace {
 
-constexpr auto PULSE = std::chrono::milliseconds(250);
 constexpr int ANSWER_TIMEOUT_MS = 5000;
-
-struct Options {
-    int seconds = 60;
-    size_t clients = 64;
-};
-
-bool parse(int argc, char** argv, Options& options)
-{
-    for (int i = 1; i < argc; i++) {
-        const bool has_value = i + 1 < argc;
-        if (!strcmp(argv[i], "--seconds") && has_value)
-            options.seconds = atoi(argv[++i]);
-        else if (!strcmp(argv[i], "--clients") && has_value)
-            options.clients = size_t(atoi(argv[++i]));
-        else
-            return false;
-    }
-    return options.seconds > 0 && options.clients > 0 && options.clients <= 64;
-}
 
 // What one client saw while it looked.
 struct Looks {
@@ -98,11 +75,9 @@ Looks look_every_pulse(TcpDialogue& d, Clock::time_point start, Clock::time_poin
 
 int main(int argc, char** argv)
 {
-    Options options;
-    if (!parse(argc, argv, options)) {
-        fprintf(stderr, "usage: %s [--seconds N] [--clients 1..64]\n", argv[0]);
+    PulseOptions options;
+    if (!parse_pulse_options(argc, argv, options))
         return 2;
-    }
     ServerProcess server;
     const int port = start_listening(server);
     if (!port)
@@ -118,29 +93,12 @@ int main(int argc, char** argv)
         d->drain(50);
     const long resident_before = resident_kilobytes(server.pid());
 
-    const size_t console_before = server.console().size();
-    const double cpu_before = cpu_seconds(server.pid());
-    double busiest = 0;
-    auto sampler = std::make_unique<CpuSampler>(server.pid(), &busiest);
-    const auto start = Clock::now() + PULSE;
-    const auto end = start + std::chrono::seconds(options.seconds);
     std::vector<Looks> looks(players.size());
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < players.size(); i++)
-        // Spread over the pulse, as players' clients would be.
-        threads.emplace_back([&, i] {
-            const auto offset = PULSE * long(i) / long(players.size());
-            looks[i] = look_every_pulse(*players[i], start + offset, end);
-        });
-    for (std::thread& t : threads)
-        t.join();
-    const double wall = seconds_since(start);
-    const double cpu = cpu_seconds(server.pid()) - cpu_before;
-    sampler.reset();
+    const Load load = play_every_pulse(server, players.size(), options.seconds,
+                                       [&](size_t i, Clock::time_point first, Clock::time_point end) {
+                                           looks[i] = look_every_pulse(*players[i], first, end);
+                                       });
     const long resident_after = resident_kilobytes(server.pid());
-    size_t lag_lines = 0;
-    double worst_lag = 0;
-    read_lag_lines(server.console(), console_before, lag_lines, worst_lag);
 
     std::vector<double> first_byte;
     size_t unanswered = 0, late = 0, pages = 0;
@@ -150,25 +108,16 @@ int main(int argc, char** argv)
         late += l.late;
         pages += l.pages;
     }
-    double sum = 0;
-    for (double ms : first_byte)
-        sum += ms;
 
     printf("%zu of %zu clients in the world, each sending \"look\" every pulse for %d s\n", players.size(),
            options.clients, options.seconds);
     printf("  looks answered: %zu; unanswered within %d ms: %zu; sent late: %zu; paged answers: %zu\n",
            first_byte.size(), ANSWER_TIMEOUT_MS, unanswered, late, pages);
-    printf("  server pass cost: mean %.4f of the pulse (%.2f s CPU in %.0f pulses), busiest quarter second %.4f\n",
-           cpu / wall, cpu, wall / PULSE_SECONDS, busiest);
-    printf("  passes over the pulse (the server's \"Lag:\" lines): %zu", lag_lines);
-    if (lag_lines)
-        printf(", the longest %.3f s", worst_lag);
-    printf("\n");
-    printf("  server CPU: %.2f s per minute\n", cpu / wall * 60);
+    print_load(load);
     printf("  server resident memory (VmRSS): %ld kB after the logins, %ld kB after the looks\n", resident_before,
            resident_after);
     printf("  \"look\" sent to first byte back: mean %.2f ms, 95th percentile %.2f ms, max %.2f ms\n",
-           first_byte.empty() ? 0 : sum / double(first_byte.size()), percentile(first_byte, 0.95),
+           mean(first_byte), percentile(first_byte, 0.95),
            percentile(first_byte, 1.0));
 
     quit_all(dialogues);

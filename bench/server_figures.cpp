@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -128,6 +129,66 @@ double percentile(std::vector<double> values, double fraction)
     std::sort(values.begin(), values.end());
     const size_t index = std::min(values.size() - 1, size_t(fraction * double(values.size())));
     return values[index];
+}
+
+double mean(const std::vector<double>& values)
+{
+    double sum = 0;
+    for (double value : values)
+        sum += value;
+    return values.empty() ? 0 : sum / double(values.size());
+}
+
+bool parse_pulse_options(int argc, char** argv, PulseOptions& options)
+{
+    bool valid = true;
+    for (int i = 1; i < argc && valid; i++) {
+        const bool has_value = i + 1 < argc;
+        if (!strcmp(argv[i], "--seconds") && has_value)
+            options.seconds = atoi(argv[++i]);
+        else if (!strcmp(argv[i], "--clients") && has_value)
+            options.clients = size_t(atoi(argv[++i]));
+        else
+            valid = false;
+    }
+    if (valid && options.seconds > 0 && options.clients > 0 && options.clients <= 64)
+        return true;
+    fprintf(stderr, "usage: %s [--seconds N] [--clients 1..64]\n", argv[0]);
+    return false;
+}
+
+Load play_every_pulse(const ServerProcess& server, size_t clients, int seconds,
+                      const std::function<void(size_t, Clock::time_point, Clock::time_point)>& play)
+{
+    Load load;
+    const auto start = Clock::now() + PULSE;
+    const auto end = start + std::chrono::seconds(seconds);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < clients; i++)
+        threads.emplace_back([&, i] { play(i, start + PULSE * long(i) / long(clients), end); });
+    // The CPU time is taken over the wall time it is divided by.
+    std::this_thread::sleep_until(start);
+    const size_t console_before = server.console().size();
+    const double cpu_before = cpu_seconds(server.pid());
+    auto sampler = std::make_unique<CpuSampler>(server.pid(), &load.busiest);
+    for (std::thread& t : threads)
+        t.join();
+    load.wall = seconds_since(start);
+    load.cpu = cpu_seconds(server.pid()) - cpu_before;
+    sampler.reset();
+    read_lag_lines(server.console(), console_before, load.lag_lines, load.worst_lag);
+    return load;
+}
+
+void print_load(const Load& load)
+{
+    printf("  server pass cost: mean %.4f of the pulse (%.2f s CPU in %.0f pulses), busiest quarter second %.4f\n",
+           load.cpu / load.wall, load.cpu, load.wall / PULSE_SECONDS, load.busiest);
+    printf("  passes over the pulse (the server's \"Lag:\" lines): %zu", load.lag_lines);
+    if (load.lag_lines)
+        printf(", the longest %.3f s", load.worst_lag);
+    printf("\n");
+    printf("  server CPU: %.2f s per minute\n", load.cpu / load.wall * 60);
 }
 
 void quit_all(const std::vector<std::unique_ptr<TcpDialogue>>& dialogues)

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -22,6 +23,7 @@
 #include "support/tcp_dialogue.h"
 
 constexpr double PULSE_SECONDS = 0.25;
+constexpr auto PULSE = std::chrono::milliseconds(250);
 
 using Clock = std::chrono::steady_clock;
 
@@ -59,6 +61,34 @@ void read_lag_lines(const std::string& console, size_t from, size_t& lines, doub
 
 // The value below which the fraction of the values lies; 0 for none.
 double percentile(std::vector<double> values, double fraction);
+
+// The mean of the values; 0 for none.
+double mean(const std::vector<double>& values);
+
+// The options of the benchmarks whose clients act every pulse:
+//   [--seconds N] [--clients N]    (defaults 60 and 64)
+struct PulseOptions {
+    int seconds = 60;
+    size_t clients = 64;
+};
+// False (with the usage on stderr) when the arguments are not those.
+bool parse_pulse_options(int argc, char** argv, PulseOptions& options);
+
+// What the server spent while the clients played.
+struct Load {
+    double wall = 0; // seconds
+    double cpu = 0;  // seconds over the same span
+    double busiest = 0;
+    size_t lag_lines = 0;
+    double worst_lag = 0;
+};
+// Runs play(i, first, end) for every client i in a thread of its own, the
+// first moments spread over a pulse as players' clients would be, until
+// `seconds` have passed; the server's figures are taken over that span.
+Load play_every_pulse(const ServerProcess& server, size_t clients, int seconds,
+                      const std::function<void(size_t, Clock::time_point, Clock::time_point)>& play);
+// The pass cost, the passes over the pulse and the CPU per minute.
+void print_load(const Load& load);
 
 // Characters with names the name rules accept and Russian names that sound
 // alike; up to 64.

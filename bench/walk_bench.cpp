@@ -31,29 +31,9 @@
 
 namespace {
 
-constexpr auto PULSE = std::chrono::milliseconds(250);
 constexpr int ANSWER_TIMEOUT_MS = 5000;
 // Enough for every step of an hour: a lap of the loop costs 18.
 constexpr int MOVES = 30000;
-
-struct Options {
-    int seconds = 60;
-    size_t clients = 64;
-};
-
-bool parse(int argc, char** argv, Options& options)
-{
-    for (int i = 1; i < argc; i++) {
-        const bool has_value = i + 1 < argc;
-        if (!strcmp(argv[i], "--seconds") && has_value)
-            options.seconds = atoi(argv[++i]);
-        else if (!strcmp(argv[i], "--clients") && has_value)
-            options.clients = size_t(atoi(argv[++i]));
-        else
-            return false;
-    }
-    return options.seconds > 0 && options.clients > 0 && options.clients <= 64;
-}
 
 // The loop: a room (cp1251 name) and the way to the next one.
 struct Leg {
@@ -217,11 +197,9 @@ Walk walk_every_pulse(TcpDialogue& d, size_t leg, Clock::time_point start, Clock
 
 int main(int argc, char** argv)
 {
-    Options options;
-    if (!parse(argc, argv, options)) {
-        fprintf(stderr, "usage: %s [--seconds N] [--clients 1..64]\n", argv[0]);
+    PulseOptions options;
+    if (!parse_pulse_options(argc, argv, options))
         return 2;
-    }
     ServerProcess server;
     const int port = start_listening(server);
     if (!port)
@@ -248,30 +226,13 @@ int main(int argc, char** argv)
     const int moves_before = fewest_moves(players);
     const long resident_before = resident_kilobytes(server.pid());
 
-    const size_t console_before = server.console().size();
-    const double cpu_before = cpu_seconds(server.pid());
-    double busiest = 0;
-    auto sampler = std::make_unique<CpuSampler>(server.pid(), &busiest);
-    const auto start = Clock::now() + PULSE;
-    const auto end = start + std::chrono::seconds(options.seconds);
     std::vector<Walk> walks(players.size());
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < players.size(); i++)
-        // Spread over the pulse, as players' clients would be.
-        threads.emplace_back([&, i] {
-            const auto offset = PULSE * long(i) / long(players.size());
-            walks[i] = walk_every_pulse(*players[i], legs[i], start + offset, end);
-        });
-    for (std::thread& t : threads)
-        t.join();
-    const double wall = seconds_since(start);
-    const double cpu = cpu_seconds(server.pid()) - cpu_before;
-    sampler.reset();
+    const Load load = play_every_pulse(server, players.size(), options.seconds,
+                                       [&](size_t i, Clock::time_point first, Clock::time_point end) {
+                                           walks[i] = walk_every_pulse(*players[i], legs[i], first, end);
+                                       });
     const long resident_after = resident_kilobytes(server.pid());
     const int moves_after = fewest_moves(players);
-    size_t lag_lines = 0;
-    double worst_lag = 0;
-    read_lag_lines(server.console(), console_before, lag_lines, worst_lag);
 
     std::vector<double> answer_ms;
     size_t steps = 0, refused = 0, unanswered = 0, late = 0, pages = 0;
@@ -283,9 +244,6 @@ int main(int argc, char** argv)
         late += w.late;
         pages += w.pages;
     }
-    double sum = 0;
-    for (double ms : answer_ms)
-        sum += ms;
     const size_t sent = steps + refused + unanswered;
 
     printf("%zu of %zu clients in the world, each sending a direction every pulse for %d s around a loop of %zu "
@@ -293,22 +251,16 @@ int main(int argc, char** argv)
            players.size(), options.clients, options.seconds, LEGS);
     printf("  directions sent: %zu; steps taken: %zu (%.2f a client a second); refused: %zu; unanswered within "
            "%d ms: %zu\n",
-           sent, steps, players.empty() ? 0 : double(steps) / double(players.size()) / wall, refused,
+           sent, steps, players.empty() ? 0 : double(steps) / double(players.size()) / load.wall, refused,
            ANSWER_TIMEOUT_MS, unanswered);
     printf("  fewest movement points of a client: %d before the walk, %d after it\n", moves_before, moves_after);
     printf("  sent late (the last answer came after the client's pulse): %zu; paged answers: %zu\n", late, pages);
-    printf("  server pass cost: mean %.4f of the pulse (%.2f s CPU in %.0f pulses), busiest quarter second %.4f\n",
-           cpu / wall, cpu, wall / PULSE_SECONDS, busiest);
-    printf("  passes over the pulse (the server's \"Lag:\" lines): %zu", lag_lines);
-    if (lag_lines)
-        printf(", the longest %.3f s", worst_lag);
-    printf("\n");
-    printf("  server CPU: %.2f s per minute\n", cpu / wall * 60);
+    print_load(load);
     printf("  server resident memory (VmRSS): %ld kB after the logins, %ld kB after the walk\n", resident_before,
            resident_after);
     printf("  direction sent to the room entered (or the refusal): mean %.2f ms, 95th percentile %.2f ms, max %.2f "
            "ms\n",
-           answer_ms.empty() ? 0 : sum / double(answer_ms.size()), percentile(answer_ms, 0.95),
+           mean(answer_ms), percentile(answer_ms, 0.95),
            percentile(answer_ms, 1.0));
 
     quit_all(dialogues);

@@ -52,28 +52,19 @@ protected:
         server_.signal(SIGTERM);
         ASSERT_EQ(server_.wait_for_exit(TIMEOUT_MS), 0) << server_.console();
     }
-    // Makes Boris, who walks from the altar north to the square, and quits.
-    void make_and_walk()
+    // Logs Boris in (or makes him) and quits; a command given is sent
+    // first, and its answer must show the square.
+    void visit(bool create, const char* to_square = nullptr)
     {
         TcpDialogue d(port_);
         ASSERT_TRUE(d.connected());
         d.choose_utf8_codepage();
-        d.create(BORIS);
-        d.say("north");
-        EXPECT_NO_THROW(d.expect(SQUARE_NAME));
-        d.say("quit");
-        d.expect_closed();
-    }
-    // Logs Boris in and quits; where he comes back is checked only while
-    // he is no killer: killers wait in the waiting room first.
-    void visit(bool back_on_square = false)
-    {
-        TcpDialogue d(port_);
-        ASSERT_TRUE(d.connected());
-        d.choose_utf8_codepage();
-        d.log_in(BORIS.name, BORIS.password);
-        if (back_on_square) {
-            d.say("look");
+        if (create)
+            d.create(BORIS);
+        else
+            d.log_in(BORIS.name, BORIS.password);
+        if (to_square) {
+            d.say(to_square);
             EXPECT_NO_THROW(d.expect(SQUARE_NAME));
         }
         d.say("quit");
@@ -110,11 +101,11 @@ TEST_F(KeptAcrossReboot, NothingIsLostAcrossAReboot)
     // joins the killers (only they may hold limited objects) and is given
     // the sword while the server is down: the table knows him as its owner.
     start();
-    make_and_walk();
+    visit(true, "north");
     stop();
     EXPECT_EQ(lines_with_key(read_file(player_file()), "Room"), std::vector<std::string>{"Room 3056"});
     start();
-    visit(true);
+    visit(false, "look");
     stop();
     std::string player = read_file(player_file());
     const std::vector<std::string> id = lines_with_key(player, "Id");
@@ -133,9 +124,10 @@ TEST_F(KeptAcrossReboot, NothingIsLostAcrossAReboot)
                                        "</limits>\n");
 
     // The first visit numbers the sword and rewrites the files in their
-    // current form; the second must find all of it as it was.
+    // current form; the second must find all of it as it was. Where he
+    // comes back is no longer checked: killers wait in the waiting room.
     start();
-    visit();
+    visit(false);
     stop();
     const std::map<std::string, std::string> before = kept_state();
     const uint64_t counter_before = saved_counter();
@@ -147,7 +139,7 @@ TEST_F(KeptAcrossReboot, NothingIsLostAcrossAReboot)
     EXPECT_NE(before.at("limits.xml").find(">Boris</char>"), std::string::npos) << before.at("limits.xml");
 
     start();
-    visit();
+    visit(false);
     stop();
     const std::map<std::string, std::string> after = kept_state();
     for (const auto& [name, text] : before)

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/files.h"
 #include "support/world_over_tcp.h"
 
 namespace {
@@ -30,13 +29,13 @@ int moves_in_prompt(const std::string& text)
 {
     const std::string shown = plain(text);
     const size_t mark = shown.rfind("mv");
-    if (mark == std::string::npos)
+    const size_t slash = mark == std::string::npos ? mark : shown.rfind('/', mark);
+    if (slash == std::string::npos)
         return -1;
-    const size_t slash = shown.rfind('/', mark);
     size_t start = slash;
     while (start > 0 && shown[start - 1] >= '0' && shown[start - 1] <= '9')
         --start;
-    return slash == std::string::npos || start == slash ? -1 : atoi(shown.c_str() + start);
+    return start == slash ? -1 : atoi(shown.c_str() + start);
 }
 
 class WalkOverTcp : public WorldOverTcp {
@@ -120,7 +119,8 @@ TEST_F(WalkOverTcp, RunWalksThePathAndStepsCostBySector)
     EXPECT_NO_THROW(pavel->expect("Ты начинаешь бежать...\r\n"));
     for (const char* room : RUN_ROOMS)
         EXPECT_NO_THROW(pavel->expect(room)) << room;
-    pavel->drain(1000);
+    // The run ends with the prompt after the last room.
+    EXPECT_NO_THROW(pavel->expect("mv"));
     const std::string hill = plain(command(*pavel, "look"));
     EXPECT_NE(hill.find(utf8(RUN_ROOMS[4])), std::string::npos) << visible(hill);
 
