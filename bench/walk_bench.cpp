@@ -108,21 +108,6 @@ bool prepare(const ServerProcess& server, const NewCharacter& c, size_t leg)
     return done;
 }
 
-// The movement points the last prompt of the text shows ("97/100mv"), -1
-// when none.
-int moves_in_prompt(const std::string& received)
-{
-    const std::string text = plain(received);
-    const size_t mark = text.rfind("mv");
-    const size_t slash = mark == std::string::npos ? mark : text.rfind('/', mark);
-    if (slash == std::string::npos)
-        return -1;
-    size_t start = slash;
-    while (start > 0 && text[start - 1] >= '0' && text[start - 1] <= '9')
-        --start;
-    return start == slash ? -1 : atoi(text.c_str() + start);
-}
-
 // The fewest movement points a prompt shows after a look of every client.
 int fewest_moves(const std::vector<TcpDialogue*>& players)
 {

@@ -24,20 +24,6 @@ const char* const SQUARE_NAME = "Храмовая площадь";
 const char* const RUN_ROOMS[] = {SQUARE_NAME, "Храмовая улица", "Северный луг", "Берёзовая роща", "Холм над рощей"};
 const char* const SCREE_NAME = "Осыпь";
 
-// The movement points the last prompt of the text shows ("97/100mv").
-int moves_in_prompt(const std::string& text)
-{
-    const std::string shown = plain(text);
-    const size_t mark = shown.rfind("mv");
-    const size_t slash = mark == std::string::npos ? mark : shown.rfind('/', mark);
-    if (slash == std::string::npos)
-        return -1;
-    size_t start = slash;
-    while (start > 0 && shown[start - 1] >= '0' && shown[start - 1] <= '9')
-        --start;
-    return start == slash ? -1 : atoi(shown.c_str() + start);
-}
-
 class WalkOverTcp : public WorldOverTcp {
 protected:
     // What a command printed, through the prompt that shows the movement

@@ -1,6 +1,7 @@
 #include "support/tcp_dialogue.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <iconv.h>
 
 const char* const CODEPAGE_PROMPT = "Codepage: ";
@@ -58,6 +59,19 @@ std::string plain(const std::string& text)
         out += text[i];
     }
     return out;
+}
+
+int moves_in_prompt(const std::string& text)
+{
+    const std::string shown = plain(text);
+    const size_t mark = shown.rfind("mv");
+    const size_t slash = mark == std::string::npos ? mark : shown.rfind('/', mark);
+    if (slash == std::string::npos)
+        return -1;
+    size_t start = slash;
+    while (start > 0 && shown[start - 1] >= '0' && shown[start - 1] <= '9')
+        --start;
+    return start == slash ? -1 : atoi(shown.c_str() + start);
 }
 
 std::string visible(const std::string& text)

@@ -67,6 +67,9 @@ std::string first_offered_weapon(const std::string& prompt);
 std::string utf8(const std::string& cp1251);
 // Received text without the terminal's colour sequences.
 std::string plain(const std::string& text);
+// The movement points the last prompt of the text shows ("97/100mv"), -1
+// when none.
+int moves_in_prompt(const std::string& text);
 // Received bytes as printable text for failure messages.
 std::string visible(const std::string& text);
 
