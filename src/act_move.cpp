@@ -529,7 +529,7 @@ CHAR_DATA* move_char(CHAR_DATA* ch, ROOM_INDEX_DATA* target, int flags, CHAR_DAT
     if (!first_checks(ch, target, flags, told, mount))
         return nullptr;
     if (mount && (flags & MOVE_MOUNT_FIRST)) {
-        CHAR_DATA* mount_arrived = move_char(mount, target, (flags & ~MOVE_MOUNT_FIRST) | 0x28, told);
+        CHAR_DATA* mount_arrived = move_char(mount, target, (flags & ~MOVE_MOUNT_FIRST) | MOVE_IGNORE_CHARM | MOVE_KEEP_APART, told);
         if (!mount_arrived)
             return nullptr;
         if (!ch->mount)
