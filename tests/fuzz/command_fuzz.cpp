@@ -62,13 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(crash_command_line[0] == '\0' || strncmp(crash_command_line, "LastCommand: ", 13) == 0);
         for (int i = 0; i < MAX_ALIAS; ++i)
             check(strlen(pc.alias_sub[i]) < DESCRIPTOR_DATA::COMMAND_SIZE);
+        // quit closes the connection: it is back in the pool, emptied.
+        if (!d->output) {
+            d = nullptr;
+            break;
+        }
         d->output_length = 0;
         d->output[0] = '\0';
         start = end + 1;
     }
 
     ch.desc = nullptr;
-    connection_pool().discard(d);
+    if (d)
+        connection_pool().discard(d);
     FF_ALLOCATOR::instance().garbage_collector();
     return 0;
 }
