@@ -3,18 +3,23 @@
 
 #include "character.h"
 #include "flags.h"
+#include "help.h"
 #include "lookup.h"
 #include "mem.h"
 #include "paths.h"
 
 #include "support/files.h"
 #include "support/log_capture.h"
+#include "support/output_capture.h"
 #include "support/tiny_world.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -176,6 +181,51 @@ TEST_F(SideFiles, HelpGreeting)
     write_file(mud.path[PATH_HELP_FILE], "#HELPS\n#HELP\nlevel 1\n#END\n");
     EXPECT_FALSE(load_helps());
     EXPECT_TRUE(has_bug(log.text(), "FIN::finit_block: 'name' tag not found.")) << log.text();
+}
+
+// Every help topic the login names, from the "?" of a creation step to the
+// texts it shows unasked, is in the shipped file; the ones a player is told
+// to read in the game are there for mortals too.
+TEST_F(SideFiles, TheShippedHelpsHoldEveryTopicTheLoginNames)
+{
+    write_file(mud.path[PATH_HELP_FILE], read_file(fs::path(ZUR_SOURCE_DIR) / "world" / "area" / "helps.txt"));
+    LogCapture log;
+    ASSERT_TRUE(load_helps()) << log.text();
+    TinyWorld w;
+    OutputCapture out;
+    out.attach(w.ivan);
+    const struct {
+        const char* topic;
+        bool mortals_only;
+    } topics[] = {
+        {"name selected", false},
+        {"__get_name", false},
+        {"__get_language", false},
+        {"__get_password", false},
+        {"__get_old_password", false},
+        {"__get_race", false},
+        {"__get_class", false},
+        {"__get_alignment", false},
+        {"__get_ethos", false},
+        {"__get_default_choice_rus", false},
+        {"__get_default_choice_eng", false},
+        {"__get_group_help", false},
+        {"premise", false},
+        {"__pick_weapon", false},
+        {"multis", true},
+        {"rules", true},
+        {"imotd", false},
+        {"rus_motd", false},
+        {"eng_motd", false},
+        {"newbie_info", false},
+        {"remort_info", false},
+    };
+    for (const auto& t : topics) {
+        help_to_descriptor(w.ivan->desc, t.topic, t.mortals_only);
+        const std::string shown = out.take(w.ivan);
+        EXPECT_EQ(shown.find("Справок по этой теме не найдено."), std::string::npos) << t.topic;
+        EXPECT_GT(shown.size(), 20u) << t.topic;
+    }
 }
 
 class ClanFile : public SideFiles {
