@@ -1139,6 +1139,12 @@ bool LOGIN_DATA::note_connect(DESCRIPTOR_DATA* d, bool reconnect)
     if (reconnect) {
         snprintf(line, sizeof line, "%s@%s:%s reconnected.", who, host, d->ip);
     } else {
+        // The first visit of an account has none before it and stands for
+        // its own previous one, so the next login names an address too.
+        if (this_dns.length() == 0 && this_ip == 0) {
+            this_dns = host;
+            this_ip = address;
+        }
         last_ip = this_ip;
         this_ip = address;
         last_dns = this_dns;

@@ -220,12 +220,14 @@ bool account_has_multis(NannyObj& n)
 }
 
 // A player may go back to his names after the account took him in: the
-// account must not keep names the character no longer has.
+// account must not keep names the character no longer has. Before that (a
+// new account takes him with the password, an old one on entering) there is
+// nothing to follow.
 void account_follows_names(NannyObj& n, const char* old_name)
 {
     CHAR_DATA* ch = n.character();
     LOGIN_DATA* account = n.account();
-    LoginMulti* multi = account ? account->multi_of(ch) : nullptr;
+    LoginMulti* multi = account && ch ? account->find_multi(int(ch->id)) : nullptr;
     if (!multi)
         return;
     char rus_name[GRAM_TEXT_SIZE];

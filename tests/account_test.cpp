@@ -593,6 +593,24 @@ TEST_F(AccountMultisTest, ConnectingShiftsTheAddressesAndSaves)
 
 namespace {
 
+// An account that never connected has no earlier address: its first visit
+// becomes the previous one, so the next login names it.
+TEST_F(AccountMultisTest, TheFirstConnectionIsThePreviousVisitOfTheNext)
+{
+    DESCRIPTOR_DATA d;
+    replace_string(d.host, "host.example.org");
+    replace_string(d.ip, "10.1.2.3");
+    d.character = anna;
+    account.this_ip = 0;
+    account.this_dns = "";
+    account.last_dns = "";
+    ASSERT_TRUE(account.note_connect(&d, false));
+    EXPECT_STREQ(account.last_dns.c_str(), "host.example.org");
+    EXPECT_EQ(parse_ip_address("10.1.2.3"), account.last_ip);
+    EXPECT_STREQ(account.this_dns.c_str(), "host.example.org");
+    d.character = nullptr;
+}
+
 TEST_F(AccountMultisTest, RefusalReportNamesTheConnectionAndTheRules)
 {
     DESCRIPTOR_DATA d;

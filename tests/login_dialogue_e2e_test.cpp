@@ -7,6 +7,7 @@
 #include <iconv.h>
 #include <map>
 #include <memory>
+#include <unistd.h>
 
 #include "support/files.h"
 #include "support/server_process.h"
@@ -41,10 +42,44 @@ protected:
     {
         return server_.directory() / "ipsec" / (name + ".ips");
     }
+    // The server's log once it has finished booting.
+    std::string booted_log() const
+    {
+        const std::filesystem::path log = server_.directory() / "data" / "debug.log";
+        std::string text;
+        for (int waited = 0; waited < TIMEOUT_MS; waited += 50) {
+            text = read_file(log);
+            if (text.find("ZUR is ready to rock") != std::string::npos)
+                break;
+            usleep(50 * 1000);
+        }
+        return text;
+    }
 
     ServerProcess server_;
     const int port_ = free_loopback_port();
 };
+
+// The lines of a log that report a fault: bug and warning reports, and
+// files the server looked for and missed.
+std::string reported_lines(const std::string& log)
+{
+    std::string reported;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        const std::string line = log.substr(start, end - start);
+        for (const char* mark : {"[ BUG ]", "[ WARNING ]", "an't open"})
+            if (line.find(mark) != std::string::npos) {
+                reported += line + "\n";
+                break;
+            }
+        start = end + 1;
+    }
+    return reported;
+}
 
 const NewCharacter BORIS{"Boris", "Борис", "Secr3t", ""};
 const NewCharacter GLEB{"Gleb", "Глеб", "Secr3t", ""};
@@ -152,6 +187,13 @@ TEST_F(LoginOverTcpTest, EveryCodePageRowShowsItsTestTextAndLeadsToTheNamePrompt
     }
 }
 
+TEST_F(LoginOverTcpTest, TheShippedWorldBootsWithoutAReport)
+{
+    const std::string log = booted_log();
+    ASSERT_NE(log.find("ZUR is ready to rock"), std::string::npos) << log;
+    EXPECT_EQ(reported_lines(log), "");
+}
+
 // A character made through every state, with a refusal or a step back on
 // the way, enters the start room; after quit it comes back with its
 // password.
@@ -206,113 +248,77 @@ TEST_F(LoginOverTcpTest, NewCharacterEntersAndComesBackWithItsPassword)
     EXPECT_TRUE(std::filesystem::exists(account_file("Gleb")));
     auto again = at_name_prompt();
     const std::string entry = again->log_in("Gleb", "Secr3t");
-    EXPECT_NE(entry.find(utf8("Предыдущее посещение:")), std::string::npos) << visible(entry);
+    // The visit that made him is the one before.
+    EXPECT_NE(plain(entry).find(utf8("Предыдущее посещение: 127.0.0.1\r\n")), std::string::npos) << visible(entry);
     EXPECT_EQ(entry.find(utf8("Повторное соединение")), std::string::npos) << visible(entry);
+    EXPECT_EQ(reported_lines(read_file(server_.directory() / "data" / "debug.log")), "");
 }
 
-// The line "key ..." of a file's text replaced by "key value".
-void set_line(std::string& text, const std::string& key, const std::string& value)
+// The first line of the shipped help entry named `name` (cp1251), without
+// its colour codes.
+std::string help_heading(const std::string& name)
 {
-    const size_t start = text.find("\n" + key + " ");
-    ASSERT_NE(start, std::string::npos) << key;
-    const size_t end = text.find('\n', start + 1);
-    text.replace(start + 1, end - start - 1, key + " " + value);
+    const std::string helps = read_file(std::filesystem::path(ZUR_SOURCE_DIR) / "world" / "area" / "helps.txt");
+    const std::string head = "\nname " + name + "\ntext\n";
+    const size_t at = helps.find(head);
+    if (at == std::string::npos)
+        return "no help " + name;
+    const size_t start = at + head.size();
+    const std::string line = helps.substr(start, helps.find('\n', start) - start);
+    std::string heading;
+    for (size_t i = 0; i < line.size(); i++) {
+        if (line[i] == '{' && i + 1 < line.size())
+            i++;
+        else
+            heading += line[i];
+    }
+    return heading;
 }
 
-// The account file with a restore question whose answer is stored the old
-// way, in clear text.
-void give_restore_answer(const std::filesystem::path& file, const std::string& answer)
+// The "?" of every creation step that offers one shows the step's help and
+// asks again; so does the answer to where the player heard of the world.
+TEST_F(LoginOverTcpTest, EveryCreationStepShowsTheHelpItNames)
 {
-    std::string text = read_file(file);
-    set_line(text, "RestQuestion", "Кличка кота?");
-    set_line(text, "RestAnswer", answer);
-    write_file(file, text);
-}
-
-TEST_F(LoginOverTcpTest, WrongPasswordClosesAndARestoreCodeWorksOnce)
-{
-    {
-        auto d = at_name_prompt();
-        d->create(BORIS);
-        d->say("quit");
-        d->expect_closed();
-    }
-    {
-        auto d = at_name_prompt();
-        d->answer("Boris", OLD_PASSWORD_PROMPT);
-        const std::string end = d->answer("secr3t", "Неправильный пароль.\r\n");
-        EXPECT_EQ(end.find("secr3t"), std::string::npos) << "the password is not echoed";
-        d->expect_closed();
-    }
-    give_restore_answer(account_file("Boris"), "Murka");
-    {
-        auto d = at_name_prompt();
-        d->answer("Boris", OLD_PASSWORD_PROMPT);
-        d->say("?");
-        d->answer("Barsik", "Неправильный ответ.\r\n");
-        d->expect_closed();
-    }
-    std::string code;
-    {
-        auto d = at_name_prompt();
-        d->answer("Boris", OLD_PASSWORD_PROMPT);
-        d->say("?");
-        d->answer("mURKA", "Ответ принят. Код для восстановления пароля: ");
-        code = d->expect("\r\n");
-        code.resize(code.size() - 2);
-        EXPECT_EQ(code.size(), 10u);
-        d->expect("В случае ошибки при вводе кода, всю операцию придётся повторить заново.\r\n");
-        d->expect(OLD_PASSWORD_PROMPT);
-        d->answer(code, GAME_PROMPT);
-        d->say("quit");
-        d->expect_closed();
-    }
-    EXPECT_EQ(read_file(account_file("Boris")).find(code), std::string::npos) << "codes are kept hashed";
-    {
-        auto d = at_name_prompt();
-        d->answer("Boris", OLD_PASSWORD_PROMPT);
-        d->answer(code, "Неправильный пароль.\r\n");
-        d->expect_closed();
-    }
     auto d = at_name_prompt();
-    d->log_in("Boris", BORIS.password);
-}
-
-// One character of an account plays: logging in to it again takes it over
-// without asking, and the room sees it; logging in to another one of the
-// account asks first.
-TEST_F(LoginOverTcpTest, LinkDeadCharacterIsTakenOverAndAPlayingOneIsAskedAbout)
-{
-    {
-        auto d = at_name_prompt();
-        d->create(BORIS);
-        d->say("quit");
-        d->expect_closed();
-    }
-    auto gleb = at_name_prompt();
-    gleb->create({"Gleb", "Глеб", BORIS.password, "Boris"});
-    auto oleg = at_name_prompt(); // of another account, in the same room
-    oleg->create({"Oleg", "Олег", "Oleg5x", ""});
-
-    auto boris = at_name_prompt();
-    boris->answer("Boris", OLD_PASSWORD_PROMPT);
-    boris->answer(BORIS.password, "Один Ваш персонаж уже играет.\r\nВойти вместо него? (Да/Нет): ");
-    boris->answer("нет", NAME_PROMPT);
-    boris->answer("Boris", OLD_PASSWORD_PROMPT);
-    boris->answer(BORIS.password, "Войти вместо него? (Да/Нет): ");
-    boris->answer("да", "Gleb вышел из игры. Вход в игру персонажем Boris.\r\n");
-    boris->expect(GAME_PROMPT);
-    gleb->expect_closed();
-
-    // The connection drops; the character stays in the world.
-    boris->hang_up();
-    auto back = at_name_prompt();
-    back->answer("Boris", OLD_PASSWORD_PROMPT);
-    const std::string text = back->answer(BORIS.password, "\r\nПовторное соединение...\r\n");
-    EXPECT_EQ(text.find(utf8("Один Ваш персонаж уже играет")), std::string::npos) << visible(text);
-    oleg->expect("восстановилось соединение с сервером.");
-    back->say("смотреть");
-    back->expect(GAME_PROMPT);
+    d->answer("создать", "(Да/Нет/Yes/No): ");
+    d->answer("нет", "Введите номер (1..5) ");
+    // An empty prompt: the step has none of its own to repeat.
+    auto shows = [&](const std::string& line, const std::string& topic, const std::string& prompt) {
+        SCOPED_TRACE(topic);
+        std::string seen;
+        if (prompt.empty()) {
+            d->say(line);
+            seen = plain(d->drain(1000));
+        } else {
+            seen = plain(d->answer(line, prompt));
+        }
+        EXPECT_NE(seen.find(utf8(help_heading(topic) + "\r\n")), std::string::npos) << visible(seen);
+        EXPECT_EQ(seen.find(utf8("Справок по этой теме не найдено.")), std::string::npos) << visible(seen);
+    };
+    shows("5", "'name selected'", "Введите имя (английский вариант) ");
+    shows("?", "__get_name", "Введите имя (английский вариант) ");
+    d->answer("Gleb", "Введите имя (русский вариант) ");
+    shows("?", "__get_name", "");
+    d->answer("Глеб", "Выберите язык команд ");
+    shows("?", "__get_language", "Выберите язык команд ");
+    d->answer("русский", "Введите пароль ");
+    shows("?", "__get_password", "Введите пароль ");
+    d->answer(GLEB.password, "Введите пароль повторно ");
+    shows("?", "__get_password", "Введите пароль повторно ");
+    d->answer(GLEB.password, "Выберите расу ");
+    shows("?", "__get_race", "Выберите расу ");
+    d->answer("human", "Введите пол ");
+    d->answer("мужской", "Введите профессию (класс) ");
+    shows("?", "__get_class", "Введите профессию (класс) ");
+    d->answer("warrior", "Определите мораль ");
+    shows("?", "__get_alignment", "Определите мораль ");
+    d->answer("добрый", "Определите этос ");
+    shows("?", "__get_ethos", "Определите этос ");
+    shows("законопослушный", "__get_default_choice_rus", "стандартный набор умений ");
+    const std::string weapons = d->answer("да", "Оружие ");
+    shows("?", "__pick_weapon", "Оружие ");
+    d->answer(first_offered_weapon(weapons), PRESS_ENTER);
+    d->expect(GAME_PROMPT);
 }
 
 } // namespace

@@ -234,7 +234,13 @@ TEST_F(NannyCreateTest, LanguageSetsTheFlagsAndSkipsThePasswordForAnAccount)
 
 TEST_F(NannyCreateTest, AccountFollowsNamesChangedAfterThePassword)
 {
-    bob();
+    {
+        // Before the password the account does not have him yet: nothing
+        // to follow, and nothing amiss to report.
+        LogCapture log;
+        bob();
+        EXPECT_EQ(log.text().find("[ BUG ]"), std::string::npos) << log.text();
+    }
     LOGIN_DATA& account = ch()->pcdata->login;
     ASSERT_TRUE(account.set_password(ch(), "Xy7pqrs"));
     go_to(&NannyObj::GET_ENG_NAME);
