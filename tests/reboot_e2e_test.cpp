@@ -144,9 +144,10 @@ TEST_F(KeptAcrossReboot, NothingIsLostAcrossAReboot)
     const std::map<std::string, std::string> after = kept_state();
     for (const auto& [name, text] : before)
         EXPECT_EQ(after.at(name), text) << name;
-    // Numbers handed out after the reboot lie beyond every number kept.
+    // Numbers handed out after the reboot lie beyond every number kept: the
+    // file holds the last number given, the sword's when nothing came after.
     const uint64_t sword = std::stoull(lines_with_key(read_file(player_file()), "Seq")[0].substr(4));
-    EXPECT_LT(sword, counter_before);
+    EXPECT_LE(sword, counter_before);
     EXPECT_GE(saved_counter(), counter_before);
 
     // The chest read and written back by the container check keeps its
