@@ -321,4 +321,111 @@ TEST_F(LoginOverTcpTest, EveryCreationStepShowsTheHelpItNames)
     d->expect(GAME_PROMPT);
 }
 
+// The line "key ..." of a file's text replaced by "key value".
+void set_line(std::string& text, const std::string& key, const std::string& value)
+{
+    const size_t start = text.find("\n" + key + " ");
+    ASSERT_NE(start, std::string::npos) << key;
+    const size_t end = text.find('\n', start + 1);
+    text.replace(start + 1, end - start - 1, key + " " + value);
+}
+
+// The account file with a restore question whose answer is stored the old
+// way, in clear text.
+void give_restore_answer(const std::filesystem::path& file, const std::string& answer)
+{
+    std::string text = read_file(file);
+    set_line(text, "RestQuestion", "Кличка кота?");
+    set_line(text, "RestAnswer", answer);
+    write_file(file, text);
+}
+
+TEST_F(LoginOverTcpTest, WrongPasswordClosesAndARestoreCodeWorksOnce)
+{
+    {
+        auto d = at_name_prompt();
+        d->create(BORIS);
+        d->say("quit");
+        d->expect_closed();
+    }
+    {
+        auto d = at_name_prompt();
+        d->answer("Boris", OLD_PASSWORD_PROMPT);
+        const std::string end = d->answer("secr3t", "Неправильный пароль.\r\n");
+        EXPECT_EQ(end.find("secr3t"), std::string::npos) << "the password is not echoed";
+        d->expect_closed();
+    }
+    give_restore_answer(account_file("Boris"), "Murka");
+    {
+        auto d = at_name_prompt();
+        d->answer("Boris", OLD_PASSWORD_PROMPT);
+        d->say("?");
+        d->answer("Barsik", "Неправильный ответ.\r\n");
+        d->expect_closed();
+    }
+    std::string code;
+    {
+        auto d = at_name_prompt();
+        d->answer("Boris", OLD_PASSWORD_PROMPT);
+        d->say("?");
+        d->answer("mURKA", "Ответ принят. Код для восстановления пароля: ");
+        code = d->expect("\r\n");
+        code.resize(code.size() - 2);
+        EXPECT_EQ(code.size(), 10u);
+        d->expect("В случае ошибки при вводе кода, всю операцию придётся повторить заново.\r\n");
+        d->expect(OLD_PASSWORD_PROMPT);
+        d->answer(code, GAME_PROMPT);
+        d->say("quit");
+        d->expect_closed();
+    }
+    EXPECT_EQ(read_file(account_file("Boris")).find(code), std::string::npos) << "codes are kept hashed";
+    {
+        auto d = at_name_prompt();
+        d->answer("Boris", OLD_PASSWORD_PROMPT);
+        d->answer(code, "Неправильный пароль.\r\n");
+        d->expect_closed();
+    }
+    auto d = at_name_prompt();
+    d->log_in("Boris", BORIS.password);
+}
+
+// One character of an account plays: logging in to it again takes it over
+// without asking, and the room sees it; logging in to another one of the
+// account asks first.
+TEST_F(LoginOverTcpTest, LinkDeadCharacterIsTakenOverAndAPlayingOneIsAskedAbout)
+{
+    {
+        auto d = at_name_prompt();
+        d->create(BORIS);
+        d->say("quit");
+        d->expect_closed();
+    }
+    auto gleb = at_name_prompt();
+    gleb->create({"Gleb", "Глеб", BORIS.password, "Boris"});
+    // Named before the account takes him in on entering: nothing amiss.
+    EXPECT_EQ(reported_lines(read_file(server_.directory() / "data" / "debug.log")), "");
+    auto oleg = at_name_prompt(); // of another account, in the same room
+    oleg->create({"Oleg", "Олег", "Oleg5x", ""});
+
+    auto boris = at_name_prompt();
+    boris->answer("Boris", OLD_PASSWORD_PROMPT);
+    boris->answer(BORIS.password, "Один Ваш персонаж уже играет.\r\nВойти вместо него? (Да/Нет): ");
+    boris->answer("нет", NAME_PROMPT);
+    boris->answer("Boris", OLD_PASSWORD_PROMPT);
+    boris->answer(BORIS.password, "Войти вместо него? (Да/Нет): ");
+    boris->answer("да", "Gleb вышел из игры. Вход в игру персонажем Boris.\r\n");
+    boris->expect(GAME_PROMPT);
+    gleb->expect_closed();
+
+    // The connection drops; the character stays in the world.
+    boris->hang_up();
+    auto back = at_name_prompt();
+    back->answer("Boris", OLD_PASSWORD_PROMPT);
+    const std::string text = back->answer(BORIS.password, "\r\nПовторное соединение...\r\n");
+    EXPECT_EQ(text.find(utf8("Один Ваш персонаж уже играет")), std::string::npos) << visible(text);
+    oleg->expect("восстановилось соединение с сервером.");
+    back->say("смотреть");
+    back->expect(GAME_PROMPT);
+}
+
 } // namespace
