@@ -6,6 +6,7 @@
 #include "mem.h"
 #include "memory/clsmanager.h"
 #include "paths.h"
+#include "russian.h"
 #include "util.h"
 #include "wiznet.h"
 
@@ -308,6 +309,23 @@ TEST_F(BadnamesFile, WrittenBackByteForByte)
     clear_badnames();
     ASSERT_TRUE(save_badnames());
     EXPECT_EQ(read_file(path()), "#");
+}
+
+// The shipped list: names a player could type, in the order the sorting
+// leaves them, read whole and written back as they stand.
+TEST_F(BadnamesFile, TheShippedListIsReadWholeAndWrittenBackAsItStands)
+{
+    const std::string shipped = read_file(fs::path(ZUR_SOURCE_DIR) / "world" / "data" / "badnames.txt");
+    write_file(path(), shipped);
+    load_badnames();
+    const std::vector<std::string> names = list();
+    ASSERT_GE(names.size(), 10u);
+    for (const std::string& name : names)
+        EXPECT_GE(check_name_alphabet(name.c_str()), 0) << name;
+    sort_badnames();
+    EXPECT_EQ(list(), names);
+    ASSERT_TRUE(save_badnames());
+    EXPECT_EQ(read_file(path()), shipped);
 }
 
 TEST_F(BadnamesFile, LoadingAgainReplacesTheList)
