@@ -134,10 +134,7 @@ void write_mob_block(FOUT& out, MOB_INDEX_DATA* mob, bool translation)
     }
     out.put_keys("keys", mob->name, generated);
     out.put_str("name", mob->short_descr, DEFAULT_SHORT);
-    if (strchr(mob->long_descr, '\n'))
-        out.put_text("nlong", mob->long_descr, "");
-    else
-        out.put_str("long", mob->long_descr, DEFAULT_LONG);
+    out.put_long(mob->long_descr, DEFAULT_LONG);
     out.put_text("desc", mob->description.c_str(), DEFAULT_DESCRIPTION);
 
     if (!translation) {

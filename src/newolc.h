@@ -36,6 +36,11 @@ bool load_clans();
 // 1 aborted, 2 not a tagged file (the classic reader takes it).
 int load_tagged_area(const char* path);
 
+// The area names its header's reader makes of the English name: "Russian
+// (English)" gives the two names (true); otherwise the name, with an empty
+// group cut out, and the Russian name left as given.
+bool split_combined_name(const char* name, String& english, String& russian);
+
 struct EXIT_DATA;
 struct ROOM_INDEX_DATA;
 // The room's exit in the direction (0 north .. 5 down), null when none.

@@ -356,21 +356,29 @@ void harvest_paren_keywords(char* list, size_t size, char* text, const EXTRA_DES
 // ---------------------------------------------------------------------------
 // Records
 
+bool split_combined_name(const char* name, String& english, String& russian)
+{
+    english = name ? name : "";
+    String group = extract_parenthesised(english);
+    if (group.length() == 0)
+        return false;
+    trim_string(english);
+    trim_string(group);
+    russian = english;
+    english = group;
+    return true;
+}
+
 void AREA_DATA::complete_names(AREA_DATA* area)
 {
     if (!area || !area->name)
         return;
-    String english(area->name);
-    String group = extract_parenthesised(english);
-    if (group.length() == 0) {
-        if (strcmp(area->name, english.c_str()) != 0)
-            replace_string(area->name, english.c_str());
-        return;
-    }
-    trim_string(english);
-    trim_string(group);
-    replace_string(area->rus_name, english.c_str());
-    replace_string(area->name, group.c_str());
+    String english;
+    String russian;
+    if (split_combined_name(area->name, english, russian))
+        replace_string(area->rus_name, russian.c_str());
+    if (strcmp(area->name, english.c_str()) != 0)
+        replace_string(area->name, english.c_str());
 }
 
 void EXIT_DATA::complete_texts(EXIT_DATA* exit)

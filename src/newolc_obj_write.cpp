@@ -180,10 +180,7 @@ void write_obj_block(FOUT& out, OBJ_INDEX_DATA* obj, bool translation)
     generated_keywords(obj, generated, sizeof generated);
     out.put_keys("keys", obj->name, generated);
     out.put_str("name", obj->short_descr, DEFAULT_OBJ_SHORT);
-    if (strchr(obj->long_descr, '\n'))
-        out.put_text("nlong", obj->long_descr, nullptr);
-    else
-        out.put_str("long", obj->long_descr, nullptr);
+    out.put_long(obj->long_descr, nullptr);
     out.put_text("desc", obj->description.c_str(), nullptr);
     out.put_extra(obj->extra_descr);
 
