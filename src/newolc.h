@@ -18,6 +18,8 @@ void save_clan_file();
 void save_help_file();
 void save_race_file();
 
+#include <cstdint>
+
 #include "std/string.h"
 
 // The version texts of the help and race files, kept from reading for the
@@ -40,6 +42,11 @@ int load_tagged_area(const char* path);
 // (English)" gives the two names (true); otherwise the name, with an empty
 // group cut out, and the Russian name left as given.
 bool split_combined_name(const char* name, String& english, String& russian);
+
+struct SKILL_LIST;
+// The spells a mobile's offensive flags give it when its block is read:
+// haste for "fast", fly and invisibility.
+void add_given_spells(int64_t off_flags, SKILL_LIST& spells);
 
 struct EXIT_DATA;
 struct ROOM_INDEX_DATA;
