@@ -52,6 +52,12 @@ int total_value(int value)
     return value < 0 ? INT_MAX : value;
 }
 
+// A percentage of 0 is read as "derive it".
+int read_back_percent(int percent, int derived)
+{
+    return percent != 0 ? percent : derived;
+}
+
 void put_spells(FOUT& out, const OBJ_INDEX_DATA* obj, int first_slot, int count)
 {
     SKILL_LIST spells;
@@ -64,10 +70,13 @@ void put_weapon_values(FOUT& out, const OBJ_INDEX_DATA* obj)
 {
     const int* v = obj->value;
     out.put_key("weapon", v[0], weapon_class_table, 1);
-    out.put_format("ave %d ; ave%% = %d, true ave= %.1f\r\n", v[1], obj->weapon_percent,
+    // The reader derives a percentage of 0 (a classic file's) from the
+    // average: written as it reads back.
+    const int percent = read_back_percent(obj->weapon_percent, derived_weapon_percent(obj));
+    out.put_format("ave %d ; ave%% = %d, true ave= %.1f\r\n", v[1], percent,
                    weapon_average_at_level(obj, obj->level));
     // The percentage the reader derives needs no line of its own.
-    out.put_int("ave%", obj->weapon_percent, derived_weapon_percent(obj));
+    out.put_int("ave%", percent, derived_weapon_percent(obj));
     out.put_hittype(v[3], 0);
     out.put_flags("flag2", v[4], weapon_flag_table, 0);
     put_spells(out, obj, 2, 1);
@@ -80,8 +89,10 @@ void put_armor_values(FOUT& out, const OBJ_INDEX_DATA* obj)
     for (int i = 0; i < 4; ++i)
         out.put_int(keys[i], obj->value[i], 0);
     out.put_int("bulk", obj->value[4], 0);
-    for (int i = 0; i < 4; ++i)
-        out.put_int(percent_keys[i], obj->armor_percent[i], derived_armor_percent(obj, i));
+    for (int i = 0; i < 4; ++i) {
+        const int derived = derived_armor_percent(obj, i);
+        out.put_int(percent_keys[i], read_back_percent(obj->armor_percent[i], derived), derived);
+    }
 }
 
 void put_liquid_values(FOUT& out, const OBJ_INDEX_DATA* obj)
