@@ -108,6 +108,8 @@ struct ITEM_TYPE_WEAR {
     int64_t fallback_wear;
 };
 const ITEM_TYPE_WEAR& item_type_wear(int item_type);
+// The wear flags complete_wear gives an object of the type with these flags.
+int64_t completed_wear(int item_type, int64_t wear_flags);
 
 // Who may use an object: a restriction word of 0 becomes "all" alone;
 // otherwise every group of the word in which no bit is set gets all of its

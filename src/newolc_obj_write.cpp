@@ -201,7 +201,9 @@ void write_obj_block(FOUT& out, OBJ_INDEX_DATA* obj, bool translation)
             flags &= ~(ITEM_HEAP | ITEM_COUNTHEAP);
         out.put_flags("flag", flags, extra_flag_table, 0);
     }
-    out.put_flags("wear", obj->wear_flags, wear_flag_table, item_type_wear(obj->item_type).default_wear);
+    // As the reader completes them: a classic file's flags are not yet.
+    out.put_flags("wear", completed_wear(obj->item_type, obj->wear_flags), wear_flag_table,
+                  item_type_wear(obj->item_type).default_wear);
     // Without a restriction the reader makes "all" alone; written, "all"
     // would be completed into every group.
     if (obj->wear_restrictions != WEAR_RESTRICT_ALL)
