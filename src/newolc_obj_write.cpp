@@ -136,7 +136,7 @@ void put_type_values(FOUT& out, const OBJ_INDEX_DATA* obj)
         break;
     case ITEM_CONTAINER:
         out.put_int("total", v[0], 10);
-        out.put_flags("flag2", v[1] & ~CONT_RUNTIME_BITS, container_flag_table, 0);
+        out.put_flags("flag2", completed_container_flags(v[1] & ~CONT_RUNTIME_BITS), container_flag_table, 0);
         out.put_int("key", v[2] > 0 ? v[2] : 0, 0);
         out.put_int("max", v[3], v[0]);
         out.put_int("mlt", v[4], 100);
@@ -160,7 +160,7 @@ void put_type_values(FOUT& out, const OBJ_INDEX_DATA* obj)
         out.put_int("gold", v[1], 0);
         break;
     case ITEM_PORTAL:
-        out.put_flags("door", v[1], exit_flag_table, 0);
+        out.put_flags("door", completed_portal_door(v[1]), exit_flag_table, 0);
         out.put_flags("flag2", v[2], portal_flag_table, 0);
         out.put_int("room", v[3], -1);
         out.put_int("key", v[4] > 0 ? v[4] : 0, 0);
