@@ -11,6 +11,7 @@
 #include "mem.h"
 #include "platform/files.h"
 #include "skill_list.h"
+#include "strutil.h"
 #include "tables.h"
 #include "util.h"
 
@@ -217,6 +218,18 @@ void FOUT::put_text(const char* key, const char* text, const char* default_text)
     put_buf(key, strlen(key));
     newline();
     put_tilde_text(tilde_free(text).c_str());
+}
+
+// Written as read back: a line break the reader would trim off would make
+// the next save write the text the other way.
+void FOUT::put_long(const char* text, const char* default_text)
+{
+    String trimmed(text ? text : "");
+    trim_string(trimmed);
+    if (strchr(trimmed.c_str(), '\n'))
+        put_text("nlong", trimmed.c_str(), nullptr);
+    else
+        put_str("long", trimmed.c_str(), default_text);
 }
 
 void FOUT::put_key(const char* key, int value, const FLAG_TABLE& table, int default_value)

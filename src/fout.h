@@ -69,6 +69,9 @@ public:
     void put_signed(const char* key, int value);
     void put_str(const char* key, const char* text, const char* default_text);
     void put_text(const char* key, const char* text, const char* default_text);
+    // A long description: "long" on one line, "nlong" when it has line
+    // breaks; its ends trimmed, as the reader trims them.
+    void put_long(const char* text, const char* default_text);
     void put_key(const char* key, int value, const FLAG_TABLE& table, int default_value);
     void put_flags(const char* key, int64_t value, const FLAG_TABLE& table, int64_t default_value);
     void put_keys(const char* key, const char* keywords, const char* generated);

@@ -10,6 +10,7 @@
 #include "grammar.h"
 #include "mem.h"
 #include "newolc.h"
+#include "skill_list.h"
 #include "util.h"
 
 namespace {
@@ -134,10 +135,7 @@ void write_mob_block(FOUT& out, MOB_INDEX_DATA* mob, bool translation)
     }
     out.put_keys("keys", mob->name, generated);
     out.put_str("name", mob->short_descr, DEFAULT_SHORT);
-    if (strchr(mob->long_descr, '\n'))
-        out.put_text("nlong", mob->long_descr, "");
-    else
-        out.put_str("long", mob->long_descr, DEFAULT_LONG);
+    out.put_long(mob->long_descr, DEFAULT_LONG);
     out.put_text("desc", mob->description.c_str(), DEFAULT_DESCRIPTION);
 
     if (!translation) {
@@ -157,7 +155,11 @@ void write_mob_block(FOUT& out, MOB_INDEX_DATA* mob, bool translation)
         out.put_hittype(mob->attack_type, race ? race->hit_type : 0);
         for (int i = 0; i < mob->specials.size(); ++i)
             out.put_str("spec", mob->specials[i].name, "");
-        out.put_skills("spell", mob->spells, race ? &race->spells : nullptr);
+        // With what the reader adds, or a mobile from a classic file would
+        // gain them in its second save.
+        SKILL_LIST spells = mob->spells;
+        add_given_spells(mob->off_flags, spells);
+        out.put_skills("spell", spells, race ? &race->spells : nullptr);
         if (mob->clan)
             out.put_str("clan", mob->clan->name, "");
         out.put_int("group", mob->group, 0);

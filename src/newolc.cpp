@@ -37,8 +37,13 @@ void write_header(FOUT& out, AREA_DATA* area, bool translation)
 {
     FOUT::set_block("#AREAQEV", -1);
     out.put_format("#AREAQEV\r\n");
-    out.put_str("eng", area->name, nullptr);
-    out.put_str("rus", area->rus_name, nullptr);
+    // A combined name, as an old header leaves it, is written split: the
+    // reader would split it, and the next save would differ.
+    String english;
+    String russian(area->rus_name ? area->rus_name : "");
+    split_combined_name(area->name, english, russian);
+    out.put_str("eng", english.c_str(), nullptr);
+    out.put_str("rus", russian.c_str(), nullptr);
     if (!translation) {
         out.put_flags("flag", area->flags & ~AREA_UNSAVED_FLAGS, area_flag_table, 0);
         out.put_int("vnum_min", area->min_vnum, 0);

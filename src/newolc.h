@@ -18,6 +18,8 @@ void save_clan_file();
 void save_help_file();
 void save_race_file();
 
+#include <cstdint>
+
 #include "std/string.h"
 
 // The version texts of the help and race files, kept from reading for the
@@ -35,6 +37,16 @@ bool load_clans();
 // Offers one file of the area list to the tagged area reader: 0 loaded,
 // 1 aborted, 2 not a tagged file (the classic reader takes it).
 int load_tagged_area(const char* path);
+
+// The area names its header's reader makes of the English name: "Russian
+// (English)" gives the two names (true); otherwise the name, with an empty
+// group cut out, and the Russian name left as given.
+bool split_combined_name(const char* name, String& english, String& russian);
+
+struct SKILL_LIST;
+// The spells a mobile's offensive flags give it when its block is read:
+// haste for "fast", fly and invisibility.
+void add_given_spells(int64_t off_flags, SKILL_LIST& spells);
 
 struct EXIT_DATA;
 struct ROOM_INDEX_DATA;
@@ -96,6 +108,8 @@ struct ITEM_TYPE_WEAR {
     int64_t fallback_wear;
 };
 const ITEM_TYPE_WEAR& item_type_wear(int item_type);
+// The wear flags complete_wear gives an object of the type with these flags.
+int64_t completed_wear(int item_type, int64_t wear_flags);
 
 // Who may use an object: a restriction word of 0 becomes "all" alone;
 // otherwise every group of the word in which no bit is set gets all of its

@@ -220,6 +220,15 @@ void update_container(OBJ_DATA* container)
     clear_state(container, CONT_LOADED | CONT_WILLFREE | CONT_WILLSAVE);
 }
 
+void forget_destroyed_container(OBJ_DATA* container)
+{
+    // While another copy stands, the state is still that copy's: cleared,
+    // it would read the file a second time into what it already holds.
+    if (!is_persistent(container) || container->prototype->count > 0)
+        return;
+    clear_state(container, CONT_LOADED | CONT_WILLFREE | CONT_WILLSAVE);
+}
+
 void load_all_containers()
 {
     ProfileScope profile("load_all_containers");

@@ -23,6 +23,10 @@ OBJ_DATA* mark_container_changed(OBJ_DATA* container);
 // nobody touched for a whole pass is written back when changed, else its
 // contents are let go.
 void update_container(OBJ_DATA* container);
+// For a persistent container being destroyed, once no other copy is left:
+// its prototype forgets the loaded contents, so that the next copy (made by
+// a reset) reads the file again instead of overwriting it.
+void forget_destroyed_container(OBJ_DATA* container);
 
 // The boot check: reads every persistent container of the full-save areas
 // and reports the files that belong to none of them.

@@ -356,21 +356,29 @@ void harvest_paren_keywords(char* list, size_t size, char* text, const EXTRA_DES
 // ---------------------------------------------------------------------------
 // Records
 
+bool split_combined_name(const char* name, String& english, String& russian)
+{
+    english = name ? name : "";
+    String group = extract_parenthesised(english);
+    if (group.length() == 0)
+        return false;
+    trim_string(english);
+    trim_string(group);
+    russian = english;
+    english = group;
+    return true;
+}
+
 void AREA_DATA::complete_names(AREA_DATA* area)
 {
     if (!area || !area->name)
         return;
-    String english(area->name);
-    String group = extract_parenthesised(english);
-    if (group.length() == 0) {
-        if (strcmp(area->name, english.c_str()) != 0)
-            replace_string(area->name, english.c_str());
-        return;
-    }
-    trim_string(english);
-    trim_string(group);
-    replace_string(area->rus_name, english.c_str());
-    replace_string(area->name, group.c_str());
+    String english;
+    String russian;
+    if (split_combined_name(area->name, english, russian))
+        replace_string(area->rus_name, russian.c_str());
+    if (strcmp(area->name, english.c_str()) != 0)
+        replace_string(area->name, english.c_str());
 }
 
 void EXIT_DATA::complete_texts(EXIT_DATA* exit)
@@ -562,24 +570,22 @@ const ITEM_TYPE_WEAR& item_type_wear(int item_type)
     return item_type_wear_rows[item_type];
 }
 
+int64_t completed_wear(int item_type, int64_t wear_flags)
+{
+    const ITEM_TYPE_WEAR& type = item_type_wear(item_type);
+    if (type.fixed)
+        return type.default_wear;
+    const int64_t wear = wear_flags | type.default_wear;
+    if (!(wear & ITEM_TAKE))
+        return 0;
+    for (int64_t position : wear_preference)
+        if (wear & position)
+            return ITEM_TAKE | position;
+    return wear | type.fallback_wear;
+}
+
 void OBJ_INDEX_DATA::complete_wear(OBJ_COMMON* object)
 {
-    if (!object)
-        return;
-    const ITEM_TYPE_WEAR& type = item_type_wear(object->item_type);
-    if (type.fixed) {
-        object->wear_flags = type.default_wear;
-        return;
-    }
-    int64_t wear = object->wear_flags | type.default_wear;
-    if (!(wear & ITEM_TAKE)) {
-        object->wear_flags = 0;
-        return;
-    }
-    for (int64_t position : wear_preference)
-        if (wear & position) {
-            object->wear_flags = ITEM_TAKE | position;
-            return;
-        }
-    object->wear_flags = wear | type.fallback_wear;
+    if (object)
+        object->wear_flags = completed_wear(object->item_type, object->wear_flags);
 }

@@ -10,6 +10,7 @@
 #include "level_stats.h"
 #include "lookup.h"
 #include "mem.h"
+#include "newolc.h"
 #include "util.h"
 
 namespace {
@@ -160,18 +161,23 @@ void InAreaFormat::finish_mob()
         mob->form_flags |= FORM_UNDEAD;
     if (mob->act & ACT_TRACK)
         mob->off_flags |= OFF_TRACK;
-    const struct {
-        int64_t flag;
-        const char* spell;
-    } given_spells[] = {{OFF_FAST, "haste"}, {OFF_FLY, "fly"}, {OFF_INVIS, "invisibility"}};
-    for (const auto& given : given_spells)
-        if (mob->off_flags & given.flag)
-            mob->spells.op_sn(true, skill_index(nullptr, given.spell, false), true);
+    add_given_spells(mob->off_flags, mob->spells);
     MOB_INDEX_DATA::complete_texts(mob);
     if (exact_word_in_list("undead", mob->name) && !(mob->form_flags & FORM_UNDEAD))
         log_warning("Mob %d has name 'undead' but has not any undead flags!", mob->vnum);
     mob->specials.setup_all(mob);
     mob_ = nullptr;
+}
+
+void add_given_spells(int64_t off_flags, SKILL_LIST& spells)
+{
+    const struct {
+        int64_t flag;
+        const char* spell;
+    } given_spells[] = {{OFF_FAST, "haste"}, {OFF_FLY, "fly"}, {OFF_INVIS, "invisibility"}};
+    for (const auto& given : given_spells)
+        if (off_flags & given.flag)
+            spells.op_sn(true, skill_index(nullptr, given.spell, false), true);
 }
 
 // The race comes first: what it gives every mobile of it is what the later

@@ -27,11 +27,7 @@ constexpr int HITTYPE_DEFAULT = 41;
 constexpr int CONT_CLOSEABLE = 0x1;
 constexpr int CONT_LOCKED = 0x8;
 constexpr int DRINK_POISONED = 0x1;
-constexpr int EX_DOOR = 0x1;
-constexpr int EX_CLOSED = 0x2;
-constexpr int EX_LOCKED = 0x4;
 constexpr int EX_PICKPROOF = 0x20;
-constexpr int EX_NOPASS = 0x40;
 
 constexpr int RANDOM_TEMPLATE_FIRST = 201000;
 constexpr int RANDOM_TEMPLATE_LAST = 210000;
@@ -230,10 +226,7 @@ void derive_type_values(OBJ_INDEX_DATA* obj)
     case ITEM_CONTAINER:
         if (v[3] < 0)
             v[3] = v[0];
-        if (v[1] & CONT_LOCKED)
-            v[1] |= CONT_CLOSED;
-        if (v[1] & CONT_CLOSED)
-            v[1] |= CONT_CLOSEABLE;
+        v[1] = completed_container_flags(v[1]);
         if (obj->charges < 0)
             obj->charges = 100;
         break;
@@ -247,10 +240,7 @@ void derive_type_values(OBJ_INDEX_DATA* obj)
         v[0] = 100;
         break;
     case ITEM_PORTAL:
-        if (v[1] & (EX_CLOSED | EX_LOCKED | EX_PICKPROOF | EX_NOPASS))
-            v[1] |= EX_DOOR;
-        if (v[1] & EX_LOCKED)
-            v[1] |= EX_CLOSED;
+        v[1] = completed_portal_door(v[1]);
         break;
     default:
         break;
@@ -275,6 +265,24 @@ const char* const obj_message_keys[OBJ_MESSAGE_COUNT] = {
     "msg_remove", "msg_noremove", "msg_wear", "msg_drop", "msg_nodrop",
     "msg_pick",   "msg_getfrom",  "msg_putto", "msg_get",  "msg_put",
 };
+
+int completed_container_flags(int flags)
+{
+    if (flags & CONT_LOCKED)
+        flags |= CONT_CLOSED;
+    if (flags & CONT_CLOSED)
+        flags |= CONT_CLOSEABLE;
+    return flags;
+}
+
+int completed_portal_door(int flags)
+{
+    if (flags & (EX_CLOSED | EX_LOCKED | EX_PICKPROOF | EX_NOPASS))
+        flags |= EX_ISDOOR;
+    if (flags & EX_LOCKED)
+        flags |= EX_CLOSED;
+    return flags;
+}
 
 int derived_weapon_percent(const OBJ_INDEX_DATA* obj)
 {

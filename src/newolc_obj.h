@@ -16,6 +16,13 @@ constexpr int64_t OBJ_EXTRA_RUNTIME_BITS = 0x4000LL | 0x200000LL | 0x100000000LL
 // The keys of the object's own messages, by OBJ_MSG_*.
 extern const char* const obj_message_keys[OBJ_MESSAGE_COUNT];
 
+// A container's flags as the reader completes them: locked is closed, and
+// closed is closeable.
+int completed_container_flags(int flags);
+// A portal's door flags as the reader completes them: a closed, locked,
+// pickproof or nopass portal has a door, and a locked one is closed.
+int completed_portal_door(int flags);
+
 // The average damage percentage a weapon gets when its block gives none:
 // its average against the standard at its level.
 int derived_weapon_percent(const OBJ_INDEX_DATA* obj);

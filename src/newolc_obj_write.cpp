@@ -52,6 +52,12 @@ int total_value(int value)
     return value < 0 ? INT_MAX : value;
 }
 
+// A percentage of 0 is read as "derive it".
+int read_back_percent(int percent, int derived)
+{
+    return percent != 0 ? percent : derived;
+}
+
 void put_spells(FOUT& out, const OBJ_INDEX_DATA* obj, int first_slot, int count)
 {
     SKILL_LIST spells;
@@ -64,10 +70,13 @@ void put_weapon_values(FOUT& out, const OBJ_INDEX_DATA* obj)
 {
     const int* v = obj->value;
     out.put_key("weapon", v[0], weapon_class_table, 1);
-    out.put_format("ave %d ; ave%% = %d, true ave= %.1f\r\n", v[1], obj->weapon_percent,
+    // The reader derives a percentage of 0 (a classic file's) from the
+    // average: written as it reads back.
+    const int percent = read_back_percent(obj->weapon_percent, derived_weapon_percent(obj));
+    out.put_format("ave %d ; ave%% = %d, true ave= %.1f\r\n", v[1], percent,
                    weapon_average_at_level(obj, obj->level));
     // The percentage the reader derives needs no line of its own.
-    out.put_int("ave%", obj->weapon_percent, derived_weapon_percent(obj));
+    out.put_int("ave%", percent, derived_weapon_percent(obj));
     out.put_hittype(v[3], 0);
     out.put_flags("flag2", v[4], weapon_flag_table, 0);
     put_spells(out, obj, 2, 1);
@@ -80,8 +89,10 @@ void put_armor_values(FOUT& out, const OBJ_INDEX_DATA* obj)
     for (int i = 0; i < 4; ++i)
         out.put_int(keys[i], obj->value[i], 0);
     out.put_int("bulk", obj->value[4], 0);
-    for (int i = 0; i < 4; ++i)
-        out.put_int(percent_keys[i], obj->armor_percent[i], derived_armor_percent(obj, i));
+    for (int i = 0; i < 4; ++i) {
+        const int derived = derived_armor_percent(obj, i);
+        out.put_int(percent_keys[i], read_back_percent(obj->armor_percent[i], derived), derived);
+    }
 }
 
 void put_liquid_values(FOUT& out, const OBJ_INDEX_DATA* obj)
@@ -125,7 +136,7 @@ void put_type_values(FOUT& out, const OBJ_INDEX_DATA* obj)
         break;
     case ITEM_CONTAINER:
         out.put_int("total", v[0], 10);
-        out.put_flags("flag2", v[1] & ~CONT_RUNTIME_BITS, container_flag_table, 0);
+        out.put_flags("flag2", completed_container_flags(v[1] & ~CONT_RUNTIME_BITS), container_flag_table, 0);
         out.put_int("key", v[2] > 0 ? v[2] : 0, 0);
         out.put_int("max", v[3], v[0]);
         out.put_int("mlt", v[4], 100);
@@ -149,7 +160,7 @@ void put_type_values(FOUT& out, const OBJ_INDEX_DATA* obj)
         out.put_int("gold", v[1], 0);
         break;
     case ITEM_PORTAL:
-        out.put_flags("door", v[1], exit_flag_table, 0);
+        out.put_flags("door", completed_portal_door(v[1]), exit_flag_table, 0);
         out.put_flags("flag2", v[2], portal_flag_table, 0);
         out.put_int("room", v[3], -1);
         out.put_int("key", v[4] > 0 ? v[4] : 0, 0);
@@ -180,10 +191,7 @@ void write_obj_block(FOUT& out, OBJ_INDEX_DATA* obj, bool translation)
     generated_keywords(obj, generated, sizeof generated);
     out.put_keys("keys", obj->name, generated);
     out.put_str("name", obj->short_descr, DEFAULT_OBJ_SHORT);
-    if (strchr(obj->long_descr, '\n'))
-        out.put_text("nlong", obj->long_descr, nullptr);
-    else
-        out.put_str("long", obj->long_descr, nullptr);
+    out.put_long(obj->long_descr, nullptr);
     out.put_text("desc", obj->description.c_str(), nullptr);
     out.put_extra(obj->extra_descr);
 
@@ -193,7 +201,9 @@ void write_obj_block(FOUT& out, OBJ_INDEX_DATA* obj, bool translation)
             flags &= ~(ITEM_HEAP | ITEM_COUNTHEAP);
         out.put_flags("flag", flags, extra_flag_table, 0);
     }
-    out.put_flags("wear", obj->wear_flags, wear_flag_table, item_type_wear(obj->item_type).default_wear);
+    // As the reader completes them: a classic file's flags are not yet.
+    out.put_flags("wear", completed_wear(obj->item_type, obj->wear_flags), wear_flag_table,
+                  item_type_wear(obj->item_type).default_wear);
     // Without a restriction the reader makes "all" alone; written, "all"
     // would be completed into every group.
     if (obj->wear_restrictions != WEAR_RESTRICT_ALL)

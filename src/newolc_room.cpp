@@ -605,6 +605,14 @@ struct Mirror {
     const char* description = "";
 };
 
+void inherit_empty_text(const char*& text, const char*& other)
+{
+    if (!text[0])
+        text = other;
+    else if (!other[0])
+        other = text;
+}
+
 void write_door(FOUT& out, ROOM_INDEX_DATA* room, const EXIT_DATA* exit)
 {
     const ROOM_INDEX_DATA* target = exit->to_room;
@@ -623,6 +631,13 @@ void write_door(FOUT& out, ROOM_INDEX_DATA* room, const EXIT_DATA* exit)
     const bool full = direction == 0 || direction == 1 || direction == 4 || other_area;
     const char* name = exit->keyword ? exit->keyword : "";
     const char* description = exit->description.c_str();
+    // An empty name or description of a two-way door reads back as the other
+    // side's: both sides are written as they will read back, or the next
+    // save would write the text on the other side.
+    if (!(exit->rs_flags & EX_ONESIDE)) {
+        inherit_empty_text(name, mirror.name);
+        inherit_empty_text(description, mirror.description);
+    }
 
     std::string line = std::string(direction_names[direction]) + " " + std::to_string(target->vnum);
     if (exit->rs_flags != mirror.flags || (full && exit->rs_flags != 0)) {

@@ -612,6 +612,7 @@ void destroy_marked_object(OBJ_DATA* obj, OBJ_INDEX_DATA* proto, bool& drop_prot
     obj->next = nullptr;
 
     LimitTable::instance().on_destroy(obj);
+    forget_destroyed_container(obj);
 }
 
 } // namespace

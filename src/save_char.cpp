@@ -110,10 +110,15 @@ ROOM_INDEX_DATA* saved_room(CHAR_DATA* ch, int* vnum)
         *vnum = ROOM_VNUM_TEMPLE;
         return nullptr;
     }
+    // Waiting to enter the world, he keeps the room he is going to: the
+    // waiting room has no way out.
+    auto waits = [ch](const ROOM_INDEX_DATA* r) { return waiting_area && r->area == waiting_area && ch->saved_room; };
     const bool passing = room->vnum == 2 || (room->area && (room->area == waiting_area ||
                                                             room->area == arena_template_area));
-    if (passing && ch->kept_room)
+    if (passing && ch->kept_room && !waits(room))
         room = ch->kept_room;
+    if (waits(room))
+        room = ch->saved_room;
     *vnum = room->vnum;
     AREA_DATA* area = room->area;
     if (area && (area->flags & AREA_NO_RESET) && area->source && area->source != area)

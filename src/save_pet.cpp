@@ -53,6 +53,9 @@ int room_vnum_to_write(CHAR_DATA* pet)
     ROOM_INDEX_DATA* room = pet->in_room ? pet->in_room : pet->saved_room;
     if (room && room->vnum == ROOM_LIMBO_PLACE && pet->kept_room)
         room = pet->kept_room;
+    // Waiting beside its master's waiting room, it keeps its own room.
+    if (room && waiting_area && room->area == waiting_area && pet->saved_room)
+        room = pet->saved_room;
     if (!room)
         return ROOM_VNUM_TEMPLE;
     AREA_DATA* area = room->area;

@@ -1,8 +1,9 @@
-// The whole world saved and read back: the shipped areas plus two fixture
-// areas that hold every kind of block, one of them a folder with a home.
-// Loading what was saved gives the records of the first load, and saving
-// again gives the same bytes, in process and through the server's
-// -saveareas mode.
+// The whole world saved and read back: the shipped areas plus three fixture
+// areas that hold every kind of block, one of them a folder with a home and
+// one a classic file. Loading what was saved gives the records of the first
+// load, and saving again gives the same bytes, in process and through the
+// server's -saveareas mode: a classic area, converted by its first save,
+// stays as that save wrote it.
 #include "character.h"
 #include "db.h"
 #include "db2.h"
@@ -28,6 +29,8 @@ namespace {
 
 const fs::path source_world = fs::path(ZUR_SOURCE_DIR) / "world";
 const fs::path fixture_areas = fs::path(ZUR_SOURCE_DIR) / "tests" / "data" / "areas";
+// The fixture in the classic format: its first load is not the tagged one.
+const char* const CLASSIC_FILE = "mill.are";
 
 // Copies the fixture areas into the area folder and names them in its list.
 void add_fixture_areas(const fs::path& area_folder)
@@ -37,7 +40,7 @@ void add_fixture_areas(const fs::path& area_folder)
     std::string text = read_file(list);
     const size_t end = text.rfind("$");
     ASSERT_NE(end, std::string::npos) << text;
-    text.insert(end, "marsh.are\nestate.are\n");
+    text.insert(end, "marsh.are\nestate.are\nmill.are\n");
     write_file(list, text);
 }
 
@@ -100,17 +103,21 @@ TEST_F(SavedWorld, ReloadsTheSameRecordsAndSavesTheSameBytes)
     LogCapture log;
     load_areas();
     const std::vector<std::string> first = describe_world();
-    ASSERT_EQ(first.size(), 5u) << log.text();
+    ASSERT_EQ(first.size(), 6u) << log.text();
     save_all_areas();
     const std::map<std::string, std::string> saved = area_files(fs::current_path());
     EXPECT_EQ(log.text().find("[ FATAL ]"), std::string::npos) << log.text();
+    EXPECT_TRUE(saved.at(CLASSIC_FILE).starts_with("#AREAQEV\r\n")) << "converted by the save";
 
     release_areas_and_prototypes();
     load_areas();
     const std::vector<std::string> reloaded = describe_world();
     ASSERT_EQ(reloaded.size(), first.size());
-    for (size_t i = 0; i < first.size(); ++i)
+    for (size_t i = 0; i < first.size(); ++i) {
+        if (first[i].starts_with(std::string("area ") + CLASSIC_FILE + "|"))
+            continue; // first read by the classic reader
         EXPECT_EQ(reloaded[i], first[i]);
+    }
 
     save_all_areas();
     const std::map<std::string, std::string> saved_again = area_files(fs::current_path());
@@ -119,6 +126,10 @@ TEST_F(SavedWorld, ReloadsTheSameRecordsAndSavesTheSameBytes)
         SCOPED_TRACE(path);
         EXPECT_EQ(saved_again.at(path), text);
     }
+    // The converted area reads back as its first save left it.
+    release_areas_and_prototypes();
+    load_areas();
+    EXPECT_EQ(describe_world(), reloaded);
     // The folder area kept its parts, the home in its own file.
     for (const char* part : {"estate/mobs.are", "estate/objs.are", "estate/rooms.are", "estate/events.are",
                              "estate/home_7151.are"})
@@ -142,6 +153,7 @@ TEST(SaveAreasMode, TwoRunsLeaveTheSameFiles)
     }
     EXPECT_EQ(runs[1], runs[0]);
     EXPECT_NE(runs[0].at("marsh.are").find("#MOB 7000\r\nRACE wolf\r\nLEVEL 20\r\n"), std::string::npos);
+    EXPECT_TRUE(runs[0].at(CLASSIC_FILE).starts_with("#AREAQEV\r\n"));
 }
 
 } // namespace

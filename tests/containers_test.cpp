@@ -3,8 +3,11 @@
 // check of the containers folder.
 #include "newolc_containers.h"
 
+#include "arguments.h"
 #include "db.h"
 #include "fout.h"
+#include "handlers.h"
+#include "movement.h"
 #include "mem.h"
 #include "objects.h"
 #include "paths.h"
@@ -13,6 +16,7 @@
 
 #include "support/files.h"
 #include "support/log_capture.h"
+#include "support/output_capture.h"
 #include "support/server_process.h"
 #include "support/tiny_world.h"
 #include "support/vault_area.h"
@@ -255,6 +259,49 @@ TEST_F(Containers, AnUnchangedContainerIsLetGoWithoutWriting)
     EXPECT_EQ(read_file(file()), text);
     update_container(chest); // not loaded: nothing to do
     EXPECT_EQ(state(), 0);
+}
+
+// A purge destroys the chest and a reset makes it again: the new chest reads
+// the file the old one left, and a later save still lists what was in it.
+TEST_F(Containers, APurgedChestMadeAgainByAResetReadsItsFile)
+{
+    OBJ_INDEX_DATA* ring_proto = w.add_obj_proto(vault, 7003, ITEM_JEWELRY, "кольцо ring", "кольц|о|а|у|о|ом|е");
+    replace_string(ring_proto->long_descr, "Тут лежит кольцо."); // without one it is not listed
+    w.add_reset(strongroom, 'O', 7000, 0, 7000, 0);
+    get_contents(chest);
+    put_in(ring_proto);
+    save_containers();
+    ASSERT_NE(read_file(file()).find("Vnum 7003\n"), std::string::npos) << read_file(file());
+
+    destroy_object(chest);
+    EXPECT_EQ(state(), 0);
+    reset_room(strongroom);
+    OBJ_DATA* again = strongroom->contents;
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->prototype, chest_proto);
+
+    OutputCapture cap;
+    cap.attach(w.ivan);
+    char_to_room(w.ivan, strongroom);
+    cap.take(w.ivan);
+    run_with_copy(w.ivan, do_look, "in сундук");
+    const std::string seen = cap.take(w.ivan);
+    EXPECT_NE(seen.find("кольцо"), std::string::npos) << seen;
+    EXPECT_EQ(listing(again->contains), "7003");
+
+    save_all_containers();
+    EXPECT_NE(read_file(file()).find("Vnum 7003\n"), std::string::npos) << read_file(file());
+}
+
+// Two copies share their prototype's state: one destroyed while the other
+// stands leaves it, or the other would read its file a second time.
+TEST_F(Containers, ADestroyedCopyLeavesTheStateOfTheOneStanding)
+{
+    write_file(file(), "#V 54\n" + record(3013) + "#END\n");
+    get_contents(chest);
+    destroy_object(w.add_object(chest_proto, strongroom));
+    EXPECT_EQ(state(), CONT_LOADED);
+    EXPECT_EQ(listing(get_contents(chest)), "3013");
 }
 
 // ---------------------------------------------------------------------------

@@ -234,8 +234,9 @@ TEST_F(PlayerCharTest, SkillLinesInterleaveInTableOrder)
 }
 
 // Where the character is written to come back: its room, the remembered
-// room while it passes through a waiting area, the copied area's original,
-// the temple without any room.
+// room while it passes through a waiting area, the room it is going to while
+// it waits to enter, the copied area's original, the temple without any
+// room.
 TEST_F(PlayerCharTest, RoomRule)
 {
     AREA_DATA* waiting = world.add_area("Waiting", "Ожидание", 80, 99);
@@ -257,6 +258,8 @@ TEST_F(PlayerCharTest, RoomRule)
         {world.glade, nullptr, nullptr, "Room 5000"},
         {hall, world.market, nullptr, "Room 3005"},
         {hall, nullptr, nullptr, "Room 90"},
+        {hall, nullptr, world.market, "Room 3005"},
+        {hall, world.glade, world.market, "Room 3005"},
         {copied, nullptr, nullptr, "Room 5001"},
         {nullptr, nullptr, world.thicket, "Room 5001"},
         {nullptr, nullptr, nullptr, "Room 3001"},
@@ -266,7 +269,8 @@ TEST_F(PlayerCharTest, RoomRule)
         ch->in_room = c.in_room;
         ch->kept_room = c.kept;
         ch->saved_room = c.login_room;
-        EXPECT_TRUE(has_line(section_of(ch), c.line)) << c.line;
+        const std::string text = section_of(ch);
+        EXPECT_TRUE(has_line(text, c.line)) << c.line << "\n" << text;
     }
     ch->in_room = ch->kept_room = nullptr;
     waiting_area = saved_waiting;

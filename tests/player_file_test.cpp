@@ -492,26 +492,34 @@ TEST_F(PlayerFileTest, ThePetsRoomAsWritten)
     copy->source = w.forest;
     copy->flags |= AREA_NO_RESET;
     ROOM_INDEX_DATA* copied_thicket = w.add_room(copy, 7001, "Thicket");
+    ROOM_INDEX_DATA* pen = w.add_room(limbo, 93, "Pen");
+    AREA_DATA* saved_waiting = waiting_area;
+    waiting_area = limbo;
 
     CHAR_DATA* pet = give_pet();
     struct Case {
         const char* label;
         ROOM_INDEX_DATA* room;
         ROOM_INDEX_DATA* kept;
+        ROOM_INDEX_DATA* going_to;
         const char* line;
     };
     const Case cases[] = {
-        {"where it stands", w.market, nullptr, "Room 3005\n"},
-        {"room 2 names the remembered room", two, w.glade, "Room 5000\n"},
-        {"room 2 without a remembered one", two, nullptr, "Room 2\n"},
-        {"a copied area names the original", copied_thicket, nullptr, "Room 5001\n"},
+        {"where it stands", w.market, nullptr, nullptr, "Room 3005\n"},
+        {"room 2 names the remembered room", two, w.glade, nullptr, "Room 5000\n"},
+        {"room 2 without a remembered one", two, nullptr, nullptr, "Room 2\n"},
+        {"a copied area names the original", copied_thicket, nullptr, nullptr, "Room 5001\n"},
+        {"waiting beside its master, its own room", pen, nullptr, w.thicket, "Room 5001\n"},
+        {"in room 2 from the pen, its own room", two, pen, w.thicket, "Room 5001\n"},
     };
     for (const Case& c : cases) {
         char_to_room(pet, c.room);
         pet->kept_room = c.kept;
-        ASSERT_TRUE(w.ivan->save()) << c.label;
+        pet->saved_room = c.going_to;
+        EXPECT_TRUE(w.ivan->save()) << c.label;
         EXPECT_NE(ivan_file().find(c.line), std::string::npos) << c.label << "\n" << ivan_file();
     }
+    waiting_area = saved_waiting;
     pet->remove_from_room(true);
     pet->saved_room = nullptr;
     ASSERT_TRUE(w.ivan->save());
