@@ -333,12 +333,17 @@ bool Read_from_descriptor(DESCRIPTOR_DATA* d, bool readable)
 
     const size_t start = strlen(d->input);
     size_t length = start;
+    size_t received_total = 0;
     for (;;) {
         if (length > size_t(DESCRIPTOR_DATA::INPUT_USED - 1)) {
             log("%s input overflow!", host_of(d));
             send_to_socket(d, "\r\n*** AX Tbl CnAMEP !!! ***\r\n");
             return false;
         }
+        // Dropped bytes do not fill the buffer: a client that never stops
+        // sending them is read a buffer's worth a pass, not for ever.
+        if (received_total >= size_t(DESCRIPTOR_DATA::INPUT_USED))
+            break;
         const size_t room = size_t(DESCRIPTOR_DATA::INPUT_USED) - length;
 
         if (!readable) {
@@ -366,6 +371,7 @@ bool Read_from_descriptor(DESCRIPTOR_DATA* d, bool readable)
         // (dropped later like every control byte) would hide what follows.
         length = strip_telnet(d, telnet_restart(d, length), length + size_t(received));
         d->input[length] = '\0';
+        received_total += size_t(received);
     }
 
     const bool mortal = !d->character || trust_level(d->character) < LEVEL_IMMORTAL;

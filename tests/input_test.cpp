@@ -136,6 +136,8 @@ std::vector<InputCase> telnet_cases()
         {"flag 4: IAC IAC split between reads", {{"say \xFF", ""}, {"\xFF!\n", "say я!"}}, 8},
         {"without flag 4 a 255 before a letter stays", {{"\xFF\xE1\xEB\xEE\xEA\xEE\n", "яблоко"}}, 1},
         {"without flag 4 IAC IAC stays two", {{"say \xFF\xFF\n", "say яя"}}, 4},
+        {"dropped bytes are read a buffer's worth a pass",
+         {{std::string(5000, '\0') + IAC_NOP + "look\n", ""}, {"", "look"}}, 1},
     };
 }
 

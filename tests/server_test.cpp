@@ -171,7 +171,7 @@ TEST_P(SimultaneousConnections, AreAllGreetedAndAnswered)
             thread.join();
     }
 
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TIMEOUT_MS);
     for (int i = 0; i < count; i++) {
         Client& client = *clients[size_t(i)];
         ASSERT_TRUE(client.connected()) << i;
@@ -181,7 +181,7 @@ TEST_P(SimultaneousConnections, AreAllGreetedAndAnswered)
 
     for (auto& client : clients)
         client->send("hello\r\n");
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TIMEOUT_MS);
     for (int i = 0; i < count; i++)
         EXPECT_NE(clients[size_t(i)]->read_available(milliseconds_until(deadline)), "") << "client " << i;
 }
