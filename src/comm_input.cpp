@@ -66,6 +66,10 @@ size_t strip_telnet(DESCRIPTOR_DATA* d, size_t from, size_t end)
     char* in = d->input;
     size_t out = from;
     uint8_t state = d->telnet_state;
+    // Where я comes as a bare 255, only the commands whose byte no Russian
+    // word puts after я (ъ ы ь э ю: SB, WILL, WONT, DO, DONT) are telnet.
+    const CodePage* page = connection_codepage(d);
+    const unsigned char lowest_command = page && (page->flags & CP_INPUT_BARE_255) ? SB : SE;
     for (size_t i = from; i < end; ++i) {
         const unsigned char c = byte_at(in + i);
         switch (state) {
@@ -97,7 +101,7 @@ size_t strip_telnet(DESCRIPTOR_DATA* d, size_t from, size_t end)
                 in[out++] = char(IAC);
                 in[out++] = char(IAC);
                 ++i;
-            } else if (next < SE) {
+            } else if (next < lowest_command) {
                 in[out++] = char(c);
             } else {
                 ++i;
