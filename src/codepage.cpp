@@ -181,10 +181,10 @@ int cp1251_from_unicode(uint32_t code)
 
 const CodePage codepage_table[CODEPAGE_COUNT] = {
     {"KOI-8", koi8_to_cp1251, cp1251_to_koi8, 0},
-    {"Windows(ZMud)", convert_unchanged, convert_unchanged, 0},
+    {"Windows(ZMud)", convert_unchanged, convert_unchanged, CP_INPUT_BARE_255},
     {"DOS(866)", cp866_to_cp1251, cp1251_to_cp866, 0},
     {"Translit", convert_unchanged, cp1251_to_translit, CP_LENGTH_DIFFERS},
-    {"Windows(JMC)", convert_unchanged, convert_unchanged, CP_DOUBLE_255},
+    {"Windows(JMC)", convert_unchanged, convert_unchanged, CP_DOUBLE_255 | CP_INPUT_BARE_255},
     {"ISO8859-5", iso8859_5_to_cp1251, cp1251_to_iso8859_5, 0},
     {"Mac", mac_to_cp1251, cp1251_to_mac, 0},
     {"Windows(ZMud6)", convert_unchanged, convert_unchanged, CP_INPUT_255_ONCE},

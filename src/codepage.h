@@ -20,6 +20,8 @@ constexpr uint32_t CP_DOUBLE_255 = 1;         // output byte 255 is doubled (tel
 constexpr uint32_t CP_LENGTH_DIFFERS = 2;     // output may differ in length from the input
 constexpr uint32_t CP_INPUT_255_ONCE = 4;     // input 255 255 counts as one 255
 constexpr uint32_t CP_UTF8 = 8;
+// Clients type я as a bare 255: a 255 before р..щ is a letter, not telnet.
+constexpr uint32_t CP_INPUT_BARE_255 = 16;
 // The client cannot show or type Cyrillic (only transliteration does this).
 constexpr uint32_t CP_TRANSLIT = CP_LENGTH_DIFFERS;
 

@@ -45,6 +45,7 @@ struct ServerOptions {
     bool save_clans = false;
     std::string save_area;           // -save / -savearea / -save_for_translate
     bool save_for_translate = false;
+    bool show_usage = false; // --help: the usage is printed and nothing starts
 
     bool save_only() const;
 };
@@ -52,6 +53,8 @@ struct ServerOptions {
 // Parses argv; the complaints that go to standard error are appended to
 // *errors (one entry per message, each ending in "\n").
 ServerOptions parse_command_line(int argc, const char* const* argv, std::vector<std::string>* errors);
+// What --help prints: the arguments the command line takes.
+std::string command_line_usage(const char* program);
 
 // The whole program; main() calls it.
 int server_main(int argc, char** argv);
@@ -85,8 +88,13 @@ extern bool bind_retry_forever;
 extern bool bind_failure_reported;
 // Where proc_socket sends a readable listener: the command port's accept, and
 // New_descriptor for the other kinds. Tests watch the hand-over through them.
+// The game accept answers whether it took a connection.
 extern void (*accept_command_connection)(int listener);
-extern void (*accept_game_connection)(int listener, int kind);
+extern bool (*accept_game_connection)(int listener, int kind);
+// Connections taken from the game listeners in one pass: the room the read
+// set keeps for connections beside the fullest port table, so that a burst
+// is polled whole in the next pass.
+constexpr int MAX_ACCEPTS_PER_PASS = 64 - MAX_PORT_RECORDS;
 
 // Fills the table with game ports from the command line (at most 19), all closed.
 void set_game_ports(const std::vector<int>& ports);
@@ -99,7 +107,8 @@ int open_ports();
 void close_ports();
 // Adds every open listener to the set; returns the highest listener socket.
 int prep_socket(SocketSet& read_set);
-// Accepts on every listener that is in the set.
+// Accepts on every listener that is in the set: every waiting client of a
+// game listener, up to MAX_ACCEPTS_PER_PASS in all.
 void proc_socket(const SocketSet& read_set);
 
 // ---------------------------------------------------------------------------
@@ -107,7 +116,8 @@ void proc_socket(const SocketSet& read_set);
 
 extern DESCRIPTOR_DATA* descriptor_list; // newest first
 
-void New_descriptor(int listener, int kind);
+// Takes one waiting client; false when none was taken.
+bool New_descriptor(int listener, int kind);
 // A waiting client's socket, made non-blocking; -1 (reported) when none.
 int accept_client(int listener, std::string* peer);
 void close_descriptor(DESCRIPTOR_DATA* d);
@@ -134,8 +144,17 @@ int colour_convert(char* out, int room, const char* text, bool beep_allowed, boo
                    CHAR_DATA* ch);
 int colour_convert_for(char* out, int room, const char* text, CHAR_DATA* ch);
 
+// The output path reads "$" and the letter after it as a code (and "$$"
+// as one "$"): these take text that may hold such codes.
 void write_to_char(const char* text, CHAR_DATA* ch);
 void write_to_desc(const char* text, DESCRIPTOR_DATA* d);
+// Text that is no message format (a player's words, a title, a file's text)
+// as the output path must get it to show it as it stands: every '$'
+// doubled. Applied once, where such text enters the output path.
+std::string literal_dollars(const char* text);
+void write_text_to_char(const char* text, CHAR_DATA* ch);
+void write_text_to_desc(const char* text, DESCRIPTOR_DATA* d);
+// The format is the program's own; what it produces is shown as it stands.
 void print_to_char(CHAR_DATA* ch, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void write_to_awake_char(const char* text, CHAR_DATA* ch);
 void write_paged_to_char(const char* text, CHAR_DATA* ch);

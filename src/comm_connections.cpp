@@ -94,12 +94,12 @@ int accept_client(int listener, std::string* peer)
     return socket;
 }
 
-void New_descriptor(int listener, int kind)
+bool New_descriptor(int listener, int kind)
 {
     std::string peer;
     const int socket = accept_client(listener, &peer);
     if (socket < 0)
-        return;
+        return false;
 
     DESCRIPTOR_DATA* d = connection_pool().take(__FILE__, __LINE__);
     d->socket = socket;
@@ -118,6 +118,7 @@ void New_descriptor(int listener, int kind)
     if (kind == PORT_COMMAND)
         throw std::logic_error("SOCKET_SP_COMMAND should not be here!");
     d->nanny = create_login_nanny(d);
+    return true;
 }
 
 void close_descriptor(DESCRIPTOR_DATA* d)

@@ -126,6 +126,10 @@ int server_main(int argc, char** argv)
     server_options = parse_command_line(argc, argv, &complaints);
     for (const std::string& complaint : complaints)
         fputs(complaint.c_str(), stderr);
+    if (server_options.show_usage) {
+        fputs(command_line_usage(argc > 0 ? argv[0] : nullptr).c_str(), stdout);
+        return 0;
+    }
     mud.test_server = server_options.test_server;
     set_game_ports(server_options.ports);
 

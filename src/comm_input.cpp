@@ -39,6 +39,96 @@ unsigned char byte_at(const char* p)
 
 
 // ---------------------------------------------------------------------------
+// Telnet commands
+
+// Where a connection's bytes stand in a telnet command (telnet_state).
+enum : uint8_t {
+    TELNET_TEXT,
+    TELNET_HELD,       // a 255 ended the last read; it stays last in the input
+    TELNET_OPTION,     // the option byte after WILL, WONT, DO or DONT comes next
+    TELNET_SUB,        // inside a subnegotiation
+    TELNET_SUB_IAC,    // a 255 inside a subnegotiation
+};
+
+constexpr unsigned char IAC = 255;
+constexpr unsigned char SE = 240; // the lowest command byte
+constexpr unsigned char SB = 250;
+constexpr unsigned char WILL = 251; // WILL, WONT, DO, DONT: 251 to 254
+
+// Removes the client's telnet commands and NUL bytes from the received bytes
+// in input[from, end), in place; returns the new end. A command's byte
+// never reaches a code page, where it would read as a letter. "255 255" stays
+// as it came, and so does a 255 before a byte that is no command: the code
+// page reads them as it always has. A 255 that ends the bytes is kept last
+// until the next read tells what it starts.
+size_t strip_telnet(DESCRIPTOR_DATA* d, size_t from, size_t end)
+{
+    char* in = d->input;
+    size_t out = from;
+    uint8_t state = d->telnet_state;
+    // Where я comes as a bare 255, only the commands whose byte no Russian
+    // word puts after я (ъ ы ь э ю: SB, WILL, WONT, DO, DONT) are telnet.
+    const CodePage* page = connection_codepage(d);
+    const unsigned char lowest_command = page && (page->flags & CP_INPUT_BARE_255) ? SB : SE;
+    for (size_t i = from; i < end; ++i) {
+        const unsigned char c = byte_at(in + i);
+        switch (state) {
+        case TELNET_OPTION:
+            state = TELNET_TEXT;
+            break;
+        case TELNET_SUB:
+            if (c == IAC)
+                state = TELNET_SUB_IAC;
+            break;
+        case TELNET_SUB_IAC:
+            state = c == SE ? TELNET_TEXT : TELNET_SUB;
+            break;
+        default:
+            if (c != IAC) {
+                if (c)
+                    in[out++] = char(c);
+                state = TELNET_TEXT;
+                break;
+            }
+            if (i + 1 == end) {
+                in[out++] = char(c);
+                state = TELNET_HELD;
+                break;
+            }
+            state = TELNET_TEXT;
+            const unsigned char next = byte_at(in + i + 1);
+            if (next == IAC) {
+                in[out++] = char(IAC);
+                in[out++] = char(IAC);
+                ++i;
+            } else if (next < lowest_command) {
+                in[out++] = char(c);
+            } else {
+                ++i;
+                if (next == SB)
+                    state = TELNET_SUB;
+                else if (next >= WILL)
+                    state = TELNET_OPTION;
+            }
+        }
+    }
+    d->telnet_state = state;
+    return out;
+}
+
+// Where the next received bytes are read from: a 255 held from the last read
+// is read again with them. It is gone when the long-line rule cut the input.
+size_t telnet_restart(DESCRIPTOR_DATA* d, size_t length)
+{
+    if (d->telnet_state != TELNET_HELD)
+        return length;
+    d->telnet_state = TELNET_TEXT;
+    if (length > 0 && byte_at(d->input + length - 1) == IAC)
+        return length - 1;
+    return length;
+}
+
+// ---------------------------------------------------------------------------
 // The stop word
 
 // True when the client bytes from p read, through the code page, as word
@@ -247,15 +337,23 @@ bool Read_from_descriptor(DESCRIPTOR_DATA* d, bool readable)
 
     const size_t start = strlen(d->input);
     size_t length = start;
+    size_t received_total = 0;
     for (;;) {
         if (length > size_t(DESCRIPTOR_DATA::INPUT_USED - 1)) {
             log("%s input overflow!", host_of(d));
             send_to_socket(d, "\r\n*** AX Tbl CnAMEP !!! ***\r\n");
             return false;
         }
+        // Dropped bytes do not fill the buffer: a client that never stops
+        // sending them is read a buffer's worth a pass, not for ever.
+        if (received_total >= size_t(DESCRIPTOR_DATA::INPUT_USED))
+            break;
         const size_t room = size_t(DESCRIPTOR_DATA::INPUT_USED) - length;
 
         if (!readable) {
+            // Server text never completes a client's telnet command.
+            if (d->telnet_state == TELNET_HELD && telnet_restart(d, length) < length)
+                d->input[--length] = '\0';
             size_t n = strnlen(d->injected_input, room);
             memcpy(d->input + length, d->injected_input, n);
             length += n;
@@ -275,12 +373,9 @@ bool Read_from_descriptor(DESCRIPTOR_DATA* d, bool readable)
         }
         // The buffer is a NUL-terminated text: NUL bytes from the client
         // (dropped later like every control byte) would hide what follows.
-        char* out = d->input + length;
-        for (long i = 0; i < received; ++i)
-            if (d->input[length + size_t(i)])
-                *out++ = d->input[length + size_t(i)];
-        length = size_t(out - d->input);
+        length = strip_telnet(d, telnet_restart(d, length), length + size_t(received));
         d->input[length] = '\0';
+        received_total += size_t(received);
     }
 
     const bool mortal = !d->character || trust_level(d->character) < LEVEL_IMMORTAL;

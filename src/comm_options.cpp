@@ -52,6 +52,12 @@ ServerOptions parse_command_line(int argc, const char* const* argv, std::vector<
 
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
+        if (!strcmp(arg, "--help")) {
+            // Asked for the usage, the server must not start on a port
+            // nobody named; the rest of the line means nothing then.
+            options.show_usage = true;
+            break;
+        }
         if (!strcmp(arg, "-save") || !strcmp(arg, "-savearea") || !strcmp(arg, "-save_for_translate")) {
             // Without its area name the option asks for nothing.
             if (i + 1 < argc) {
@@ -110,4 +116,26 @@ ServerOptions parse_command_line(int argc, const char* const* argv, std::vector<
     if (options.ports.empty())
         options.ports.push_back(DEFAULT_GAME_PORT);
     return options;
+}
+
+std::string command_line_usage(const char* program)
+{
+    return std::string("Usage: ") + (program && *program ? program : "zur") +
+           " [options] [port ...]\n"
+           "Listens on 127.0.0.1 on every port given (above 1024, at most " +
+           std::to_string(MAX_GAME_PORTS) + "), on " + std::to_string(DEFAULT_GAME_PORT) +
+           " when none is given.\n"
+           "Options:\n"
+           "  -test                      test server: only testers may create characters\n"
+           "  -freelots                  free the mansion lots whose master is \"none\" at boot\n"
+           "  -compensate VNUM ...       objects the player files pay back\n"
+           "  -cvsignore                 area files get a fixed version line\n"
+           "Save-only runs (the files are written, then the server stops):\n"
+           "  -save AREA, -savearea AREA write the area with that file name\n"
+           "  -save_for_translate AREA   the same, in the form for translation\n"
+           "  -saveareas                 write every area\n"
+           "  -savehelps, -saveraces, -saveclans\n"
+           "                             write the help, race or clan file\n"
+           "  -checkcontainers           load and rewrite every persistent container\n"
+           "  --help                     print this and stop\n";
 }

@@ -1027,6 +1027,29 @@ void write_to_char(const char* text, CHAR_DATA* ch)
     write_to_desc(text, ch->desc);
 }
 
+std::string literal_dollars(const char* text)
+{
+    std::string out;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        out += *p;
+        if (*p == '$')
+            out += '$';
+    }
+    return out;
+}
+
+void write_text_to_desc(const char* text, DESCRIPTOR_DATA* d)
+{
+    if (text)
+        write_to_desc(literal_dollars(text).c_str(), d);
+}
+
+void write_text_to_char(const char* text, CHAR_DATA* ch)
+{
+    if (ch && ch->desc && text)
+        write_to_desc(literal_dollars(text).c_str(), ch->desc);
+}
+
 void print_to_char(CHAR_DATA* ch, const char* format, ...)
 {
     static char buffer[PRINT_ROOM];
@@ -1036,7 +1059,7 @@ void print_to_char(CHAR_DATA* ch, const char* format, ...)
     va_start(args, format);
     vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    write_to_char(buffer, ch);
+    write_text_to_char(buffer, ch);
 }
 
 void write_to_awake_char(const char* text, CHAR_DATA* ch)

@@ -25,7 +25,6 @@ void accept_on_command_port(int listener)
     CommandDescriptorController::instance().accept(listener);
 }
 
-constexpr int LISTEN_BACKLOG = 3;
 const char* const LOOPBACK = "127.0.0.1";
 const char* const ONLY_ONE_LOCAL_PORT =
     "ZUR: You've defined only one of service and command ports, excpecting both, dying!";
@@ -61,7 +60,9 @@ void open_local_port(const char* name, int number, int kind)
 } // namespace
 
 void (*accept_command_connection)(int listener) = accept_on_command_port;
-void (*accept_game_connection)(int listener, int kind) = New_descriptor;
+bool (*accept_game_connection)(int listener, int kind) = New_descriptor;
+
+static_assert(MAX_ACCEPTS_PER_PASS == MAX_SOCKETS_PER_SET - MAX_PORT_RECORDS);
 
 void set_game_ports(const std::vector<int>& ports)
 {
@@ -109,7 +110,10 @@ int Init_socket(PortRecord& record, uint32_t address)
         return 1;
     }
 
-    if (!layer.listen(s, LISTEN_BACKLOG)) {
+    // Clients that connect in the same instant wait in the system's queue
+    // until the next pass takes them; a short queue would drop them after
+    // their connect had already succeeded.
+    if (!layer.listen(s, SYSTEM_LISTEN_BACKLOG)) {
         perror("Init socket: listen()");
         layer.close(s);
         return -1;
@@ -179,13 +183,16 @@ int prep_socket(SocketSet& read_set)
 
 void proc_socket(const SocketSet& read_set)
 {
+    int taken = 0;
     for (int i = 0; i < port_count; i++) {
         const PortRecord& record = port_table[i];
         if (record.socket < 0 || !read_set.contains(record.socket))
             continue;
-        if (record.kind == PORT_COMMAND)
+        if (record.kind == PORT_COMMAND) {
             accept_command_connection(record.socket);
-        else
-            accept_game_connection(record.socket, record.kind);
+            continue;
+        }
+        while (taken < MAX_ACCEPTS_PER_PASS && accept_game_connection(record.socket, record.kind))
+            taken++;
     }
 }

@@ -212,7 +212,7 @@ void editor_input(CHAR_DATA* ch, const char* line)
         write_to_char(HELP, ch);
         break;
     case 's':
-        write_to_char(copy.c_str(), ch);
+        write_text_to_char(copy.c_str(), ch);
         break;
     case 'c':
         copy.clear();
@@ -261,7 +261,7 @@ void editor_input(CHAR_DATA* ch, const char* line)
         break;
     }
     case 'n':
-        write_to_char(numbered_text(copy.c_str()), ch);
+        write_text_to_char(numbered_text(copy.c_str()), ch);
         break;
     case 'e':
         *d->editor_text = copy;

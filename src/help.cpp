@@ -14,7 +14,7 @@ void help_to_descriptor(DESCRIPTOR_DATA* d, const char* keyword, bool mortals_on
             continue;
         const char* text = help->text.c_str();
         // A leading dot keeps the blanks that follow it in the file.
-        write_to_desc(text[0] == '.' ? text + 1 : text, d);
+        write_text_to_desc(text[0] == '.' ? text + 1 : text, d);
         return;
     }
     write_to_desc("Справок по этой теме не найдено.\r\n", d);

@@ -223,7 +223,7 @@ bool look_at_object(CHAR_DATA* ch, TargetSpec& target, OBJ_DATA* obj)
         return true;
     if (!target.matches(nullptr, obj, nullptr))
         return false;
-    write_to_char(obj->description.length() ? obj->description.c_str() : obj->long_descr, ch);
+    write_text_to_char(obj->description.length() ? obj->description.c_str() : obj->long_descr, ch);
     write_to_char("\r\n", ch);
     quest_on_look_obj(ch, obj);
     last_looked_object = obj;
@@ -451,7 +451,7 @@ bool find_extra_descr(CHAR_DATA* ch, TargetSpec& target, EXTRA_DESCR_DATA* list)
 {
     for (EXTRA_DESCR_DATA* ed = list; ed; ed = ed->next) {
         if (target.matches(ed->keyword, nullptr, nullptr)) {
-            write_to_char(ed->description.c_str(), ch);
+            write_text_to_char(ed->description.c_str(), ch);
             return true;
         }
     }
@@ -471,7 +471,7 @@ void look_direction(CHAR_DATA* ch, int direction)
     const bool closed = exit->exit_info & EX_CLOSED;
     const bool described = exit->description.length() > 0;
     if (described) {
-        write_to_char(exit->description.c_str(), ch);
+        write_text_to_char(exit->description.c_str(), ch);
         write_to_char("\r\n", ch);
         if (door)
             write_to_char(closed ? "Тут закрыто.\r\n" : "Тут открыто.\r\n", ch);

@@ -717,7 +717,7 @@ void show_char_line(CHAR_DATA* target, CHAR_DATA* looker)
             put_name(line, target, looker, 'i');
             if (target->pcdata && target->pcdata->title && *target->pcdata->title) {
                 line.put(", ");
-                line.put(target->pcdata->title);
+                line.put(literal_dollars(target->pcdata->title).c_str());
             }
             line.put(" тут.");
             short_form = true;

@@ -1288,6 +1288,7 @@ DESCRIPTOR_DATA::DESCRIPTOR_DATA()
     editor_text = nullptr;
     boost_taken = false;
     port_kind = 0;
+    telnet_state = 0;
     session_token = nullptr;
 }
 

@@ -1629,6 +1629,7 @@ struct DESCRIPTOR_DATA {
     int port_kind;
     char injected_input[INPUT_SIZE];
     char* session_token;
+    uint8_t telnet_state; // where the client's bytes stand in a telnet command
 
     // The player's own character, through a switch.
     CHAR_DATA* original() const { return own_character ? own_character : character; }

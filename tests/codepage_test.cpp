@@ -81,7 +81,7 @@ std::vector<int> russian_letters()
 TEST(CodePageTable, NamesAndFlagsInLoginOrder)
 {
     const std::pair<const char*, uint32_t> expected[CODEPAGE_COUNT] = {
-        {"KOI-8", 0}, {"Windows(ZMud)", 0}, {"DOS(866)", 0}, {"Translit", 2}, {"Windows(JMC)", 1},
+        {"KOI-8", 0}, {"Windows(ZMud)", 16}, {"DOS(866)", 0}, {"Translit", 2}, {"Windows(JMC)", 17},
         {"ISO8859-5", 0}, {"Mac", 0}, {"Windows(ZMud6)", 4}, {"Windows(MUSH)", 5}, {"UTF8", 8},
     };
     for (int i = 0; i < CODEPAGE_COUNT; ++i) {

@@ -100,6 +100,53 @@ std::vector<InputCase> codepage_cases()
     };
 }
 
+// Telnet commands from the client's side of the protocol.
+const std::string IAC_NOP = "\xFF\xF1";
+const std::string IAC_WILL_NAWS = "\xFF\xFB\x1F";
+const std::string IAC_DO_BINARY = std::string("\xFF\xFD\x00", 3);
+const std::string NAWS_80_24 = std::string("\xFF\xFA\x1F\x00\x50\x00\x18\xFF\xF0", 9);
+
+// "look" followed by a NOP reads as "look" in every code page whose clients
+// escape я; where я comes bare, the same bytes are "яс".
+std::vector<InputCase> telnet_nop_cases()
+{
+    static std::vector<std::string> names;
+    names.clear();
+    std::vector<InputCase> cases;
+    for (int page = 0; page < CODEPAGE_COUNT; ++page)
+        names.push_back(std::string("a NOP after the line, ") + codepage_table[page].name);
+    for (int page = 0; page < CODEPAGE_COUNT; ++page) {
+        const bool bare = codepage_table[page].flags & CP_INPUT_BARE_255;
+        cases.push_back({names[size_t(page)].c_str(), {{"look" + IAC_NOP + "\r\n", bare ? "lookяс" : "look"}}, page});
+    }
+    return cases;
+}
+
+std::vector<InputCase> telnet_cases()
+{
+    return {
+        {"negotiation before the text", {{IAC_WILL_NAWS + IAC_DO_BINARY + "look\r\n", "look"}}, 0},
+        {"a subnegotiation with NULs and line ends in it",
+         {{"lo" + NAWS_80_24 + "ok\n", "look"}, {std::string("\xFF\xFA\x18\r\n\xFF\xFF\xFF\xF0who\n"), "who"}}, 9},
+        {"every two-byte command", {{"n\xFF\xF0o\xFF\xF2r\xFF\xF3t\xFF\xF4h\xFF\xF9\n", "north"}}, 7},
+        {"a command split between reads: IAC | NOP", {{"look\xFF", ""}, {"\xF1\r\n", "look"}}, 7},
+        {"a command split between reads: IAC | WILL | option",
+         {{"lo\xFF", ""}, {"\xFB", ""}, {"\x01ok\n", "look"}}, 0},
+        {"a subnegotiation split between reads",
+         {{std::string("lo\xFF\xFA\x1F\x00", 6), ""}, {"\x50\xFF", ""}, {"\xF0ok\n", "look"}}, 9},
+        {"a held 255 and a line end after it", {{"say \xFF", ""}, {"\r\n", "say я"}}, 1},
+        {"flag 4: IAC IAC is one 255", {{"say \xFF\xFF!\n", "say я!"}}, 7},
+        {"flag 4: IAC IAC split between reads", {{"say \xFF", ""}, {"\xFF!\n", "say я!"}}, 8},
+        {"without flag 4 a 255 before a letter stays", {{"\xFF\xE1\xEB\xEE\xEA\xEE\n", "яблоко"}}, 1},
+        {"without flag 4 IAC IAC stays two", {{"say \xFF\xFF\n", "say яя"}}, 4},
+        {"a bare я before р..щ stays a letter (ZMud)", {{"\xFF\xF1\xED\xEE \xFF\xF9\xE8\xEA\n", "ясно ящик"}}, 1},
+        {"a bare я before р..щ stays a letter (JMC)", {{"\xFF\xF0\xEA\xEE\n", "ярко"}}, 4},
+        {"negotiation is still dropped where я comes bare", {{IAC_WILL_NAWS + "look" + NAWS_80_24 + "\r\n", "look"}}, 1},
+        {"dropped bytes are read a buffer's worth a pass",
+         {{std::string(5000, '\0') + IAC_NOP + "look\n", ""}, {"", "look"}}, 7},
+    };
+}
+
 // The long-line rule
 std::vector<InputCase> long_line_cases()
 {
@@ -256,8 +303,8 @@ protected:
 TEST_F(InputPathTest, LinesWalksRepeatsAndTheStopWord)
 {
     std::vector<InputCase> cases;
-    for (auto group : {line_cases, cleaning_cases, codepage_cases, long_line_cases, walk_cases, stop_word_cases,
-                       repeat_cases, socket_cases}) {
+    for (auto group : {line_cases, cleaning_cases, codepage_cases, telnet_nop_cases, telnet_cases, long_line_cases,
+                       walk_cases, stop_word_cases, repeat_cases, socket_cases}) {
         std::vector<InputCase> more = group();
         cases.insert(cases.end(), more.begin(), more.end());
     }

@@ -18,6 +18,7 @@ struct Expected {
     bool save_areas = false, save_helps = false, save_races = false, save_clans = false;
     bool check_containers = false, free_lots = false, test_server = false, keep_versions = true;
     std::vector<int> vnums = {};
+    bool usage = false;
 };
 
 struct CommandLineCase {
@@ -108,6 +109,9 @@ const CommandLineCase command_line_cases[] = {
     {"FreeLotsAlone", {"-freelots"}, {.free_lots = true}},
     {"CvsIgnore", {"-cvsignore"}, {.keep_versions = false}},
     {"Test", {"-test"}, {.test_server = true}},
+    {"Help", {"--help"}, {.usage = true}},
+    {"HelpEndsTheParse", {"5000", "--help", "abc", "-test"}, {.ports = {5000}, .usage = true}},
+    {"HelpIsNotAPrefix", {"--helpme"}, {.errors = {"zur: Invalid port number '--helpme', ignoring.\n"}}},
 };
 
 class CommandLineCases : public testing::TestWithParam<CommandLineCase> {};
@@ -136,6 +140,7 @@ TEST_P(CommandLineCases, Parses)
     EXPECT_EQ(options.test_server, e.test_server);
     EXPECT_EQ(options.keep_versions, e.keep_versions);
     EXPECT_EQ(options.compensate_vnums, e.vnums);
+    EXPECT_EQ(options.show_usage, e.usage);
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, CommandLineCases, testing::ValuesIn(command_line_cases),

@@ -11,6 +11,7 @@
 
 #include "codepage.h"
 #include "comm.h"
+#include "help.h"
 #include "mem.h"
 #include "mudstate.h"
 #include "random.h"
@@ -292,6 +293,57 @@ TEST_F(OutputTest, WritingToCharactersFollowsTheReaderAndTheLocks)
     write_to_char("nowhere", &nobody); // no connection: nothing happens
     print_to_char(&nobody, "%s", "nowhere");
     write_to_char("x", nullptr);
+}
+
+// Text that is no format comes out as typed, "$" and the letter after it
+// included, whichever way it enters and in every code page; a format's own
+// codes are still read as codes.
+TEST_F(OutputTest, TextThatIsNoFormatArrivesAsTyped)
+{
+    HELP_DATA help;
+    release_string(help.keyword);
+    help.keyword = dup_string("dollars");
+    HELP_DATA* const saved_first = help_first;
+    HELP_DATA* const saved_last = help_last;
+    help_first = help_last = &help;
+
+    struct Entry {
+        const char* name;
+        void (*send)(CHAR_DATA* ch, const char* text);
+    } const entries[] = {
+        {"print_to_char", [](CHAR_DATA* ch, const char* text) { print_to_char(ch, "%s", text); }},
+        {"an AFK reason", [](CHAR_DATA* ch, const char* text) { print_to_char(ch, "Причина: %s{x", text); }},
+        {"write_text_to_char", [](CHAR_DATA* ch, const char* text) { write_text_to_char(text, ch); }},
+        {"write_text_to_desc", [](CHAR_DATA* ch, const char* text) { write_text_to_desc(text, ch->desc); }},
+        {"a help text", [](CHAR_DATA* ch, const char* text) {
+             help_first->text = text;
+             help_to_descriptor(ch->desc, "dollars", false);
+         }},
+    };
+    const char* const texts[] = {"$n 100$", "$$", "$a и $t", "цена: 5$ за ящик", "$"};
+
+    for (int page = 0; page < CODEPAGE_COUNT; ++page) {
+        for (const Entry& entry : entries) {
+            for (const char* text : texts) {
+                SCOPED_TRACE(std::string(codepage_table[page].name) + ", " + entry.name + ": " + text);
+                Player p;
+                DESCRIPTOR_DATA* d = connect(&p.ch, page);
+                entry.send(&p.ch, text);
+                const std::string prefix = std::string(entry.name) == "an AFK reason" ? "Причина: " : "";
+                EXPECT_EQ(pending(d), convert_output_text(codepage_table[page], prefix + text));
+                p.ch.desc = nullptr;
+            }
+        }
+    }
+    help_first = saved_first;
+    help_last = saved_last;
+
+    // Formats keep their codes: the sex ending and the doubled dollar.
+    Player p;
+    p.ch.sex = SEX_FEMALE;
+    DESCRIPTOR_DATA* d = connect(&p.ch, UTF8);
+    write_to_char("Ты вошл$a за 5$$.", &p.ch);
+    EXPECT_EQ(pending(d), convert_output_text(codepage_table[UTF8], "Ты вошла за 5$."));
 }
 
 TEST_F(OutputTest, WriteToDescWithoutCharacterReadsWithColourInEnglish)

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -119,7 +121,10 @@ TEST_F(PortsTest, GamePortListensOnLoopback)
     EXPECT_EQ(fake.socket(s).options, (std::vector<SocketOption>{SocketOption::REUSE_ADDRESS,
                                                                   SocketOption::KEEP_ALIVE, SocketOption::NO_LINGER}));
     EXPECT_EQ(fake.binds, (std::vector<std::pair<uint32_t, int>>{{htonl(INADDR_LOOPBACK), 5000}}));
-    EXPECT_EQ(fake.backlogs, std::vector<int>{3});
+    // A burst of clients waits in the system's longest queue, never in a
+    // short one that drops them after their connect succeeded.
+    EXPECT_EQ(fake.backlogs, std::vector<int>{SYSTEM_LISTEN_BACKLOG});
+    EXPECT_GE(SYSTEM_LISTEN_BACKLOG, 128);
     EXPECT_TRUE(fake.socket(s).listening);
 }
 
@@ -382,34 +387,88 @@ TEST_F(PortsTestBase, PrepSocketStopsAtTheSetLimitAndGivesTheHighestAdded)
 
 std::vector<std::pair<int, int>> game_accepts;
 std::vector<int> command_accepts;
+// Clients waiting on each game listener, as the hooked accept takes them.
+std::map<int, int> waiting_clients;
 
-TEST_F(PortsTestBase, ProcSocketHandsEachReadyListenerToItsAccept)
+bool take_waiting_client(int listener, int kind)
 {
-    auto saved_game = accept_game_connection;
-    auto saved_command = accept_command_connection;
-    game_accepts.clear();
-    command_accepts.clear();
-    accept_game_connection = [](int listener, int kind) { game_accepts.emplace_back(listener, kind); };
-    accept_command_connection = [](int listener) { command_accepts.push_back(listener); };
+    game_accepts.emplace_back(listener, kind);
+    return waiting_clients[listener]-- > 0;
+}
 
-    const PortRecord records[] = {
+// Replaces the accept hooks and the port table for one test.
+class ProcSocketTest : public PortsTestBase {
+protected:
+    void SetUp() override
+    {
+        PortsTestBase::SetUp();
+        game_accepts.clear();
+        command_accepts.clear();
+        waiting_clients.clear();
+        accept_game_connection = take_waiting_client;
+        accept_command_connection = [](int listener) { command_accepts.push_back(listener); };
+    }
+    void TearDown() override
+    {
+        port_count = 0;
+        accept_game_connection = saved_game_;
+        accept_command_connection = saved_command_;
+        PortsTestBase::TearDown();
+    }
+    void use_ports(std::initializer_list<PortRecord> records)
+    {
+        port_count = 0;
+        for (const PortRecord& r : records)
+            port_table[port_count++] = r;
+    }
+
+private:
+    bool (*saved_game_)(int, int) = accept_game_connection;
+    void (*saved_command_)(int) = accept_command_connection;
+};
+
+TEST_F(ProcSocketTest, HandsEachReadyListenerToItsAccept)
+{
+
+    use_ports({
         {5000, 11, PORT_GAME}, {5001, -1, PORT_GAME},     {5002, 14, PORT_GAME},
         {5100, 12, PORT_SERVICE}, {5101, 13, PORT_COMMAND},
-    };
-    port_count = 0;
-    for (const PortRecord& r : records)
-        port_table[port_count++] = r;
+    });
     SocketSet ready;
     for (int s : {13, -1, 12, 11}) // 14 is not ready
         ready.add(s);
+    waiting_clients = {{11, 1}, {12, 1}};
 
     proc_socket(ready);
-    port_count = 0;
-    accept_game_connection = saved_game;
-    accept_command_connection = saved_command;
 
-    EXPECT_EQ(game_accepts, (std::vector<std::pair<int, int>>{{11, PORT_GAME}, {12, PORT_SERVICE}}));
+    // Each game listener is asked again until it has nobody left.
+    EXPECT_EQ(game_accepts, (std::vector<std::pair<int, int>>{
+                                {11, PORT_GAME}, {11, PORT_GAME}, {12, PORT_SERVICE}, {12, PORT_SERVICE}}));
     EXPECT_EQ(command_accepts, std::vector<int>{13});
+}
+
+// Every waiting client is taken in one pass, up to the room the next
+// pass's read set keeps for connections; the rest come in the next pass.
+TEST_F(ProcSocketTest, TakesEveryWaitingClientUpToTheRoomOfOnePass)
+{
+    use_ports({{5000, 11, PORT_GAME}, {5001, 12, PORT_GAME}});
+    SocketSet ready;
+    ready.add(11);
+    ready.add(12);
+    waiting_clients = {{11, 30}, {12, 30}};
+
+    auto taken_from = [](int listener) {
+        return std::count(game_accepts.begin(), game_accepts.end(), std::make_pair(listener, int(PORT_GAME)));
+    };
+    proc_socket(ready);
+    EXPECT_EQ(taken_from(11), 31) << "30 clients and the answer that nobody is left";
+    EXPECT_EQ(taken_from(12), MAX_ACCEPTS_PER_PASS - 30);
+    EXPECT_EQ(MAX_ACCEPTS_PER_PASS, MAX_SOCKETS_PER_SET - MAX_PORT_RECORDS);
+
+    game_accepts.clear();
+    proc_socket(ready);
+    EXPECT_EQ(taken_from(11), 1);
+    EXPECT_EQ(taken_from(12), 30 - (MAX_ACCEPTS_PER_PASS - 30) + 1);
 }
 
 // The system socket layer on real loopback ports.

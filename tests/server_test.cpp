@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <latch>
 #include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -111,7 +112,7 @@ TEST(ServerProcessTest, EveryClientIsServedWhenThePollCannotTakeThemAll)
     server.start({std::to_string(port)});
     ASSERT_TRUE(server.wait_until_listening(port, TIMEOUT_MS)) << server.console();
 
-    // One connection is accepted a pulse, and each is greeted.
+    // Each is greeted.
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < 70; i++) {
         clients.push_back(std::make_unique<Client>(port));
@@ -142,6 +143,86 @@ TEST(ServerProcessTest, EveryClientIsServedWhenThePollCannotTakeThemAll)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_LE(now, before - int(closed)) << "open before: " << before;
     }
+}
+
+// Clients that connect in the same instant are all taken and greeted at
+// once, and the answers to their first lines still reach every one of them
+// when they outnumber what one poll of the sockets takes.
+class SimultaneousConnections : public testing::TestWithParam<int> {};
+
+TEST_P(SimultaneousConnections, AreAllGreetedAndAnswered)
+{
+    ServerProcess server;
+    const int port = free_loopback_port();
+    server.start({std::to_string(port)});
+    ASSERT_TRUE(server.wait_until_listening(port, TIMEOUT_MS)) << server.console();
+
+    const int count = GetParam();
+    std::vector<std::unique_ptr<Client>> clients(static_cast<size_t>(count));
+    {
+        std::latch start(count);
+        std::vector<std::thread> connecting;
+        for (int i = 0; i < count; i++)
+            connecting.emplace_back([&, i] {
+                start.arrive_and_wait();
+                clients[size_t(i)] = std::make_unique<Client>(port);
+            });
+        for (std::thread& thread : connecting)
+            thread.join();
+    }
+
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TIMEOUT_MS);
+    for (int i = 0; i < count; i++) {
+        Client& client = *clients[size_t(i)];
+        ASSERT_TRUE(client.connected()) << i;
+        const std::string greeting = client.read_until(CODEPAGE_PROMPT, milliseconds_until(deadline));
+        EXPECT_NE(greeting.find(CODEPAGE_PROMPT), std::string::npos) << "client " << i << " never greeted";
+    }
+
+    for (auto& client : clients)
+        client->send("hello\r\n");
+    deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TIMEOUT_MS);
+    for (int i = 0; i < count; i++)
+        EXPECT_NE(clients[size_t(i)]->read_available(milliseconds_until(deadline)), "") << "client " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerProcessTest, SimultaneousConnections, testing::Values(20, 64),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "Clients";
+                         });
+
+// A client that opens with telnet negotiation has its first answer read as
+// it typed it.
+TEST(ServerProcessTest, NegotiationIsNotPartOfTheFirstAnswer)
+{
+    ServerProcess server;
+    const int port = free_loopback_port();
+    server.start({std::to_string(port)});
+    ASSERT_TRUE(server.wait_until_listening(port, TIMEOUT_MS)) << server.console();
+
+    Client client(port);
+    ASSERT_TRUE(client.connected());
+    client.send("\xFF\xFB\x1F\xFF\xFB\x18" + std::string("\xFF\xFA\x1F\x00\x50\x00\x18\xFF\xF0", 9));
+    ASSERT_NE(client.read_until(CODEPAGE_PROMPT, TIMEOUT_MS).find(CODEPAGE_PROMPT), std::string::npos);
+    client.send("\xFF\xFD\x01" "3\xFF\xF1\r\n");
+    const std::string name_prompt = as_read(ROW_866, "Введите имя Вашего персонажа");
+    const std::string answer = client.read_until(name_prompt, TIMEOUT_MS);
+    EXPECT_NE(answer.find(name_prompt), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("Invalid codepage"), std::string::npos) << answer;
+}
+
+// Asked for its usage, the program prints it and stops: it neither boots
+// nor takes the default port.
+TEST(ServerProcessTest, HelpPrintsTheUsageInsteadOfStarting)
+{
+    ServerProcess server;
+    server.start({"--help"});
+    EXPECT_EQ(server.wait_for_exit(TIMEOUT_MS), 0);
+    const std::string console = server.console();
+    EXPECT_EQ(console.find("Usage: "), 0u) << console;
+    EXPECT_NE(console.find("[port ...]"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Server revision"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Invalid port number"), std::string::npos) << console;
 }
 
 // A save-only run does not wait for a game port another process holds,

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+const int SYSTEM_LISTEN_BACKLOG = SOMAXCONN;
+
 bool SocketSet::add(int socket)
 {
     if (count >= MAX_SOCKETS_PER_SET)

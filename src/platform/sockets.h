@@ -21,6 +21,9 @@ struct SocketSet {
     void remove(int socket);
 };
 
+// The longest queue of waiting clients the system keeps for a listener.
+extern const int SYSTEM_LISTEN_BACKLOG;
+
 enum class SocketOption { REUSE_ADDRESS, KEEP_ALIVE, NO_LINGER };
 
 // Every call reports failure as -1 or false with errno set. EINTR never
