@@ -24,6 +24,10 @@
 namespace {
 
 constexpr int CLIENTS = 64;
+// How long a client waits for each answer of the dialogue: the hashes of
+// 64 logins at once take many seconds of a busy machine's CPU, and a client
+// that gave up would leave the second round without its character.
+constexpr int LOGIN_PATIENCE_MS = 60000;
 
 struct Login {
     double connect = -1; // from connect() to the greeting, seconds; -1 failed
@@ -59,6 +63,7 @@ Round run_round(ServerProcess& server, int port, const std::vector<NewCharacter>
         const auto begun = Clock::now();
         try {
             dialogues[i] = std::make_unique<TcpDialogue>(port);
+            dialogues[i]->set_patience(LOGIN_PATIENCE_MS);
             dialogues[i]->expect(CODEPAGE_PROMPT, 30000);
             round.logins[i].connect = seconds_since(begun);
         } catch (const std::exception& e) {

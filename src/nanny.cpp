@@ -87,6 +87,9 @@ void NannyObj::await_hash(HashRequest* request, AfterHash then)
         delete request;
         return;
     }
+    // Input waits while a hash runs, so a second one cannot be asked for;
+    // should it be, the first answer is dropped rather than misread.
+    abandon_hash(hashing_);
     hashing_ = request;
     after_hash_ = then;
     hash_beside_loop(request, this);
