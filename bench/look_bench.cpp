@@ -17,62 +17,6 @@
 #include "support/server_process.h"
 #include "support/tcp_dialogue.h"
 
-namespace {
-
-constexpr int ANSWER_TIMEOUT_MS = 5000;
-
-// What one client saw while it looked.
-struct Looks {
-    std::vector<double> first_byte_ms;
-    size_t unanswered = 0; // no byte within the timeout
-    size_t late = 0;       // sent later than its pulse: the last answer took longer
-    size_t pages = 0;      // answers the pager held back
-};
-
-// One "look" a pulse until the end; the prompt closes each answer. Bytes
-// that came between answers (others entering, the tick) are dropped before
-// the next look, so the first byte after it is the answer. Every other look
-// ends in a blank, which the command ignores: the server holds a client
-// back for 6 s after 25 identical lines in a row, as it would a player's
-// client that repeats one line.
-Looks look_every_pulse(TcpDialogue& d, Clock::time_point start, Clock::time_point end)
-{
-    Looks looks;
-    const std::string prompt = GAME_PROMPT;
-    const std::string pager = utf8(PRESS_ENTER);
-    auto next = start;
-    for (bool blank = false; next < end; blank = !blank) {
-        std::this_thread::sleep_until(next);
-        while (!d.next_bytes(0).empty()) {
-        }
-        const auto sent = Clock::now();
-        d.say(blank ? "look " : "look");
-        std::string answer = d.next_bytes(ANSWER_TIMEOUT_MS);
-        if (answer.empty()) {
-            looks.unanswered++;
-        } else {
-            looks.first_byte_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
-            const auto give_up = sent + std::chrono::milliseconds(ANSWER_TIMEOUT_MS);
-            while (answer.find(prompt) == std::string::npos && Clock::now() < give_up) {
-                if (answer.find(pager) != std::string::npos) {
-                    looks.pages++;
-                    answer.clear();
-                    d.say("");
-                }
-                answer += d.next_bytes(100);
-            }
-        }
-        next += PULSE;
-        if (next < Clock::now()) {
-            looks.late++;
-            next = Clock::now();
-        }
-    }
-    return looks;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     PulseOptions options;
@@ -112,7 +56,7 @@ int main(int argc, char** argv)
     printf("%zu of %zu clients in the world, each sending \"look\" every pulse for %d s\n", players.size(),
            options.clients, options.seconds);
     printf("  looks answered: %zu; unanswered within %d ms: %zu; sent late: %zu; paged answers: %zu\n",
-           first_byte.size(), ANSWER_TIMEOUT_MS, unanswered, late, pages);
+           first_byte.size(), LOOK_ANSWER_TIMEOUT_MS, unanswered, late, pages);
     print_load(load);
     printf("  server resident memory (VmRSS): %ld kB after the logins, %ld kB after the looks\n", resident_before,
            resident_after);

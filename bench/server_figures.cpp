@@ -19,9 +19,11 @@ int start_listening(ServerProcess& server)
     return 0;
 }
 
-double cpu_seconds(pid_t pid)
+namespace {
+
+double stat_cpu_seconds(const std::string& path)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::ifstream in(path);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // Fields after the command name, which is in parentheses: state is 3,
     // utime 14, stime 15.
@@ -37,6 +39,19 @@ double cpu_seconds(pid_t pid)
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
+} // namespace
+
+double cpu_seconds(pid_t pid)
+{
+    return stat_cpu_seconds("/proc/" + std::to_string(pid) + "/stat");
+}
+
+double loop_cpu_seconds(pid_t pid)
+{
+    const std::string id = std::to_string(pid);
+    return stat_cpu_seconds("/proc/" + id + "/task/" + id + "/stat");
+}
+
 long resident_kilobytes(pid_t pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -49,10 +64,10 @@ long resident_kilobytes(pid_t pid)
 
 CpuSampler::CpuSampler(pid_t pid, double* busiest)
     : thread_([this, pid, busiest] {
-          double last = cpu_seconds(pid);
+          double last = loop_cpu_seconds(pid);
           while (running_) {
               std::this_thread::sleep_for(std::chrono::milliseconds(250));
-              const double now = cpu_seconds(pid);
+              const double now = loop_cpu_seconds(pid);
               *busiest = std::max(*busiest, (now - last) / PULSE_SECONDS);
               last = now;
           }
@@ -169,12 +184,12 @@ Load play_every_pulse(const ServerProcess& server, size_t clients, int seconds,
     // The CPU time is taken over the wall time it is divided by.
     std::this_thread::sleep_until(start);
     const size_t console_before = server.console().size();
-    const double cpu_before = cpu_seconds(server.pid());
+    const double cpu_before = loop_cpu_seconds(server.pid());
     auto sampler = std::make_unique<CpuSampler>(server.pid(), &load.busiest);
     for (std::thread& t : threads)
         t.join();
     load.wall = seconds_since(start);
-    load.cpu = cpu_seconds(server.pid()) - cpu_before;
+    load.cpu = loop_cpu_seconds(server.pid()) - cpu_before;
     sampler.reset();
     read_lag_lines(server.console(), console_before, load.lag_lines, load.worst_lag);
     return load;
@@ -207,4 +222,46 @@ void quit_all(const std::vector<std::unique_ptr<TcpDialogue>>& dialogues)
     }
     for (std::thread& t : threads)
         t.join();
+}
+
+// The prompt closes each answer. Bytes that came between answers (others
+// entering, the tick) are dropped before the next look, so the first byte
+// after it is the answer. Every other look ends in a blank, which the
+// command ignores: the server holds a client back for 6 s after 25
+// identical lines in a row, as it would a player's client that repeats one
+// line.
+Looks look_every_pulse(TcpDialogue& d, Clock::time_point start, Clock::time_point end, const std::atomic<bool>* stop)
+{
+    Looks looks;
+    const std::string prompt = GAME_PROMPT;
+    const std::string pager = utf8(PRESS_ENTER);
+    auto next = start;
+    for (bool blank = false; next < end && !(stop && *stop); blank = !blank) {
+        std::this_thread::sleep_until(next);
+        while (!d.next_bytes(0).empty()) {
+        }
+        const auto sent = Clock::now();
+        d.say(blank ? "look " : "look");
+        std::string answer = d.next_bytes(LOOK_ANSWER_TIMEOUT_MS);
+        if (answer.empty()) {
+            looks.unanswered++;
+        } else {
+            looks.first_byte_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+            const auto give_up = sent + std::chrono::milliseconds(LOOK_ANSWER_TIMEOUT_MS);
+            while (answer.find(prompt) == std::string::npos && Clock::now() < give_up) {
+                if (answer.find(pager) != std::string::npos) {
+                    looks.pages++;
+                    answer.clear();
+                    d.say("");
+                }
+                answer += d.next_bytes(100);
+            }
+        }
+        next += PULSE;
+        if (next < Clock::now()) {
+            looks.late++;
+            next = Clock::now();
+        }
+    }
+    return looks;
 }

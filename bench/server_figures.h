@@ -36,12 +36,15 @@ inline double seconds_since(Clock::time_point start)
 // console on stderr) when it does not listen.
 int start_listening(ServerProcess& server);
 
-// User and system CPU seconds of the process.
+// User and system CPU seconds of the process, every thread of it.
 double cpu_seconds(pid_t pid);
+// The same of its first thread alone: the game loop, without the threads
+// that work beside it (the password hashing).
+double loop_cpu_seconds(pid_t pid);
 // Resident memory of the process in kilobytes (VmRSS), 0 when unknown.
 long resident_kilobytes(pid_t pid);
 
-// Samples the server's CPU time every quarter second while it lives and
+// Samples the game loop's CPU time every quarter second while it lives and
 // keeps the busiest quarter, as a fraction of it.
 class CpuSampler {
 public:
@@ -89,6 +92,18 @@ Load play_every_pulse(const ServerProcess& server, size_t clients, int seconds,
                       const std::function<void(size_t, Clock::time_point, Clock::time_point)>& play);
 // The pass cost, the passes over the pulse and the CPU per minute.
 void print_load(const Load& load);
+
+// What one client saw while it sent "look" every pulse.
+struct Looks {
+    std::vector<double> first_byte_ms;
+    size_t unanswered = 0; // no byte within the timeout
+    size_t late = 0;       // sent later than its pulse: the last answer took longer
+    size_t pages = 0;      // answers the pager held back
+};
+constexpr int LOOK_ANSWER_TIMEOUT_MS = 5000;
+// One "look" a pulse from start until end, or until stop is set.
+Looks look_every_pulse(TcpDialogue& d, Clock::time_point start, Clock::time_point end,
+                       const std::atomic<bool>* stop = nullptr);
 
 // Characters with names the name rules accept and Russian names that sound
 // alike; up to 64.

@@ -9,6 +9,7 @@
 #include "mem.h"
 #include "mudstate.h"
 #include "nanny.h"
+#include "password_hashing.h"
 #include "periodic_standins.h"
 #include "platform/clock.h"
 #include "platform/sockets.h"
@@ -154,6 +155,9 @@ void take_input(DESCRIPTOR_DATA* d, PassSets& sets)
     }
     if (d->character && d->character->wait > 0)
         return;
+    // Lines typed while a password is hashed wait for the answer.
+    if (d->nanny && d->nanny->is_hashing())
+        return;
 
     core_info("Main", nullptr, nullptr, d->character, nullptr, nullptr, nullptr, nullptr, nullptr);
     read_from_buffer(d);
@@ -172,6 +176,8 @@ void take_input(DESCRIPTOR_DATA* d, PassSets& sets)
         dispatch_line(d);
         if (microseconds() - started > LONG_COMMAND_MICROSECONDS)
             report_long_command(d, logging_in ? "<login input hidden>" : line);
+        if (logging_in)
+            explicit_bzero(line, sizeof line);
         if (d->open && !d->keep_line)
             d->command[0] = '\0';
     }
@@ -218,6 +224,9 @@ void game_loop_pass()
         pass_start = microseconds();
     pass_counter++;
     profiler()->reset();
+
+    // Hashes finished beside the loop: their logins go on in this pass.
+    take_hash_answers();
 
     PassSets sets;
     build_sets(sets);
@@ -268,6 +277,7 @@ void Game_loop()
             mud_state |= MUD_SHUTDOWN;
         }
     }
+    stop_hashing_workers();
     profiler_destroy();
     stop_all_services();
     delete_all_services();

@@ -16,6 +16,7 @@
 #include "grammar.h"
 #include "iterator_stack.h"
 #include "mem.h"
+#include "password_hashing.h"
 #include "paths.h"
 #include "platform/files.h"
 #include "russian.h"
@@ -27,54 +28,7 @@
 
 namespace {
 
-constexpr int SALT_BYTES = 16;
 constexpr unsigned MAX_LINE = 511;
-
-// Compares without leaving the position of the first difference in the time.
-bool same_bytes(const char* a, const char* b)
-{
-    const size_t length = strlen(a);
-    if (length != strlen(b))
-        return false;
-    unsigned char difference = 0;
-    for (size_t i = 0; i < length; ++i)
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return difference == 0;
-}
-
-// The hash of text under setting, or an empty string when libcrypt refuses.
-String hash_with(const char* text, const char* setting)
-{
-    struct crypt_data data;
-    memset(&data, 0, sizeof data);
-    const char* hashed = crypt_rn(text, setting, &data, sizeof data);
-    String result = hashed && hashed[0] != '*' ? String(hashed) : String();
-    explicit_bzero(&data, sizeof data);
-    return result;
-}
-
-// A fresh salted hash of text; empty when no salt could be made.
-String new_hash(const char* text)
-{
-    char random[SALT_BYTES];
-    char setting[CRYPT_GENSALT_OUTPUT_SIZE];
-    const bool salted = getrandom(random, sizeof random, 0) == ssize_t(sizeof random) &&
-                        crypt_gensalt_rn("$y$", 0, random, sizeof random, setting, sizeof setting);
-    explicit_bzero(random, sizeof random);
-    if (!salted) {
-        log_bug("No salt for a password hash.");
-        return String();
-    }
-    return hash_with(text ? text : "", setting);
-}
-
-bool matches_hash(const char* text, const String& stored)
-{
-    if (!text || stored.length() == 0)
-        return false;
-    const String hashed = hash_with(text, stored.c_str());
-    return hashed.length() > 0 && same_bytes(hashed.c_str(), stored.c_str());
-}
 
 // Stored values the library accepts as a setting are hashes; anything else
 // is an older clear-text value.
@@ -282,7 +236,7 @@ struct AccountReader {
     {
         if (!value[0] || is_hash(value))
             return String(value);
-        return new_hash(lower_first ? lowered(value).c_str() : value);
+        return hash_secret(lower_first ? lowered(value).c_str() : value);
     }
 
     bool data_line(const char* line)
@@ -472,11 +426,26 @@ bool LOGIN_DATA::set_password(const char* text)
         password.clear();
         return true;
     }
-    password = new_hash(text);
+    password = hash_secret(text);
     return password.length() > 0;
 }
 
 bool LOGIN_DATA::set_password(CHAR_DATA* ch, const char* text)
+{
+    if (!take_character(ch))
+        return false;
+    return set_password(text);
+}
+
+bool LOGIN_DATA::set_password_hash(CHAR_DATA* ch, const char* hash)
+{
+    if (!take_character(ch))
+        return false;
+    password = hash;
+    return password.length() > 0;
+}
+
+bool LOGIN_DATA::take_character(CHAR_DATA* ch)
 {
     if (!ch || !ch->name || !ch->name[0]) {
         log_bug("Unknown 'name' in set_password()");
@@ -485,7 +454,7 @@ bool LOGIN_DATA::set_password(CHAR_DATA* ch, const char* text)
     name = ch->name;
     id = int(ch->id);
     add_multi(ch);
-    return set_password(text);
+    return true;
 }
 
 bool LOGIN_DATA::set_email(const char* text)
@@ -511,43 +480,52 @@ bool LOGIN_DATA::set_restore_info(const char* question, const char* answer)
         return true;
     }
     restore_question = question;
-    restore_answer = new_hash(lowered(answer).c_str());
+    restore_answer = hash_secret(lowered(answer).c_str());
     return true;
 }
 
 bool LOGIN_DATA::check_password(const char* text) const
 {
-    return matches_hash(text, password);
+    return secret_matches(text, password);
 }
 
 bool LOGIN_DATA::check_restore_answer(const char* text) const
 {
-    return text && matches_hash(lowered(text).c_str(), restore_answer);
+    return text && secret_matches(lowered(text).c_str(), restore_answer);
 }
 
 bool LOGIN_DATA::check_restore_code(const char* text) const
 {
-    return matches_hash(text, restore_code);
+    return secret_matches(text, restore_code);
 }
 
 String LOGIN_DATA::new_restore_code()
 {
-    static const char alphabet[] = ".,ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char random[10];
-    if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
-        log_bug("No random bytes for a restore code.");
+    char code[RESTORE_CODE_SIZE];
+    if (!make_restore_code(code)) {
         restore_code.clear();
         return String();
     }
-    char code[sizeof random + 1];
+    restore_code = hash_secret(code);
+    String shown(code);
+    explicit_bzero(code, sizeof code);
+    return restore_code.length() ? shown : String();
+}
+
+bool make_restore_code(char (&code)[RESTORE_CODE_SIZE])
+{
+    static const char alphabet[] = ".,ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[RESTORE_CODE_SIZE - 1];
+    if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
+        log_bug("No random bytes for a restore code.");
+        code[0] = '\0';
+        return false;
+    }
     for (unsigned i = 0; i < sizeof random; ++i)
         code[i] = alphabet[random[i] % 64]; // 64 divides 256: no bias
     code[sizeof random] = '\0';
-    restore_code = new_hash(code);
-    String shown(code);
     explicit_bzero(random, sizeof random);
-    explicit_bzero(code, sizeof code);
-    return restore_code.length() ? shown : String();
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -48,6 +48,9 @@ struct LOGIN_DATA {
     // The account takes the character's name and id, the password, and the
     // character as a multi.
     bool set_password(CHAR_DATA* ch, const char* text);
+    // The same with a hash made beside the game loop; an empty hash (none
+    // could be made) leaves no password and gives false.
+    bool set_password_hash(CHAR_DATA* ch, const char* hash);
     bool set_email(const char* text);
     // An empty question empties the answer too; the restore code goes.
     bool set_restore_info(const char* question, const char* answer);
@@ -137,7 +140,16 @@ struct LOGIN_DATA {
     Vector<LoginMulti> multis; // newest first
     int64_t last_vote = 0;
     bool loaded = false; // read from its file or made for the character
+
+private:
+    bool take_character(CHAR_DATA* ch);
 };
+
+// A restore code's length with its NUL.
+constexpr unsigned RESTORE_CODE_SIZE = 11;
+// A fresh random restore code in clear text; false (logged) when the system
+// gives no random bytes.
+bool make_restore_code(char (&code)[RESTORE_CODE_SIZE]);
 
 // Whether the player's account has a character with the id.
 bool account_has_multi(CHAR_DATA* player, unsigned id);

@@ -12,6 +12,7 @@
 #include "comm.h"
 #include "help.h"
 #include "keywords.h"
+#include "login.h"
 #include "mem.h"
 #include "memory/clsmanager.h"
 #include "save.h"
@@ -70,6 +71,42 @@ NannyObj* start_machine(DESCRIPTOR_DATA* d, NannyObj::State* (*first)(NannyObj&)
 } // namespace
 
 NannyObj::NannyObj(DESCRIPTOR_DATA* d) : connection(d) {}
+
+NannyObj::~NannyObj()
+{
+    // A client that hung up while its hash ran: the answer is dropped.
+    abandon_hash(hashing_);
+    explicit_bzero(restore_shown, sizeof restore_shown);
+}
+
+void NannyObj::await_hash(HashRequest* request, AfterHash then)
+{
+    if (!request->needs_hashing()) {
+        request->run();
+        then(*this, *request);
+        delete request;
+        return;
+    }
+    // Input waits while a hash runs, so a second one cannot be asked for;
+    // should it be, the first answer is dropped rather than misread.
+    abandon_hash(hashing_);
+    hashing_ = request;
+    after_hash_ = then;
+    hash_beside_loop(request, this);
+}
+
+void NannyObj::hashed(const HashRequest& answer)
+{
+    RunningOperation running;
+    AfterHash then = after_hash_;
+    hashing_ = nullptr;
+    after_hash_ = nullptr;
+    // The line that asked is gone; then() reads only the answer.
+    static char no_line[1] = "";
+    line = no_line;
+    if (then)
+        then(*this, answer);
+}
 
 void NannyObj::handle_input(char* text)
 {

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "login.h"
+#include "password_hashing.h"
 
 struct CHAR_DATA;
 struct DESCRIPTOR_DATA;
@@ -20,6 +24,9 @@ public:
     virtual bool is_resolving() = 0;
     virtual void restart_check() = 0;
     virtual int login_status() = 0;
+    // Whether a hash of a typed secret is being made: the connection's next
+    // lines wait in its input meanwhile.
+    virtual bool is_hashing() = 0;
 };
 
 template <class Machine>
@@ -54,10 +61,10 @@ private:
     Machine& self() { return static_cast<Machine&>(*this); }
 };
 
-class NannyObj : public Nanny, public StateMachine<NannyObj> {
+class NannyObj : public Nanny, public StateMachine<NannyObj>, public HashWaiter {
 public:
     explicit NannyObj(DESCRIPTOR_DATA* d);
-    ~NannyObj() override = default;
+    ~NannyObj() override;
     NannyObj(const NannyObj&) = delete;
     NannyObj& operator=(const NannyObj&) = delete;
 
@@ -65,6 +72,14 @@ public:
     bool is_resolving() override;
     void restart_check() override;
     int login_status() override;
+    bool is_hashing() override { return hashing_ != nullptr; }
+
+    // The state hands its hashes to the worker beside the loop and goes on
+    // in then() with the answer, at the start of a later pass; a request
+    // that needs no hashing is answered at once.
+    using AfterHash = void (*)(NannyObj&, const HashRequest&);
+    void await_hash(HashRequest* request, AfterHash then);
+    void hashed(const HashRequest& answer) override;
 
     // Created on first use; the command port expects "%x_%x".
     const char* session_token();
@@ -210,9 +225,16 @@ public:
 
     // Set by RUS_RENAME so that its next prompt lists name variants.
     bool show_variants = false;
+    // OLD_MAIN_CHAR_PASSWORD: the account joined, while its password is
+    // checked.
+    std::unique_ptr<LOGIN_DATA> joining;
+    // RESTORE_PASSWORD: the new code in clear text, while its hash is made.
+    char restore_shown[RESTORE_CODE_SIZE] = {};
 
 private:
     bool retired_ = false;
+    HashRequest* hashing_ = nullptr;
+    AfterHash after_hash_ = nullptr;
 };
 
 // Builds the dialogue for a new game-port or service-port connection and

@@ -20,7 +20,6 @@
 
 namespace {
 
-
 bool going_back(const NannyObj& n)
 {
     return n.line[0] == '-';
@@ -68,7 +67,20 @@ bool register_alone(CHAR_DATA* ch)
     return ch->pcdata->login.create_for(ch) && save_character(ch);
 }
 
+void refuse_restore_code(NannyObj& n)
+{
+    n.write_raw("Не удалось создать код восстановления. Попробуйте позже.\r\n");
+    close_descriptor(n.connection);
+}
+
 } // namespace
+
+// Where the password states go on once their hashes are answered.
+static void after_main_char_password(NannyObj& n, const HashRequest& answer);
+static void after_old_password(NannyObj& n, const HashRequest& answer);
+static void after_restore_answer(NannyObj& n, const HashRequest& answer);
+static void after_restore_code(NannyObj& n, const HashRequest& answer);
+static void after_old_main_char_password(NannyObj& n, const HashRequest& answer);
 
 // ---------------------------------------------------------------------------
 // A new player: does he have characters already?
@@ -144,7 +156,15 @@ void NannyObj::NANNY_GET_MAIN_CHAR_PASSWORD::handle(NannyObj& n)
         return;
     }
     LOGIN_DATA* account = n.account();
-    if (!account || !account->check_password(n.line)) {
+    auto* request = new HashRequest;
+    request->check(n.line, account ? account->password.c_str() : "");
+    n.await_hash(request, after_main_char_password);
+}
+
+static void after_main_char_password(NannyObj& n, const HashRequest& answer)
+{
+    LOGIN_DATA* account = n.account();
+    if (!account || !answer.matched(0)) {
         n.write_raw(WRONG_PASSWORD);
         close_descriptor(n.connection);
         return;
@@ -207,17 +227,38 @@ void NannyObj::NANNY_GET_OLD_PASSWORD::handle(NannyObj& n)
         n.set_state(&n.RESTORE_PASSWORD);
         return;
     }
+    LOGIN_DATA* account = n.account();
+    if (!account) {
+        close_descriptor(n.connection);
+        return;
+    }
+    auto* request = new HashRequest;
+    // An empty line is never a password, whatever the account holds; it
+    // is only checked against an account saved with the hash of an empty
+    // text.
+    request->context = n.line[0] != '\0';
+    if (request->context) {
+        request->check(n.line, account->password.c_str());
+        if (account->restore_code.length() > 0)
+            request->check(n.line, account->restore_code.c_str());
+        request->stop_at_match = true;
+    } else {
+        request->check("", account->password.c_str());
+    }
+    n.await_hash(request, after_old_password);
+}
+
+static void after_old_password(NannyObj& n, const HashRequest& answer)
+{
     CHAR_DATA* ch = n.character();
     LOGIN_DATA* account = n.account();
     if (!account) {
         close_descriptor(n.connection);
         return;
     }
-    // An empty line is never a password, whatever the account holds.
-    const bool typed = n.line[0] != '\0';
+    const bool typed = answer.context != 0;
     const bool had_code = account->restore_code.length() > 0;
-    const bool accepted =
-        typed && (account->check_password(n.line) || (had_code && account->check_restore_code(n.line)));
+    const bool accepted = typed && (answer.matched(0) || answer.matched(1));
     if (had_code) {
         // One attempt per code: a mistyped code means asking for a new one.
         account->restore_code.clear();
@@ -226,7 +267,7 @@ void NannyObj::NANNY_GET_OLD_PASSWORD::handle(NannyObj& n)
     if (!accepted) {
         // An account saved with the hash of an empty text (as older
         // versions stored an empty password) has no password either.
-        if (account->password.length() == 0 || (!typed && account->check_password(""))) {
+        if (account->password.length() == 0 || (!typed && answer.matched(0))) {
             if (account->restore_answer.length() > 0) {
                 n.write_raw("У этого персонажа нет пароля. Ответьте на контрольный вопрос, чтобы получить\r\n"
                             "код для входа в игру.\r\n");
@@ -307,25 +348,49 @@ void NannyObj::NANNY_RESTORE_PASSWORD::handle(NannyObj& n)
         return;
     }
     LOGIN_DATA* account = n.account();
-    if (!account || account->restore_answer.length() == 0 || !account->check_restore_answer(n.line)) {
+    auto* request = new HashRequest;
+    request->check(n.line, account ? account->restore_answer.c_str() : "", true);
+    n.await_hash(request, after_restore_answer);
+}
+
+static void after_restore_answer(NannyObj& n, const HashRequest& answer)
+{
+    LOGIN_DATA* account = n.account();
+    if (!account || !answer.matched(0)) {
         n.write_raw("Неправильный ответ.\r\n");
         close_descriptor(n.connection);
         return;
     }
-    String code = account->new_restore_code();
-    if (code.length() == 0) {
-        n.write_raw("Не удалось создать код восстановления. Попробуйте позже.\r\n");
+    if (!make_restore_code(n.restore_shown)) {
+        account->restore_code.clear();
+        refuse_restore_code(n);
+        return;
+    }
+    auto* request = new HashRequest;
+    request->make(n.restore_shown);
+    n.await_hash(request, after_restore_code);
+}
+
+static void after_restore_code(NannyObj& n, const HashRequest& answer)
+{
+    LOGIN_DATA* account = n.account();
+    if (!account) {
         close_descriptor(n.connection);
+        return;
+    }
+    account->restore_code = answer.made(0);
+    if (account->restore_code.length() == 0) {
+        refuse_restore_code(n);
         return;
     }
     account->save();
     n.write_raw("Ответ принят. Код для восстановления пароля: ");
-    n.write_raw(code.c_str());
+    n.write_raw(n.restore_shown);
     n.write_raw("\r\n");
     n.write_raw("Вы можете войти в игру, введя этот код вместо пароля.\r\n"
                 "ВНИМАНИЕ! В случае ошибки при вводе кода, всю операцию придётся повторить заново.\r\n"
                 "\r\n");
-    explicit_bzero(code.buffer(), code.length());
+    explicit_bzero(n.restore_shown, sizeof n.restore_shown);
     n.set_state(&n.GET_OLD_PASSWORD);
 }
 
@@ -403,7 +468,8 @@ void NannyObj::NANNY_OLD_MAIN_CHAR_PASSWORD::handle(NannyObj& n)
         return;
     }
     CHAR_DATA* ch = n.character();
-    LOGIN_DATA registered;
+    n.joining = std::make_unique<LOGIN_DATA>();
+    LOGIN_DATA& registered = *n.joining;
     const String main_name = ch->pcdata->main_char_name;
     ch->pcdata->main_char_name.clear();
     if (!load_account_by_name(registered, n.connection, main_name.c_str())) {
@@ -426,11 +492,21 @@ void NannyObj::NANNY_OLD_MAIN_CHAR_PASSWORD::handle(NannyObj& n)
         n.set_state(&n.OLD_MULTIS);
         return;
     }
-    if (!registered.check_password(n.line)) {
+    auto* request = new HashRequest;
+    request->check(n.line, registered.password.c_str());
+    n.await_hash(request, after_old_main_char_password);
+}
+
+static void after_old_main_char_password(NannyObj& n, const HashRequest& answer)
+{
+    CHAR_DATA* ch = n.character();
+    const std::unique_ptr<LOGIN_DATA> joined = std::move(n.joining);
+    if (!joined || !answer.matched(0)) {
         n.write_raw(WRONG_PASSWORD);
         close_descriptor(n.connection);
         return;
     }
+    LOGIN_DATA& registered = *joined;
     if (!registered.absorb_account(ch)) {
         close_descriptor(n.connection);
         return;

@@ -538,6 +538,16 @@ void NannyObj::NANNY_GET_LANGUAGE::handle(NannyObj& n)
 // ---------------------------------------------------------------------------
 // Password
 
+namespace {
+
+void refuse_new_password(NannyObj& n)
+{
+    n.write_raw("Новый пароль недопустим, попробуйте ещё раз.\r\n");
+    n.set_state(&n.GET_NEW_PASSWORD);
+}
+
+} // namespace
+
 void NannyObj::NANNY_GET_NEW_PASSWORD::enter(NannyObj& n)
 {
     open_step(n,
@@ -558,12 +568,19 @@ void NannyObj::NANNY_GET_NEW_PASSWORD::handle(NannyObj& n)
     }
     if (n.show_help("__get_password"))
         return;
-    if (!check_new_password(n.connection, n.line) || !n.account()->set_password(n.character(), n.line)) {
-        n.write_raw("Новый пароль недопустим, попробуйте ещё раз.\r\n");
-        n.set_state(this);
+    if (!check_new_password(n.connection, n.line)) {
+        refuse_new_password(n);
         return;
     }
-    n.set_state(&n.CONFIRM_NEW_PASSWORD);
+    auto* request = new HashRequest;
+    request->make(n.line);
+    n.await_hash(request, [](NannyObj& n, const HashRequest& answer) {
+        if (!n.account()->set_password_hash(n.character(), answer.made(0))) {
+            refuse_new_password(n);
+            return;
+        }
+        n.set_state(&n.CONFIRM_NEW_PASSWORD);
+    });
 }
 
 void NannyObj::NANNY_CONFIRM_NEW_PASSWORD::enter(NannyObj& n)
@@ -584,12 +601,16 @@ void NannyObj::NANNY_CONFIRM_NEW_PASSWORD::handle(NannyObj& n)
     }
     if (n.show_help("__get_password"))
         return;
-    if (!n.account()->check_password(n.line)) {
-        n.write_raw("Пароли не совпадают.\r\n");
-        n.set_state(this);
-        return;
-    }
-    n.set_state(&n.GET_NEW_RACE);
+    auto* request = new HashRequest;
+    request->check(n.line, n.account()->password.c_str());
+    n.await_hash(request, [](NannyObj& n, const HashRequest& answer) {
+        if (!answer.matched(0)) {
+            n.write_raw("Пароли не совпадают.\r\n");
+            n.set_state(&n.CONFIRM_NEW_PASSWORD);
+            return;
+        }
+        n.set_state(&n.GET_NEW_RACE);
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -429,3 +429,50 @@ TEST_F(LoginOverTcpTest, LinkDeadCharacterIsTakenOverAndAPlayingOneIsAskedAbout)
 }
 
 } // namespace
+
+// The password's hash is made beside the game loop: lines typed before its
+// answer wait for it and come in order, none taken as the password; a
+// client that hangs up while its hash runs leaves nothing behind.
+TEST_F(LoginOverTcpTest, LinesTypedWhileAPasswordIsHashedWaitTheirTurn)
+{
+    auto gleb = at_name_prompt();
+    gleb->answer("создать", "(Да/Нет/Yes/No): ");
+    gleb->answer("нет", "Введите номер (1..5) ");
+    gleb->answer("5", "Введите имя (английский вариант) ");
+    gleb->answer(GLEB.name, "Введите имя (русский вариант) ");
+    gleb->answer(GLEB.rus_name, "Выберите язык команд ");
+    gleb->answer("русский", "Введите пароль ");
+    // All in one write: a wrong confirmation, the right one, then the race.
+    gleb->say(GLEB.password + "\r\nSecr4t\r\n" + GLEB.password + "\r\nhuman");
+    const std::string seen = gleb->expect("Введите пол ");
+    const size_t again = seen.find(utf8("Введите пароль повторно "));
+    const size_t mismatch = seen.find(utf8("Пароли не совпадают.\r\n"));
+    const size_t race = seen.find(utf8("Выберите расу "));
+    ASSERT_NE(again, std::string::npos) << visible(seen);
+    ASSERT_NE(mismatch, std::string::npos) << visible(seen);
+    ASSERT_NE(race, std::string::npos) << visible(seen);
+    EXPECT_LT(again, mismatch);
+    EXPECT_LT(mismatch, race);
+    EXPECT_EQ(seen.find(utf8("Новый пароль недопустим")), std::string::npos) << visible(seen);
+
+    // Boris exists; his password is typed and the client gone at once.
+    {
+        auto boris = at_name_prompt();
+        boris->create(BORIS);
+        boris->say("quit");
+        boris->expect_closed();
+    }
+    const size_t console_before = server_.console().size();
+    for (int i = 0; i < 3; i++) {
+        auto gone = at_name_prompt();
+        gone->answer(BORIS.name, OLD_PASSWORD_PROMPT);
+        gone->say(BORIS.password);
+        gone->hang_up();
+    }
+    auto boris = at_name_prompt();
+    boris->log_in(BORIS.name, BORIS.password);
+    boris->say("quit");
+    boris->expect_closed();
+    const std::string after = server_.console().substr(console_before);
+    EXPECT_EQ(after.find("BUG"), std::string::npos) << after;
+}

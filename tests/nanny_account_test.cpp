@@ -486,6 +486,40 @@ TEST_F(NannyAccountTest, ThePasswordOfARegisteredCharacter)
     EXPECT_EQ(nullptr, character(back));
 }
 
+// The hash of a typed password is answered at a later pass: the dialogue
+// stays at its prompt meanwhile and goes on as it would have at once; a
+// client that hangs up before the answer leaves nothing behind.
+TEST_F(NannyAccountTest, ThePasswordWaitsForItsHash)
+{
+    make_account("Anna", {"Anna", "Boris"});
+
+    LogCapture log;
+    LoginDialogue& waiting = named("Boris");
+    EXPECT_EQ("\r\n", waiting.type_only(PASSWORD));
+    ASSERT_TRUE(waiting.nanny()->is_hashing());
+    EXPECT_EQ("GET_OLD_PASSWORD", state_of(waiting));
+    EXPECT_EQ(LOGIN_STATUS_LOGIN, waiting.nanny()->login_status());
+    EXPECT_FALSE(sent_contains(log.text(), "Loading Boris."));
+    const std::string answer = waiting.finish_hashing();
+    EXPECT_FALSE(sent_contains(answer, "Неправильный")) << answer;
+    EXPECT_TRUE(sent_contains(log.text(), "Loading Boris.")) << log.text();
+
+    for (const char* typed : {PASSWORD, "secret77"}) {
+        LoginDialogue& gone = named("Boris");
+        gone.type_only(typed);
+        ASSERT_TRUE(gone.nanny()->is_hashing()) << typed;
+        close_descriptor(gone.connection());
+        EXPECT_TRUE(gone.closed());
+    }
+    for (int i = 0; i < 600 && hashes_pending() > 0; i++) {
+        wait_for_hash_answer(100);
+        take_hash_answers();
+    }
+    EXPECT_EQ(0u, hashes_pending());
+    const std::string logged = log.text();
+    EXPECT_EQ(logged.find("Loading Boris."), logged.rfind("Loading Boris.")) << "the dropped answers load nothing";
+}
+
 // The rules let a password begin with "-" or "?": only the bare sign is a
 // command at a secret prompt.
 TEST_F(NannyAccountTest, SecretsMayBeginWithTheSignsOfCommands)

@@ -5,6 +5,7 @@
 #include "codepage.h"
 #include "comm.h"
 #include "mem.h"
+#include "password_hashing.h"
 
 LoginDialogue::LoginDialogue(FakeSockets& sockets, const std::string& address, int port_kind) : sockets_(sockets)
 {
@@ -34,6 +35,12 @@ void LoginDialogue::use_plain_codepage()
 
 std::string LoginDialogue::type(const std::string& line)
 {
+    std::string sent = type_only(line);
+    return sent + finish_hashing();
+}
+
+std::string LoginDialogue::type_only(const std::string& line)
+{
     take();
     if (closed() || !d_->nanny)
         return std::string();
@@ -41,6 +48,16 @@ std::string LoginDialogue::type(const std::string& line)
     strncpy(d_->command, line.c_str(), sizeof d_->command - 1);
     d_->command[sizeof d_->command - 1] = '\0';
     d_->nanny->handle_input(d_->command);
+    return take();
+}
+
+std::string LoginDialogue::finish_hashing()
+{
+    // A hash takes a fraction of a second; a minute means it never comes.
+    for (int tries = 0; tries < 600 && nanny() && nanny()->is_hashing(); ++tries) {
+        wait_for_hash_answer(100);
+        take_hash_answers();
+    }
     return take();
 }
 

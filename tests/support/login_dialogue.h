@@ -31,8 +31,16 @@ public:
             machine->set_state(&(machine->*state));
     }
 
-    // Types one line; returns what the server sent in answer.
+    // Types one line; returns what the server sent in answer, a password's
+    // answer included: the hashes run beside and are taken as the next pass
+    // takes them.
     std::string type(const std::string& line);
+    // The same without waiting for the hashes: the dialogue may be left
+    // waiting for an answer.
+    std::string type_only(const std::string& line);
+    // Waits for the dialogue's hashes and hands their answers over, as the
+    // passes of the loop do; what the server sent meanwhile.
+    std::string finish_hashing();
     // What was sent since the last call (or since the connection opened).
     std::string take();
 

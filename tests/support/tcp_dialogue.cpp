@@ -108,6 +108,8 @@ std::string TcpDialogue::expect(const std::string& what, int timeout_ms)
 
 std::string TcpDialogue::expect_bytes(const std::string& what, int timeout_ms)
 {
+    if (timeout_ms < 0)
+        timeout_ms = patience_ms_;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
         const size_t at = pending_.find(what);
@@ -137,6 +139,8 @@ std::string TcpDialogue::answer(const std::string& line, const std::string& what
 
 std::string TcpDialogue::expect_closed(int timeout_ms)
 {
+    if (timeout_ms < 0)
+        timeout_ms = patience_ms_;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!client_.peer_closed() && milliseconds_left(deadline) > 0)
         pending_ += client_.read_available(std::min(milliseconds_left(deadline), 100));

@@ -28,18 +28,20 @@ public:
     explicit TcpDialogue(int port);
 
     bool connected() const { return client_.connected(); }
+    // How long the calls below wait when no time is given (10 s at first).
+    void set_patience(int timeout_ms) { patience_ms_ = timeout_ms; }
     // The text (UTF-8) up to and including `what` (cp1251); what comes after
     // it is kept for the next call. Throws DialogueBroken when it does not
     // come in time.
-    std::string expect(const std::string& what, int timeout_ms = 10000);
+    std::string expect(const std::string& what, int timeout_ms = -1);
     // The same with `what` in the bytes the server sends.
-    std::string expect_bytes(const std::string& what, int timeout_ms = 10000);
+    std::string expect_bytes(const std::string& what, int timeout_ms = -1);
     void say(const std::string& line);
     // say() then expect().
-    std::string answer(const std::string& line, const std::string& what, int timeout_ms = 10000);
+    std::string answer(const std::string& line, const std::string& what, int timeout_ms = -1);
     // Waits for the server to close the connection; the text that came
     // meanwhile is returned. Throws when it stays open.
-    std::string expect_closed(int timeout_ms = 10000);
+    std::string expect_closed(int timeout_ms = -1);
     // Whatever arrives within timeout_ms, with what was kept.
     std::string drain(int timeout_ms);
     // What was kept, or else the first bytes that arrive within timeout_ms
@@ -59,6 +61,7 @@ public:
 private:
     Client client_;
     std::string pending_;
+    int patience_ms_ = 10000;
 };
 
 // The first weapon (cp1251) offered by the prompt of the weapon choice.
