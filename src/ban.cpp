@@ -4,7 +4,9 @@
 #include <memory>
 // GCC 12 with the sanitizers warns inside the library's regex compiler.
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
 #pragma GCC diagnostic pop
 #include <string>

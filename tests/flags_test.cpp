@@ -312,9 +312,9 @@ TEST(FlagParse, List2FlagSetsClearsAndTellsTheCharacter)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
+        CHAR_DATA ch; // outlives the capture, whose end reads it
         OutputCapture cap;
         LogCapture log;
-        CHAR_DATA ch;
         cap.attach(&ch);
         EXPECT_EQ(test_flags.list2flag(c.text, c.start, &ch), c.expected);
         EXPECT_EQ(cap.text(&ch), c.output);
@@ -344,8 +344,8 @@ TEST(FlagParse, EditValueListsOrParses)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
+        CHAR_DATA ch; // outlives the capture, whose end reads it
         OutputCapture cap;
-        CHAR_DATA ch;
         cap.attach(&ch);
         uint64_t value = 0x1;
         test_flags.edit_value(&ch, &value, c.text);

@@ -2,7 +2,7 @@
 // files turn on (and restore afterwards).
 #pragma once
 
-struct Service;
+class Service;
 
 // The switch, created (on) when the server has not registered it.
 Service* saving_switch();
