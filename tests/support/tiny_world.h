@@ -19,7 +19,8 @@ struct RACE_DATA;
 struct RESET_DATA;
 struct ROOM_INDEX_DATA;
 
-// Deletes every area (with its rooms) and every mobile and object prototype.
+// Deletes every area (with its rooms) and every mobile and object prototype;
+// the highest vnums go back to 0 for the next world.
 void release_areas_and_prototypes();
 
 class TinyWorld {
