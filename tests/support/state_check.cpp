@@ -8,7 +8,6 @@
 #include "db.h"
 #include "db2.h"
 #include "fight.h"
-#include "info.h"
 #include "mem.h"
 #include "mudstate.h"
 #include "newolc.h"
