@@ -19,8 +19,7 @@ struct RACE_DATA;
 struct RESET_DATA;
 struct ROOM_INDEX_DATA;
 
-// Deletes every area (with its rooms) and every mobile and object prototype;
-// the highest vnums go back to 0 for the next world.
+// Deletes every area (with its rooms) and every mobile and object prototype.
 void release_areas_and_prototypes();
 
 class TinyWorld {
