@@ -6,6 +6,7 @@
 #include "util.h"
 #include "support/files.h"
 #include "support/log_capture.h"
+#include "support/scoped_value.h"
 #include "support/test_environment.h"
 #include "support/tiny_world.h"
 
@@ -529,8 +530,7 @@ TEST_F(AccountMultisTest, AbsorbingAnotherAccount)
 
 TEST_F(AccountMultisTest, ExitAndDeathBookkeeping)
 {
-    const int64_t saved_time = current_time;
-    current_time = 1700000000;
+    ScopedValue<int64_t> fixed_time(current_time, 1700000000);
     account.this_time = current_time - 60;
     anna->pcdata->pk_group = 1;
     ASSERT_TRUE(account.note_exit(anna));
@@ -544,7 +544,6 @@ TEST_F(AccountMultisTest, ExitAndDeathBookkeeping)
     EXPECT_EQ(60, back.played);
     account.note_death(boris); // no PK group: nothing recorded
     EXPECT_EQ(int(anna->id), account.victim);
-    current_time = saved_time;
 }
 
 } // namespace
@@ -553,8 +552,7 @@ namespace {
 
 TEST_F(AccountMultisTest, ConnectingShiftsTheAddressesAndSaves)
 {
-    const int64_t saved_time = current_time;
-    current_time = 1700000000;
+    ScopedValue<int64_t> fixed_time(current_time, 1700000000);
     DESCRIPTOR_DATA d;
     replace_string(d.host, "host.example.org");
     replace_string(d.ip, "10.1.2.3");
@@ -586,7 +584,6 @@ TEST_F(AccountMultisTest, ConnectingShiftsTheAddressesAndSaves)
     replace_string(d.ip, "10.1.2");
     EXPECT_FALSE(account.note_connect(&d, false));
     d.character = nullptr;
-    current_time = saved_time;
 }
 
 } // namespace
@@ -638,8 +635,7 @@ TEST_F(AccountMultisTest, RefusalReportNamesTheConnectionAndTheRules)
 
 TEST_F(AccountMultisTest, WaitingRoomDecision)
 {
-    const int64_t saved_time = current_time;
-    current_time = 1700000000;
+    ScopedValue<int64_t> fixed_time(current_time, 1700000000);
     ROOM_INDEX_DATA* street = w.square;
     ROOM_INDEX_DATA* prison = w.add_room(w.city, 3090, "Prison");
     prison->room_flags = ROOM_PRISON;
@@ -680,7 +676,6 @@ TEST_F(AccountMultisTest, WaitingRoomDecision)
     }
     anna->saved_room = nullptr;
     anna->pcdata->pk_group = 0;
-    current_time = saved_time;
 }
 
 } // namespace

@@ -421,13 +421,11 @@ TEST_F(BootTest, MissingPetitionsRebuildTheTablesFromThePlayerFolder)
 {
     fs::remove("../data/petit.txt");
     write_file("../data/clantable.txt", "#CLANS\r\n\r\nName Maria\r\n\r\n#END\r\n");
-    Service* saving = saving_switch();
-    const bool saving_was_on = saving->enabled;
-    saving->enabled = true;
     world.ivan->pcdata->clan = world.clan;
-    const bool saved = world.ivan->save();
-    saving->enabled = saving_was_on;
-    ASSERT_TRUE(saved);
+    {
+        SavingScope saving(true);
+        ASSERT_TRUE(world.ivan->save());
+    }
 
     BootRun run = boot_in_child();
     ASSERT_EQ(run.exit_code, 0) << run.shutdown;

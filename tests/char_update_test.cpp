@@ -67,8 +67,6 @@ protected:
         current_time = NOW;
         random_seed(12345, 67890);
         random_set_override(0);
-        saving_was_on_ = saving_switch()->enabled;
-        saving_switch()->enabled = false;
         limbo_area = w.add_area("Limbo", "Лимб|о|а|у|о|ом|е", 1, 49);
         limbo = w.add_room(limbo_area, 2, "В пустоте");
         waiting_area = w.add_area("Waiting", "Преддвери|е|я|ю|е|ем|и", 90, 99);
@@ -84,7 +82,6 @@ protected:
     {
         wiznet_broadcast_answer = nullptr;
         raw_kill_answer = nullptr;
-        saving_switch()->enabled = saving_was_on_;
         current_time = saved_time_;
         random_set_override(saved_override_);
         limbo_area = saved_limbo_;
@@ -101,6 +98,7 @@ protected:
         ch->desc = nullptr;
     }
 
+    SavingScope saving_{false};
     TinyWorld w;
     OutputCapture cap;
     LogCapture log;
@@ -113,7 +111,6 @@ private:
     AREA_DATA* saved_limbo_;
     AREA_DATA* saved_waiting_;
     int saved_bonus_;
-    bool saving_was_on_ = false;
 };
 
 // ---------------------------------------------------------------------------

@@ -208,6 +208,8 @@ TEST(Fin, MissingFile)
 
 TEST(Fin, MultiFileFolderIsReadInNameOrder)
 {
+    // The refused file of an earlier run must not be read.
+    std::filesystem::remove_all("multi");
     std::filesystem::create_directories("multi");
     write_file("multi.are", "#head\nmultifile\n#end\n");
     write_file("multi/b.are", "#item\nnum 2\n#end\n");
@@ -226,6 +228,7 @@ TEST(Fin, MultiFileFolderIsReadInNameOrder)
     EXPECT_NE(log.text().find("MSG: FIN::parse_tag: Block name expected.\nFILE:\n[\n    NAME: multi/c.are\n"),
               std::string::npos)
         << log.text();
+    std::filesystem::remove_all("multi");
 }
 
 TEST(Fin, MultiFileWithoutFolder)

@@ -7,6 +7,7 @@
 #include "support/log_capture.h"
 
 #include "support/files.h"
+#include "support/service_list.h"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +68,9 @@ protected:
         char_pool().discard(hero);
         object_pool().discard(sword);
         FF_ALLOCATOR::instance().garbage_collector();
-        set_switches(true);
     }
 
+    ServiceListScope services_;
     AREA_DATA area;
     ROOM_INDEX_DATA room;
     MOB_INDEX_DATA guard_proto;

@@ -16,6 +16,8 @@
 #include "std/string.h"
 #include "support/fake_sockets.h"
 #include "support/log_capture.h"
+#include "support/scoped_value.h"
+#include "support/service_list.h"
 
 namespace {
 
@@ -55,6 +57,11 @@ protected:
     TestClock clock;
     TimedSockets fake{clock};
     std::vector<CHAR_DATA*> characters;
+    // A pass moves the time and the counters on.
+    ServiceListScope services_;
+    ScopedValue<int64_t> time_{current_time};
+    ScopedValue<int> pulse_{pulse_counter};
+    ScopedValue<uint32_t> passes_{pass_counter};
 
     void SetUp() override
     {
@@ -73,8 +80,6 @@ protected:
             delete ch;
         }
         FF_ALLOCATOR::instance().garbage_collector();
-        delete_all_services();
-        add_switch("bugs", "", true);
         set_clock_source(nullptr);
         mud_state = 0;
         port_count = 0;

@@ -16,6 +16,7 @@
 #include "objlimits.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
+#include "support/scoped_value.h"
 #include "support/tiny_world.h"
 
 namespace {
@@ -104,7 +105,7 @@ TEST(WorldRecords, TinyWorldLeavesEveryCounterWhereItWas)
 
 TEST(WorldRecords, ConstructorsGiveTheStartingValues)
 {
-    current_time = 1700000000;
+    ScopedValue<int64_t> fixed_time(current_time, 1700000000);
     CHAR_DATA* ch = char_pool().take(__FILE__, __LINE__);
     EXPECT_EQ(ch->act, ACT_IS_NPC);
     EXPECT_EQ(ch->size, 2);
@@ -387,8 +388,7 @@ TEST(WorldRecords, RelinkingToTheSameRoomOrHomeChangesNothing)
 
 TEST(WorldRecords, CountersRiseByOne)
 {
-    const int64_t saved_time = current_time;
-    current_time = 1800000000;
+    ScopedValue<int64_t> fixed_time(current_time, 1800000000);
     const unsigned first = next_player_id();
     EXPECT_GE(first, 1800000000u);
     EXPECT_EQ(next_player_id(), first + 1) << "within one second";
@@ -399,7 +399,6 @@ TEST(WorldRecords, CountersRiseByOne)
     EXPECT_EQ(next_mobile_number(), mobile + 1);
     TinyWorld w;
     EXPECT_EQ(w.add_mobile(w.wolf_proto, w.glade)->mobile_number, mobile + 2);
-    current_time = saved_time;
 }
 
 TEST(WorldRecords, SavedSkillsComeBackOnce)

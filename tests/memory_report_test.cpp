@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -246,8 +247,12 @@ TEST_F(MemoryCommand, LeakCheckCountsAffectSlotsOfTheWholeCapacity)
 TEST_F(MemoryCommand, DumpWritesEachSourceWithItsLinesInOrder)
 {
     FF_ALLOCATOR& manager = FF_ALLOCATOR::instance();
-    // One name passed from two places is one source.
-    static const char first[] = "dump_test_source";
+    // One name passed from two places is one source. The counts stay for
+    // the life of the process, so each run takes a name of its own (kept, as
+    // the allocator may keep the pointer).
+    static std::list<std::string> names;
+    names.push_back("dump_test_source" + std::to_string(names.size() + 1));
+    const char* first = names.back().c_str();
     const std::string second = first;
     std::vector<void*> blocks;
     for (int line : {7, 3, 7})
@@ -259,7 +264,7 @@ TEST_F(MemoryCommand, DumpWritesEachSourceWithItsLinesInOrder)
     std::filesystem::remove("memory.dump");
     EXPECT_EQ(run("dump"), "Ok.\r\n");
     const std::string dump = read_file("memory.dump");
-    EXPECT_NE(dump.find("\ndump_test_source (4)\n"
+    EXPECT_NE(dump.find("\n" + second + " (4)\n"
                         "       3          2\n"
                         "       7          2\n"
                         "\n"),

@@ -64,8 +64,6 @@ protected:
     MultisTest() : players_(scratch_directory() / "player"), accounts_(scratch_directory() / "ipsec")
     {
         fs::create_directories(players_);
-        saving_was_on_ = is_service_enabled("player_saving");
-        saving_switch()->enabled = true;
         notices.clear();
         wiznet_broadcast_answer = watch_notice;
 
@@ -108,7 +106,6 @@ protected:
     ~MultisTest() override
     {
         wiznet_broadcast_answer = nullptr;
-        saving_switch()->enabled = saving_was_on_;
         for (const char* name : {"Gleb", "Olga", "Petr", "Anna", "Boris", "Vera", "Kira", "Zeus", "Odin", "Hera"})
             fs::remove(accounts_ / (std::string(name) + ".ips"));
         fs::remove_all(players_);
@@ -225,11 +222,11 @@ protected:
             expect_no_password(n.format + n.arg);
     }
 
+    SavingScope saving_{true};
     TinyWorld w;
     OutputCapture output;
     fs::path players_;
     fs::path accounts_;
-    bool saving_was_on_ = false;
     CHAR_DATA* gleb = nullptr;
     int olga_id = 0;
     int petr_id = 0;

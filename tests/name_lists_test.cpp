@@ -318,8 +318,7 @@ TEST_F(RememberTest, OfflinePlayersAreLoadedChangedAndSaved)
     namespace fs = std::filesystem;
     const fs::path players = scratch_directory() / "player";
     fs::create_directories(players);
-    const bool saving_was_on = is_service_enabled("player_saving");
-    saving_switch()->enabled = true;
+    SavingScope saving(true);
     write_file(players / "Petr", "#PLAYER\nName Petr~\nRemember Ivan Oleg~\nRememberBy Ivan~\nEnd\n\n#END\n");
     w.ivan->pcdata->remembered_by = "Petr";
     replace_string(w.ivan->remember, "Petr");
@@ -331,7 +330,6 @@ TEST_F(RememberTest, OfflinePlayersAreLoadedChangedAndSaved)
     saved << file.rdbuf();
     EXPECT_NE(saved.str().find("Remember Oleg~\n"), std::string::npos) << saved.str();
     EXPECT_EQ(saved.str().find("RememberBy"), std::string::npos) << saved.str();
-    saving_switch()->enabled = saving_was_on;
     fs::remove_all(players);
 }
 

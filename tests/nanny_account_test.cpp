@@ -16,7 +16,6 @@
 #include "mem.h"
 #include "nanny.h"
 #include "save.h"
-#include "services.h"
 #include "tables.h"
 #include "util.h"
 #include "wiznet.h"
@@ -26,6 +25,7 @@
 #include "support/log_capture.h"
 #include "support/login_dialogue.h"
 #include "support/output_capture.h"
+#include "support/player_saving.h"
 #include "support/test_environment.h"
 #include "support/tiny_world.h"
 
@@ -84,16 +84,6 @@ void watch_notice(const char*, CHAR_DATA*, const void* arg, int64_t channels, in
         notices.push_back({text, channels, min_level});
 }
 
-void enable_player_saving()
-{
-    for (Service* service : get_service_list())
-        if (service->name && !strcmp(service->name, "player_saving")) {
-            service->enabled = true;
-            return;
-        }
-    add_switch("player_saving", "Сохранение персонажей", true);
-}
-
 // Accounts and player files in the scratch tree, and dialogues that reach the
 // account states as the name states would leave them. Player files written
 // here carry a permanent denial unless a test asks otherwise, so that the
@@ -104,7 +94,6 @@ protected:
     NannyAccountTest() : accounts_(scratch_directory() / "ipsec"), players_(scratch_directory() / "player")
     {
         fs::create_directories(players_);
-        enable_player_saving();
         notices.clear();
         wiznet_broadcast_answer = watch_notice;
     }
@@ -216,6 +205,7 @@ protected:
         return dialogue.closed() ? nullptr : dialogue.connection()->original();
     }
 
+    SavingScope saving_{true};
     TinyWorld w;
     FakeSockets fake;
     std::map<std::string, LOGIN_DATA> accounts;

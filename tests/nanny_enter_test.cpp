@@ -27,6 +27,7 @@
 #include "support/log_capture.h"
 #include "support/login_dialogue.h"
 #include "support/player_saving.h"
+#include "support/scoped_value.h"
 #include "support/test_environment.h"
 #include "support/tiny_world.h"
 #include "tables.h"
@@ -48,12 +49,9 @@ class EnterTest : public testing::Test {
 protected:
     EnterTest()
     {
-        current_time = NOW;
         mud_state = 0;
         for (const char* dir : {"player", "gods", "russian"})
             fs::create_directories(scratch_directory() / dir);
-        saving_was_on_ = is_service_enabled("player_saving");
-        saving_switch()->enabled = true;
         // Entering and quitting save accounts: the shared ones come back as
         // they were.
         for (const auto& entry : fs::directory_iterator(scratch_directory() / "ipsec"))
@@ -69,7 +67,6 @@ protected:
         mud_state = 0;
         has_penalty_answer = nullptr;
         denied = nullptr;
-        saving_switch()->enabled = saving_was_on_;
         for (const char* dir : {"player", "gods", "russian"})
             fs::remove_all(scratch_directory() / dir);
         for (const auto& entry : fs::directory_iterator(scratch_directory() / "ipsec"))
@@ -139,9 +136,10 @@ protected:
         dialogue.nanny()->retire();
     }
 
+    SavingScope saving_{true};
     TinyWorld w;
+    ScopedValue<int64_t> time_{current_time, NOW};
     FakeSockets fake;
-    bool saving_was_on_ = false;
     std::vector<std::pair<fs::path, std::string>> accounts_;
 };
 

@@ -8,6 +8,7 @@
 #include "support/files.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
+#include "support/service_list.h"
 #include "support/test_environment.h"
 #include "support/tiny_world.h"
 
@@ -87,7 +88,7 @@ TEST_F(ObjectSequenceTest, NumbersGoOnAboveTheSavedValue)
 
 TEST_F(ObjectSequenceTest, TheServiceWritesTheCounterWithinTwelvePulses)
 {
-    delete_all_services();
+    ServiceListScope services;
     ObjectSequencerService::register_service();
     start_from("5000");
     for (int pulse = 1; pulse < 10; ++pulse)
@@ -105,8 +106,6 @@ TEST_F(ObjectSequenceTest, TheServiceWritesTheCounterWithinTwelvePulses)
     for (int pulse = 0; pulse < 12; ++pulse)
         tick_services();
     EXPECT_EQ(file_value(), given);
-    delete_all_services();
-    add_switch("bugs", "bug lines", true);
 }
 
 // A crash may come at any time: a restart must never give a number again.

@@ -401,9 +401,7 @@ TEST_F(LimitsTest, AnOwnersLimitedObjectWaitsForHimAndComesBackOnce)
 {
     const fs::path players = scratch_directory() / "player";
     fs::create_directories(players);
-    Service* saving = saving_switch();
-    const bool saving_was_on = saving->enabled;
-    saving->enabled = true;
+    SavingScope saving(true);
 
     w.ivan->pcdata->pk_group = 2; // may keep limited objects
     w.sword_proto->wear_flags |= ITEM_TAKE;
@@ -441,7 +439,6 @@ TEST_F(LimitsTest, AnOwnersLimitedObjectWaitsForHimAndComesBackOnce)
         char_pool().discard(back);
         char_pool().discard(copy);
     }
-    saving->enabled = saving_was_on;
     fs::remove_all(players);
 }
 

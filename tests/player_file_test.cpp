@@ -59,14 +59,11 @@ protected:
     {
         fs::create_directories(players_);
         fs::create_directories(gods_);
-        saving_was_on_ = is_service_enabled("player_saving");
-        saving_switch()->enabled = true;
     }
     ~PlayerFileTest() override
     {
         for (CHAR_DATA* ch : fresh_)
             char_pool().discard(ch);
-        saving_switch()->enabled = saving_was_on_;
         fs::remove_all(players_);
         fs::remove_all(gods_);
     }
@@ -115,11 +112,11 @@ protected:
 
     std::string ivan_file() { return read_file(players_ / "Ivan"); }
 
+    SavingScope saving_{true};
     TinyWorld w;
     fs::path players_;
     fs::path gods_;
     std::vector<CHAR_DATA*> fresh_;
-    bool saving_was_on_ = false;
 };
 
 // ---------------------------------------------------------------------------

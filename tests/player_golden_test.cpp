@@ -11,10 +11,10 @@
 #include "save.h"
 #include "save_files.h"
 #include "service_standins.h"
-#include "services.h"
 #include "skills.h"
 #include "support/files.h"
 #include "support/log_capture.h"
+#include "support/player_saving.h"
 #include "support/test_environment.h"
 #include "support/tiny_world.h"
 #include <gtest/gtest.h>
@@ -81,7 +81,6 @@ protected:
     PlayerGolden() : players_(scratch_directory() / "player")
     {
         fs::create_directories(players_);
-        add_switch("player_saving", "Сохранение персонажей", true);
     }
     ~PlayerGolden() override
     {
@@ -148,6 +147,7 @@ protected:
 
     std::string saved(const char* name) { return read_file(players_ / name); }
 
+    SavingScope saving_{true};
     TinyWorld w;
     fs::path players_;
     std::vector<CHAR_DATA*> fresh_;

@@ -4,6 +4,7 @@
 #include "object_sequence.h"
 #include "random.h"
 #include "support/output_capture.h"
+#include "support/service_list.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,11 @@
 
 namespace {
 
-// Each test gets an empty service list; the harness's "bugs" switch comes
-// back afterwards.
+// Each test gets an empty service list; the harness's switches come back
+// afterwards.
 class ServicesTest : public testing::Test {
 protected:
-    void SetUp() override { delete_all_services(); }
-    void TearDown() override
-    {
-        delete_all_services();
-        add_switch("bugs", "bug lines", true);
-    }
+    ServiceListScope services_;
 };
 
 int runs;

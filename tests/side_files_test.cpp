@@ -48,6 +48,8 @@ protected:
         while (clan_first)
             delete clan_first;
         help_greeting = "";
+        strcpy(help_file_version, "Version $Id: $");
+        strcpy(race_file_version, "Version $Id: $");
     }
 
     // Races made by a fixture before the test stay.

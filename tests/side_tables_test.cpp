@@ -15,6 +15,7 @@
 #include "support/log_capture.h"
 #include "support/output_capture.h"
 #include "support/player_saving.h"
+#include "support/scoped_value.h"
 #include "support/test_environment.h"
 #include "support/tiny_world.h"
 
@@ -53,8 +54,6 @@ class SideTables : public testing::Test {
 protected:
     SideTables()
     {
-        saving_was_on_ = is_service_enabled("player_saving");
-        saving_switch()->enabled = true;
         fs::create_directories("../player");
         fs::create_directories("../deleted");
         for (const char* name : files_)
@@ -62,7 +61,6 @@ protected:
         helper_names().clear();
         tester_names().clear();
         side_table_state = 0;
-        current_time = int64_t(time(nullptr));
     }
     ~SideTables() override
     {
@@ -80,7 +78,6 @@ protected:
         tester_names().clear();
         damned_list_clear();
         side_table_state = 0;
-        saving_switch()->enabled = saving_was_on_;
     }
 
     CLAN_DATA* add_clan(const char* name)
@@ -116,9 +113,10 @@ protected:
         fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(24 * days_ago));
     }
 
+    SavingScope saving_{true};
     TinyWorld w;
+    ScopedValue<int64_t> time_{current_time, int64_t(time(nullptr))};
     std::vector<CLAN_DATA*> extra_clans_;
-    bool saving_was_on_ = false;
     const std::vector<const char*> files_ = {"clantable.txt", "petit.txt", "helperlist.txt", "testerlist.txt",
                                              "criminals.xml"};
 };

@@ -5,9 +5,11 @@
 
 static ClockSource* clock_override = nullptr;
 
-void set_clock_source(ClockSource* source)
+ClockSource* set_clock_source(ClockSource* source)
 {
+    ClockSource* previous = clock_override;
     clock_override = source;
+    return previous;
 }
 
 uint64_t monotonic_microseconds()

@@ -18,4 +18,5 @@ int64_t wall_seconds();
 void sleep_microseconds(uint64_t us);
 
 // Route the clocks to a test clock; null restores the system clocks.
-void set_clock_source(ClockSource* source);
+// Returns the source it replaces.
+ClockSource* set_clock_source(ClockSource* source);

@@ -2,8 +2,10 @@
 // directory: the working directory is area/, the data files are in ../data/.
 #include "support/test_environment.h"
 
+#include "object_sequence.h"
 #include "paths.h"
 #include "services.h"
+#include "support/player_saving.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +37,11 @@ public:
         }
         std::filesystem::current_path(scratch_root / "area");
         set_default_paths();
+        // What the server registers at boot and the code under test asks
+        // for: made here, so that no test adds it for those after it.
         add_switch("bugs", "bug lines", true);
+        saving_switch();
+        ObjectSequencerService::instance();
     }
 
     void TearDown() override

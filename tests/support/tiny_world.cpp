@@ -105,6 +105,8 @@ void release_areas_and_prototypes()
         while (OBJ_INDEX_DATA* proto = obj_index_bucket(bucket))
             delete proto;
     }
+    // The next world counts its own highest vnums.
+    top_vnum_mob = top_vnum_obj = 0;
 }
 
 TinyWorld::TinyWorld()

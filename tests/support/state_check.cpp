@@ -1,0 +1,241 @@
+// Every test must leave the process-wide state of the server as it found it,
+// so that the tests pass in one process in any order. This listener notes
+// that state before each test and fails the test that changed it.
+#include "act_move.h"
+#include "ban.h"
+#include "character.h"
+#include "comm.h"
+#include "db.h"
+#include "db2.h"
+#include "fight.h"
+#include "mem.h"
+#include "mudstate.h"
+#include "newolc.h"
+#include "newolc_sidetables.h"
+#include "paths.h"
+#include "platform/clock.h"
+#include "platform/sockets.h"
+#include "random.h"
+#include "save_files.h"
+#include "script_events.h"
+#include "service_standins.h"
+#include "services.h"
+#include "socials.h"
+#include "util.h"
+#include "weather.h"
+#include "wiznet.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using State = std::map<std::string, std::string>;
+
+template <typename T>
+std::string text(const T& value)
+{
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+std::string pointer(const void* p)
+{
+    return text(p);
+}
+
+template <typename F>
+std::string function(F* f)
+{
+    return text(reinterpret_cast<const void*>(f));
+}
+
+State snapshot()
+{
+    State s;
+#define VALUE(x) s[#x] = text(x)
+#define POINTER(x) s[#x] = pointer(x)
+#define FUNCTION(x) s[#x] = function(x)
+    VALUE(current_time);
+    {
+        ClockSource* clock = set_clock_source(nullptr);
+        set_clock_source(clock);
+        s["clock source"] = pointer(clock);
+    }
+    s["socket layer"] = pointer(&sockets());
+    s["random override"] = text(random_override());
+    {
+        std::string services;
+        for (const Service* service : get_service_list())
+            services += std::string(service->name ? service->name : "-") + (service->enabled ? "+ " : "- ");
+        s["services"] = services;
+    }
+    std::error_code ignored;
+    s["working directory"] = std::filesystem::current_path(ignored).string();
+    VALUE(mud_state);
+    VALUE(bug_logging);
+    VALUE(boot_in_progress);
+    VALUE(full_scan_in_progress);
+    VALUE(check_containers_at_boot);
+    VALUE(reboot_countdown);
+    VALUE(pulse_counter);
+    VALUE(pass_counter);
+    VALUE(shutdown_requested);
+    VALUE(port_count);
+    VALUE(service_port_number);
+    VALUE(command_port_number);
+    VALUE(command_session_id);
+    VALUE(bind_retry_delay);
+    VALUE(bind_retry_forever);
+    VALUE(bind_failure_reported);
+    VALUE(player_file_version);
+    VALUE(side_table_state);
+    VALUE(bonus_exp_countdown);
+    VALUE(max_players_today);
+    VALUE(current_direction);
+    VALUE(resolving_thorns);
+    VALUE(removing_room);
+    VALUE(help_file_version);
+    VALUE(race_file_version);
+    s["help_greeting"] = help_greeting.c_str() ? help_greeting.c_str() : "(null)";
+    s["race_list"] = text(race_list.size());
+    POINTER(waiting_room);
+    POINTER(waiting_pets_room);
+    POINTER(limbo_area);
+    POINTER(waiting_area);
+    POINTER(arena_template_area);
+    POINTER(mine_area);
+    POINTER(room_being_reset);
+    POINTER(temple_room);
+    POINTER(altar_room);
+    POINTER(file_area);
+    POINTER(ordering_master);
+    POINTER(default_race);
+    POINTER(unique_race);
+    POINTER(char_list);
+    POINTER(player_list);
+    POINTER(object_list);
+    POINTER(area_first);
+    POINTER(area_last);
+    POINTER(descriptor_list);
+    POINTER(clan_first);
+    POINTER(clan_last);
+    POINTER(help_first);
+    POINTER(help_last);
+    POINTER(help_area_first);
+    POINTER(social_first);
+    POINTER(ban_list);
+    POINTER(badname_list);
+    POINTER(undead_list);
+    POINTER(mansion_area);
+    POINTER(arena_clone_area);
+    POINTER(labyrinth_area);
+    POINTER(dungeon_area);
+    POINTER(dungeon_template_area);
+    for (int slot = 0; slot < PATH_SLOTS; ++slot)
+        s["path " + text(slot)] = mud.path[slot] ? mud.path[slot] : "(null)";
+    s["mud.limbo"] = pointer(mud.limbo);
+    s["mud.test_server"] = text(mud.test_server);
+    s["mud.check_extra_keywords"] = text(mud.check_extra_keywords);
+    {
+        std::string options;
+        for (int port : server_options.ports)
+            options += text(port) + ",";
+        options += text(server_options.test_server) + text(server_options.check_containers) +
+                   text(server_options.free_lots) + text(server_options.keep_versions) +
+                   text(server_options.save_areas) + text(server_options.save_helps) +
+                   text(server_options.save_races) + text(server_options.save_clans) +
+                   text(server_options.save_for_translate) + server_options.save_area;
+        for (int vnum : server_options.compensate_vnums)
+            options += "," + text(vnum);
+        s["server_options"] = options;
+    }
+    s["weather"] = text(weather_info.hours) + " " + text(weather_info.hour) + " " + text(weather_info.day) + " " +
+                   text(weather_info.month) + " " + text(weather_info.year);
+    s["damned"] = text(damned_list_ids().size());
+    {
+        std::string totals = text(world_totals.areas) + " " + text(world_totals.exits) + " " +
+                             text(world_totals.helps) + " " + text(world_totals.mob_prototypes) + " " +
+                             text(world_totals.obj_prototypes) + " " + text(world_totals.resets) + " " +
+                             text(world_totals.rooms) + " " + text(world_totals.shops) + " " +
+                             text(world_totals.npcs);
+        s["world_totals"] = totals;
+    }
+    FUNCTION(accept_command_connection);
+    FUNCTION(accept_game_connection);
+    FUNCTION(boot_step_observer);
+    FUNCTION(area_event_answer);
+    FUNCTION(social_event_answer);
+    FUNCTION(deal_damage_answer);
+    FUNCTION(learn_by_use_answer);
+    FUNCTION(weaken_char_answer);
+    FUNCTION(use_ancient_knowledge_answer);
+    FUNCTION(form_row_answer);
+    FUNCTION(undead_kind_row_answer);
+    FUNCTION(has_penalty_answer);
+    FUNCTION(raise_room_event_answer);
+    FUNCTION(undead_servant_name_answer);
+    FUNCTION(script_char_variable_answer);
+    FUNCTION(skill_prompt_bits_answer);
+    FUNCTION(form_name_answer);
+    FUNCTION(skill_short_name_answer);
+    FUNCTION(skill_target_flags_answer);
+    FUNCTION(object_event_answer);
+    FUNCTION(object_timer_answer);
+    FUNCTION(skill_has_spell_object_answer);
+    FUNCTION(spell_remove_affect_answer);
+    FUNCTION(cast_invoke_answer);
+    FUNCTION(attack_forbidden_answer);
+    FUNCTION(essence_first_value_answer);
+    FUNCTION(enchant_object_answer);
+    FUNCTION(raw_kill_answer);
+    FUNCTION(home_way_out_answer);
+    FUNCTION(attack_char_answer);
+    FUNCTION(mobile_special_flags_answer);
+    FUNCTION(enter_portal_answer);
+    FUNCTION(war_enemies_answer);
+    FUNCTION(war_forbids_answer);
+    FUNCTION(tournament_battlefield_answer);
+    FUNCTION(labyrinth_create_clone_answer);
+    FUNCTION(labyrinth_trial_check_answer);
+    FUNCTION(web_hinders_move_answer);
+    FUNCTION(begin_fighting_answer);
+    FUNCTION(room_event_answer);
+    FUNCTION(obj_event_answer);
+    FUNCTION(event_exit_answer);
+    FUNCTION(event_greet_answer);
+    FUNCTION(spring_room_traps_answer);
+    FUNCTION(wiznet_broadcast_answer);
+#undef VALUE
+#undef POINTER
+#undef FUNCTION
+    return s;
+}
+
+class StateCheck : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { before_ = snapshot(); }
+
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        State after = snapshot();
+        for (const auto& [name, value] : before_) {
+            const std::string& now = after[name];
+            if (now != value)
+                ADD_FAILURE() << "the test left " << name << " changed: " << value << " -> " << now;
+        }
+    }
+
+    State before_;
+};
+
+[[maybe_unused]] const bool registered = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new StateCheck);
+    return true;
+}();
+
+} // namespace
