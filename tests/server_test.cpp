@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "codepage.h"
+#include "platform/threads.h"
 #include "support/files.h"
 #include "support/server_process.h"
 
@@ -157,19 +158,39 @@ TEST_P(SimultaneousConnections, AreAllGreetedAndAnswered)
     server.start({std::to_string(port)});
     ASSERT_TRUE(server.wait_until_listening(port, TIMEOUT_MS)) << server.console();
 
+    // The connecting threads only call connect(): the global allocator
+    // belongs to one thread, so everything is made before and after them.
+    struct Connecting {
+        std::latch* start;
+        int socket;
+        sockaddr_in address;
+    };
     const int count = GetParam();
-    std::vector<std::unique_ptr<Client>> clients(static_cast<size_t>(count));
-    {
-        std::latch start(count);
-        std::vector<std::thread> connecting;
-        for (int i = 0; i < count; i++)
-            connecting.emplace_back([&, i] {
-                start.arrive_and_wait();
-                clients[size_t(i)] = std::make_unique<Client>(port);
-            });
-        for (std::thread& thread : connecting)
-            thread.join();
+    std::latch start(count);
+    std::vector<Connecting> attempts(static_cast<size_t>(count));
+    std::unique_ptr<Thread[]> threads(new Thread[static_cast<size_t>(count)]);
+    for (int i = 0; i < count; i++) {
+        Connecting& attempt = attempts[size_t(i)];
+        attempt = {&start, socket(AF_INET, SOCK_STREAM, 0), {}};
+        attempt.address.sin_family = AF_INET;
+        attempt.address.sin_port = htons(uint16_t(port));
+        attempt.address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_TRUE(threads[size_t(i)].start(
+            [](void* argument) {
+                auto* attempt = static_cast<Connecting*>(argument);
+                attempt->start->arrive_and_wait();
+                if (connect(attempt->socket, reinterpret_cast<sockaddr*>(&attempt->address), sizeof attempt->address) != 0) {
+                    close(attempt->socket);
+                    attempt->socket = -1;
+                }
+            },
+            &attempt));
     }
+    for (int i = 0; i < count; i++)
+        threads[size_t(i)].join();
+    std::vector<std::unique_ptr<Client>> clients;
+    for (const Connecting& attempt : attempts)
+        clients.push_back(std::make_unique<Client>(Client::Connected{attempt.socket}));
 
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TIMEOUT_MS);
     for (int i = 0; i < count; i++) {

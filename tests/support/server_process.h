@@ -42,6 +42,11 @@ private:
 class Client {
 public:
     explicit Client(int port);
+    // Takes a socket already connected elsewhere.
+    struct Connected {
+        int socket;
+    };
+    explicit Client(Connected connected) : socket_(connected.socket) {}
     ~Client();
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
