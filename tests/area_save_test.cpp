@@ -71,14 +71,7 @@ protected:
         while (!race_list.empty())
             delete race_list[race_list.size() - 1];
         // The classic fixture brings a help entry of its own.
-        while (help_first)
-            delete help_first;
-        while (help_area_first) {
-            HELP_AREA* next = help_area_first->next;
-            delete help_area_first;
-            help_area_first = next;
-        }
-        file_area = nullptr;
+        release_area_helps();
     }
 
     // The areas of the list, read and linked as the boot does.

@@ -27,15 +27,8 @@ class ClassicArea : public testing::Test {
 protected:
     void TearDown() override
     {
-        while (help_first)
-            delete help_first;
-        while (help_area_first) {
-            HELP_AREA* next = help_area_first->next;
-            delete help_area_first;
-            help_area_first = next;
-        }
+        release_area_helps();
         help_greeting = "";
-        file_area = nullptr;
         random_set_override(0);
     }
 

@@ -2,6 +2,7 @@
 
 #include "character.h"
 #include "db.h"
+#include "db2.h"
 #include "extra.h"
 #include "grammar.h"
 #include "level_stats.h"
@@ -92,6 +93,18 @@ MOB_INDEX_DATA* make_mob_proto(AREA_DATA* area, int vnum, const char* keywords, 
 }
 
 } // namespace
+
+void release_area_helps()
+{
+    while (help_first)
+        delete help_first;
+    while (help_area_first) {
+        HELP_AREA* next = help_area_first->next;
+        delete help_area_first;
+        help_area_first = next;
+    }
+    file_area = nullptr;
+}
 
 void release_areas_and_prototypes()
 {

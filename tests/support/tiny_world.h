@@ -21,6 +21,9 @@ struct ROOM_INDEX_DATA;
 
 // Deletes every area (with its rooms) and every mobile and object prototype.
 void release_areas_and_prototypes();
+// Deletes the help entries and help areas an area file brought, and forgets
+// the file being read.
+void release_area_helps();
 
 class TinyWorld {
 public:
