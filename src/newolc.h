@@ -43,7 +43,7 @@ int load_tagged_area(const char* path);
 // group cut out, and the Russian name left as given.
 bool split_combined_name(const char* name, String& english, String& russian);
 
-struct SKILL_LIST;
+class SKILL_LIST;
 // The spells a mobile's offensive flags give it when its block is read:
 // haste for "fast", fly and invisibility.
 void add_given_spells(int64_t off_flags, SKILL_LIST& spells);
