@@ -1040,14 +1040,14 @@ std::string literal_dollars(const char* text)
 
 void write_text_to_desc(const char* text, DESCRIPTOR_DATA* d)
 {
-    if (text)
+    if (d && text)
         write_to_desc(literal_dollars(text).c_str(), d);
 }
 
 void write_text_to_char(const char* text, CHAR_DATA* ch)
 {
-    if (ch && ch->desc && text)
-        write_to_desc(literal_dollars(text).c_str(), ch->desc);
+    if (ch)
+        write_text_to_desc(text, ch->desc);
 }
 
 void print_to_char(CHAR_DATA* ch, const char* format, ...)
