@@ -457,13 +457,14 @@ void AFFECT_LIST::fread_affect(FILE* fp, bool restart, int version)
         nature_skill_skipped = -1;
     }
     AFFECT af;
-    af.origin = int32_t(fread_int64(fp));
-    af.duration = int32_t(fread_int64(fp));
+    af.origin = fread_int32(fp, "Affect");
+    af.duration = fread_int32(fp, "Affect");
     if (af.duration < 0)
         af.duration = -1;
-    af.level = int32_t(fread_int64(fp));
-    af.apply = int32_t(fread_int64(fp));
-    af.modifier = int32_t(fread_int64(fp));
+    af.level = int(fread_bounded(fp, "Affect", 0, MAX_LEVEL));
+    af.apply = fread_int32(fp, "Affect");
+    // Negated below for old files: the lowest value has no opposite.
+    af.modifier = int(fread_bounded(fp, "Affect", -INT32_MAX, INT32_MAX));
     if (version < 32 && negated_in_old_files(af.apply))
         af.modifier = -af.modifier;
     af.bitvector = uint64_t(fread_flag_number(fp));

@@ -25,7 +25,13 @@ int percent_of(int value, int percent)
 
 // A scaled amount joins the field as a float sum that is then truncated, so
 // -1.2 on 5 gives 3, not 4.
-void add_scaled(int& field, float value) { field = int(float(field) + value); }
+// The sum saturates: affects read from a file may add up past what an int
+// holds.
+void add_scaled(int& field, float value)
+{
+    const double sum = double(field) + double(value);
+    field = sum >= double(INT32_MAX) ? INT32_MAX : sum <= double(INT32_MIN) ? INT32_MIN : int(sum);
+}
 
 bool is_weapon(const OBJ_DATA* obj)
 {
@@ -195,7 +201,8 @@ void CHAR_DATA::recalc()
     max_hit = perm_hit;
     saving_throw = 0;
     level_bonus = 0;
-    move_base = max_move = 10 * perm_stat[STAT_CON] + 5 * perm_stat[STAT_DEX];
+    const int64_t base = 10 * int64_t(perm_stat[STAT_CON]) + 5 * int64_t(perm_stat[STAT_DEX]);
+    move_base = max_move = int(std::clamp<int64_t>(base, INT32_MIN, INT32_MAX));
     heal_bonus = 0;
     for (int kind = 0; kind < DAM_KINDS; ++kind)
         spell_damage[kind] = base_spell_damage[kind];
@@ -228,8 +235,9 @@ void CHAR_DATA::recalc()
     }
 
     // 5. Movement follows the statistics as modified.
-    max_move += 5 * (perm_stat[STAT_DEX] + mod_stat[STAT_DEX]) + 10 * (perm_stat[STAT_CON] + mod_stat[STAT_CON]) -
-                move_base;
+    const int64_t moves = int64_t(max_move) + 5 * (int64_t(perm_stat[STAT_DEX]) + mod_stat[STAT_DEX]) +
+                          10 * (int64_t(perm_stat[STAT_CON]) + mod_stat[STAT_CON]) - move_base;
+    max_move = int(std::clamp<int64_t>(moves, INT32_MIN, INT32_MAX));
 
     // 6. Bounds.
     max_hit = std::max(max_hit, 1);

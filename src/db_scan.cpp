@@ -3,6 +3,7 @@
 #include "db.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "mem.h"
 #include "newolc_sidetables.h"
 #include "paths.h"
+#include "save.h"
 #include "platform/files.h"
 #include "service_standins.h"
 #include "util.h"
@@ -31,34 +33,13 @@ bool forgotten(const char* file_name, const CLANPLR_DATA* member)
            file_name[0] >= 'a' && file_name[0] <= 'z';
 }
 
-bool copy_file(const std::string& from, const std::string& to)
-{
-    FILE* in = fopen(from.c_str(), "rb");
-    if (!in)
-        return false;
-    ReplacementFile out(to.c_str());
-    FILE* stream = out.stream();
-    bool copied = stream != nullptr;
-    char buffer[8192];
-    size_t length;
-    while (copied && (length = fread(buffer, 1, sizeof buffer, in)) > 0)
-        copied = fwrite(buffer, 1, length, stream) == length;
-    copied = copied && !ferror(in);
-    fclose(in);
-    if (!copied) {
-        out.discard();
-        return false;
-    }
-    return out.commit();
-}
-
 // The file goes to the folder of deleted players first; without that copy
 // nothing is deleted.
 void delete_forgotten_player(const char* file_name)
 {
     const std::string path = std::string(mud.path[PATH_PLAYER_DIR]) + file_name;
     const std::string backup = std::string(mud.path[PATH_DELETED_DIR]) + file_name;
-    if (!copy_file(path, backup)) {
+    if (!copy_file(path.c_str(), backup.c_str())) {
         log("Error on creation backup file of %s. Player NOT deleted.", file_name);
         return;
     }
@@ -91,6 +72,9 @@ void Full_scan()
         fatal_exit("Full_scan: unable to open player directory.");
     }
     for (char** entry = names; *entry; ++entry) {
+        // The copies of damaged files are no players.
+        if (strstr(*entry, DAMAGED_COPY_SUFFIX))
+            continue;
         CLANPLR_DATA* member = new (__FILE__, __LINE__) CLANPLR_DATA;
         const bool linked = quick_scan_player_file(*entry, member);
         if (forgotten(*entry, member)) {

@@ -5,6 +5,7 @@
 #include "memory/clsmanager.h"
 #include "util.h"
 
+#include <cinttypes>
 #include <cstring>
 #include <new>
 
@@ -58,6 +59,7 @@ bool read_tilde_string(FILE* fp)
             break;
         if (ch == EOF) {
             log_bug("fread_string: unexpected EOF");
+            read_marks().damaged = true;
             return false;
         }
         if (ch == '\r')
@@ -65,6 +67,7 @@ bool read_tilde_string(FILE* fp)
         const int needed = ch == '\n' ? 2 : 1;
         if (length + needed > STRING_BUFFER_SIZE - 1) {
             log_bug("fread_string: String too long, exceeding %d", STRING_BUFFER_SIZE);
+            read_marks().damaged = true;
             return false;
         }
         if (ch == '\n')
@@ -202,6 +205,39 @@ int64_t fread_int64(FILE* fp)
     return fread_time_number(fp);
 }
 
+ReadMarks& read_marks()
+{
+    static ReadMarks marks;
+    return marks;
+}
+
+int64_t clamp_read_number(int64_t value, const char* key, int64_t low, int64_t high)
+{
+    if (value >= low && value <= high)
+        return value;
+    const int64_t kept = value < low ? low : high;
+    ReadMarks& marks = read_marks();
+    const FileContext& file = file_context();
+    if (!marks.clamped || marks.clamped_file != file.name) {
+        marks.clamped = true;
+        marks.clamped_file = file.name;
+        log_bug("Fread: %s line %d: %s %" PRId64 " is out of range, kept as %" PRId64
+                " (later ones in this file are not logged).",
+                file.name[0] ? file.name : "(unknown file)", file.line, key ? key : "", value, kept);
+    }
+    return kept;
+}
+
+int64_t fread_bounded(FILE* fp, const char* key, int64_t low, int64_t high)
+{
+    return clamp_read_number(fread_int64(fp), key, low, high);
+}
+
+int fread_int32(FILE* fp, const char* key)
+{
+    return int(fread_bounded(fp, key, INT32_MIN, INT32_MAX));
+}
+
 char* fread_string(FILE* fp)
 {
     return read_string(fp, false);
@@ -221,10 +257,12 @@ char* fread_string_eol(FILE* fp)
     for (int ch = fread_next_char(fp); ch != '\n'; ch = fread_char(fp)) {
         if (ch == EOF) {
             log_bug("Fread_string_eol: unexpected EOF");
+            read_marks().damaged = true;
             return nullptr;
         }
         if (length >= STRING_BUFFER_SIZE - 1) {
             log_bug("Fread_string_eol: String too long, exceeding %d", STRING_BUFFER_SIZE);
+            read_marks().damaged = true;
             return nullptr;
         }
         string_buffer[length++] = char(ch);
@@ -243,6 +281,7 @@ char* fread_word(FILE* fp)
         ch = fread_char(fp);
     if (ch == EOF) {
         log_bug("Fread_word: unexpected end of file.");
+        read_marks().damaged = true;
         return nullptr;
     }
     int end = ' ';
@@ -262,6 +301,7 @@ char* fread_word(FILE* fp)
         }
         if (length >= WORD_LIMIT) {
             log_bug("Fread_word: word too long.");
+            read_marks().damaged = true;
             return nullptr;
         }
         word_buffer[length++] = char(ch);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Allocates the shared string buffer on the first call.
 void Fread_init();
@@ -22,6 +23,21 @@ int64_t fread_flag_number(FILE* fp);
 // logged error.
 int64_t fread_time_number(FILE* fp);
 int64_t fread_int64(FILE* fp);
+// What went wrong in the file being read, for the readers that care; a
+// reader that does resets it when it opens a file.
+struct ReadMarks {
+    bool clamped = false;     // a number was clamped and logged ...
+    std::string clamped_file; // ... in this file
+    bool damaged = false;     // a word or text was refused or cut by the file's end
+};
+ReadMarks& read_marks();
+
+// A number for a field that holds only [low, high]: a value outside is
+// clamped, and the first such value of a file is logged with its key.
+int64_t fread_bounded(FILE* fp, const char* key, int64_t low, int64_t high);
+int64_t clamp_read_number(int64_t value, const char* key, int64_t low, int64_t high);
+// A number for a 32-bit field: clamped, never wrapped.
+int fread_int32(FILE* fp, const char* key);
 
 // A string ended by '~': a new managed copy, the shared empty string for
 // "~" alone, or NULL after a logged error.

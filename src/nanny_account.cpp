@@ -59,6 +59,13 @@ constexpr int STAT_OPTION_COUNT = int(sizeof STAT_OPTIONS / sizeof STAT_OPTIONS[
 const char WRONG_PASSWORD[] = "Неправильный пароль.\r\n";
 const char SAME_CHARACTER[] = "Вы ввели имя того же самого персонажа. Он ещё не зарегистрирован.\r\n\r\n";
 const char WRONG_INPUT[] = "Неправильный ввод.\r\n";
+// Said when the player file was cut short or held a line the reader could
+// not take: what follows the damage is missing until an immortal restores
+// it from the copy kept beside the file.
+const char RESTORED_FROM_DAMAGED_FILE[] =
+    "Файл вашего персонажа оказался повреждён: персонаж восстановлен из той части,\r\n"
+    "которую удалось прочитать. Копия повреждённого файла сохранена; если чего-то\r\n"
+    "не хватает, напишите об этом Бессмертным.\r\n";
 
 // An old character registered on its own: its account is made from it and
 // both are saved.
@@ -304,6 +311,8 @@ static void after_old_password(NannyObj& n, const HashRequest& answer)
         close_descriptor(n.connection);
         return;
     }
+    if (player_file_damaged)
+        n.write_raw(RESTORED_FROM_DAMAGED_FILE);
 
     if (ch->pcdata->login.count_multis() > 0) {
         n.enter_checks();

@@ -2,6 +2,7 @@
 // file with the upgrades of older versions, and saving one or all players.
 #include "save.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -28,6 +29,7 @@
 #include "util.h"
 
 int player_file_version = -1;
+bool player_file_damaged = false;
 
 namespace {
 
@@ -224,6 +226,28 @@ int finish_load(CHAR_DATA* ch, CHAR_DATA* pet, int mode, bool check_copies)
     return 3;
 }
 
+// The bytes of a damaged player file, kept before a save can write the
+// part that was read over them: "<file>.damaged1" is the newest copy.
+// Older copies move up, and the oldest falls away, so that logging in again
+// and again cannot fill the disk.
+bool keep_damaged_file(const char* path)
+{
+    auto copy_name = [path](int generation) {
+        return std::string(path) + DAMAGED_COPY_SUFFIX + std::to_string(generation);
+    };
+    const std::string newest = copy_name(1);
+    if (same_file_bytes(path, newest.c_str()))
+        return true; // kept at an earlier load
+    for (int generation = DAMAGED_COPIES; generation > 1; --generation)
+        rename(copy_name(generation - 1).c_str(), copy_name(generation).c_str());
+    if (!copy_file(path, newest.c_str())) {
+        log_bug("load_char_obj: %s is damaged and cannot be copied to %s: %s.", path, newest.c_str(), strerror(errno));
+        return false;
+    }
+    log_bug("load_char_obj: %s is damaged; its bytes are kept in %s.", path, newest.c_str());
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Saving
 
@@ -341,6 +365,8 @@ int load_char_obj(CHAR_DATA* ch, int mode, const char* directory, bool check_cop
     player_file_version = PLAYER_FILE_VERSION;
     strzcpy(file_context().name, sizeof file_context().name, path);
     file_context().line = 1;
+    read_marks() = ReadMarks();
+    player_file_damaged = false;
 
     clear_object_nest();
     CHAR_DATA* pet = nullptr; // the pet or servant read last
@@ -352,8 +378,10 @@ int load_char_obj(CHAR_DATA* ch, int mode, const char* directory, bool check_cop
             continue;
         }
         if (c != '#') {
-            // Tolerated: what was read so far stays.
+            // Tolerated: what was read so far stays, but the file is kept
+            // as it is before anything is saved over it.
             log_bug("load_char_obj: # not found in %s.", path);
+            read_marks().damaged = true;
             break;
         }
         ch->act |= PLR_READING_FILE;
@@ -387,6 +415,12 @@ int load_char_obj(CHAR_DATA* ch, int mode, const char* directory, bool check_cop
         }
     }
     fclose(fp);
+    if (read_marks().damaged && result == 3) {
+        player_file_damaged = true;
+        // Without its copy, the file must not be written over: refused.
+        if (!keep_damaged_file(path))
+            result = 1;
+    }
     ch->act &= ~(PLR_READING_FILE | PLR_LOADED);
     player_file_version = -1;
     clear_file_context();

@@ -29,6 +29,12 @@ void discard_unplaced_player(CHAR_DATA* ch);
 // file, 1 a bad file, 3 read. With check_copies, copied objects are
 // reported afterwards.
 int load_char_obj(CHAR_DATA* ch, int mode, const char* directory, bool check_copies);
+// The last load_char_obj read a damaged file (cut short, or with a word or
+// text the reader refused) and kept a copy of it beside it, named with this
+// suffix and the generation; at most DAMAGED_COPIES generations are kept.
+extern bool player_file_damaged;
+constexpr const char* DAMAGED_COPY_SUFFIX = ".damaged";
+constexpr int DAMAGED_COPIES = 3;
 // Regeneration for the time its player was away: a quarter of what is
 // missing per two hours, nothing while poisoned or plagued.
 void regen_offline(CHAR_DATA* ch);

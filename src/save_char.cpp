@@ -32,6 +32,28 @@ constexpr int64_t HOME_CLAN_ONLY = 0x4;
 constexpr int ROOM_VNUM_NEWBIE_START = 99200;
 constexpr int OLD_NOTE_BOARDS = 6;
 
+// What the fields hold when the game sets them. A number outside is clamped
+// as it is read, so that no sum or product made of it later can overflow.
+constexpr int STAT_LOW = 3;
+constexpr int STAT_HIGH = 25;
+constexpr int STAT_MOD_LIMIT = 1000;
+constexpr int POINTS_LIMIT = 100000; // hit points, mana, moves and their maxima
+constexpr int ALIGN_LIMIT = 1000;
+constexpr int SAVES_LIMIT = 1000;
+constexpr int CONDITION_LOW = -1;
+constexpr int CONDITION_HIGH = 100;
+// Sessions and quest points leave room for what the version steps add.
+constexpr int SESSIONS_HIGH = 1000000;
+constexpr int QUEST_POINTS_LIMIT = 1000000000;
+constexpr int LEARNED_LOW = -1;
+constexpr int LEARNED_HIGH = 100;
+constexpr int CLAN_STATUS_HIGH = 11;
+constexpr int PK_GROUP_HIGH = 3;
+constexpr int ETHOS_HIGH = 3;
+constexpr int POSITION_HIGH = 8;
+constexpr int SEX_HIGH = 4;
+constexpr int PAGER_LINES_HIGH = 100;
+
 const char* const stat_keys[PC_DATA::PLAYER_STATS] = {
     "StatPCkilled",    "StatPCdeath",     "StatWarkilled",   "StatWardeath",    "StatWinQuests",
     "StatAllGlQuests", "StatWinGlQuests", "StatLevGlQuests", "StatAllWarsWin",  "StatClanWarsWin",
@@ -168,11 +190,6 @@ int& learned(PC_DATA* pc, const char* name)
     return pc->learned[sn];
 }
 
-int read_int(FILE* fp)
-{
-    return int32_t(fread_int64(fp));
-}
-
 // Replaces a managed text with the string read; false after a read error.
 bool read_text(FILE* fp, char*& field)
 {
@@ -227,8 +244,10 @@ struct CharReader {
     int aliases = 0;
     int ip_pair = 0;
     bool clan_lost = false;
+    const char* key = ""; // the key being read, for the log
 
     void fail() { result = 1; finished = true; }
+    int number(int low = INT32_MIN, int high = INT32_MAX) { return int(fread_bounded(fp, key, low, high)); }
 };
 
 using KeyReader = void (*)(CharReader&);
@@ -278,7 +297,7 @@ void map_old_skill(CharReader& r, const char* name, int value)
 
 void read_skill(CharReader& r)
 {
-    const int value = read_int(r.fp);
+    const int value = r.number(LEARNED_LOW, LEARNED_HIGH);
     const char* word = fread_word(r.fp);
     if (!word)
         return;
@@ -292,7 +311,7 @@ void read_skill(CharReader& r)
 
 void read_ancient(CharReader& r)
 {
-    const int value = read_int(r.fp);
+    const int value = r.number(0);
     const char* word = fread_word(r.fp);
     const int sn = skill_by_name(word);
     if (sn > 0)
@@ -320,7 +339,7 @@ void read_alias(CharReader& r, bool one_word)
 
 void read_room(CharReader& r)
 {
-    ROOM_INDEX_DATA* room = get_room_index(read_int(r.fp));
+    ROOM_INDEX_DATA* room = get_room_index(r.number());
     if (room && (room->room_flags & ROOM_NOQUIT) && !can_enter_home(r.ch, room))
         room = nullptr;
     if (room && room->area && (room->area->flags & AREA_NOQUIT))
@@ -464,18 +483,18 @@ void read_penalty(CharReader& r)
 
 void read_bank_data(CharReader& r)
 {
-    const int pairs = read_int(r.fp);
+    const int pairs = r.number();
     if (pairs < 1) {
         log_bug("Fread_char: error in MAX_ACCOUNT or Bank Data=0. ");
         fread_skip_line(r.fp);
         return;
     }
-    int sum = 0;
+    int64_t sum = 0;
     for (int i = 0; i < std::min(pairs, 3); ++i) {
-        sum += read_int(r.fp);
-        read_int(r.fp);
+        sum += r.number();
+        r.number();
     }
-    r.pc->bank_balance = sum;
+    r.pc->bank_balance = int(clamp_read_number(sum, r.key, INT32_MIN, INT32_MAX));
     if (pairs > 3)
         fread_skip_line(r.fp);
 }
@@ -485,7 +504,7 @@ void read_more_classes(CharReader& r)
     r.pc->more_classes.clear();
     const int wanted = std::min(r.pc->incarnations - 1, CLASS_COUNT - 1);
     for (int i = 0; i < wanted && number_follows(r.fp); ++i)
-        r.pc->more_classes.push_back(read_int(r.fp));
+        r.pc->more_classes.push_back(r.number(0, CLASS_COUNT - 1));
 }
 
 void read_quest_line(CharReader& r)
@@ -503,16 +522,16 @@ void read_affect(CharReader& r)
     r.affects_read = true;
 }
 
-template <int CHAR_DATA::*Field>
+template <int CHAR_DATA::*Field, int Low = INT32_MIN, int High = INT32_MAX>
 void into_char(CharReader& r)
 {
-    r.ch->*Field = read_int(r.fp);
+    r.ch->*Field = r.number(Low, High);
 }
 
-template <int PC_DATA::*Field>
+template <int PC_DATA::*Field, int Low = INT32_MIN, int High = INT32_MAX>
 void into_pc(CharReader& r)
 {
-    r.pc->*Field = read_int(r.fp);
+    r.pc->*Field = r.number(Low, High);
 }
 
 template <int64_t PC_DATA::*Field>
@@ -539,35 +558,35 @@ void string_into_pc(CharReader& r)
     read_text(r.fp, r.pc->*Field);
 }
 
-template <int Count>
-void read_numbers(FILE* fp, int* const (&fields)[Count])
-{
-    for (int* field : fields)
-        *field = read_int(fp);
-}
-
 void read_hmv(CharReader& r)
 {
     CHAR_DATA* c = r.ch;
-    read_numbers<6>(r.fp, {&c->hit, &c->max_hit, &c->mana, &c->max_mana, &c->move, &c->max_move});
+    c->hit = r.number(-POINTS_LIMIT, POINTS_LIMIT);
+    c->max_hit = r.number(1, POINTS_LIMIT);
+    c->mana = r.number(-POINTS_LIMIT, POINTS_LIMIT);
+    c->max_mana = r.number(1, POINTS_LIMIT);
+    c->move = r.number(-POINTS_LIMIT, POINTS_LIMIT);
+    c->max_move = r.number(1, POINTS_LIMIT);
 }
 
 void read_hmv_perm(CharReader& r)
 {
     CHAR_DATA* c = r.ch;
-    read_numbers<3>(r.fp, {&c->perm_hit, &c->perm_mana, &c->move_base});
+    c->perm_hit = r.number(1, POINTS_LIMIT);
+    c->perm_mana = r.number(1, POINTS_LIMIT);
+    c->move_base = r.number(0, POINTS_LIMIT);
 }
 
 void read_attr(CharReader& r)
 {
     for (int& stat : r.ch->perm_stat)
-        stat = read_int(r.fp);
+        stat = r.number(STAT_LOW, STAT_HIGH);
 }
 
 void read_attr_mod(CharReader& r)
 {
     for (int& stat : r.ch->mod_stat)
-        stat = read_int(r.fp);
+        stat = r.number(-STAT_MOD_LIMIT, STAT_MOD_LIMIT);
 }
 
 void skip_numbers(FILE* fp, int count)
@@ -598,39 +617,39 @@ void read_prompt(CharReader& r)
 
 void read_position(CharReader& r)
 {
-    r.ch->position = read_int(r.fp);
+    r.ch->position = r.number(0, POSITION_HIGH);
 }
 
 void read_true_sex(CharReader& r)
 {
-    r.ch->true_sex = std::clamp(read_int(r.fp), 0, 2);
+    r.ch->true_sex = r.number(0, 2);
 }
 
 void read_version(CharReader& r)
 {
-    player_file_version = read_int(r.fp);
+    player_file_version = r.number();
 }
 
 void read_level(CharReader& r)
 {
-    r.ch->level = read_int(r.fp);
+    r.ch->level = r.number(0, MAX_LEVEL);
 }
 
 void read_trust(CharReader& r)
 {
-    r.ch->trust = read_int(r.fp);
+    r.ch->trust = r.number(0, MAX_LEVEL);
 }
 
 // A class outside the class table would index past its level columns.
 void read_class(CharReader& r)
 {
-    set_player_class(r.ch, read_int(r.fp));
+    set_player_class(r.ch, r.number());
 }
 
 void read_conditions(CharReader& r, int count)
 {
     for (int i = 0; i < count; ++i)
-        r.pc->condition[i] = read_int(r.fp);
+        r.pc->condition[i] = r.number(CONDITION_LOW, CONDITION_HIGH);
 }
 
 void read_race(CharReader& r)
@@ -647,19 +666,19 @@ void read_race(CharReader& r)
 
 void read_room_uid(CharReader& r)
 {
-    const int uid = read_int(r.fp);
+    const int uid = r.number();
     if (r.ch->saved_room && r.ch->saved_room->uid != uid)
         r.ch->saved_room = nullptr;
 }
 
 void read_form(CharReader& r)
 {
-    enter_saved_form(r.ch, read_int(r.fp));
+    enter_saved_form(r.ch, r.number());
 }
 
 void read_quest_block(CharReader& r)
 {
-    read_int(r.fp); // the count; the lines that follow are the quests
+    r.number(); // the count; the lines that follow are the quests
     r.pc->quest_epoch = fread_int64(r.fp);
     r.pc->quest_block = true;
     r.pc->quest_lines.clear();
@@ -668,7 +687,7 @@ void read_quest_block(CharReader& r)
 template <int Index>
 void read_stat(CharReader& r)
 {
-    r.pc->stats[Index] = read_int(r.fp);
+    r.pc->stats[Index] = r.number(0);
 }
 
 void read_end(CharReader& r)
@@ -686,8 +705,8 @@ const KeyRow key_rows[] = {
     {"Affect", read_affect},
     {"Alia", [](CharReader& r) { read_alias(r, true); }},
     {"Alias", [](CharReader& r) { read_alias(r, false); }},
-    {"Alig", [](CharReader& r) { r.ch->alignment = read_int(r.fp); }},
-    {"Alignment", [](CharReader& r) { r.ch->alignment = read_int(r.fp); }},
+    {"Alig", [](CharReader& r) { r.ch->alignment = r.number(-ALIGN_LIMIT, ALIGN_LIMIT); }},
+    {"Alignment", [](CharReader& r) { r.ch->alignment = r.number(-ALIGN_LIMIT, ALIGN_LIMIT); }},
     {"Altar", skip_line},
     {"AMod", read_attr_mod},
     {"Armor", skip_line},
@@ -702,13 +721,13 @@ const KeyRow key_rows[] = {
     {"Bout", text_into_pc<&PC_DATA::bamfout>},
     {"BSk", read_ancient},
     {"BSkill", read_ancient},
-    {"BugB", [](CharReader& r) { r.pc->bug_counters[2] = read_int(r.fp); }},
-    {"BugG", [](CharReader& r) { r.pc->bug_counters[1] = read_int(r.fp); }},
-    {"Bugs", [](CharReader& r) { r.pc->bug_counters[0] = read_int(r.fp); }},
-    {"BugT", [](CharReader& r) { r.pc->bug_counters[3] = read_int(r.fp); }},
+    {"BugB", [](CharReader& r) { r.pc->bug_counters[2] = r.number(0); }},
+    {"BugG", [](CharReader& r) { r.pc->bug_counters[1] = r.number(0); }},
+    {"Bugs", [](CharReader& r) { r.pc->bug_counters[0] = r.number(0); }},
+    {"BugT", [](CharReader& r) { r.pc->bug_counters[3] = r.number(0); }},
     {"Cla", read_class},
     {"Clan", read_clan},
-    {"ClanS", into_pc<&PC_DATA::clan_status>},
+    {"ClanS", into_pc<&PC_DATA::clan_status, 0, CLAN_STATUS_HIGH>},
     {"Class", read_class},
     {"Classes", read_more_classes},
     {"Cnd", [](CharReader& r) { read_conditions(r, 4); }},
@@ -722,10 +741,10 @@ const KeyRow key_rows[] = {
     {"Desc", read_description},
     {"Description", read_description},
     {"End", read_end},
-    {"Ethos", into_pc<&PC_DATA::ethos>},
-    {"Exp", [](CharReader& r) { r.ch->exp = fread_int64(r.fp); }},
+    {"Ethos", into_pc<&PC_DATA::ethos, 0, ETHOS_HIGH>},
+    {"Exp", [](CharReader& r) { r.ch->exp = r.number(); }},
     {"Facet", into_pc<&PC_DATA::facet>},
-    {"Gold", into_char<&CHAR_DATA::gold>},
+    {"Gold", into_char<&CHAR_DATA::gold, 0>},
     {"Gr", skip_line},
     {"Group", skip_line},
     {"Hit", [](CharReader& r) { skip_numbers(r.fp, 1); }},
@@ -737,15 +756,15 @@ const KeyRow key_rows[] = {
     {"HpManaMovePerm", read_hmv_perm},
     {"Id",
      [](CharReader& r) {
-         r.ch->id = unsigned(read_int(r.fp));
+         r.ch->id = unsigned(r.number());
          if (!r.pc->login.loaded)
              r.pc->login.id = int(r.ch->id);
      }},
-    {"Inco", into_pc<&PC_DATA::incog_level>},
+    {"Inco", into_pc<&PC_DATA::incog_level, 0, MAX_LEVEL>},
     {"InMind", skip_line},
-    {"Incr", into_pc<&PC_DATA::incarnations>},
-    {"Invi", into_pc<&PC_DATA::invis_level>},
-    {"InvisLevel", into_pc<&PC_DATA::invis_level>},
+    {"Incr", into_pc<&PC_DATA::incarnations, 0, CLASS_COUNT>},
+    {"Invi", into_pc<&PC_DATA::invis_level, 0, MAX_LEVEL>},
+    {"InvisLevel", into_pc<&PC_DATA::invis_level, 0, MAX_LEVEL>},
     {"LastBuy", time_into_pc<&PC_DATA::last_petition>},
     {"LastChangeMansion", time_into_pc<&PC_DATA::last_mansion_change>},
     {"LastDivorce", time_into_pc<&PC_DATA::last_divorce>},
@@ -774,7 +793,7 @@ const KeyRow key_rows[] = {
     {"MurderStyleToRoom", [](CharReader& r) { read_text(r.fp, r.pc->murder_style[1]); }},
     {"Name", read_name},
     {"Not", read_seen_times},
-    {"Note", [](CharReader& r) { r.pc->timestamps[0] = int32_t(fread_int64(r.fp)); }},
+    {"Note", [](CharReader& r) { r.pc->timestamps[0] = r.number(); }},
     {"Notes",
      [](CharReader& r) {
          if (const char* marks = fread_string_temp(r.fp))
@@ -790,22 +809,22 @@ const KeyRow key_rows[] = {
     {"PenaltyPoints", into_pc<&PC_DATA::penalty_points>},
     {"Petit", string_into_pc<&PC_DATA::clan_petition>},
     {"PFreezeto", [](CharReader& r) { add_penalty(r.pc, PENALTY_FREEZE, "", current_time, fread_int64(r.fp), ""); }},
-    {"PKGroup", into_pc<&PC_DATA::pk_group>},
-    {"Played", [](CharReader& r) { r.pc->login.played = read_int(r.fp); }},
-    {"Plyd", [](CharReader& r) { r.pc->login.played = read_int(r.fp); }},
+    {"PKGroup", into_pc<&PC_DATA::pk_group, 0, PK_GROUP_HIGH>},
+    {"Played", [](CharReader& r) { r.pc->login.played = r.number(0); }},
+    {"Plyd", [](CharReader& r) { r.pc->login.played = r.number(0); }},
     {"Pnts", into_pc<&PC_DATA::creation_points>},
     {"Points", into_pc<&PC_DATA::creation_points>},
     {"Pos", read_position},
     {"Position", read_position},
     {"PPrisonto", [](CharReader& r) { add_penalty(r.pc, PENALTY_PRISON, "", current_time, fread_int64(r.fp), ""); }},
-    {"Prac", into_char<&CHAR_DATA::practice>},
-    {"Practice", into_char<&CHAR_DATA::practice>},
+    {"Prac", into_char<&CHAR_DATA::practice, 0, SESSIONS_HIGH>},
+    {"Practice", into_char<&CHAR_DATA::practice, 0, SESSIONS_HIGH>},
     {"Prom", read_prompt},
     {"Prompt", read_prompt},
     {"PromptBattle", [](CharReader& r) { read_text(r.fp, r.pc->battle_prompt); }},
     {"QB", read_quest_block},
     {"QE", [](CharReader&) {}},
-    {"QuestPnts", into_pc<&PC_DATA::quest_points>},
+    {"QuestPnts", into_pc<&PC_DATA::quest_points, -QUEST_POINTS_LIMIT, QUEST_POINTS_LIMIT>},
     {"QX", read_quest_line},
     {"Race", read_race},
     {"Recall", skip_line},
@@ -813,14 +832,14 @@ const KeyRow key_rows[] = {
     {"RememberBy", string_into_pc<&PC_DATA::remembered_by>},
     {"Room", read_room},
     {"RoomUID", read_room_uid},
-    {"Save", into_char<&CHAR_DATA::saving_throw>},
-    {"SavingThrow", into_char<&CHAR_DATA::saving_throw>},
-    {"Scro", into_pc<&PC_DATA::lines>},
+    {"Save", into_char<&CHAR_DATA::saving_throw, -SAVES_LIMIT, SAVES_LIMIT>},
+    {"SavingThrow", into_char<&CHAR_DATA::saving_throw, -SAVES_LIMIT, SAVES_LIMIT>},
+    {"Scro", into_pc<&PC_DATA::lines, 0, PAGER_LINES_HIGH>},
     {"Sec", into_pc<&PC_DATA::security>},
-    {"Sex", into_char<&CHAR_DATA::sex>},
+    {"Sex", into_char<&CHAR_DATA::sex, 0, SEX_HIGH>},
     {"ShD", text_into_char<&CHAR_COMMON::short_descr>},
     {"ShortDescr", text_into_char<&CHAR_COMMON::short_descr>},
-    {"Silv", into_char<&CHAR_DATA::silver>},
+    {"Silv", into_char<&CHAR_DATA::silver, 0>},
     {"Sk", read_skill},
     {"Skill", read_skill},
     {"StatPCkilled", read_stat<0>},
@@ -840,7 +859,7 @@ const KeyRow key_rows[] = {
     {"ThisTime", [](CharReader& r) { r.pc->login.this_time = fread_int64(r.fp); }},
     {"Titl", text_into_pc<&PC_DATA::title>},
     {"Title", text_into_pc<&PC_DATA::title>},
-    {"Trai", into_char<&CHAR_DATA::train>},
+    {"Trai", into_char<&CHAR_DATA::train, 0, SESSIONS_HIGH>},
     {"Trans", read_form},
     {"Tru", read_trust},
     {"TrueSex", read_true_sex},
@@ -851,8 +870,8 @@ const KeyRow key_rows[] = {
     {"Vers", read_version},
     {"Visible", text_into_pc<&PC_DATA::visible_list>},
     {"Vnum", into_pc<&PC_DATA::old_mobile_vnum>},
-    {"Wimp", into_char<&CHAR_DATA::wimpy>},
-    {"Wimpy", into_char<&CHAR_DATA::wimpy>},
+    {"Wimp", into_char<&CHAR_DATA::wimpy, 0, POINTS_LIMIT>},
+    {"Wimpy", into_char<&CHAR_DATA::wimpy, 0, POINTS_LIMIT>},
     {"WizComm", text_into_pc<&PC_DATA::granted>},
     {"Wizn", [](CharReader& r) { r.pc->wiznet = uint64_t(fread_flag_number(r.fp)); }},
 };
@@ -1074,11 +1093,15 @@ int Fread_char(CHAR_DATA* ch, FILE* fp, int mode)
     while (!r.finished) {
         const int next = fread_next_char(fp);
         fread_unget(next, fp);
+        if (next == EOF)
+            read_marks().damaged = true; // cut before its End
         const char* read = next == EOF ? nullptr : fread_word(fp);
         char word[1024];
         strzcpy(word, sizeof word, read ? read : "End");
-        if (const KeyRow* row = find_key(word))
+        if (const KeyRow* row = find_key(word)) {
+            r.key = row->key;
             row->read(r);
+        }
         else
             fread_skip_line(fp);
     }

@@ -289,7 +289,7 @@ struct ObjectRead {
 
 int read_int(FILE* fp)
 {
-    return int(int32_t(fread_int64(fp)));
+    return fread_int32(fp, "#O");
 }
 
 void read_text(FILE* fp, char*& field)
@@ -367,7 +367,7 @@ const ObjectKey object_keys[] = {
          r.affects_read = true;
      }},
     {"Charges", [](ObjectRead& r, FILE* fp) { r.obj->charges = read_int(fp); }},
-    {"Condition", [](ObjectRead& r, FILE* fp) { r.obj->condition = read_int(fp); }},
+    {"Condition", [](ObjectRead& r, FILE* fp) { r.obj->condition = int(fread_bounded(fp, "Condition", 0, 110)); }},
     {"Cost", [](ObjectRead& r, FILE* fp) { r.obj->cost = read_int(fp); }},
     {"Desc", [](ObjectRead& r, FILE* fp) { read_text(fp, r.obj->long_descr); }},
     {"Enchanted", [](ObjectRead&, FILE*) {}},

@@ -1,6 +1,7 @@
 // The #PET sections of a player file: the pet and each undead servant.
 #include "save_files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -79,15 +80,24 @@ void skip_to_end(FILE* fp)
     }
 }
 
-int read_int(FILE* fp)
+// What a pet's fields hold when the game sets them, as for players.
+constexpr int STAT_HIGH = 25;
+constexpr int STAT_MOD_LIMIT = 1000;
+constexpr int POINTS_LIMIT = 100000;
+constexpr int ALIGN_LIMIT = 1000;
+constexpr int SAVES_LIMIT = 1000;
+constexpr int POSITION_HIGH = 8;
+constexpr int SEX_HIGH = 4;
+
+int read_int(FILE* fp, const char* key, int low = INT32_MIN, int high = INT32_MAX)
 {
-    return int(fread_int64(fp));
+    return int(fread_bounded(fp, key, low, high));
 }
 
-void read_ints(FILE* fp, int* values, int count)
+void read_ints(FILE* fp, const char* key, int* values, int count, int low = INT32_MIN, int high = INT32_MAX)
 {
     for (int i = 0; i < count; ++i)
-        values[i] = read_int(fp);
+        values[i] = read_int(fp, key, low, high);
 }
 
 void replace_text(char*& field, FILE* fp)
@@ -120,7 +130,7 @@ bool read_pet_key(CHAR_DATA* owner, CHAR_DATA* pet, const char* word, FILE* fp, 
                !text_differs(word, "LogO")) {
         fread_int64(fp);
     } else if (!text_differs(word, "ACs")) {
-        read_ints(fp, scratch, 4);
+        read_ints(fp, word, scratch, 4);
     } else if (!text_differs(word, "Act")) {
         pet->act = fread_flag_number(fp);
     } else if (!text_differs(word, "AfBy")) {
@@ -129,11 +139,11 @@ bool read_pet_key(CHAR_DATA* owner, CHAR_DATA* pet, const char* word, FILE* fp, 
         pet->affected.fread_affect(fp, first_affect, player_file_version);
         first_affect = false;
     } else if (!text_differs(word, "Alig")) {
-        pet->alignment = read_int(fp);
+        pet->alignment = read_int(fp, word, -ALIGN_LIMIT, ALIGN_LIMIT);
     } else if (!text_differs(word, "AMod")) {
-        read_ints(fp, pet->mod_stat, MAX_STATS);
+        read_ints(fp, word, pet->mod_stat, MAX_STATS, -STAT_MOD_LIMIT, STAT_MOD_LIMIT);
     } else if (!text_differs(word, "Attr")) {
-        read_ints(fp, pet->perm_stat, MAX_STATS);
+        read_ints(fp, word, pet->perm_stat, MAX_STATS, 0, STAT_HIGH);
     } else if (!text_differs(word, "Comm")) {
         pet->comm = fread_flag_number(fp) & ~COMM_NOT_SAVED;
     } else if (!text_differs(word, "Desc")) {
@@ -144,9 +154,11 @@ bool read_pet_key(CHAR_DATA* owner, CHAR_DATA* pet, const char* word, FILE* fp, 
     } else if (!text_differs(word, "Form")) {
         pet->form_flags = fread_flag_number(fp);
     } else if (!text_differs(word, "Gold")) {
-        pet->gold = read_int(fp);
+        pet->gold = read_int(fp, word, 0);
     } else if (!text_differs(word, "HMV")) {
-        read_ints(fp, scratch, 6);
+        read_ints(fp, word, scratch, 6, -POINTS_LIMIT, POINTS_LIMIT);
+        for (int i = 1; i < 6; i += 2)
+            scratch[i] = std::max(scratch[i], 1);
         pet->hit = scratch[0];
         pet->max_hit = scratch[1];
         pet->mana = scratch[2];
@@ -154,24 +166,24 @@ bool read_pet_key(CHAR_DATA* owner, CHAR_DATA* pet, const char* word, FILE* fp, 
         pet->move = scratch[4];
         pet->max_move = scratch[5];
     } else if (!text_differs(word, "HMVP")) {
-        read_ints(fp, scratch, 3);
+        read_ints(fp, word, scratch, 3, 0, POINTS_LIMIT);
         pet->perm_hit = scratch[0];
         pet->perm_mana = scratch[1];
         pet->move_base = scratch[2];
     } else if (!text_differs(word, "Levl")) {
-        pet->level = read_int(fp);
+        pet->level = read_int(fp, word, 0, MAX_LEVEL);
     } else if (!text_differs(word, "LnD")) {
         replace_text(pet->long_descr, fp);
     } else if (!text_differs(word, "Name")) {
         replace_text(pet->name, fp);
     } else if (!text_differs(word, "PermAC")) {
-        read_ints(fp, pet->perm_armor, 4);
+        read_ints(fp, word, pet->perm_armor, 4);
     } else if (!text_differs(word, "PermDR")) {
-        pet->perm_damroll = read_int(fp);
+        pet->perm_damroll = read_int(fp, word);
     } else if (!text_differs(word, "PermHR")) {
-        pet->perm_hitroll = read_int(fp);
+        pet->perm_hitroll = read_int(fp, word);
     } else if (!text_differs(word, "Pos")) {
-        pet->position = read_int(fp);
+        pet->position = read_int(fp, word, 0, POSITION_HIGH);
     } else if (!text_differs(word, "Race")) {
         if (char* name = fread_string(fp)) {
             if (RACE_DATA* race = race_by_name(name, false))
@@ -181,18 +193,18 @@ bool read_pet_key(CHAR_DATA* owner, CHAR_DATA* pet, const char* word, FILE* fp, 
     } else if (!text_differs(word, "Riding")) {
         riding = true;
     } else if (!text_differs(word, "Room")) {
-        ROOM_INDEX_DATA* room = get_room_index(read_int(fp));
+        ROOM_INDEX_DATA* room = get_room_index(read_int(fp, word));
         pet->saved_room = room && !room_refused(owner, room) ? room : nullptr;
     } else if (!text_differs(word, "Save")) {
-        pet->saving_throw = read_int(fp);
+        pet->saving_throw = read_int(fp, word, -SAVES_LIMIT, SAVES_LIMIT);
     } else if (!text_differs(word, "Sex")) {
-        pet->sex = read_int(fp);
+        pet->sex = read_int(fp, word, 0, SEX_HIGH);
     } else if (!text_differs(word, "ShD")) {
         replace_text(pet->short_descr, fp);
     } else if (!text_differs(word, "Silv")) {
-        pet->silver = read_int(fp);
+        pet->silver = read_int(fp, word, 0);
     } else if (!text_differs(word, "Undead")) {
-        const int number = read_int(fp);
+        const int number = read_int(fp, word);
         if (!undead) {
             undead = NEW_RECORD UNDEAD_DATA;
             undead->servant = pet;
@@ -220,18 +232,18 @@ bool read_pet_key(CHAR_DATA* owner, CHAR_DATA* pet, const char* word, FILE* fp, 
         fread_int64(fp);
     } else if (!text_differs(word, "U_O")) {
         UNDEAD_DATA::Remembered entry;
-        entry.number = read_int(fp);
+        entry.number = read_int(fp, word);
         char* first = fread_string(fp);
         char* second = fread_string(fp);
         entry.first = first ? first : "";
         entry.second = second ? second : "";
         release_string(first);
         release_string(second);
-        read_ints(fp, entry.values, 3);
+        read_ints(fp, word, entry.values, 3);
         if (undead && undead->remembered.size() < MAX_REMEMBERED)
             undead->remembered.push_back(entry);
     } else if (!text_differs(word, "Wimp") || !text_differs(word, "Wimpy")) {
-        const int wimpy = read_int(fp);
+        const int wimpy = read_int(fp, word, 0, POINTS_LIMIT);
         if (undead)
             undead->wimpy = wimpy;
     } else {
@@ -322,7 +334,7 @@ int Fread_pet(CHAR_DATA* owner, CHAR_DATA** pet_slot, FILE* fp)
     const char* word = fread_word(fp);
     MOB_INDEX_DATA* proto = nullptr;
     if (word && !text_differs(word, "Vnum")) {
-        const int vnum = read_int(fp);
+        const int vnum = read_int(fp, "Vnum");
         proto = get_mob_index(vnum);
         if (!proto)
             log_bug("Fread_pet: bad vnum %d.", vnum);

@@ -42,9 +42,9 @@ namespace {
 
 // The lower bound wins when the bounds cross, as a form's value may be
 // below 3.
-int bounded(int low, int value, int high)
+int bounded(int low, int64_t value, int high)
 {
-    return value < low ? low : (value > high ? high : value);
+    return value < low ? low : (value > high ? high : int(value));
 }
 
 // An immortal switched into a mobile answers for it.
@@ -306,18 +306,20 @@ int current_stat(CHAR_DATA* ch, int stat)
 {
     if (!ch || stat < 0 || stat >= MAX_STATS)
         return 3;
-    const int p = ch->perm_stat[stat];
-    const int m = ch->mod_stat[stat];
+    // In 64 bits: the modifier is a sum of affects and may be as large as
+    // an int.
+    const int64_t p = ch->perm_stat[stat];
+    const int64_t m = ch->mod_stat[stat];
     if (ch->is_npc() || !ch->pcdata)
         return bounded(3, p + m, 25);
     if (ch->form) {
         const int c = form_stat(ch, stat);
-        const int b = m + std::min(p - race_base(ch, stat), 4) + c - 4;
+        const int64_t b = m + std::min<int64_t>(p - race_base(ch, stat), 4) + c - 4;
         return bounded(3, b, c);
     }
     int ceiling = race_max(ch, stat) + (is_prime_stat(ch, stat) ? 6 : 4) + (is_human(ch->race) ? 1 : 0);
     ceiling = std::min(ceiling, 25);
-    int value = p + m;
+    int64_t value = p + m;
     if (stat == STAT_INT)
         value -= ch->pcdata->memorised_spells;
     return bounded(3, value, ceiling);

@@ -121,3 +121,48 @@ TEST_F(ReplacementFileTest, FailureLeavesTheOldFileAndNoTemporary)
 }
 
 } // namespace
+
+// What a killed write leaves, and only that, goes: the temporary names
+// are made by the constructor, the other files only look alike.
+TEST_F(ReplacementFileTest, UnfinishedReplacementsAreRemoved)
+{
+    ReplacementFile left(target.c_str());
+    ASSERT_TRUE(left.is_open());
+    const std::string leftover = left.path();
+    const char* const kept[] = {"Ivan", ".gitkeep", ".Ivan.txt", ".Ivan.damaged1", "Ivan.AbC123", ".Ivan.ab-c12"};
+    for (const char* name : kept)
+        write_file(directory / name, "x");
+    fs::create_directory(directory / ".Olga.QWERTY");
+
+    const std::vector<std::string> removed = remove_unfinished_replacements(directory.c_str());
+    EXPECT_EQ(removed, std::vector<std::string>{leftover});
+    EXPECT_FALSE(fs::exists(leftover));
+    for (const char* name : kept)
+        EXPECT_TRUE(fs::exists(directory / name)) << name;
+    EXPECT_TRUE(fs::is_directory(directory / ".Olga.QWERTY")) << "only files are removed";
+    EXPECT_EQ(read_file(target), "old contents");
+    EXPECT_TRUE(remove_unfinished_replacements((directory / "none").c_str()).empty());
+}
+
+TEST_F(ReplacementFileTest, CopiesAndComparesWholeFiles)
+{
+    const std::string big(20000, 'b'); // longer than one buffer
+    write_file(target, big);
+    const fs::path copy = directory / "copy.txt";
+    ASSERT_TRUE(copy_file(target.c_str(), copy.c_str()));
+    EXPECT_EQ(read_file(copy), big);
+    EXPECT_TRUE(same_file_bytes(target.c_str(), copy.c_str()));
+
+    struct Case {
+        const char* label;
+        std::string other;
+    };
+    const Case differing[] = {{"shorter", big.substr(1)}, {"longer", big + "b"}, {"last byte", big.substr(1) + "c"}};
+    for (const Case& c : differing) {
+        write_file(copy, c.other);
+        EXPECT_FALSE(same_file_bytes(target.c_str(), copy.c_str())) << c.label;
+    }
+    EXPECT_FALSE(same_file_bytes(target.c_str(), (directory / "none").c_str()));
+    EXPECT_FALSE(copy_file((directory / "none").c_str(), copy.c_str()));
+    EXPECT_EQ(read_file(copy), differing[2].other) << "a failed copy leaves the target";
+}

@@ -29,6 +29,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -808,3 +809,145 @@ TEST_F(PlayerFileTest, Homes)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Hostile numbers and damaged files
+
+// Every number is bounded to what its field holds as it is read, so that
+// nothing computed from it later can overflow; the first number clamped in
+// a file is logged.
+TEST_F(PlayerFileTest, NumbersOutOfRangeAreClampedAsTheyAreRead)
+{
+    struct Case {
+        const char* label;
+        const char* line;
+        std::function<bool(CHAR_DATA*)> holds;
+    };
+    const Case cases[] = {
+        {"statistic", "Attr 6 3 3 3 300000000",
+         [](CHAR_DATA* ch) { return ch->perm_stat[0] == 6 && ch->perm_stat[4] == 25 && ch->max_move > 0; }},
+        {"statistic below", "Attr -5 3 3 3 3", [](CHAR_DATA* ch) { return ch->perm_stat[0] == 3; }},
+        {"modifier", "AMod 2147483647 0 0 0 0", [](CHAR_DATA* ch) { return current_stat(ch, 0) <= 25; }},
+        {"wider than an int", "HMV 5000000000 10 -5000000000 10 1 10",
+         [](CHAR_DATA* ch) { return ch->hit <= 100000 && ch->mana >= -100000; }},
+        {"permanent points", "HMVP 20 100 -1294967281", [](CHAR_DATA* ch) { return ch->move_base >= 0; }},
+        {"gold", "Gold -5", [](CHAR_DATA* ch) { return ch->gold == 0; }},
+        {"conditions", "Cnd 500 -9 0 0",
+         [](CHAR_DATA* ch) { return ch->pcdata->condition[0] == 100 && ch->pcdata->condition[1] == -1; }},
+        {"alignment", "Alig -99999", [](CHAR_DATA* ch) { return ch->alignment == -1000; }},
+        {"incarnations", "Incr -2147483648\nClasses 1 2", [](CHAR_DATA* ch) { return ch->pcdata->incarnations == 0; }},
+        {"trains", "Trai 2147483647", [](CHAR_DATA* ch) { return ch->train == 1000000; }},
+        {"skill", "Sk 1000 'razors'", [](CHAR_DATA* ch) { return ch->pcdata->learned[sn("razors")] == 100; }},
+        {"bank", "BankData 3 2000000000 0 2000000000 0 2000000000 0",
+         [](CHAR_DATA* ch) { return ch->pcdata->bank_balance == INT32_MAX; }},
+        {"affects", "Affect 0 10 50 1 9999999999 0 'razors'\nAffect 0 10 50 1 2147483647 0 'razors'",
+         [](CHAR_DATA* ch) { return current_stat(ch, 0) <= 25; }},
+    };
+    for (const Case& c : cases) {
+        write_file(players_ / "Ivan", std::string("#PLAYER\nName Ivan~\n") + c.line + "\nEnd\n\n#END\n");
+        CHAR_DATA* ch = fresh("Ivan");
+        LogCapture log;
+        ASSERT_EQ(load_char_obj(ch, LOAD_QUIET, "../player/", false), 3) << c.label;
+        ch->recalc();
+        EXPECT_TRUE(c.holds(ch)) << c.label;
+        const std::string logged = log.text();
+        const size_t first = logged.find("is out of range, kept as");
+        EXPECT_NE(first, std::string::npos) << c.label << "\n" << logged;
+        EXPECT_EQ(logged.find("is out of range", first + 1), std::string::npos) << c.label << ": once per file";
+        EXPECT_NE(logged.find("../player/Ivan line"), std::string::npos) << c.label << "\n" << logged;
+        EXPECT_FALSE(player_file_damaged) << c.label << ": out of range is not damage";
+    }
+}
+
+// The input the player fuzz target found: a statistic that became a
+// product past the int range in the movement points.
+TEST_F(PlayerFileTest, FuzzFoundStatisticOverflow)
+{
+    const std::string input = "\x20\x41\x74\x74\x72\x20\x36\x7e\x49\x64\x33\x35\x39\x34\x37\x32\x30\x39\x36\x45\x6e"
+                              "\x64\x0a\x23\x45\x4e\x44";
+    // Its first byte puts the rest inside the player section.
+    write_file(players_ / "Ivan", "#PLAYER\nName Ivan~\n" + input.substr(1));
+    CHAR_DATA* ch = fresh("Ivan");
+    ASSERT_EQ(load_char_obj(ch, LOAD_TAKEOVER, "../player/", false), 3);
+    for (int stat : ch->perm_stat) {
+        EXPECT_GE(stat, 3);
+        EXPECT_LE(stat, 25);
+    }
+    ch->pcdata->login.name = "Ivan";
+    ASSERT_TRUE(ch->save());
+    const std::string saved = ivan_file();
+    const size_t line = saved.find("HMVP ");
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_EQ(saved.substr(line, saved.find('\n', line) - line).find('-'), std::string::npos) << saved;
+}
+
+// A file cut short or with a line the reader refuses still logs the player
+// in with what was read, but its bytes are copied aside first: the next
+// save writes only what was read.
+TEST_F(PlayerFileTest, ADamagedFileIsCopiedAsideBeforeAnySave)
+{
+    w.ivan->pcdata->learned[sn("razors")] = 77;
+    w.ivan->pcdata->ethos = 2;
+    ASSERT_TRUE(w.ivan->save());
+    const std::string whole = ivan_file();
+    const size_t skill = whole.find("Sk 77 'razors'");
+    ASSERT_NE(skill, std::string::npos) << whole;
+
+    struct Case {
+        const char* label;
+        std::string bytes;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"whole", whole, false},
+        {"cut before the skills", whole.substr(0, skill), true},
+        {"cut inside a text", whole.substr(0, whole.find("Titl ") + 6), true},
+        {"cut before #END", whole.substr(0, whole.size() - 5), true},
+        {"a 1 MB word", whole.substr(0, skill) + "Sk 5 '" + std::string(1 << 20, 'a') + "'\n" + whole.substr(skill),
+         true},
+        {"a line that is no section", whole.substr(0, whole.size() - 5) + "garbage\n#END\n", true},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& name : entries(players_))
+            fs::remove(players_ / name);
+        write_file(players_ / "Ivan", c.bytes);
+        CHAR_DATA* ch = fresh("Ivan");
+        LogCapture log;
+        ASSERT_EQ(load_char_obj(ch, LOAD_NORMAL, "../player/", false), 3) << c.label;
+        EXPECT_EQ(player_file_damaged, c.damaged) << c.label;
+        if (!c.damaged) {
+            EXPECT_EQ(entries(players_), std::vector<std::string>{"Ivan"}) << c.label;
+            continue;
+        }
+        ASSERT_TRUE(fs::exists(players_ / "Ivan.damaged1")) << c.label << "\n" << log.text();
+        EXPECT_TRUE(has_bug(log.text(), "load_char_obj: ../player/Ivan is damaged; its bytes are kept in "
+                                        "../player/Ivan.damaged1."))
+            << c.label << "\n" << log.text();
+        ASSERT_TRUE(ch->save()) << c.label;
+        EXPECT_NE(ivan_file(), c.bytes) << c.label;
+        EXPECT_TRUE(read_file(players_ / "Ivan.damaged1") == c.bytes) << c.label << ": the copy outlives the save";
+    }
+}
+
+// Copies move up a generation each time other damaged bytes are kept; the
+// same bytes are not copied twice, and the oldest copies fall away.
+TEST_F(PlayerFileTest, DamagedCopiesKeepAFewGenerations)
+{
+    auto load = [this](const std::string& bytes) {
+        write_file(players_ / "Ivan", bytes);
+        ASSERT_EQ(load_char_obj(fresh("Ivan"), LOAD_QUIET, "../player/", false), 3);
+        ASSERT_TRUE(player_file_damaged);
+    };
+    for (int i = 1; i <= DAMAGED_COPIES + 2; ++i) {
+        load("#PLAYER\nName Ivan~\nPrac " + std::to_string(i) + "\n");
+        load("#PLAYER\nName Ivan~\nPrac " + std::to_string(i) + "\n");
+    }
+    std::vector<std::string> expected{"Ivan"};
+    for (int generation = 1; generation <= DAMAGED_COPIES; ++generation) {
+        const std::string name = "Ivan.damaged" + std::to_string(generation);
+        expected.push_back(name);
+        EXPECT_EQ(read_file(players_ / name),
+                  "#PLAYER\nName Ivan~\nPrac " + std::to_string(DAMAGED_COPIES + 3 - generation) + "\n");
+    }
+    EXPECT_EQ(entries(players_), expected);
+}

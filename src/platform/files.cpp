@@ -1,7 +1,11 @@
 #include "platform/files.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,4 +125,85 @@ void ReplacementFile::discard()
         unlink(temporary_.c_str());
     temporary_.clear();
     errno = saved;
+}
+
+bool copy_file(const char* from, const char* to)
+{
+    FILE* in = fopen(from, "rb");
+    if (!in)
+        return false;
+    ReplacementFile out(to);
+    FILE* stream = out.stream();
+    bool copied = stream != nullptr;
+    char buffer[8192];
+    size_t length;
+    while (copied && (length = fread(buffer, 1, sizeof buffer, in)) > 0)
+        copied = fwrite(buffer, 1, length, stream) == length;
+    copied = copied && !ferror(in);
+    fclose(in);
+    if (!copied) {
+        out.discard();
+        return false;
+    }
+    return out.commit();
+}
+
+bool same_file_bytes(const char* first, const char* second)
+{
+    FILE* a = fopen(first, "rb");
+    FILE* b = a ? fopen(second, "rb") : nullptr;
+    bool same = a && b;
+    char left[8192];
+    char right[8192];
+    while (same) {
+        const size_t got = fread(left, 1, sizeof left, a);
+        same = fread(right, 1, sizeof right, b) == got && memcmp(left, right, got) == 0;
+        if (got < sizeof left)
+            break;
+    }
+    same = same && !ferror(a) && !ferror(b);
+    if (a)
+        fclose(a);
+    if (b)
+        fclose(b);
+    return same;
+}
+
+namespace {
+
+// ".<target>.XXXXXX", as the constructor names it.
+bool unfinished_replacement_name(const char* name)
+{
+    const size_t length = strlen(name);
+    if (name[0] != '.' || length < 9 || name[length - 7] != '.')
+        return false;
+    for (size_t i = length - 6; i < length; ++i)
+        if (!isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> remove_unfinished_replacements(const char* directory)
+{
+    std::vector<std::string> removed;
+    const std::string folder = directory && *directory ? directory : ".";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return removed;
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(dir))
+        if (unfinished_replacement_name(entry->d_name))
+            names.push_back(entry->d_name);
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+    for (const std::string& name : names) {
+        const std::string path = prefix + name;
+        struct stat info;
+        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && unlink(path.c_str()) == 0)
+            removed.push_back(path);
+    }
+    return removed;
 }

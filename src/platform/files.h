@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class ReplacementFile {
 public:
@@ -41,3 +42,12 @@ private:
 
     bool close_file();
 };
+
+// Copies the file's bytes to the target through a replacement file; false
+// when either side fails, the target then as it was.
+bool copy_file(const char* from, const char* to);
+// Both files can be read and hold the same bytes.
+bool same_file_bytes(const char* first, const char* second);
+// Removes the temporary files of replacements that never finished (a kill
+// in the middle of a write) from the directory; the names removed.
+std::vector<std::string> remove_unfinished_replacements(const char* directory);
