@@ -20,6 +20,7 @@
 #include "paths.h"
 #include "periodic_standins.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "random.h"
 #include "save.h"
 #include "service_standins.h"
@@ -253,6 +254,20 @@ void build_best_affects()
     }
 }
 
+namespace {
+
+// A write killed half way leaves its temporary file beside the file it was
+// to replace, which stayed whole: the leftover is of no use.
+void remove_unfinished_writes()
+{
+    note_boot_step("remove_unfinished_writes");
+    for (const char* directory : {".", mud.path[PATH_PLAYER_DIR], mud.path[PATH_ACCOUNT_DIR]})
+        for (const std::string& path : remove_unfinished_replacements(directory))
+            log("Boot: removed %s, left by a write that never finished.", path.c_str());
+}
+
+} // namespace
+
 void Boot_db()
 {
     note_boot_step("register_services");
@@ -262,6 +277,7 @@ void Boot_db()
     boot_in_progress = true;
     note_boot_step("read_config");
     read_config();
+    remove_unfinished_writes();
     note_boot_step("ObjectSequencerService::instance");
     ObjectSequencerService::instance();
     seed_random();

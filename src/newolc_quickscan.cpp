@@ -40,6 +40,8 @@ struct ScanState {
     int id = 0;
     int quests_won = 0;
     int quests_taken = 0;
+    String login{};      // the account, which keeps the last logout
+    int64_t logout = 0;  // the old files' own record of it
 };
 
 // '+' and the specialisation letter, or two blanks.
@@ -128,8 +130,14 @@ bool read_key(FILE* fp, const char* word, ScanState& s, bool& finished)
             s.id = int(fread_int64(fp));
         break;
     case 'L':
-        if (is("Levl"))
+        if (is("Levl")) {
             m->level = int(fread_int64(fp));
+        } else if (is("Login")) {
+            if (!read_text(fp, s.login))
+                return false;
+        } else if (is("LogO")) {
+            s.logout = fread_int64(fp);
+        }
         break;
     case 'N':
         if (is("Name")) {
@@ -175,16 +183,22 @@ bool read_key(FILE* fp, const char* word, ScanState& s, bool& finished)
     return true;
 }
 
-// The player's last logout, from the player data; the file's modification
-// time when the player cannot be had (or never logged out).
-int64_t last_seen(const char* name, const char* path, bool loadable)
+// The player's last logout, from its account (or an old file's own
+// record); the file's modification time when the player cannot be had (or
+// never logged out). Only read: loading the player to ask would save it
+// again on the way out, and a boot would rewrite every player and account.
+int64_t last_seen(const char* path, bool loadable, const ScanState& s)
 {
     int64_t seen = 0;
-    if (loadable) {
-        LoadedPlayer player;
-        player.load(name);
-        if (CHAR_DATA* ch = player.get(nullptr); ch && ch->pcdata)
-            seen = ch->pcdata->login.out_time;
+    if (loadable && s.login.length() == 0) {
+        seen = s.logout;
+    } else if (loadable) {
+        char account_path[1024];
+        LOGIN_DATA account;
+        const char* folder = mud.path[PATH_ACCOUNT_DIR] ? mud.path[PATH_ACCOUNT_DIR] : "";
+        if (player_file_path(account_path, sizeof account_path, folder, s.login.c_str(), ".ips") &&
+            account.load(s.login.c_str(), account_path, false))
+            seen = account.out_time;
     }
     struct stat info;
     if (seen <= 0 && stat(path, &info) == 0)
@@ -231,7 +245,7 @@ bool scan_file(const char* name, const char* path, bool loadable, CLANPLR_DATA* 
     const std::string display =
         std::string("{E{W") + member->name.c_str() + "{x{E{P{W" + member->short_descr.c_str() + "{x{P";
     global_quest_stats_add(s.id, display.c_str(), s.quests_won, s.quests_taken);
-    member->last_seen = last_seen(name, path, loadable);
+    member->last_seen = last_seen(path, loadable, s);
 
     if (!s.clan || clan_member_by_name(member->name.c_str(), s.clan))
         return false;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -1149,6 +1150,11 @@ void append_core_block(std::string& text)
 
 // Bug and warning reports go to the debug log and the immortals, never to
 // the console.
+// The last reports, which a fatal stop shows on the console as its cause:
+// a reader reports what it found, then that it gives up.
+constexpr size_t KEPT_REPORTS = 3;
+std::deque<std::string> last_reports;
+
 void write_report(const char* tag, const char* message)
 {
     if (writing_report)
@@ -1159,6 +1165,9 @@ void write_report(const char* tag, const char* message)
     if (message[0])
         appendf(text, " MSG: %s", message);
     append_file_block(text);
+    last_reports.push_back(text);
+    if (last_reports.size() > KEPT_REPORTS)
+        last_reports.pop_front();
     append_core_block(text);
     append_to_debug_log(in_log_codepage(text.c_str()) + "\n");
 
@@ -1380,8 +1389,15 @@ void fatal_exit(const char* text, bool quiet)
         fprintf(file, "Abnormal termination of MUD:\r\n%s\r\n", text ? text : "");
         fclose(file);
     }
+    // The reports go to the debug log only, but whoever started the server
+    // watches the console: the last one tells why the server stops.
+    const std::deque<std::string> causes = last_reports;
     if (!quiet)
         log_bug("MUD abnormal termination.");
+    for (const std::string& cause : causes)
+        printf("%s\n", in_log_codepage(cause.c_str()).c_str());
+    printf("Abnormal termination of MUD: %s\n", in_log_codepage(text ? text : "").c_str());
+    fflush(stdout);
     exit(1);
 }
 

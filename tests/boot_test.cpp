@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
@@ -184,6 +185,7 @@ std::vector<std::string> expected_steps(bool side_files_present, bool check_cont
         "register_services [not booting]",
         "Fread_init [not booting]",
         "read_config",
+        "remove_unfinished_writes",
         "ObjectSequencerService::instance",
         "random_seed",
         "check_build_marker",
@@ -431,6 +433,71 @@ TEST_F(BootTest, MissingPetitionsRebuildTheTablesFromThePlayerFolder)
     ASSERT_EQ(run.exit_code, 0) << run.shutdown;
     EXPECT_EQ(read_file("../data/clantable.txt"), "#CLANS\r\n\r\nName Ivan\r\n\r\n#END\r\n");
     EXPECT_EQ(read_file("../data/petit.txt"), "#PETITIONS\r\n\r\nClan Guardians\r\n#~\r\n\r\n#END\r\n");
+}
+
+// A write killed half way leaves its temporary file; the next boot removes
+// each, with a log line. The full scan that rebuilds the tables only reads
+// the players: their files and accounts stay as they were, to the byte and
+// the modification time.
+TEST_F(BootTest, LeftoversOfKilledWritesGoAndTheFullScanWritesNothing)
+{
+    fs::remove("../data/petit.txt");
+    {
+        SavingScope saving(true);
+        ASSERT_TRUE(world.ivan->save());
+        ASSERT_TRUE(world.ivan->pcdata->login.save());
+    }
+    const fs::path player = "../player/Ivan";
+    const fs::path account = "../ipsec/Ivan.ips";
+    const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+    const std::string player_bytes = read_file(player);
+    const std::string account_bytes = read_file(account);
+    fs::last_write_time(player, long_ago);
+    fs::last_write_time(account, long_ago);
+    const char* const leftovers[] = {"./.first.are.Ab12Cd", "../player/.Ivan.Xy34Zw", "../ipsec/.Ivan.ips.Qq11Rr"};
+    for (const char* leftover : leftovers)
+        write_file(leftover, "half");
+
+    BootRun run = boot_in_child();
+    ASSERT_EQ(run.exit_code, 0) << run.shutdown;
+    for (const char* leftover : leftovers) {
+        EXPECT_FALSE(fs::exists(leftover)) << leftover;
+        EXPECT_NE(run.console.find(std::string("Boot: removed ") + leftover + ", left by a write that never finished."),
+                  std::string::npos)
+            << run.console;
+    }
+    EXPECT_NE(std::find(run.steps.begin(), run.steps.end(), "Full_scan [scanning]"), run.steps.end());
+    EXPECT_EQ(read_file(player), player_bytes);
+    EXPECT_EQ(read_file(account), account_bytes);
+    EXPECT_EQ(fs::last_write_time(player), long_ago) << "the player file is not rewritten";
+    EXPECT_EQ(fs::last_write_time(account), long_ago) << "the account file is not rewritten";
+    fs::remove(account);
+}
+
+// A bad area file stops the real program; the report naming the file, block,
+// tag and line reaches the console, not only the debug log.
+TEST(BootProcess, ABadAreaFileShowsItsReasonOnTheConsole)
+{
+    ServerProcess server;
+    write_file(server.directory() / "area" / "area.lst", "broken.are\n$\n");
+    write_file(server.directory() / "area" / "broken.are", "#AREAQEV\r\n"
+                                                           "eng Broken\r\n"
+                                                           "vnum_min 100\r\n"
+                                                           "vnum_max 199\r\n"
+                                                           "\r\n"
+                                                           "#MOB 100\r\n"
+                                                           "nonsense 1\r\n");
+    server.start({std::to_string(free_loopback_port())});
+    EXPECT_EQ(server.wait_for_exit(20000), 1) << server.console();
+    const std::string console = server.console();
+    const size_t reason = console.find("FIN::get_MOB: Tag 'race' must be first in block.");
+    ASSERT_NE(reason, std::string::npos) << console;
+    EXPECT_NE(console.find("NAME: broken.are", reason), std::string::npos) << console;
+    EXPECT_NE(console.find("BLOCK: #mob", reason), std::string::npos) << console;
+    EXPECT_NE(console.find("TAG: nonsense", reason), std::string::npos) << console;
+    EXPECT_NE(console.find("LINE: 7", reason), std::string::npos) << console;
+    EXPECT_NE(console.find("Abnormal termination of MUD: Could not load some area", reason), std::string::npos)
+        << console;
 }
 
 // The real program with an area list that names nothing stops at the rooms
