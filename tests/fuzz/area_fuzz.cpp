@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the tagged area reader. The first byte picks an
 // opening that puts the rest inside a mobile, object or room block (or
-// nowhere), so that the fuzzer reaches every block kind's keys at once.
+// nowhere, or takes the rest as a whole file), so that the fuzzer reaches
+// every block kind's keys at once.
 // Whatever the bytes, the file is loaded or aborted and the file context is
 // clear afterwards.
 #include "character.h"
@@ -60,9 +61,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // One choice past the openings: the rest is a whole file of its own, as
+    // the seeds (whole area files after a byte 5) are.
+    constexpr size_t choices = sizeof openings / sizeof openings[0] + 1;
     std::string text = header;
     if (size > 0) {
-        text += openings[data[0] % (sizeof openings / sizeof openings[0])];
+        const size_t choice = data[0] % choices;
+        if (choice == choices - 1)
+            text.clear();
+        else
+            text += openings[choice];
         text.append(reinterpret_cast<const char*>(data) + 1, size - 1);
     }
     write_file_bytes("fuzz.are", text.data(), text.size());

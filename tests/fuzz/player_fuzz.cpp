@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the player-file reader as a player's file. The
 // first byte picks the load mode and an opening that puts the rest inside
 // the player section, a pet section, an object record or after a whole
-// valid file, so the fuzzer reaches every section's keys at once. Whatever
-// the bytes, the load ends with a known result, the reading state is reset
-// and nothing is left marked as being read.
+// valid file, so the fuzzer reaches every section's keys at once. The
+// seeds in corpus/player_fuzz are whole saved players after a byte 1 (no
+// opening, a normal load). Whatever the bytes, the load ends with a known
+// result, the reading state is reset and nothing is left marked as being
+// read.
 #include "comm.h"
 #include "login.h"
 #include "mem.h"
