@@ -183,14 +183,20 @@ bool read_key(FILE* fp, const char* word, ScanState& s, bool& finished)
     return true;
 }
 
-// The player's last logout, from its account (or an old file's own
-// record); the file's modification time when the player cannot be had (or
+// The player's last logout, from the player in the game, else from its
+// account (or an old file's own record); the file's modification time when the player cannot be had (or
 // never logged out). Only read: loading the player to ask would save it
 // again on the way out, and a boot would rewrite every player and account.
-int64_t last_seen(const char* path, bool loadable, const ScanState& s)
+int64_t last_seen(const char* name, const char* path, bool loadable, const ScanState& s)
 {
     int64_t seen = 0;
-    if (loadable && s.login.length() == 0) {
+    const CHAR_DATA* online = nullptr;
+    for (const CHAR_DATA* ch = player_list; loadable && ch && !online; ch = ch->next_player)
+        if (ch->valid && ch->pcdata && !text_differs(ch->name, name))
+            online = ch;
+    if (online) {
+        seen = online->pcdata->login.out_time;
+    } else if (loadable && s.login.length() == 0) {
         seen = s.logout;
     } else if (loadable) {
         char account_path[1024];
@@ -245,7 +251,7 @@ bool scan_file(const char* name, const char* path, bool loadable, CLANPLR_DATA* 
     const std::string display =
         std::string("{E{W") + member->name.c_str() + "{x{E{P{W" + member->short_descr.c_str() + "{x{P";
     global_quest_stats_add(s.id, display.c_str(), s.quests_won, s.quests_taken);
-    member->last_seen = last_seen(path, loadable, s);
+    member->last_seen = last_seen(name, path, loadable, s);
 
     if (!s.clan || clan_member_by_name(member->name.c_str(), s.clan))
         return false;

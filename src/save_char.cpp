@@ -34,7 +34,7 @@ constexpr int OLD_NOTE_BOARDS = 6;
 
 // What the fields hold when the game sets them. A number outside is clamped
 // as it is read, so that no sum or product made of it later can overflow.
-constexpr int STAT_LOW = 3;
+constexpr int STAT_LOW = 0; // a new character's, before its statistics are rolled
 constexpr int STAT_HIGH = 25;
 constexpr int STAT_MOD_LIMIT = 1000;
 constexpr int POINTS_LIMIT = 100000; // hit points, mana, moves and their maxima

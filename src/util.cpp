@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -1151,9 +1150,11 @@ void append_core_block(std::string& text)
 // Bug and warning reports go to the debug log and the immortals, never to
 // the console.
 // The last reports, which a fatal stop shows on the console as its cause:
-// a reader reports what it found, then that it gives up.
+// a reader reports what it found, then that it gives up. Kept in static
+// storage: a report allocates nothing that outlives it.
 constexpr size_t KEPT_REPORTS = 3;
-std::deque<std::string> last_reports;
+char kept_reports[KEPT_REPORTS][4096];
+size_t reports_made = 0;
 
 void write_report(const char* tag, const char* message)
 {
@@ -1165,9 +1166,7 @@ void write_report(const char* tag, const char* message)
     if (message[0])
         appendf(text, " MSG: %s", message);
     append_file_block(text);
-    last_reports.push_back(text);
-    if (last_reports.size() > KEPT_REPORTS)
-        last_reports.pop_front();
+    snprintf(kept_reports[reports_made++ % KEPT_REPORTS], sizeof kept_reports[0], "%s", text.c_str());
     append_core_block(text);
     append_to_debug_log(in_log_codepage(text.c_str()) + "\n");
 
@@ -1390,12 +1389,11 @@ void fatal_exit(const char* text, bool quiet)
         fclose(file);
     }
     // The reports go to the debug log only, but whoever started the server
-    // watches the console: the last one tells why the server stops.
-    const std::deque<std::string> causes = last_reports;
+    // watches the console: the last ones tell why the server stops.
+    for (size_t i = reports_made > KEPT_REPORTS ? reports_made - KEPT_REPORTS : 0; i < reports_made; ++i)
+        printf("%s\n", in_log_codepage(kept_reports[i % KEPT_REPORTS]).c_str());
     if (!quiet)
         log_bug("MUD abnormal termination.");
-    for (const std::string& cause : causes)
-        printf("%s\n", in_log_codepage(cause.c_str()).c_str());
     printf("Abnormal termination of MUD: %s\n", in_log_codepage(text ? text : "").c_str());
     fflush(stdout);
     exit(1);

@@ -442,13 +442,15 @@ TEST_F(BootTest, MissingPetitionsRebuildTheTablesFromThePlayerFolder)
 TEST_F(BootTest, LeftoversOfKilledWritesGoAndTheFullScanWritesNothing)
 {
     fs::remove("../data/petit.txt");
+    const fs::path player = "../player/Ivan";
+    const fs::path account = "../ipsec/Ivan.ips";
+    // The shared account of the fixture comes back for the tests after this.
+    const std::string shared_account = read_file(account);
     {
         SavingScope saving(true);
         ASSERT_TRUE(world.ivan->save());
         ASSERT_TRUE(world.ivan->pcdata->login.save());
     }
-    const fs::path player = "../player/Ivan";
-    const fs::path account = "../ipsec/Ivan.ips";
     const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
     const std::string player_bytes = read_file(player);
     const std::string account_bytes = read_file(account);
@@ -471,7 +473,7 @@ TEST_F(BootTest, LeftoversOfKilledWritesGoAndTheFullScanWritesNothing)
     EXPECT_EQ(read_file(account), account_bytes);
     EXPECT_EQ(fs::last_write_time(player), long_ago) << "the player file is not rewritten";
     EXPECT_EQ(fs::last_write_time(account), long_ago) << "the account file is not rewritten";
-    fs::remove(account);
+    write_file(account, shared_account);
 }
 
 // A bad area file stops the real program; the report naming the file, block,

@@ -826,7 +826,7 @@ TEST_F(PlayerFileTest, NumbersOutOfRangeAreClampedAsTheyAreRead)
     const Case cases[] = {
         {"statistic", "Attr 6 3 3 3 300000000",
          [](CHAR_DATA* ch) { return ch->perm_stat[0] == 6 && ch->perm_stat[4] == 25 && ch->max_move > 0; }},
-        {"statistic below", "Attr -5 3 3 3 3", [](CHAR_DATA* ch) { return ch->perm_stat[0] == 3; }},
+        {"statistic below", "Attr -5 3 3 3 3", [](CHAR_DATA* ch) { return ch->perm_stat[0] == 0; }},
         {"modifier", "AMod 2147483647 0 0 0 0", [](CHAR_DATA* ch) { return current_stat(ch, 0) <= 25; }},
         {"wider than an int", "HMV 5000000000 10 -5000000000 10 1 10",
          [](CHAR_DATA* ch) { return ch->hit <= 100000 && ch->mana >= -100000; }},
@@ -870,7 +870,7 @@ TEST_F(PlayerFileTest, FuzzFoundStatisticOverflow)
     CHAR_DATA* ch = fresh("Ivan");
     ASSERT_EQ(load_char_obj(ch, LOAD_TAKEOVER, "../player/", false), 3);
     for (int stat : ch->perm_stat) {
-        EXPECT_GE(stat, 3);
+        EXPECT_GE(stat, 0);
         EXPECT_LE(stat, 25);
     }
     ch->pcdata->login.name = "Ivan";
