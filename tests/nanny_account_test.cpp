@@ -557,6 +557,28 @@ TEST_F(NannyAccountTest, APlayerFileThatWentMissingOrBrokeAfterTheName)
     EXPECT_TRUE(broken.closed());
 }
 
+// A file cut short lets the player in with what could be read, and the
+// player is told so.
+TEST_F(NannyAccountTest, ACharacterFromADamagedFileIsToldItWasRestored)
+{
+    make_account("Anna", {"Anna"});
+    LoginDialogue& dialogue = named("Anna");
+    const std::string whole = read_file(players_ / "Anna");
+    ASSERT_NE(whole.find("End\n"), std::string::npos) << whole;
+    write_file(players_ / "Anna", whole.substr(0, whole.find("End\n")));
+    const std::string answer = dialogue.type(PASSWORD);
+    EXPECT_TRUE(sent_contains(answer, "Файл вашего персонажа оказался повреждён: персонаж восстановлен из той части,\r\n"
+                                      "которую удалось прочитать. Копия повреждённого файла сохранена; если чего-то\r\n"
+                                      "не хватает, напишите об этом Бессмертным.\r\n"))
+        << answer;
+    EXPECT_FALSE(dialogue.closed());
+    EXPECT_TRUE(fs::exists(players_ / "Anna.damaged1"));
+
+    make_account("Anna", {"Anna"});
+    LoginDialogue& whole_file = named("Anna");
+    EXPECT_FALSE(sent_contains(whole_file.type(PASSWORD), "повреждён")) << "a whole file says nothing";
+}
+
 // Accounts emptied of their password (older files) let nobody in without
 // the restore question or an immortal.
 TEST_F(NannyAccountTest, AnAccountWithoutAPassword)
