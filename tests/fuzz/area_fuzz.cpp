@@ -2,8 +2,8 @@
 // opening that puts the rest inside a mobile, object or room block (or
 // nowhere, or takes the rest as a whole file), so that the fuzzer reaches
 // every block kind's keys at once.
-// Whatever the bytes, the file is loaded or aborted and the file context is
-// clear afterwards.
+// Whatever the bytes, the file is loaded or aborted (or, taken whole, found
+// no tagged file) and the file context is clear afterwards.
 #include "character.h"
 #include "db.h"
 #include "fin.h"
@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -75,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     write_file_bytes("fuzz.are", text.data(), text.size());
     const int result = load_tagged_area("fuzz.are");
-    check(result == 0 || result == 1);
+    // A whole file of its own may be no tagged file at all (2).
+    check(result == 0 || result == 1 || (result == 2 && text.compare(0, strlen(header), header) != 0));
     check(current_file_name()[0] == '\0');
     release_areas_and_prototypes();
     return 0;
