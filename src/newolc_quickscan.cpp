@@ -40,8 +40,8 @@ struct ScanState {
     int id = 0;
     int quests_won = 0;
     int quests_taken = 0;
-    String login{};      // the account, which keeps the last logout
-    int64_t logout = 0;  // the old files' own record of it
+    String login{};     // the account, which keeps the last logout
+    int64_t logout = 0; // the old files' own record of it
 };
 
 // '+' and the specialisation letter, or two blanks.
@@ -184,9 +184,10 @@ bool read_key(FILE* fp, const char* word, ScanState& s, bool& finished)
 }
 
 // The player's last logout, from the player in the game, else from its
-// account (or an old file's own record); the file's modification time when the player cannot be had (or
-// never logged out). Only read: loading the player to ask would save it
-// again on the way out, and a boot would rewrite every player and account.
+// account (or an old file's own record); the file's modification time when
+// the player cannot be had (or never logged out). Only read: loading the
+// player to ask would save it again on the way out, and every boot would
+// rewrite every player and account file.
 int64_t last_seen(const char* name, const char* path, bool loadable, const ScanState& s)
 {
     int64_t seen = 0;
