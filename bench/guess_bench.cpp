@@ -29,6 +29,7 @@ const NewCharacter TARGET{"Zorin", "Зорин", "Bench1x", ""};
 
 struct Returns {
     std::vector<double> login_ms; // the password sent to the game prompt
+    std::vector<double> late_login_ms; // the same in the second half of the run
     std::vector<double> look_ms;
     size_t failed = 0;
 };
@@ -45,9 +46,15 @@ int ms_until(Clock::time_point end)
 
 // One guesser: a new connection for every guess, as the server closes each
 // after a wrong password.
-size_t guess(int port, const std::string& address, Clock::time_point end)
-{
+struct Guesses {
     size_t answered = 0;
+    size_t late = 0; // in the second half of the run
+};
+
+Guesses guess(int port, const std::string& address, Clock::time_point start, Clock::time_point end)
+{
+    Guesses answered;
+    const auto half = start + (end - start) / 2;
     for (int n = 0; Clock::now() < end; n++) {
         TcpDialogue d(port, address.c_str());
         if (!d.connected())
@@ -58,7 +65,9 @@ size_t guess(int port, const std::string& address, Clock::time_point end)
             d.answer(TARGET.name, OLD_PASSWORD_PROMPT, ms_until(end));
             d.say("Guess" + std::to_string(n) + "x");
             d.expect("Неправильный пароль.", ms_until(end));
-            answered++;
+            answered.answered++;
+            if (Clock::now() >= half)
+                answered.late++;
         } catch (const std::exception&) {
             break; // the time is over
         }
@@ -68,9 +77,10 @@ size_t guess(int port, const std::string& address, Clock::time_point end)
 
 // The 65th player: logs in, looks every pulse for two seconds, quits, and
 // again.
-Returns come_back(int port, Clock::time_point end)
+Returns come_back(int port, Clock::time_point start, Clock::time_point end)
 {
     Returns r;
+    const auto half = start + (end - start) / 2;
     while (Clock::now() < end) {
         try {
             TcpDialogue d(port);
@@ -81,6 +91,8 @@ Returns come_back(int port, Clock::time_point end)
             d.say(TARGET.password);
             d.expect(GAME_PROMPT, 60000);
             r.login_ms.push_back(ms_since(sent));
+            if (sent >= half)
+                r.late_login_ms.push_back(r.login_ms.back());
             d.drain(50);
             const auto looking = Clock::now();
             const Looks looks = look_every_pulse(d, looking, std::min(end, looking + std::chrono::seconds(2)));
@@ -134,7 +146,7 @@ int main(int argc, char** argv)
         d->drain(50);
 
     std::vector<Looks> looks(players.size());
-    std::vector<size_t> guesses(GUESSERS);
+    std::vector<Guesses> guesses(GUESSERS);
     Returns returns;
     const size_t clients = players.size() + GUESSERS + 1;
     const Load load = play_every_pulse(server, clients, seconds,
@@ -143,10 +155,10 @@ int main(int argc, char** argv)
                                                looks[i] = look_every_pulse(*players[i], first, end);
                                            } else if (i < players.size() + GUESSERS) {
                                                const size_t g = i - players.size();
-                                               guesses[g] = guess(port, "127.0.0." + std::to_string(2 + g), end);
+                                               guesses[g] = guess(port, "127.0.0." + std::to_string(2 + g), first, end);
                                            } else {
                                                std::this_thread::sleep_until(first);
-                                               returns = come_back(port, end);
+                                               returns = come_back(port, first, end);
                                            }
                                        });
 
@@ -156,17 +168,22 @@ int main(int argc, char** argv)
         first_byte.insert(first_byte.end(), l.first_byte_ms.begin(), l.first_byte_ms.end());
         unanswered += l.unanswered;
     }
-    size_t total = 0;
-    for (size_t g : guesses)
-        total += g;
+    size_t total = 0, late = 0;
+    for (const Guesses& g : guesses) {
+        total += g.answered;
+        late += g.late;
+    }
 
     printf("%zu clients looking every pulse, %zu guessing from addresses of their own, and a 65th player "
            "logging in again and again, for %d s\n",
            players.size(), GUESSERS, seconds);
-    printf("  wrong passwords answered: %zu (%.0f a minute)\n", total, double(total) * 60 / load.wall);
+    printf("  wrong passwords answered: %zu (%.0f a minute), %zu of them in the second half\n", total,
+           double(total) * 60 / load.wall, late);
     print_load(load);
     printf("  65th player: %zu logins, %zu failed; password to game prompt: mean %.1f ms, max %.1f ms\n",
            returns.login_ms.size(), returns.failed, mean(returns.login_ms), percentile(returns.login_ms, 1.0));
+    printf("  65th player in the second half: %zu logins; password to game prompt: mean %.1f ms, max %.1f ms\n",
+           returns.late_login_ms.size(), mean(returns.late_login_ms), percentile(returns.late_login_ms, 1.0));
     printf("  65th player's \"look\" to first byte: mean %.2f ms, 95th percentile %.2f ms, max %.2f ms\n",
            mean(returns.look_ms), percentile(returns.look_ms, 0.95), percentile(returns.look_ms, 1.0));
     printf("  the 64 players' \"look\" to first byte: mean %.2f ms, 95th percentile %.2f ms; unanswered %zu\n",
