@@ -49,6 +49,7 @@ int ms_until(Clock::time_point end)
 struct Guesses {
     size_t answered = 0;
     size_t late = 0; // in the second half of the run
+    size_t cut = 0;  // closed before the answer
 };
 
 Guesses guess(int port, const std::string& address, Clock::time_point start, Clock::time_point end)
@@ -69,7 +70,11 @@ Guesses guess(int port, const std::string& address, Clock::time_point start, Clo
             if (Clock::now() >= half)
                 answered.late++;
         } catch (const std::exception&) {
-            break; // the time is over
+            // Cut off when the character entered the game (the server closes
+            // the other connections of its account), or the time is over.
+            if (Clock::now() >= end)
+                break;
+            answered.cut++;
         }
     }
     return answered;
@@ -168,17 +173,18 @@ int main(int argc, char** argv)
         first_byte.insert(first_byte.end(), l.first_byte_ms.begin(), l.first_byte_ms.end());
         unanswered += l.unanswered;
     }
-    size_t total = 0, late = 0;
+    size_t total = 0, late = 0, cut = 0;
     for (const Guesses& g : guesses) {
         total += g.answered;
         late += g.late;
+        cut += g.cut;
     }
 
     printf("%zu clients looking every pulse, %zu guessing from addresses of their own, and a 65th player "
            "logging in again and again, for %d s\n",
            players.size(), GUESSERS, seconds);
-    printf("  wrong passwords answered: %zu (%.0f a minute), %zu of them in the second half\n", total,
-           double(total) * 60 / load.wall, late);
+    printf("  wrong passwords answered: %zu (%.0f a minute), %zu of them in the second half; %zu guesses cut off\n",
+           total, double(total) * 60 / load.wall, late, cut);
     print_load(load);
     printf("  65th player: %zu logins, %zu failed; password to game prompt: mean %.1f ms, max %.1f ms\n",
            returns.login_ms.size(), returns.failed, mean(returns.login_ms), percentile(returns.login_ms, 1.0));
