@@ -23,18 +23,21 @@
 namespace {
 
 // Saves the player without touching its file's times: a quit is no change
-// the file's date should show.
-void save_keeping_file_times(CHAR_DATA* ch)
+// the file's date should show. A player without a file is not saved (its
+// file was deleted on purpose); false only for a save that failed.
+bool save_keeping_file_times(CHAR_DATA* ch)
 {
     char path[1024];
     struct stat before;
     if (!player_file_path(path, sizeof path, mud.path[PATH_PLAYER_DIR], ch->name) || stat(path, &before) != 0) {
         log("raw_quit: can't stat() %s!", *path ? path : ch->name);
-        return;
+        return true;
     }
-    save_character(ch);
+    if (!save_character(ch))
+        return false;
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     utimensat(AT_FDCWD, path, times, 0);
+    return true;
 }
 
 void say_goodbye(CHAR_DATA* ch, int flags)
@@ -53,10 +56,10 @@ void say_goodbye(CHAR_DATA* ch, int flags)
 
 } // namespace
 
-void raw_quit(CHAR_DATA* ch, int flags)
+bool raw_quit(CHAR_DATA* ch, int flags)
 {
     if (!ch || !ch->valid || ch->is_npc())
-        return;
+        return false;
     if (ch->level < LEVEL_IMMORTAL && ch->carrying)
         drop_for_quit(ch);
     cease_fighting(ch);
@@ -68,9 +71,6 @@ void raw_quit(CHAR_DATA* ch, int flags)
     if (ch->affected_by & AFF_MASQUERADE)
         ch->remove_affect_type(skill_number("masquerade"));
 
-    if (!(flags & QUIT_SILENT))
-        say_goodbye(ch, flags);
-
     note_exit(ch);
     games_on_quit(ch);
     school_quit(ch);
@@ -78,10 +78,16 @@ void raw_quit(CHAR_DATA* ch, int flags)
     war_leave(ch);
     dissolve_guardian_links(ch);
 
-    if (flags & QUIT_SAVE)
-        save_character(ch);
-    else
-        save_keeping_file_times(ch);
+    // A player whose progress is not on disk stays in the game (without a
+    // connection: link-dead) until a save succeeds, so the goodbye waits
+    // for it. A record an immortal loaded goes: it has no player to keep.
+    const bool saved = (flags & QUIT_SAVE) ? save_character(ch) : save_keeping_file_times(ch);
+    if (!saved && !(ch->act & PLR_LOADED)) {
+        write_to_char(QUIT_NOT_SAVED_TEXT, ch);
+        return false;
+    }
+    if (!(flags & QUIT_SILENT))
+        say_goodbye(ch, flags);
 
     DESCRIPTOR_DATA* d = ch->desc;
     if (d)
@@ -91,9 +97,10 @@ void raw_quit(CHAR_DATA* ch, int flags)
         remove_char_from_world(ch);
     }
     if (!d)
-        return;
+        return true;
     if (flags & QUIT_HIDDEN)
         d->character = d->own_character = nullptr;
     else
         close_descriptor(d);
+    return true;
 }

@@ -1,16 +1,12 @@
 #include "ban.h"
 
+#include <re2/re2.h>
+
 #include <cstdio>
 #include <memory>
-// GCC 12 with the sanitizers warns inside the library's regex compiler.
-#pragma GCC diagnostic push
-#ifndef __clang__
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <regex>
-#pragma GCC diagnostic pop
 #include <string>
 
+#include "codepage.h"
 #include "comm.h"
 #include "fread.h"
 #include "mem.h"
@@ -21,18 +17,9 @@
 
 BAN_DATA* ban_list;
 
-namespace {
-
-// Case folding by the cp1251 rules, so that Cyrillic names fold too.
-struct Cp1251RegexTraits : std::regex_traits<char> {
-    char translate_nocase(char c) const { return lower_char(c); }
-};
-
-} // namespace
-
 struct BanMatcher {
     // Null when the pattern does not compile.
-    std::unique_ptr<std::basic_regex<char, Cp1251RegexTraits>> regex;
+    std::unique_ptr<RE2> regex;
 };
 
 BAN_DATA::BAN_DATA(const char* text) : pattern(text)
@@ -53,33 +40,40 @@ std::string ban_file_path()
     return std::string(mud.path[PATH_DATA_DIR]) + mud.path[PATH_BAN_FILE];
 }
 
-// Patterns are compiled once; a pattern that does not compile stays
-// without a regex and is reported whenever a check reaches it.
+// Patterns and texts are matched as UTF-8, so that Cyrillic letters fold
+// their case as Latin ones do.
+std::string as_utf8(const char* text)
+{
+    return convert_text(cp1251_to_utf8, text);
+}
+
+// Patterns are compiled once, by an engine whose time grows only with the
+// text, so that no rule can hold the loop. A pattern that does not compile
+// stays without a regex: it is logged here once with its line and reported
+// whenever a check reaches it.
 BanMatcher& matcher_of(BAN_DATA* rule)
 {
     if (!rule->matcher) {
         rule->matcher = new BanMatcher;
-        try {
-            rule->matcher->regex = std::make_unique<std::basic_regex<char, Cp1251RegexTraits>>(
-                rule->pattern.c_str(), std::regex::ECMAScript | std::regex::icase);
-        } catch (const std::regex_error&) {
-            rule->matcher->regex.reset();
-        }
+        RE2::Options options;
+        options.set_case_sensitive(false);
+        options.set_log_errors(false);
+        auto regex = std::make_unique<RE2>(as_utf8(rule->pattern.c_str()), options);
+        if (regex->ok())
+            rule->matcher->regex = std::move(regex);
+        else if (rule->line > 0)
+            log("Ban rule '%s' (%s line %d) cannot be used: %s", rule->pattern.c_str(), ban_file_path().c_str(),
+                rule->line, regex->error().c_str());
+        else
+            log("Ban rule '%s' cannot be used: %s", rule->pattern.c_str(), regex->error().c_str());
     }
     return *rule->matcher;
 }
 
-// The whole text must match. A pattern too costly for this text counts as
-// no match rather than ending the server.
-bool whole_match(const std::basic_regex<char, Cp1251RegexTraits>& regex, const char* text)
+// The whole text must match.
+bool whole_match(const RE2& regex, const char* text)
 {
-    if (!text)
-        return false;
-    try {
-        return std::regex_match(text, regex);
-    } catch (const std::regex_error&) {
-        return false;
-    }
+    return text && RE2::FullMatch(as_utf8(text), regex);
 }
 
 void announce(const char* text)
@@ -100,6 +94,7 @@ void load_bans()
     file_context().line = 1;
     while (const char* word = fread_word_or_end(fp)) {
         auto* rule = new (__FILE__, __LINE__) BAN_DATA(word);
+        rule->line = file_context().line;
         rule->level = int32_t(fread_int64(fp));
         rule->target = fread_flag_number(fp);
         rule->from = int32_t(fread_int64(fp));

@@ -23,11 +23,12 @@ struct BAN_DATA {
     BAN_DATA& operator=(const BAN_DATA&) = delete;
 
     BAN_DATA* next = nullptr;
-    String pattern; // a regular expression, matched without regard to case
+    String pattern; // a regular expression, matched whole without regard to case
     int64_t target = 0;
     int level = 0;   // of the immortal who set it
     int64_t from = 0; // seconds
     int64_t to = 0;   // seconds; 0 or less: never expires
+    int line = 0;     // in the ban file; 0 when not read from it
     // The compiled pattern, made on first use.
     BanMatcher* matcher = nullptr;
 };

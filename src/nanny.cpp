@@ -13,6 +13,7 @@
 #include "help.h"
 #include "keywords.h"
 #include "login.h"
+#include "login_guard.h"
 #include "mem.h"
 #include "memory/clsmanager.h"
 #include "save.h"
@@ -92,7 +93,9 @@ void NannyObj::await_hash(HashRequest* request, AfterHash then)
     abandon_hash(hashing_);
     hashing_ = request;
     after_hash_ = then;
-    hash_beside_loop(request, this);
+    // A typed secret from an address that keeps failing waits its turn.
+    const uint64_t turn = request->checks_text() ? next_secret_turn(connection->ip) : 0;
+    hash_beside_loop(request, this, turn);
 }
 
 void NannyObj::hashed(const HashRequest& answer)

@@ -11,6 +11,7 @@
 #include "help.h"
 #include "keywords.h"
 #include "login.h"
+#include "login_guard.h"
 #include "mem.h"
 #include "paths.h"
 #include "save.h"
@@ -168,10 +169,20 @@ void NannyObj::NANNY_GET_MAIN_CHAR_PASSWORD::handle(NannyObj& n)
     n.await_hash(request, after_main_char_password);
 }
 
+// Logged with the name and the address, never the text typed; the address
+// is counted against guessing.
+static void note_wrong(NannyObj& n, const char* what, const char* name)
+{
+    const char* address = n.connection->ip ? n.connection->ip : "";
+    log("Wrong %s for %s from %s.", what, name && name[0] ? name : "(unknown)", address);
+    note_wrong_secret(address);
+}
+
 static void after_main_char_password(NannyObj& n, const HashRequest& answer)
 {
     LOGIN_DATA* account = n.account();
     if (!account || !answer.matched(0)) {
+        note_wrong(n, "password", account ? account->name.c_str() : nullptr);
         n.write_raw(WRONG_PASSWORD);
         close_descriptor(n.connection);
         return;
@@ -285,6 +296,7 @@ static void after_old_password(NannyObj& n, const HashRequest& answer)
             }
             return;
         }
+        note_wrong(n, had_code ? "password or restore code" : "password", ch ? ch->name : nullptr);
         n.write_raw(WRONG_PASSWORD);
         close_descriptor(n.connection);
         return;
@@ -366,6 +378,7 @@ static void after_restore_answer(NannyObj& n, const HashRequest& answer)
 {
     LOGIN_DATA* account = n.account();
     if (!account || !answer.matched(0)) {
+        note_wrong(n, "restore answer", n.character() ? n.character()->name : nullptr);
         n.write_raw("Неправильный ответ.\r\n");
         close_descriptor(n.connection);
         return;
@@ -511,6 +524,7 @@ static void after_old_main_char_password(NannyObj& n, const HashRequest& answer)
     CHAR_DATA* ch = n.character();
     const std::unique_ptr<LOGIN_DATA> joined = std::move(n.joining);
     if (!joined || !answer.matched(0)) {
+        note_wrong(n, "password", joined ? joined->name.c_str() : nullptr);
         n.write_raw(WRONG_PASSWORD);
         close_descriptor(n.connection);
         return;

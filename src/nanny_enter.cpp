@@ -514,8 +514,7 @@ bool do_quit(CHAR_DATA* ch, char* argument)
         char none[] = "";
         do_afk(ch, none);
     }
-    raw_quit(ch, flags);
-    if (next_name.empty() || !d)
+    if (!raw_quit(ch, flags) || next_name.empty() || !d)
         return false;
 
     CHAR_DATA* next = create_player_char(next_name.c_str(), d);

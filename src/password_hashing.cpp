@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 
+#include "platform/clock.h"
 #include "platform/threads.h"
 #include "util.h"
 
@@ -111,6 +112,14 @@ bool HashRequest::needs_hashing() const
     return false;
 }
 
+bool HashRequest::checks_text() const
+{
+    for (unsigned i = 0; i < count_; ++i)
+        if (job_[i].checks)
+            return true;
+    return false;
+}
+
 bool HashRequest::holds_secret() const
 {
     for (const Job& job : job_)
@@ -186,6 +195,8 @@ struct HashLine {
     HashRequest* line_head = nullptr;
     HashRequest* line_tail = nullptr;
     unsigned in_line = 0;
+    HashRequest* held_head = nullptr; // in no order
+    unsigned held = 0;
 
     static void work_loop(void* self);
     void hand_over_line();
@@ -196,6 +207,9 @@ struct HashLine {
     }
     void enqueue(HashRequest* request);
     void dequeue_line(HashRequest* request);
+    void join_line(HashRequest* request);
+    void release_due(uint64_t now);
+    void unhold(HashRequest* request);
     void release(HashRequest* request) { delete request; }
 };
 
@@ -291,15 +305,56 @@ void HashLine::dequeue_line(HashRequest* request)
     }
 }
 
-void hash_beside_loop(HashRequest* request, HashWaiter* waiter)
+void HashLine::join_line(HashRequest* request)
+{
+    request->in_line_ = true;
+    request->next_in_line_ = nullptr;
+    (line_tail ? line_tail->next_in_line_ : line_head) = request;
+    line_tail = request;
+    in_line++;
+}
+
+void HashLine::unhold(HashRequest* request)
+{
+    for (HashRequest** link = &held_head; *link; link = &(*link)->next_in_line_) {
+        if (*link != request)
+            continue;
+        *link = request->next_in_line_;
+        request->next_in_line_ = nullptr;
+        request->held_ = false;
+        held--;
+        return;
+    }
+}
+
+void HashLine::release_due(uint64_t now)
+{
+    for (HashRequest** link = &held_head; *link;) {
+        HashRequest* request = *link;
+        if (request->not_before_ > now) {
+            link = &request->next_in_line_;
+            continue;
+        }
+        *link = request->next_in_line_;
+        request->held_ = false;
+        held--;
+        join_line(request);
+    }
+}
+
+void hash_beside_loop(HashRequest* request, HashWaiter* waiter, uint64_t not_before)
 {
     HashLine& h = hash_line();
     request->waiter_ = waiter;
-    request->in_line_ = true;
-    request->next_in_line_ = nullptr;
-    (h.line_tail ? h.line_tail->next_in_line_ : h.line_head) = request;
-    h.line_tail = request;
-    h.in_line++;
+    if (not_before > monotonic_microseconds()) {
+        request->held_ = true;
+        request->not_before_ = not_before;
+        request->next_in_line_ = h.held_head;
+        h.held_head = request;
+        h.held++;
+        return;
+    }
+    h.join_line(request);
     h.hand_over_line();
 }
 
@@ -308,6 +363,11 @@ void abandon_hash(HashRequest* request)
     if (!request)
         return;
     HashLine& h = hash_line();
+    if (request->held_) {
+        h.unhold(request);
+        h.release(request);
+        return;
+    }
     if (request->in_line_) {
         h.dequeue_line(request);
         h.release(request);
@@ -331,6 +391,8 @@ void take_hash_answers()
         h.handed -= count;
     }
     // Room first, so that a waiter that asks again queues behind the line.
+    if (h.held_head)
+        h.release_due(monotonic_microseconds());
     h.hand_over_line();
     for (unsigned i = 0; i < count; ++i) {
         HashRequest* request = answers[i];
@@ -354,6 +416,11 @@ unsigned hashes_pending()
     HashLine& h = hash_line();
     std::lock_guard<std::mutex> guard(h.lock);
     return h.handed + h.in_line;
+}
+
+unsigned hashes_held()
+{
+    return hash_line().held;
 }
 
 void stop_hashing_workers()

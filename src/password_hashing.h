@@ -7,6 +7,8 @@
 
 #include <crypt.h>
 
+#include <cstdint>
+
 #include "std/string.h"
 
 // A fresh salted hash of text; empty (logged) when no salt could be made.
@@ -64,6 +66,8 @@ public:
     bool needs_hashing() const;
     // Whether any byte of a secret is left in the request.
     bool holds_secret() const;
+    // Whether a job checks a typed text (rather than hashing a new one).
+    bool checks_text() const;
     // Runs the jobs on the calling thread.
     void run();
 
@@ -83,18 +87,22 @@ private:
 
     // Kept by the loop alone.
     friend struct HashLine;
-    friend void hash_beside_loop(HashRequest*, HashWaiter*);
+    friend void hash_beside_loop(HashRequest*, HashWaiter*, uint64_t);
     friend void abandon_hash(HashRequest*);
     friend void take_hash_answers();
     HashWaiter* waiter_ = nullptr;
     HashRequest* next_in_line_ = nullptr;
     bool in_line_ = false;
+    bool held_ = false;
+    uint64_t not_before_ = 0; // monotonic microseconds
 };
 
 // The request goes to a worker, or waits in line for room; the waiter's
 // hashed() is called with the answer at the start of a later pass, and the
-// request is freed after it.
-void hash_beside_loop(HashRequest* request, HashWaiter* waiter);
+// request is freed after it. A request with a time (monotonic microseconds)
+// is held aside, taking no worker's time, and joins the line at the first
+// pass from then on.
+void hash_beside_loop(HashRequest* request, HashWaiter* waiter, uint64_t not_before = 0);
 // The waiter is gone (a client hung up): the answer is dropped.
 void abandon_hash(HashRequest* request);
 // At the start of a pass: the answers go to their waiters and the line
@@ -103,8 +111,11 @@ void take_hash_answers();
 // Blocks until an answer is ready or the time has passed; for tests and the
 // end of the game, never for the loop. True when one is ready.
 bool wait_for_hash_answer(int timeout_ms);
-// Requests in the workers' hands or in line (handed over, not yet taken).
+// Requests in the workers' hands or in line (handed over, not yet taken);
+// held ones are not counted.
 unsigned hashes_pending();
+// Requests held aside until their time.
+unsigned hashes_held();
 // The workers finish the requests they hold and stop; the next request
 // starts them again.
 void stop_hashing_workers();

@@ -261,22 +261,23 @@ void write_gods_file(CHAR_DATA* ch)
     ReplacementFile file(path);
     FILE* fp = file.stream();
     if (!fp) {
-        log_bug("CHAR_DATA::save(): fopen() GODS file %s", ch->name);
+        log_bug("CHAR_DATA::save(): fopen() GODS file %s: %s", path, strerror(file.error()));
         return;
     }
     fprintf(fp, "Lev %2d Trust %2d  %s%s\n", ch->level, ch->trust, ch->name, ch->pcdata->title);
     if (ch->pcdata->granted && ch->pcdata->granted[0])
         fprintf(fp, "Grant: %s\n", ch->pcdata->granted);
     if (!file.commit())
-        log_bug("CHAR_DATA::save(): fopen() GODS file %s", ch->name);
+        log_bug("CHAR_DATA::save(): fopen() GODS file %s: %s", path, strerror(errno));
 }
 
-bool stream_failed(FILE* fp, const char* message)
+// The old file stays as it was. The immortals read the cause on the bug
+// channel; the player learns that the progress is not on disk yet.
+bool save_failed(CHAR_DATA* ch, const char* path, int error)
 {
-    if (!ferror(fp))
-        return false;
-    log_bug("%s", message);
-    return true;
+    log_bug("CHAR_DATA::save(): can't write %s: %s", path, strerror(error));
+    write_to_char(SAVE_FAILED_TEXT, ch);
+    return false;
 }
 
 bool owns_servant(CHAR_DATA* ch, UNDEAD_DATA* undead)
@@ -543,31 +544,22 @@ bool CHAR_DATA::save()
 
     char path[1024];
     if (!player_file_path(path, sizeof path, mud.path[PATH_PLAYER_DIR], name)) {
-        log_bug("CHAR_DATA::save(): fopen() file %s", name);
+        log_bug("CHAR_DATA::save(): no file name for the player %s", name);
         return false;
     }
     // A file of its own beside the old one: the old file stays whole until
     // the new one is complete on disk.
     ReplacementFile file(path);
     FILE* fp = file.stream();
-    if (!fp) {
-        // No temporary file was made: the target is named instead.
-        log_bug("CHAR_DATA::save(): fopen() file %s", file.path()[0] ? file.path() : path);
-        return false;
-    }
+    if (!fp)
+        return save_failed(this, path, file.error());
     // The counter on disk stays ahead of every number this file keeps.
     ObjectSequencerService::save();
     fwrite_char(this, fp);
-    if (stream_failed(fp, "CHAR_DATA::save(): fwrite_char error"))
-        return false;
     if (carrying)
         fwrite_obj(this, carrying, fp, 0);
-    if (stream_failed(fp, "CHAR_DATA::save(): fwrite_obj error"))
-        return false;
     if (!vars.empty())
         vars.Write(fp);
-    if (stream_failed(fp, "CHAR_DATA::save(): fwrite_vars error"))
-        return false;
     if (pet && pet->valid) {
         fwrite_pet(pet, fp);
         reset_lost_on_quit_count();
@@ -581,16 +573,10 @@ bool CHAR_DATA::save()
         if (undead->servant->carrying)
             fwrite_obj(undead->servant, undead->servant->carrying, fp, 0);
     }
-    if (stream_failed(fp, "CHAR_DATA::save(): fwrite_vars error"))
-        return false;
     fputs("#END\n", fp);
-    if (stream_failed(fp, "CHAR_DATA::save(): #END error"))
-        return false;
-    const std::string temporary = file.path();
-    if (!file.commit()) {
-        log_bug("CHAR_DATA::save(): can't rename %s to %s", temporary.c_str(), path);
-        return false;
-    }
+    // A write that failed on the way is found here, with its cause.
+    if (!file.commit())
+        return save_failed(this, path, errno);
     save_bank_account(this);
     comm &= ~COMM_WILLSAVE;
     return true;
@@ -599,10 +585,8 @@ bool CHAR_DATA::save()
 bool save_character(CHAR_DATA* ch)
 {
     if (ch) {
-        if (!ch->save()) {
-            log_bug("We have problems saving char %s.", ch->name);
+        if (!ch->save())
             return false;
-        }
         if (ch->desc && ch->desc->nanny)
             return true;
     }
@@ -621,8 +605,8 @@ void save_all_chars()
     for (CHAR_DATA* player = player_list; player; player = player->next_player) {
         if (!playing_or_link_dead(player))
             continue;
-        player->save();
-        write_to_char("{wАвтоматическое сохранение.{x\r\n", player);
+        if (player->save())
+            write_to_char("{wАвтоматическое сохранение.{x\r\n", player);
     }
     flush_side_tables();
 }

@@ -7,10 +7,15 @@ struct CHAR_DATA;
 struct DESCRIPTOR_DATA;
 struct ROOM_INDEX_DATA;
 
+// Told to a player whose save failed; the old file stays.
+constexpr const char* SAVE_FAILED_TEXT =
+    "Не удалось сохранить персонажа: последние успехи пока не записаны. Бессмертные уже знают об этом.\r\n";
+
 // The autosave service: every player playing or link-dead.
 void save_all_chars();
-// Saves the character now (false, logged, when that failed), then every
-// player marked to be saved; true while saving is switched off.
+// Saves the character now (false when that failed: the file and the cause
+// logged, the immortals and the player told), then every player marked to
+// be saved; true while saving is switched off.
 bool save_character(CHAR_DATA* ch);
 
 // Modes of load_char_obj.

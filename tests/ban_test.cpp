@@ -218,6 +218,33 @@ TEST_F(BanRules, ExpiredRuleIsDroppedOnceAndABadPatternOnlyDisablesItself)
               (std::vector<std::string>{"иван", "evil\\.net", "bob", "(", "10\\.1\\.2", "10\\.1\\.2\\.3"}));
 }
 
+// A rule whose nesting once made the matcher run for ever on an address
+// answers at once; a pattern the engine refuses (a back reference) is
+// logged once with its line and matches nothing; Cyrillic ranges fold case.
+TEST_F(BanRules, RunawayAndRefusedPatternsAnswerAtOnce)
+{
+    clear_rules();
+    write_file(ban_path(), "(.*)*(.*)*(.*)*(.*)*(.*)*x 105 D 1 0\n"
+                           "(a)\\1 105 D 1 0\n"
+                           "[а-яё]+ 105 C 1 0\n");
+    LogCapture log;
+    load_bans();
+    DESCRIPTOR_DATA* d = connection(nullptr, "localhost", "127.0.0.1");
+    EXPECT_FALSE(check_ban(d, BAN_ALL));
+    EXPECT_FALSE(check_ban(d, BAN_ALL));
+    const std::string refused = "Ban rule '(a)\\1' (" + ban_path() + " line 2) cannot be used: ";
+    const std::string text = log.text();
+    const size_t first = text.find(refused);
+    EXPECT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(refused, first + 1), std::string::npos) << text;
+    EXPECT_NE(text.find("Error in check_ban: regex filter mask has wrong!"), std::string::npos);
+
+    EXPECT_FALSE(check_ban(connection("Boris", "localhost", "127.0.0.1"), BAN_NEWBIE));
+    // Я and Ё lie where Latin-1 has no case pairs.
+    EXPECT_TRUE(check_ban(connection("ЯША", "localhost", "127.0.0.1"), BAN_NEWBIE));
+    EXPECT_TRUE(check_ban(connection("ЁЖ", "localhost", "127.0.0.1"), BAN_NEWBIE));
+}
+
 TEST_F(BanRules, RemovingARuleNotInTheListStillFreesIt)
 {
     auto* stray = new (__FILE__, __LINE__) BAN_DATA("stray");

@@ -389,6 +389,25 @@ TEST_F(LoginOverTcpTest, WrongPasswordClosesAndARestoreCodeWorksOnce)
     d->log_in("Boris", BORIS.password);
 }
 
+// A ban rule with nested repetitions, checked against every connection's
+// address at the first name typed, lets the dialogue go on at once.
+TEST(LoginBanTest, RunawayBanRuleLetsTheLoginGoOn)
+{
+    ServerProcess server;
+    write_file(server.directory() / "data" / "ban.txt", "(.*)*(.*)*(.*)*(.*)*(.*)*x 105 D 1 0\n");
+    const int port = free_loopback_port();
+    server.start({std::to_string(port)});
+    ASSERT_TRUE(server.wait_until_listening(port, TIMEOUT_MS)) << server.console();
+    TcpDialogue d(port);
+    ASSERT_TRUE(d.connected());
+    d.choose_utf8_codepage();
+    d.answer("создать", "(Да/Нет/Yes/No): ", 2000);
+    // The loop still answers others.
+    TcpDialogue other(port);
+    ASSERT_TRUE(other.connected());
+    other.choose_utf8_codepage();
+}
+
 // One character of an account plays: logging in to it again takes it over
 // without asking, and the room sees it; logging in to another one of the
 // account asks first.

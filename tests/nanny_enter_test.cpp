@@ -739,6 +739,49 @@ TEST_F(EnterTest, QuitWithoutAPlayerFileSavesNothing)
     EXPECT_FALSE(fs::exists(scratch_directory() / "player" / "Ivan"));
 }
 
+// A quit whose save fails keeps the player in the game, connected or
+// link-dead, with no goodbye, until a save succeeds. Something the file
+// cannot replace makes the save fail whoever runs the test.
+TEST_F(EnterTest, QuitThatCannotSaveKeepsThePlayerUntilASaveSucceeds)
+{
+    const fs::path file = scratch_directory() / "player" / "Ivan";
+    fs::create_directories(file / "keep");
+    LoginDialogue link(fake);
+    playing(link, w.ivan);
+    ROOM_INDEX_DATA* room = w.ivan->in_room;
+    LogCapture log;
+    char none[] = "";
+    do_quit(w.ivan, none);
+    ASSERT_TRUE(w.ivan->valid);
+    EXPECT_EQ(w.ivan->in_room, room);
+    EXPECT_FALSE(link.closed());
+    EXPECT_EQ(link.take(), as_sent(std::string(SAVE_FAILED_TEXT) + QUIT_NOT_SAVED_TEXT));
+    EXPECT_FALSE(sent_contains(log.text(), "Ivan has quit.")) << log.text();
+
+    // Switching to another character waits as well.
+    LoginMulti olga;
+    olga.eng = "Olga";
+    olga.id = 6001;
+    w.ivan->pcdata->login.multis.insert(0, olga);
+    char argument[] = "olga";
+    do_quit(w.ivan, argument);
+    ASSERT_TRUE(w.ivan->valid);
+    EXPECT_EQ(link.connection()->character, w.ivan);
+
+    // Link-dead, idled out: still in the world.
+    w.ivan->desc = nullptr;
+    link.connection()->character = nullptr;
+    EXPECT_FALSE(raw_quit(w.ivan, 0));
+    ASSERT_TRUE(w.ivan->valid);
+    EXPECT_EQ(w.ivan->in_room, room);
+
+    fs::remove_all(file);
+    write(file, "old\n");
+    EXPECT_TRUE(raw_quit(w.ivan, 0));
+    EXPECT_FALSE(w.ivan->valid);
+    EXPECT_NE(read(file), "old\n");
+}
+
 TEST_F(EnterTest, QuitToAnotherCharacterOfTheAccount)
 {
     // Olga is Ivan's second character, saved in her file.

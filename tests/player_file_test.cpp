@@ -15,11 +15,13 @@
 #include "services.h"
 #include "skills.h"
 #include "stats.h"
+#include "wiznet.h"
 
 #include "support/files.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
 #include "support/player_saving.h"
+#include "support/scoped_value.h"
 #include "support/test_environment.h"
 #include "support/tiny_world.h"
 
@@ -32,6 +34,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -581,6 +584,8 @@ TEST_F(PlayerFileTest, TheSavingSwitchAndMobiles)
 TEST_F(PlayerFileTest, AFailedSaveKeepsTheOldFile)
 {
     write_file(players_ / "Ivan", "old\n");
+    OutputCapture cap;
+    cap.attach(w.ivan);
     LogCapture log;
     bool saved;
     {
@@ -590,7 +595,9 @@ TEST_F(PlayerFileTest, AFailedSaveKeepsTheOldFile)
         saved = save_character(w.ivan);
     }
     EXPECT_FALSE(saved);
-    EXPECT_TRUE(has_bug(log.text(), "We have problems saving char Ivan.")) << log.text();
+    EXPECT_TRUE(has_bug(log.text(), "CHAR_DATA::save(): can't write ../player/Ivan: Permission denied"))
+        << log.text();
+    EXPECT_EQ(cap.take(w.ivan), SAVE_FAILED_TEXT);
     EXPECT_EQ(ivan_file(), "old\n");
     EXPECT_EQ(entries(players_), std::vector<std::string>{"Ivan"});
 }
@@ -601,10 +608,50 @@ TEST_F(PlayerFileTest, AFailedRenameKeepsWhatStandsThere)
     fs::create_directories(players_ / "Ivan" / "keep");
     LogCapture log;
     EXPECT_FALSE(save_character(w.ivan));
-    EXPECT_NE(log.text().find("CHAR_DATA::save(): can't rename ../player/.Ivan."), std::string::npos) << log.text();
-    EXPECT_TRUE(has_bug(log.text(), "We have problems saving char Ivan."));
+    EXPECT_TRUE(has_bug(log.text(), "CHAR_DATA::save(): can't write ../player/Ivan: Is a directory")) << log.text();
     EXPECT_TRUE(fs::is_directory(players_ / "Ivan" / "keep"));
     EXPECT_EQ(entries(players_), std::vector<std::string>{"Ivan"}) << "no temporary file stays";
+}
+
+std::vector<std::string> bug_notices;
+
+void watch_bug_channel(const char* format, CHAR_DATA*, const void*, int64_t channels, int64_t, int)
+{
+    if (channels == WIZ_PROGERROR)
+        bug_notices.emplace_back(format);
+}
+
+// A disk that fills up in the middle of the file: the cause reaches the
+// immortals' bug channel, and neither the old file nor a piece of the new
+// one is left otherwise. A file size limit stands in for the full disk (the
+// debug log, already past it, is not written meanwhile).
+TEST_F(PlayerFileTest, AWriteFailingMidwayIsReportedWithItsCause)
+{
+    write_file(players_ / "Ivan", "old\n");
+    OutputCapture cap;
+    cap.attach(w.ivan);
+    bug_notices.clear();
+    ScopedValue<decltype(wiznet_broadcast_answer)> watch(wiznet_broadcast_answer, watch_bug_channel);
+    bool saved;
+    {
+        struct rlimit saved_limit;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+        auto* saved_handler = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved_limit;
+        small.rlim_cur = 200;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        saved = w.ivan->save();
+        setrlimit(RLIMIT_FSIZE, &saved_limit);
+        signal(SIGXFSZ, saved_handler);
+    }
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(bug_notices.size(), 1u);
+    EXPECT_NE(bug_notices[0].find("CHAR_DATA::save(): can't write ../player/Ivan: File too large"), std::string::npos)
+        << bug_notices[0];
+    EXPECT_EQ(cap.take(w.ivan), SAVE_FAILED_TEXT);
+    EXPECT_EQ(ivan_file(), "old\n");
+    EXPECT_EQ(entries(players_), std::vector<std::string>{"Ivan"});
+    EXPECT_TRUE(w.ivan->save()) << "and the next save, with room again, succeeds";
 }
 
 TEST_F(PlayerFileTest, SaveCharacterAlsoSavesThoseMarked)
@@ -628,6 +675,12 @@ TEST_F(PlayerFileTest, AutosaveSavesEveryPlayerAndTellsThoseConnected)
     EXPECT_TRUE(fs::exists(players_ / "Ivan"));
     EXPECT_TRUE(fs::exists(players_ / "Maria")) << "link-dead players are saved too";
     EXPECT_NE(cap.take(w.ivan).find("Автоматическое сохранение."), std::string::npos);
+
+    // An autosave that failed never says it saved.
+    fs::remove(players_ / "Ivan");
+    fs::create_directories(players_ / "Ivan" / "keep");
+    save_all_chars();
+    EXPECT_EQ(cap.take(w.ivan), SAVE_FAILED_TEXT);
 }
 
 TEST_F(PlayerFileTest, ACharacterStillLoggingInSavesOnlyItself)
@@ -729,7 +782,8 @@ TEST_F(PlayerFileTest, GodsEntry)
     fs::remove_all(gods_);
     LogCapture log;
     EXPECT_TRUE(w.ivan->save());
-    EXPECT_TRUE(has_bug(log.text(), "CHAR_DATA::save(): fopen() GODS file Ivan")) << log.text();
+    EXPECT_TRUE(has_bug(log.text(), "CHAR_DATA::save(): fopen() GODS file ../gods/Ivan: No such file or directory"))
+        << log.text();
 }
 
 // A child process saves Ivan over and over, alternating two versions of the

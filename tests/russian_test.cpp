@@ -315,9 +315,12 @@ class SetRusNameTest : public RussianNameFileTest {
 protected:
     SetRusNameTest()
     {
+        // The name change saves the player: a save that failed would be told.
+        fs::create_directories(scratch_directory() / "player");
         out.attach(w.ivan);
         out.attach(w.maria);
     }
+    ~SetRusNameTest() override { fs::remove_all(scratch_directory() / "player"); }
 
     std::string file(const char* name) { return read_file(directory_ / name); }
 

@@ -54,8 +54,10 @@ ReplacementFile::ReplacementFile(const char* target) : target_(target ? target :
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());
-    if (fd < 0)
+    if (fd < 0) {
+        error_ = errno;
         return;
+    }
     temporary_ = name.data();
     descriptor_ = fd;
     fchmod(fd, permissions_for(target_));
@@ -78,6 +80,8 @@ bool ReplacementFile::close_file()
 {
     int error = 0;
     errno = 0;
+    // A write that failed earlier left its bytes in the buffer: the flush
+    // tries them again and names the cause (a full disk, a quota).
     if (stream_ && (fflush(stream_) != 0 || ferror(stream_)))
         error = errno != 0 ? errno : EIO;
     if (error == 0 && fsync(descriptor_) != 0)
@@ -97,13 +101,14 @@ bool ReplacementFile::close_file()
 bool ReplacementFile::commit()
 {
     if (descriptor_ < 0) {
-        errno = EBADF;
+        errno = error_ != 0 ? error_ : EBADF;
         return false;
     }
     if (!close_file() || rename(temporary_.c_str(), target_.c_str()) != 0) {
         int saved = errno;
         unlink(temporary_.c_str());
         temporary_.clear();
+        error_ = saved;
         errno = saved;
         return false;
     }

@@ -20,6 +20,9 @@ public:
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
     bool is_open() const { return descriptor_ >= 0; }
+    // The errno of the first failure: the temporary file not made, or the
+    // commit that failed; 0 while none.
+    int error() const { return error_; }
     // The temporary file, for writers that open it by name.
     const char* path() const { return temporary_.c_str(); }
     // A binary stdio stream on the temporary file, made on first use; NULL
@@ -29,7 +32,7 @@ public:
     // Flushes the temporary file to disk and renames it over the target.
     // On any failure the temporary file is removed, the target is left as
     // it was, false is returned and errno tells why (EIO for a stream
-    // write that had failed earlier).
+    // write that had failed earlier and whose cause is gone).
     bool commit();
     // Gives up: the temporary file is removed.
     void discard();
@@ -39,6 +42,7 @@ private:
     std::string temporary_;
     int descriptor_ = -1;
     FILE* stream_ = nullptr;
+    int error_ = 0;
 
     bool close_file();
 };

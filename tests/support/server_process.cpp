@@ -44,7 +44,7 @@ int free_loopback_port()
     return ntohs(address.sin_port);
 }
 
-ServerProcess::ServerProcess()
+ServerProcess::ServerProcess() : binary_(ZUR_BINARY)
 {
     char name[] = "/tmp/zur-server-XXXXXX";
     directory_ = mkdtemp(name);
@@ -77,11 +77,11 @@ void ServerProcess::start(const std::vector<std::string>& arguments)
     dup2(console, 1);
     dup2(console, 2);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(ZUR_BINARY));
+    argv.push_back(const_cast<char*>(binary_.c_str()));
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    execv(ZUR_BINARY, argv.data());
+    execv(binary_.c_str(), argv.data());
     _exit(127);
 }
 
@@ -125,11 +125,15 @@ std::string ServerProcess::console() const
     return read_file(directory_ / "console.txt");
 }
 
-Client::Client(int port)
+Client::Client(int port, const char* from)
 {
     socket_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = loopback(port);
-    if (connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    const bool bound = !from || (inet_pton(AF_INET, from, &source.sin_addr) == 1 &&
+                                 bind(socket_, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0);
+    if (!bound || connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         ::close(socket_);
         socket_ = -1;
     }

@@ -20,6 +20,8 @@ public:
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
+    // Another build of the server to start (a benchmark's comparison).
+    void set_binary(const std::string& path) { binary_ = path; }
     // Starts the binary with the arguments, in area/ of the run directory;
     // its console output goes to console.txt there.
     void start(const std::vector<std::string>& arguments);
@@ -37,11 +39,13 @@ public:
 private:
     std::filesystem::path directory_;
     pid_t pid_ = -1;
+    std::string binary_;
 };
 
 class Client {
 public:
-    explicit Client(int port);
+    // From a loopback address of its own when one is given ("127.0.0.2").
+    explicit Client(int port, const char* from = nullptr);
     // Takes a socket already connected elsewhere.
     struct Connected {
         int socket;

@@ -8,6 +8,7 @@
 #include "db.h"
 #include "db2.h"
 #include "fight.h"
+#include "login_guard.h"
 #include "mem.h"
 #include "mudstate.h"
 #include "newolc.h"
@@ -218,7 +219,12 @@ State snapshot()
 }
 
 class StateCheck : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { before_ = snapshot(); }
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        // Wrong passwords typed in one test must not delay the next one's.
+        forget_wrong_secrets();
+        before_ = snapshot();
+    }
 
     void OnTestEnd(const testing::TestInfo&) override
     {

@@ -99,7 +99,7 @@ std::string first_offered_weapon(const std::string& prompt)
     return converted("CP1251", "UTF-8", offer.substr(begin, offer.find_first_of(",.", begin) - begin));
 }
 
-TcpDialogue::TcpDialogue(int port) : client_(port) {}
+TcpDialogue::TcpDialogue(int port, const char* from) : client_(port, from) {}
 
 std::string TcpDialogue::expect(const std::string& what, int timeout_ms)
 {

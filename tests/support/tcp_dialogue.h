@@ -25,7 +25,8 @@ struct NewCharacter {
 
 class TcpDialogue {
 public:
-    explicit TcpDialogue(int port);
+    // From a loopback address of its own when one is given ("127.0.0.2").
+    explicit TcpDialogue(int port, const char* from = nullptr);
 
     bool connected() const { return client_.connected(); }
     // How long the calls below wait when no time is given (10 s at first).
