@@ -66,8 +66,10 @@ ServerProcess::~ServerProcess()
     fs::remove_all(directory_, ignored);
 }
 
-void ServerProcess::start(const std::vector<std::string>& arguments)
+void ServerProcess::start(const std::vector<std::string>& arguments, const char* binary)
 {
+    if (!binary)
+        binary = ZUR_BINARY;
     pid_ = fork();
     if (pid_ != 0)
         return;
@@ -77,11 +79,11 @@ void ServerProcess::start(const std::vector<std::string>& arguments)
     dup2(console, 1);
     dup2(console, 2);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(ZUR_BINARY));
+    argv.push_back(const_cast<char*>(binary));
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    execv(ZUR_BINARY, argv.data());
+    execv(binary, argv.data());
     _exit(127);
 }
 

@@ -21,8 +21,9 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     // Starts the binary with the arguments, in area/ of the run directory;
-    // its console output goes to console.txt there.
-    void start(const std::vector<std::string>& arguments);
+    // its console output goes to console.txt there. Another build of the
+    // server may be named (a benchmark's baseline); null is this build's.
+    void start(const std::vector<std::string>& arguments, const char* binary = nullptr);
     // Waits until a client can connect to the port; false after timeout_ms.
     bool wait_until_listening(int port, int timeout_ms);
     void signal(int number);
