@@ -9,9 +9,11 @@
 #include <sstream>
 #include <unistd.h>
 
-int start_listening(ServerProcess& server)
+int start_listening(ServerProcess& server, const char* binary)
 {
     const int port = free_loopback_port();
+    if (binary)
+        server.set_binary(binary);
     server.start({std::to_string(port)});
     if (server.wait_until_listening(port, 10000))
         return port;
@@ -109,6 +111,7 @@ std::vector<std::unique_ptr<TcpDialogue>> enter_all(int port, const std::vector<
     for (auto& d : dialogues) {
         try {
             d = std::make_unique<TcpDialogue>(port);
+            d->set_patience(ENTER_PATIENCE_MS);
             d->expect(CODEPAGE_PROMPT, 30000);
         } catch (const std::exception& e) {
             fprintf(stderr, "no greeting: %s\n", e.what());
@@ -134,6 +137,9 @@ std::vector<std::unique_ptr<TcpDialogue>> enter_all(int port, const std::vector<
     }
     for (std::thread& t : threads)
         t.join();
+    for (auto& d : dialogues)
+        if (d)
+            d->set_patience(PLAY_PATIENCE_MS);
     return dialogues;
 }
 
@@ -238,11 +244,12 @@ Looks look_every_pulse(TcpDialogue& d, Clock::time_point start, Clock::time_poin
     auto next = start;
     for (bool blank = false; next < end && !(stop && *stop); blank = !blank) {
         std::this_thread::sleep_until(next);
-        while (!d.next_bytes(0).empty()) {
-        }
+        for (std::string between; !(between = d.next_bytes(0)).empty();)
+            looks.bytes += between.size();
         const auto sent = Clock::now();
         d.say(blank ? "look " : "look");
         std::string answer = d.next_bytes(LOOK_ANSWER_TIMEOUT_MS);
+        looks.bytes += answer.size();
         if (answer.empty()) {
             looks.unanswered++;
         } else {
@@ -254,7 +261,9 @@ Looks look_every_pulse(TcpDialogue& d, Clock::time_point start, Clock::time_poin
                     answer.clear();
                     d.say("");
                 }
-                answer += d.next_bytes(100);
+                const std::string more = d.next_bytes(100);
+                looks.bytes += more.size();
+                answer += more;
             }
         }
         next += PULSE;

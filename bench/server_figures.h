@@ -32,9 +32,9 @@ inline double seconds_since(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Starts the server on a free loopback port; the port, or 0 (with the
-// console on stderr) when it does not listen.
-int start_listening(ServerProcess& server);
+// Starts the server (this build, or the binary named) on a free loopback
+// port; the port, or 0 (with the console on stderr) when it does not listen.
+int start_listening(ServerProcess& server, const char* binary = nullptr);
 
 // User and system CPU seconds of the process, every thread of it.
 double cpu_seconds(pid_t pid);
@@ -99,6 +99,7 @@ struct Looks {
     size_t unanswered = 0; // no byte within the timeout
     size_t late = 0;       // sent later than its pulse: the last answer took longer
     size_t pages = 0;      // answers the pager held back
+    size_t bytes = 0;      // everything received meanwhile, the answers and what came between
 };
 constexpr int LOOK_ANSWER_TIMEOUT_MS = 5000;
 // One "look" a pulse from start until end, or until stop is set.
@@ -108,6 +109,11 @@ Looks look_every_pulse(TcpDialogue& d, Clock::time_point start, Clock::time_poin
 // Characters with names the name rules accept and Russian names that sound
 // alike; up to 64.
 std::vector<NewCharacter> bench_characters(size_t count);
+// How long a client waits for each answer while it enters: the hashes of
+// 64 newcomers at once take many seconds of a busy machine's CPU. In the
+// game it waits as long as a dialogue does by default.
+constexpr int ENTER_PATIENCE_MS = 60000;
+constexpr int PLAY_PATIENCE_MS = 10000;
 // Every client is connected and greeted first (the server takes one new
 // connection a pulse), then all make their characters (create) or log in
 // with their passwords at once. A client that did not get in is null.

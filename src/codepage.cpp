@@ -356,6 +356,43 @@ std::string convert_input_text(const CodePage& page, std::string_view text)
     return out;
 }
 
+namespace {
+
+// Every output converter reads exactly one byte.
+OutputTable make_output_table(const CodePage& page)
+{
+    OutputTable table{};
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        int consumed = 0;
+        int produced = 0;
+        char* piece = table.bytes[b];
+        page.output(&byte, 1, piece, &consumed, &produced);
+        if (produced > 0 && static_cast<unsigned char>(piece[produced - 1]) == 255) {
+            if (page.flags & CP_DOUBLE_255)
+                piece[produced++] = static_cast<char>(255);
+            else
+                piece[produced - 1] = static_cast<char>(223);
+        }
+        table.length[b] = static_cast<unsigned char>(produced);
+    }
+    return table;
+}
+
+} // namespace
+
+const OutputTable* output_table(const CodePage& page)
+{
+    static const auto tables = [] {
+        std::array<OutputTable, CODEPAGE_COUNT> all;
+        for (int i = 0; i < CODEPAGE_COUNT; ++i)
+            all[i] = make_output_table(codepage_table[i]);
+        return all;
+    }();
+    const std::ptrdiff_t index = &page - codepage_table;
+    return index >= 0 && index < CODEPAGE_COUNT ? &tables[index] : nullptr;
+}
+
 std::string convert_output_text(const CodePage& page, std::string_view text)
 {
     std::string out;

@@ -56,6 +56,16 @@ void utf8_to_cp1251(const char* src, int src_left, char* dst, int* consumed, int
 // Byte 152, undefined in cp1251, writes nothing.
 void cp1251_to_utf8(const char* src, int src_left, char* dst, int* consumed, int* produced);
 
+// A page's output converter and its rule for a piece ending in 255 (see
+// convert_output_text) worked out once for every cp1251 byte: output runs
+// through every line a player is sent.
+struct OutputTable {
+    unsigned char length[256];                  // bytes written for the byte
+    char bytes[256][MAX_CONVERTED_BYTES + 1];   // what is written
+};
+// The table of a page of codepage_table; null for any other page.
+const OutputTable* output_table(const CodePage& page);
+
 // Runs one converter over a whole text, nothing more.
 std::string convert_text(Converter converter, std::string_view text);
 

@@ -215,6 +215,12 @@ int converted_length(const CodePage& page, const char* text, int length)
 {
     if (!page.flags)
         return length;
+    if (const OutputTable* table = output_table(page)) {
+        int total = 0;
+        for (int pos = 0; pos < length; ++pos)
+            total += table->length[static_cast<unsigned char>(text[pos])];
+        return total;
+    }
     char piece[MAX_CONVERTED_BYTES + 1];
     int total = 0;
     for (int pos = 0; pos < length;) {
@@ -1102,6 +1108,22 @@ void write_to_buffer(DESCRIPTOR_DATA* d, const char* text, int length)
 
     if (!make_room(d, needed))
         return;
+    if (const OutputTable* table = output_table(*page)) {
+        char* out = d->output + d->output_length;
+        for (int pos = 0; pos < length; ++pos) {
+            const unsigned char c = static_cast<unsigned char>(text[pos]);
+            const unsigned n = table->length[c];
+            if (n == 1) {
+                *out++ = table->bytes[c][0];
+            } else {
+                memcpy(out, table->bytes[c], n);
+                out += n;
+            }
+        }
+        d->output_length = int(out - d->output);
+        d->output[d->output_length] = '\0';
+        return;
+    }
     char piece[MAX_CONVERTED_BYTES + 1];
     for (int pos = 0; pos < length;) {
         int consumed;

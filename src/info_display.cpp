@@ -548,18 +548,19 @@ bool show_room_people(CHAR_DATA* first, CHAR_DATA* looker, bool show_own_mount)
         return false;
     const bool eyes = looker->in_room && room_is_dark(looker->in_room) &&
                       !has_aff(looker, AFF_INFRARED | AFF_DARK_VISION) && !player_with(looker, CONFIG_HOLYLIGHT);
+    const Sight sight(looker);
     bool any = false;
     for (CHAR_DATA* person = first; person; person = person->next_in_room) {
-        if (person == looker || !can_see_wizinvis(looker, person))
+        if (person == looker || !can_see_wizinvis(sight, person))
             continue;
         if (person == looker->mount && !show_own_mount)
             continue;
-        if (trust_level(looker) <= LEVEL_HERO && has_aff(person, AFF_FLICKER) && random_bits(1))
+        if (sight.trust() <= LEVEL_HERO && has_aff(person, AFF_FLICKER) && random_bits(1))
             continue;
         any = true;
         if (eyes)
             write_to_char("Ты видишь пылающие красные глаза, смотрящие на ТЕБЯ!\r\n", looker);
-        else if (can_see_char(looker, person))
+        else if (can_see_char(sight, person))
             show_char_line(person, looker);
     }
     return any;

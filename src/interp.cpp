@@ -17,6 +17,7 @@
 #include "mem.h"
 #include "mudstate.h"
 #include "paths.h"
+#include "platform/kept_file.h"
 #include "script_events.h"
 #include "service_standins.h"
 #include "skills.h"
@@ -119,14 +120,26 @@ int room_vnum(CHAR_DATA* ch)
     return ch->in_room ? ch->in_room->vnum : 0;
 }
 
+// Written before every command a player runs, so that after a crash it
+// names the command that ran last. Kept open and overwritten in place: a
+// file truncated to nothing on every command costs the file system a flush
+// each time.
 void write_last_command_file(CHAR_DATA* ch, const char* words, const char* argument)
 {
-    FILE* file = fopen(LAST_COMMAND_FILE, "w");
-    if (!file)
+    static KeptFile file(LAST_COMMAND_FILE, KeptFile::Use::overwrite);
+    char line[4096]; // a typed line is shorter: the spill below is for what is not typed
+    const int length = snprintf(line, sizeof line, "Command: %s, argument: %s, Executer: %s (in %ld)\n", words,
+                                argument, ch->name, long(room_vnum(ch)));
+    if (length < 0)
         return;
-    fprintf(file, "Command: %s, argument: %s, Executer: %s (in %ld)\n", words, argument, ch->name,
-            long(room_vnum(ch)));
-    fclose(file);
+    if (size_t(length) < sizeof line) {
+        file.write(line, size_t(length));
+        return;
+    }
+    std::string longer(size_t(length) + 1, '\0');
+    snprintf(longer.data(), longer.size(), "Command: %s, argument: %s, Executer: %s (in %ld)\n", words, argument,
+             ch->name, long(room_vnum(ch)));
+    file.write(longer.data(), size_t(length));
 }
 
 bool must_log_before(CHAR_DATA* ch, const COMMAND_DATA* row, const char* english_words)

@@ -23,6 +23,7 @@
 #include "mudstate.h"
 #include "paths.h"
 #include "platform/clock.h"
+#include "platform/kept_file.h"
 #include "random.h"
 #include "russian.h"
 #include "services.h"
@@ -1078,12 +1079,12 @@ void appendf(std::string& text, const char* format, ...)
     text += piece;
 }
 
+// Kept open: a boot logs a line for every prototype it reads. Each text
+// goes out in one write, so a reader of the log sees it at once.
 void append_to_debug_log(const std::string& text)
 {
-    if (FILE* file = fopen(DEBUG_LOG, "ab")) {
-        fwrite(text.data(), 1, text.size(), file);
-        fclose(file);
-    }
+    static KeptFile file(DEBUG_LOG, KeptFile::Use::append);
+    file.write(text.data(), text.size());
 }
 
 std::string in_log_codepage(const char* text)

@@ -41,21 +41,44 @@ bool has_affect_of(CHAR_DATA* ch, int sn)
 
 } // namespace
 
+Sight::Sight(CHAR_DATA* viewer) : viewer_(viewer) {}
+
+int Sight::trust() const
+{
+    if (!trust_known_) {
+        trust_ = trust_level(viewer_);
+        trust_known_ = true;
+    }
+    return trust_;
+}
+
 bool can_see_wizinvis(CHAR_DATA* viewer, CHAR_DATA* target)
+{
+    return can_see_wizinvis(Sight(viewer), target);
+}
+
+bool can_see_wizinvis(const Sight& sight, CHAR_DATA* target)
 {
     if (!target || target->is_npc() || !target->pcdata)
         return true;
+    CHAR_DATA* viewer = sight.viewer();
     const PC_DATA* hidden = target->pcdata;
     const bool player_viewer = viewer && viewer->is_pc();
-    if (player_viewer && trust_level(viewer) < hidden->incog_level && viewer->in_room != target->in_room)
+    if (player_viewer && sight.trust() < hidden->incog_level && viewer->in_room != target->in_room)
         return false;
     if (!player_viewer)
         return hidden->invis_level < LEVEL_IMMORTAL;
-    return trust_level(viewer) >= hidden->invis_level || exact_word_in_list(viewer->name, hidden->visible_list);
+    return sight.trust() >= hidden->invis_level || exact_word_in_list(viewer->name, hidden->visible_list);
 }
 
 bool can_see_char(CHAR_DATA* viewer, CHAR_DATA* target)
 {
+    return can_see_char(Sight(viewer), target);
+}
+
+bool can_see_char(const Sight& sight, CHAR_DATA* target)
+{
+    CHAR_DATA* viewer = sight.viewer();
     if (!viewer || !target || !viewer->in_room || !target->in_room)
         return false;
     if (viewer == target)
@@ -63,9 +86,9 @@ bool can_see_char(CHAR_DATA* viewer, CHAR_DATA* target)
     const bool both_players = !viewer->is_npc() && !target->is_npc() && viewer->pcdata && target->pcdata;
     if (both_players && exact_word_in_list(viewer->name, target->pcdata->visible_list))
         return true;
-    if (!can_see_wizinvis(viewer, target))
+    if (!can_see_wizinvis(sight, target))
         return false;
-    if (both_players && trust_level(viewer) < target->pcdata->incog_level && viewer->in_room != target->in_room)
+    if (both_players && sight.trust() < target->pcdata->incog_level && viewer->in_room != target->in_room)
         return false;
     if (holylight(viewer))
         return true;

@@ -16,3 +16,20 @@ bool room_is_private(ROOM_INDEX_DATA* room);
 // Whether a player's incognito (from outside its room) or wizard
 // invisibility hides it from the viewer; mobiles are always seen.
 bool can_see_wizinvis(CHAR_DATA* viewer, CHAR_DATA* target);
+
+// A viewer about to be asked about many others (the people of a room): what
+// depends on the viewer alone is worked out once, at the first question
+// that needs it. Valid while the viewer's trust stays as it is.
+class Sight {
+public:
+    explicit Sight(CHAR_DATA* viewer);
+    CHAR_DATA* viewer() const { return viewer_; }
+    int trust() const;
+
+private:
+    CHAR_DATA* viewer_;
+    mutable int trust_ = 0;
+    mutable bool trust_known_ = false;
+};
+bool can_see_char(const Sight& sight, CHAR_DATA* target);
+bool can_see_wizinvis(const Sight& sight, CHAR_DATA* target);

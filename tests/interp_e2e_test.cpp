@@ -2,8 +2,11 @@
 // the shipped world, over TCP.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <regex>
 #include <string>
 
+#include "support/files.h"
 #include "support/server_process.h"
 #include "support/tcp_dialogue.h"
 
@@ -54,6 +57,23 @@ TEST_F(InterpOverTcpTest, SocialsRepeatAndTheCommandList)
     EXPECT_NE(list.find(utf8("Всего найдено ")), std::string::npos) << visible(list);
 
     boris.answer("? повтор", ": Повторять команду раз за разом.\r\nСинонимы: ");
+}
+
+// A crash right after a command leaves its line, alone, in last_command:
+// a longer line before it must not show through.
+TEST_F(InterpOverTcpTest, LastCommandSurvivesAKill)
+{
+    TcpDialogue boris(port_);
+    ASSERT_TRUE(boris.connected());
+    boris.choose_utf8_codepage();
+    boris.create({"Boris", "Борис", "Secr3t", ""});
+    boris.answer("say a rather long line that the next command is shorter than", GAME_PROMPT);
+    boris.answer("look", GAME_PROMPT);
+    server_.signal(SIGKILL);
+    ASSERT_EQ(server_.wait_for_exit(TIMEOUT_MS), 128 + SIGKILL);
+    const std::string line = read_file(server_.directory() / "area" / "last_command");
+    EXPECT_TRUE(std::regex_match(line, std::regex("Command: look, argument: , Executer: Boris \\(in [0-9]+\\)\n")))
+        << line;
 }
 
 } // namespace

@@ -551,6 +551,11 @@ TEST_F(InterpLogTest, LastCommandFileNamesTheCommand)
     run(ivan, "look sword");
     EXPECT_EQ(read_file(std::filesystem::current_path() / "last_command"),
               "Command: look, argument: sword, Executer: Ivan (in 3002)\n");
+    // A shorter line leaves nothing of the longer one behind it.
+    run(ivan, "look");
+    EXPECT_EQ(read_file(std::filesystem::current_path() / "last_command"),
+              "Command: look, argument: , Executer: Ivan (in 3002)\n");
+    run(ivan, "look sword");
     // Orders leave it alone.
     CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
     wolf->act |= ACT_PET;

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "services.h"
 #include "support/log_capture.h"
+#include "support/manual_clock.h"
 
 #include "support/files.h"
 #include "support/service_list.h"
@@ -269,6 +270,37 @@ TEST(LogLine, GoesToConsoleAndDebugLogWithTheTime)
 
     EXPECT_EQ(console, std::string(stamp) + " :: Server revision  2900\n");
     EXPECT_EQ(capture.text(), std::string(stamp) + " :: Server revision  2900\r\n");
+}
+
+// An operator rotates the log (moves it away) or deletes it while the
+// server runs: the lines go on in a new log within a second.
+TEST(LogLine, LogTakenAwayIsStartedAgainWithinASecond)
+{
+    const std::string log_path = "../data/debug.log", moved = "../data/debug.log.old";
+    for (const bool rotated : {true, false}) {
+        ManualClock clock;
+        time_t when = time_t(clock.wall);
+        char stamp[64];
+        ctime_r(&when, stamp);
+        stamp[24] = '\0';
+        testing::internal::CaptureStdout();
+        log("before");
+        if (rotated)
+            std::filesystem::rename(log_path, moved);
+        else
+            std::filesystem::remove(log_path);
+        log("meanwhile");
+        clock.now += 1'000'000;
+        log("after");
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(read_file(log_path), std::string(stamp) + " :: after\r\n") << rotated;
+        if (rotated) {
+            const std::string old = read_file(moved);
+            const std::string tail = std::string(stamp) + " :: before\r\n" + stamp + " :: meanwhile\r\n";
+            EXPECT_EQ(old.substr(old.size() - std::min(old.size(), tail.size())), tail);
+        }
+    }
+    std::filesystem::remove(moved);
 }
 
 TEST(LogLine, NullFormatIsABug)

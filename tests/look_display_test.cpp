@@ -646,6 +646,35 @@ TEST_F(LookDisplayTest, RoomPeopleInTheDark)
     EXPECT_FALSE(show_room_people(w.square->people, w.ivan, false));
 }
 
+// The people list asks about the looker's trust once for all it lists:
+// the answer must still be the looker's, for every level.
+TEST_F(LookDisplayTest, RoomPeopleHideWizardsFromLowerTrust)
+{
+    out.attach(w.maria);
+    wolf->put_in_room(w.temple, false);
+    struct Case {
+        const char* name;
+        int invis_level;
+        int looker_level;
+        std::string seen;
+    };
+    const Case cases[] = {
+        {"visible to all", 0, 10, "(Проклятая) Мария тут.\r\n"},
+        {"hidden from a mortal", 105, 10, ""},
+        {"hidden from a lower immortal", 105, 104, ""},
+        {"seen by an equal", 105, 105, "(Проклятая) (Wizi) Мария тут.\r\n"},
+        {"seen by a higher one", 105, 110, "(Проклятая) (Wizi) Мария тут.\r\n"},
+    };
+    for (const Case& c : cases) {
+        w.maria->pcdata->invis_level = c.invis_level;
+        w.ivan->level = c.looker_level;
+        out.take(w.ivan);
+        EXPECT_EQ(show_room_people(w.square->people, w.ivan, false), !c.seen.empty()) << c.name;
+        EXPECT_EQ(out.take(w.ivan), c.seen) << c.name;
+    }
+    w.maria->pcdata->invis_level = 0;
+}
+
 TEST_F(LookDisplayTest, FlickeringIsSeenHalfTheTime)
 {
     w.maria->put_in_room(w.temple, false);

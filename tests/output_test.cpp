@@ -452,6 +452,22 @@ TEST_F(OutputTest, CodePagesAndTheByte255Rules)
     EXPECT_NE(convert_output_text(codepage_table[TRANSLIT], "Привет"), "Привет");
 }
 
+// The buffer converts through a table made once from each page's
+// converter: every byte must come out as the converter itself writes it
+// (UTF-8's 152 as nothing, the rules for 255 included).
+TEST_F(OutputTest, EveryByteOnEveryPageAsItsConverterWritesIt)
+{
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all += char(b);
+    for (int page = 0; page < CODEPAGE_COUNT; ++page) {
+        DESCRIPTOR_DATA* d = connect(nullptr, page);
+        write_to_buffer(d, all.c_str(), int(all.size()));
+        const std::string expected = convert_output_text(codepage_table[page], all);
+        EXPECT_EQ(pending(d), expected) << codepage_table[page].name;
+    }
+}
+
 TEST_F(OutputTest, ConvertedLengthDecidesTheGrowth)
 {
     // 1000 "я" are 2000 bytes on a page that doubles 255: the buffer grows.

@@ -1,0 +1,106 @@
+#include "platform/kept_file.h"
+
+#include "support/files.h"
+#include "support/manual_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An empty directory of its own under the data directory.
+class KeptFileTest : public testing::Test {
+protected:
+    fs::path directory = fs::path("../data") / testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::path path = directory / "kept";
+    ManualClock clock;
+
+    void SetUp() override
+    {
+        fs::remove_all(directory);
+        fs::create_directories(directory);
+    }
+    void TearDown() override { fs::remove_all(directory); }
+
+    ino_t inode() const
+    {
+        struct stat info;
+        return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    }
+};
+
+TEST_F(KeptFileTest, OverwriteLeavesExactlyTheLastText)
+{
+    write_file(path, "an older and much longer text than any below\n");
+    KeptFile file(path.c_str(), KeptFile::Use::overwrite);
+    const ino_t first = inode();
+    // Longer, shorter, equal, empty and longer again than what is there.
+    for (const std::string text : {"short\n", "a longer line\n", "a second line\n", "", "x\n", "the end of it\n"}) {
+        ASSERT_TRUE(file.write(text.data(), text.size())) << text;
+        EXPECT_EQ(read_file(path), text);
+        EXPECT_EQ(inode(), first) << "the file is written in place, not made anew";
+    }
+}
+
+TEST_F(KeptFileTest, AppendKeepsWhatWasThere)
+{
+    write_file(path, "old\r\n");
+    KeptFile file(path.c_str(), KeptFile::Use::append);
+    ASSERT_TRUE(file.write("one\r\n", 5));
+    ASSERT_TRUE(file.write("two\r\n", 5));
+    EXPECT_EQ(read_file(path), "old\r\none\r\ntwo\r\n");
+}
+
+// An operator moves the file away or deletes it while the server writes.
+TEST_F(KeptFileTest, FileTakenAwayComesBackWithinASecond)
+{
+    struct Case {
+        const char* name;
+        bool renamed;
+        KeptFile::Use use;
+    };
+    const Case cases[] = {
+        {"renamed log", true, KeptFile::Use::append},
+        {"deleted log", false, KeptFile::Use::append},
+        {"renamed line", true, KeptFile::Use::overwrite},
+        {"deleted line", false, KeptFile::Use::overwrite},
+    };
+    const fs::path moved = directory / "moved";
+    for (const Case& c : cases) {
+        fs::remove(path);
+        fs::remove(moved);
+        KeptFile file(path.c_str(), c.use);
+        ASSERT_TRUE(file.write("1\n", 2)) << c.name;
+        if (c.renamed)
+            fs::rename(path, moved);
+        else
+            fs::remove(path);
+        clock.now += KeptFile::RECHECK_MICROSECONDS / 2;
+        ASSERT_TRUE(file.write("2\n", 2)) << c.name;
+        EXPECT_FALSE(fs::exists(path)) << c.name << ": the path is looked at once a second, not per write";
+        clock.now += KeptFile::RECHECK_MICROSECONDS / 2;
+        ASSERT_TRUE(file.write("3\n", 2)) << c.name;
+        EXPECT_EQ(read_file(path), "3\n") << c.name;
+        if (c.renamed) {
+            EXPECT_EQ(read_file(moved), c.use == KeptFile::Use::append ? "1\n2\n" : "2\n") << c.name;
+        }
+    }
+}
+
+TEST_F(KeptFileTest, FileThatCannotBeOpenedIsTriedAgainAtTheNextWrite)
+{
+    const fs::path inner = directory / "later" / "kept";
+    KeptFile file(inner.c_str(), KeptFile::Use::append);
+    EXPECT_FALSE(file.write("lost\n", 5));
+    fs::create_directories(inner.parent_path());
+    EXPECT_TRUE(file.write("kept\n", 5));
+    EXPECT_EQ(read_file(inner), "kept\n");
+}
+
+} // namespace
