@@ -105,6 +105,12 @@ std::vector<NewCharacter> bench_characters(size_t count)
     return result;
 }
 
+// How long a client waits for each answer while it enters: the server
+// hashes the passwords of 64 clients at once on its few hashing threads,
+// which takes many seconds of a busy machine. Afterwards the usual 10 s.
+constexpr int ENTRY_PATIENCE_MS = 60000;
+constexpr int USUAL_PATIENCE_MS = 10000;
+
 std::vector<std::unique_ptr<TcpDialogue>> enter_all(int port, const std::vector<NewCharacter>& chars, bool create)
 {
     std::vector<std::unique_ptr<TcpDialogue>> dialogues(chars.size());
@@ -124,11 +130,13 @@ std::vector<std::unique_ptr<TcpDialogue>> enter_all(int port, const std::vector<
             continue;
         threads.emplace_back([&, i] {
             try {
+                dialogues[i]->set_patience(ENTRY_PATIENCE_MS);
                 dialogues[i]->answer("10", NAME_PROMPT);
                 if (create)
                     dialogues[i]->create(chars[i]);
                 else
                     dialogues[i]->log_in(chars[i].name, chars[i].password);
+                dialogues[i]->set_patience(USUAL_PATIENCE_MS);
             } catch (const std::exception& e) {
                 fprintf(stderr, "%s did not get in: %s\n", chars[i].name.c_str(), e.what());
                 dialogues[i].reset();

@@ -190,8 +190,17 @@ int main(int argc, char** argv)
     if (!port)
         return 1;
 
-    const std::vector<NewCharacter> chars = bench_characters(options.clients);
-    quit_all(enter_all(port, chars, true));
+    std::vector<NewCharacter> chars = bench_characters(options.clients);
+    {
+        // Only the characters made walk: one that did not get in has no file.
+        const auto made = enter_all(port, chars, true);
+        quit_all(made);
+        std::vector<NewCharacter> kept;
+        for (size_t i = 0; i < chars.size(); i++)
+            if (made[i])
+                kept.push_back(chars[i]);
+        chars.swap(kept);
+    }
     for (size_t i = 0; i < chars.size(); i++)
         if (!prepare(server, chars[i], i % LEGS)) {
             fprintf(stderr, "the file of %s is not as expected\n", chars[i].name.c_str());

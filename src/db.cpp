@@ -360,7 +360,12 @@ void Boot_db()
     load_criminals();
     clear_file_context();
     note_boot_step("areas_update");
-    areas_update();
+    {
+        // Every numbered object of the first resets would otherwise write
+        // the counter file once a hundred objects.
+        ObjectSequencerService::HoldSaves hold;
+        areas_update();
+    }
     clear_file_context();
     ItemGenerator::instance().init(35);
     clear_file_context();

@@ -1347,16 +1347,9 @@ struct CHAR_DATA : CHAR_COMMON {
     char* prefix;                      // its command prefix
     int64_t comm = COMM_NOMUSIC;
     int64_t affected_by = 0;
-    // Tag bits its false aura flips for those who look at it, while it has
-    // the false affects affect.
-    int false_aura_mask = 0;
     int64_t off_flags = 0;
     int64_t chr_flags = 0;
     int64_t last_fight_time = -1;
-    // A mobile's marks for its rest: it fought and was not restored since;
-    // it was found away from its home range.
-    bool fought_recently = false;
-    bool away_from_home = false;
     unsigned id = 0;                   // a player's unique id
     int mobile_number = 0;
     int level = 0;
@@ -1401,12 +1394,24 @@ struct CHAR_DATA : CHAR_COMMON {
     int carry_number = 0;
     int owned_mobiles = 0;
     int home_vnum = 0;                 // the room whose reset made this mobile
+    // Tag bits its false aura flips for those who look at it, while it has
+    // the false affects affect.
+    int false_aura_mask = 0;
+    // The small fields close ranks here, so that no padding pushes the
+    // record out of the 1024-byte pool class (see below).
     bool counted_in_prototype = false; // a mobile in its prototype's live count
+    // A mobile's marks for its rest: it fought and was not restored since;
+    // it was found away from its home range.
+    bool fought_recently = false;
+    bool away_from_home = false;
+    bool valid = false;
     AFFECT_LIST affected;
     Event* events = nullptr;           // its prototype's or its own
     ScriptVarList vars;
-    bool valid = false;
 };
+// A character's block is the record plus the class tag: one byte more and
+// every character takes a 4096-byte block.
+static_assert(sizeof(CHAR_DATA) <= 1023, "CHAR_DATA outgrew the 1024-byte pool class");
 
 struct OBJ_COMMON {
     char* name;

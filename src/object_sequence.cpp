@@ -88,9 +88,21 @@ uint64_t ObjectSequencerService::next(OBJ_INDEX_DATA* prototype)
     const uint64_t number = ++self.current_;
     // A restart goes on only MARGIN above the file: past that the file must
     // move first, or numbers would be given twice.
-    if (number >= self.saved_ + MARGIN)
+    if (number >= self.saved_ + MARGIN && !self.holding_)
         save();
     return number;
+}
+
+ObjectSequencerService::HoldSaves::HoldSaves() : previous_(instance().holding_)
+{
+    instance().holding_ = true;
+}
+
+ObjectSequencerService::HoldSaves::~HoldSaves()
+{
+    instance().holding_ = previous_;
+    if (!previous_ && instance().current_ >= instance().saved_ + MARGIN)
+        save();
 }
 
 bool ObjectSequencerService::is_valid(uint64_t number, OBJ_INDEX_DATA* prototype)

@@ -30,6 +30,21 @@ public:
     // instance() call).
     static void register_service();
 
+    // While one lives, numbers past the margin do not write the file each
+    // time; its end writes it once. For work whose objects reach no file
+    // before it ends (the boot's first resets): a crash within it loses
+    // only numbers that nothing kept.
+    class HoldSaves {
+    public:
+        HoldSaves();
+        ~HoldSaves();
+        HoldSaves(const HoldSaves&) = delete;
+        HoldSaves& operator=(const HoldSaves&) = delete;
+
+    private:
+        bool previous_;
+    };
+
     // Reads the file again as at the first use: the file's value plus the
     // margin, or 2 plus the margin without a file.
     void load();
@@ -42,5 +57,6 @@ private:
     uint64_t saved_ = 0; // what the file holds; 0 until this run wrote it
     uint64_t start_ = 0;
     bool write_failed_ = false;
+    bool holding_ = false;
     char path_[1024] = {};
 };

@@ -119,6 +119,42 @@ TEST_F(ObjectSequenceTest, TheFileNeverFallsMoreThanTheMarginBehind)
     }
 }
 
+// The boot's first resets hold the saves: the file is written once at the
+// end of the hold, and from then on the margin holds again.
+TEST_F(ObjectSequenceTest, AHoldWritesTheFileOnceAtItsEnd)
+{
+    start_from("5000");
+    uint64_t given = 0;
+    {
+        ObjectSequencerService::HoldSaves hold;
+        {
+            ObjectSequencerService::HoldSaves inner;
+            for (int i = 0; i < 350; ++i)
+                given = ObjectSequencerService::next(w.torch_proto);
+        }
+        // The inner hold's end leaves it to the outer one.
+        EXPECT_EQ(file_value(), 5000u);
+    }
+    EXPECT_EQ(file_value(), given);
+    for (int i = 0; i < 150; ++i) {
+        given = ObjectSequencerService::next(w.torch_proto);
+        ASSERT_LE(given, file_value() + ObjectSequencerService::MARGIN) << i;
+    }
+}
+
+// A short hold leaves the file to the service, as without one.
+TEST_F(ObjectSequenceTest, AHoldWithinTheMarginWritesNothing)
+{
+    start_from("5000");
+    const uint64_t first = ObjectSequencerService::next(w.torch_proto);
+    ASSERT_EQ(file_value(), first);
+    {
+        ObjectSequencerService::HoldSaves hold;
+        ObjectSequencerService::next(w.torch_proto);
+    }
+    EXPECT_EQ(file_value(), first);
+}
+
 TEST_F(ObjectSequenceTest, StoredNumbersFromTheCounterOnAreRefusedForNumberedTypes)
 {
     start_from("700");
