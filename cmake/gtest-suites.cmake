@@ -1,53 +1,80 @@
-# Writes a ctest file that runs each GoogleTest suite of a test program in a
-# process of its own: a process start costs more than most tests (under the
-# sanitizers about a second), and the tests of a suite may share a process
-# because every test is checked to leave the global state as it found it.
+# Writes a ctest file that runs the GoogleTest suites of each test source
+# file in a process of their own, named after the file (account_test): a
+# process start costs more than most tests (under the sanitizers about a
+# second), and tests may share a process because every test is checked to
+# leave the global state as it found it. The tests of suites matching
+# ONE_TEST_PER_PROCESS (tests that mostly wait on a real server) each get a
+# process, named Suite.Test, and start first, so that they wait side by side.
 #
 #   cmake -D TEST_PROGRAM=<program> -D WORKING_DIRECTORY=<dir> -D OUTPUT=<file>
-#         -P gtest-suites.cmake
-execute_process(COMMAND ${TEST_PROGRAM} --gtest_list_tests
+#         [-D ONE_TEST_PER_PROCESS=<regex>] -P gtest-suites.cmake
+set(listing_file ${OUTPUT}.json)
+execute_process(COMMAND ${TEST_PROGRAM} --gtest_list_tests --gtest_output=json:${listing_file}
                 WORKING_DIRECTORY ${WORKING_DIRECTORY}
-                OUTPUT_VARIABLE listing
+                OUTPUT_VARIABLE output
                 RESULT_VARIABLE status
                 TIMEOUT 60)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${TEST_PROGRAM} --gtest_list_tests failed (${status}):\n${listing}")
+  message(FATAL_ERROR "${TEST_PROGRAM} --gtest_list_tests failed (${status}):\n${output}")
 endif()
+file(READ ${listing_file} listing)
 
-# The listing names a suite at the start of a line ("Suite." or, for typed
-# and parameterised suites, "Prefix/Suite/0.", maybe followed by a comment)
-# and its tests indented below it. Suites matching ONE_TEST_PER_PROCESS
-# (tests that mostly wait on a real server) run a test per process and
-# start first, so that they wait side by side; the other suites start in
-# order of their size.
-string(REPLACE ";" "\\;" listing "${listing}")
-string(REPLACE "\n" ";" lines "${listing}")
+# The listing names the suites in order, each followed by its tests; a test
+# has a "file" field, a suite has none. A suite goes with the file of its
+# first test.
+string(REGEX MATCHALL "\"(name|file)\": \"[^\"]*\"" fields "${listing}")
+set(files "")
+set(server_tests "")
+set(pending "")
+set(suite "")
+set(suite_placed FALSE)
+foreach(field IN LISTS fields)
+  string(REGEX REPLACE "^\"(name|file)\": \"([^\"]*)\"$" "\\1" kind "${field}")
+  string(REGEX REPLACE "^\"(name|file)\": \"([^\"]*)\"$" "\\2" value "${field}")
+  string(REPLACE "\\/" "/" value "${value}")
+  if(kind STREQUAL "name")
+    if(NOT pending STREQUAL "")
+      set(suite "${pending}")
+      set(suite_placed FALSE)
+      set(split FALSE)
+      if(DEFINED ONE_TEST_PER_PROCESS AND suite MATCHES "${ONE_TEST_PER_PROCESS}")
+        set(split TRUE)
+      endif()
+    endif()
+    set(pending "${value}")
+    continue()
+  endif()
+  # A test of the current suite, named by pending, in the file given.
+  if(split)
+    list(APPEND server_tests "${suite}.${pending}")
+    set(pending "")
+    continue()
+  endif()
+  if(NOT suite_placed)
+    get_filename_component(group "${value}" NAME_WE)
+    if(NOT DEFINED suites_of_${group})
+      list(APPEND files ${group})
+      set(suites_of_${group} "")
+      set(count_of_${group} 0)
+    endif()
+    list(APPEND suites_of_${group} "${suite}.*")
+    set(suite_placed TRUE)
+  endif()
+  math(EXPR count_of_${group} "${count_of_${group}} + 1")
+  set(pending "")
+endforeach()
+
 set(script "")
 macro(add_one name filter cost)
   string(APPEND script
     "add_test([==[${name}]==] [==[${TEST_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] COST ${cost})\n")
 endmacro()
-macro(end_suite)
-  if(DEFINED suite AND NOT split)
-    add_one(${suite} "${suite}.*" ${count})
-  endif()
-endmacro()
-foreach(line IN LISTS lines)
-  if(line MATCHES "^([^ #]+)\\.")
-    end_suite()
-    set(suite ${CMAKE_MATCH_1})
-    set(count 0)
-    set(split FALSE)
-    if(DEFINED ONE_TEST_PER_PROCESS AND suite MATCHES "${ONE_TEST_PER_PROCESS}")
-      set(split TRUE)
-    endif()
-  elseif(line MATCHES "^  ([^ ]+)")
-    math(EXPR count "${count} + 1")
-    if(split)
-      add_one("${suite}.${CMAKE_MATCH_1}" "${suite}.${CMAKE_MATCH_1}" 10000)
-    endif()
-  endif()
+foreach(test IN LISTS server_tests)
+  add_one("${test}" "${test}" 10000)
 endforeach()
-end_suite()
+foreach(group IN LISTS files)
+  string(REPLACE ";" ":" filter "${suites_of_${group}}")
+  add_one(${group} "${filter}" ${count_of_${group}})
+endforeach()
 file(WRITE ${OUTPUT} "${script}")

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int64_t NOW = 1700000000;
+constexpr int64_t ACT_NOW = 1700000000;
 
 // One room (the square) with an actor (Ivan), a victim (Maria), an onlooker
 // who sees, a blind one, a sleeping one and an AFK player, every one with a
@@ -29,7 +29,7 @@ public:
     ActTest() : saved_state_(mud_state), saved_time_(current_time)
     {
         mud_state &= ~MUD_OUTPUTLOCK;
-        current_time = NOW;
+        current_time = ACT_NOW;
         actor = w.ivan;
         victim = w.maria;
         seer = w.add_player("Petr", "Петр||а|у|а|ом|е", SEX_MALE, 10, w.square);
@@ -254,8 +254,8 @@ TEST_F(ActTest, AwayPlayersGetTheReplayBufferUpToItsLimit)
         {"present", 0, false, 0, false},
         {"catchtell", CONFIG_CATCHTELL, false, 0, true},
         {"savetell while walking", CONFIG_SAVETELL, true, 0, true},
-        {"savetell just after a fight action", CONFIG_SAVETELL, false, NOW - 5, true},
-        {"savetell long after a fight action", CONFIG_SAVETELL, false, NOW - 60, false},
+        {"savetell just after a fight action", CONFIG_SAVETELL, false, ACT_NOW - 5, true},
+        {"savetell long after a fight action", CONFIG_SAVETELL, false, ACT_NOW - 60, false},
         {"walking without savetell", 0, true, 0, false},
     };
     char walk[] = "n";

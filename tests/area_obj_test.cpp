@@ -29,7 +29,7 @@ constexpr int64_t bit(int n)
     return int64_t(uint64_t(1) << n);
 }
 
-const char* const HEADER = "#AREAQEV\neng Objects\nvnum_min 3000\nvnum_max 3099\n\n";
+const char* const OBJ_AREA_HEADER = "#AREAQEV\neng Objects\nvnum_min 3000\nvnum_max 3099\n\n";
 
 // Loads tagged areas and takes them, with their object prototypes, away
 // again.
@@ -48,7 +48,7 @@ protected:
     }
 
     // The header of a 3000..3099 area, the blocks, then "#END".
-    int load(const std::string& blocks, const char* header = HEADER)
+    int load(const std::string& blocks, const char* header = OBJ_AREA_HEADER)
     {
         write_file("objects.are", header + blocks + "#END\n");
         return load_tagged_area("objects.are");

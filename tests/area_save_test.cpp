@@ -139,8 +139,6 @@ TEST_F(SavedWorld, ReloadsTheSameRecordsAndSavesTheSameBytes)
     EXPECT_NE(saved.at("estate/home_7151.are").find("#OBJ 7110"), std::string::npos);
 }
 
-constexpr int SERVER_TIMEOUT_MS = 20000;
-
 TEST(SaveAreasMode, TwoRunsLeaveTheSameFiles)
 {
     ServerProcess server;
@@ -149,7 +147,7 @@ TEST(SaveAreasMode, TwoRunsLeaveTheSameFiles)
     std::map<std::string, std::string> runs[2];
     for (auto& files : runs) {
         server.start({"-saveareas", std::to_string(free_loopback_port())});
-        ASSERT_EQ(server.wait_for_exit(SERVER_TIMEOUT_MS), 0) << server.console();
+        ASSERT_EQ(server.wait_for_exit(EXIT_TIMEOUT_MS), 0) << server.console();
         ASSERT_NE(server.console().find("Normal termination of game."), std::string::npos) << server.console();
         files = area_files(area);
     }

@@ -28,9 +28,9 @@ namespace {
 // ---------------------------------------------------------------------------
 // Ban rules
 
-std::vector<std::string> notices;
+std::vector<std::string> ban_notices;
 
-void watch_notice(const char* format, CHAR_DATA* ch, const void* arg, int64_t channels, int64_t excluded,
+void watch_ban_notice(const char* format, CHAR_DATA* ch, const void* arg, int64_t channels, int64_t excluded,
                   int min_level)
 {
     if (channels == WIZ_PROGERROR)
@@ -40,10 +40,10 @@ void watch_notice(const char* format, CHAR_DATA* ch, const void* arg, int64_t ch
     EXPECT_EQ(channels, WIZ_BANNED);
     EXPECT_EQ(excluded, 0);
     EXPECT_EQ(min_level, 0);
-    notices.emplace_back(static_cast<const char*>(arg));
+    ban_notices.emplace_back(static_cast<const char*>(arg));
 }
 
-constexpr int64_t NOW = 1800000000;
+constexpr int64_t BAN_NOW = 1800000000;
 
 // In file order; the list runs the other way, so the last line is rule 1.
 const char* const BAN_FILE = "10\\.1\\.2\\.3 105 D 1700000000 0\n"
@@ -61,11 +61,11 @@ protected:
         clear_rules();
         rules_ = memory_class(MC_BAN_DATA).allocs;
         saved_time_ = current_time;
-        current_time = NOW;
+        current_time = BAN_NOW;
         write_file(ban_path(), BAN_FILE);
         load_bans();
-        notices.clear();
-        wiznet_broadcast_answer = watch_notice;
+        ban_notices.clear();
+        wiznet_broadcast_answer = watch_ban_notice;
     }
 
     void TearDown() override
@@ -189,10 +189,10 @@ TEST_P(BanCheck, Answers)
     const bool expected = c.notice && !strstr(c.notice, "expired");
     EXPECT_EQ(check_ban(d, c.target), expected);
     if (c.notice) {
-        ASSERT_FALSE(notices.empty());
-        EXPECT_EQ(notices.back(), c.notice);
+        ASSERT_FALSE(ban_notices.empty());
+        EXPECT_EQ(ban_notices.back(), c.notice);
     } else {
-        for (const std::string& notice : notices)
+        for (const std::string& notice : ban_notices)
             EXPECT_EQ(notice.find("banned"), std::string::npos) << notice;
     }
 }
@@ -205,15 +205,15 @@ TEST_F(BanRules, ExpiredRuleIsDroppedOnceAndABadPatternOnlyDisablesItself)
     DESCRIPTOR_DATA* d = connection(nullptr, "dial.example.org", "10.1.2.3");
     LogCapture log;
     EXPECT_TRUE(check_ban(d, BAN_ALL));
-    EXPECT_EQ(notices, (std::vector<std::string>{"Ban rule 4 (old\\.example\\.net) expired",
+    EXPECT_EQ(ban_notices, (std::vector<std::string>{"Ban rule 4 (old\\.example\\.net) expired",
                                                  "(name not loaded yet)@dial.example.org is banned by rule 6"}));
     EXPECT_NE(log.text().find("Error in check_ban: regex filter mask has wrong!"), std::string::npos);
     EXPECT_EQ(memory_class(MC_BAN_DATA).allocs, rules_ + 6);
 
     // Rules that never expire stay; the expired one is not announced again.
-    notices.clear();
+    ban_notices.clear();
     EXPECT_TRUE(check_ban(d, BAN_ALL));
-    EXPECT_EQ(notices, (std::vector<std::string>{"(name not loaded yet)@dial.example.org is banned by rule 6"}));
+    EXPECT_EQ(ban_notices, (std::vector<std::string>{"(name not loaded yet)@dial.example.org is banned by rule 6"}));
     EXPECT_EQ(patterns(),
               (std::vector<std::string>{"иван", "evil\\.net", "bob", "(", "10\\.1\\.2", "10\\.1\\.2\\.3"}));
 }

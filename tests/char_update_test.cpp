@@ -31,16 +31,16 @@
 
 namespace {
 
-constexpr int64_t NOW = 1700000000;
+constexpr int64_t UPDATE_NOW = 1700000000;
 
-struct Notice {
+struct UpdateNotice {
     std::string format;
     int64_t channels;
 };
-std::vector<Notice> notices;
+std::vector<UpdateNotice> update_notices;
 void record_notice(const char* format, CHAR_DATA*, const void*, int64_t channels, int64_t, int)
 {
-    notices.push_back({format, channels});
+    update_notices.push_back({format, channels});
 }
 
 std::vector<CHAR_DATA*> killed;
@@ -64,14 +64,14 @@ protected:
         : saved_time_(current_time), saved_override_(random_override()), saved_limbo_(limbo_area),
           saved_waiting_(waiting_area), saved_bonus_(bonus_exp_countdown)
     {
-        current_time = NOW;
+        current_time = UPDATE_NOW;
         random_seed(12345, 67890);
         random_set_override(0);
         limbo_area = w.add_area("Limbo", "Лимб|о|а|у|о|ом|е", 1, 49);
         limbo = w.add_room(limbo_area, 2, "В пустоте");
         waiting_area = w.add_area("Waiting", "Преддвери|е|я|ю|е|ем|и", 90, 99);
         waiting = w.add_room(waiting_area, 90, "Преддверие");
-        notices.clear();
+        update_notices.clear();
         killed.clear();
         wiznet_broadcast_answer = record_notice;
         raw_kill_answer = record_kill;
@@ -456,11 +456,11 @@ TEST_F(CharUpdateTest, NewcomersLeaveTheWaitingRoomAfterTwoMinutes)
 {
     char_to_room(w.ivan, waiting);
     w.ivan->saved_room = w.temple;
-    w.ivan->pcdata->login.this_time = NOW - 120;
+    w.ivan->pcdata->login.this_time = UPDATE_NOW - 120;
     char_update();
     EXPECT_EQ(waiting, w.ivan->in_room);
 
-    w.ivan->pcdata->login.this_time = NOW - 121;
+    w.ivan->pcdata->login.this_time = UPDATE_NOW - 121;
     char_update();
     EXPECT_EQ(w.temple, w.ivan->in_room);
 }
@@ -468,9 +468,9 @@ TEST_F(CharUpdateTest, NewcomersLeaveTheWaitingRoomAfterTwoMinutes)
 TEST_F(CharUpdateTest, TheTickIsAnnounced)
 {
     char_update();
-    ASSERT_FALSE(notices.empty());
-    EXPECT_EQ("TICK!", notices.back().format);
-    EXPECT_EQ(0x2, notices.back().channels);
+    ASSERT_FALSE(update_notices.empty());
+    EXPECT_EQ("TICK!", update_notices.back().format);
+    EXPECT_EQ(0x2, update_notices.back().channels);
 }
 
 // ---------------------------------------------------------------------------
@@ -496,7 +496,7 @@ TEST_F(CharUpdateTest, FullUpdateCountsDownBonusAndPlayerMinutes)
 // ---------------------------------------------------------------------------
 // Experience
 
-struct CostCase {
+struct UpdateCostCase {
     const char* name;
     bool mobile;
     int creation_points;
@@ -504,13 +504,13 @@ struct CostCase {
     int points_asked;
     int cost;
 };
-std::ostream& operator<<(std::ostream& out, const CostCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const UpdateCostCase& c) { return out << c.name; }
 
-class CostTest : public CharUpdateTest, public ::testing::WithParamInterface<CostCase> {};
+class CostTest : public CharUpdateTest, public ::testing::WithParamInterface<UpdateCostCase> {};
 
 TEST_P(CostTest, ExperiencePerLevel)
 {
-    const CostCase& c = GetParam();
+    const UpdateCostCase& c = GetParam();
     CHAR_DATA* ch = c.mobile ? wolf(w.glade) : w.ivan;
     if (!c.mobile) {
         ch->pcdata->creation_points = c.creation_points;
@@ -519,15 +519,15 @@ TEST_P(CostTest, ExperiencePerLevel)
     EXPECT_EQ(c.cost, level_exp_cost(ch, c.points_asked));
 }
 
-const CostCase cost_cases[] = {
+const UpdateCostCase update_cost_cases[] = {
     {"Mobile", true, 0, 0, -1, 1000},
     {"FortyPointsAreFree", false, 40, 0, -1, 1000},
     {"PointsAboveForty", false, 55, 1, -1, 1750},
     {"Reborn", false, 55, 2, -1, 2750},
     {"PointsGiven", false, 55, 0, 60, 2000},
 };
-INSTANTIATE_TEST_SUITE_P(Costs, CostTest, ::testing::ValuesIn(cost_cases),
-                         [](const ::testing::TestParamInfo<CostCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Costs, CostTest, ::testing::ValuesIn(update_cost_cases),
+                         [](const ::testing::TestParamInfo<UpdateCostCase>& info) { return std::string(info.param.name); });
 
 // Ivan's level costs 1000 experience (40 creation points or fewer, no
 // rebirth): level 10 ends at 11000.
@@ -593,15 +593,15 @@ TEST_F(CharUpdateTest, LevelsAreAnnouncedToEveryone)
     w.ivan->exp = 10999;
     add_experience(w.ivan, 1, "");
     EXPECT_TRUE(has(cap.take(w.maria), "Иван достигает следующей ступени!"));
-    ASSERT_FALSE(notices.empty());
-    EXPECT_EQ("$N получил$a 11 уровень.", notices.back().format);
-    EXPECT_EQ(0x800, notices.back().channels);
+    ASSERT_FALSE(update_notices.empty());
+    EXPECT_EQ("$N получил$a 11 уровень.", update_notices.back().format);
+    EXPECT_EQ(0x800, update_notices.back().channels);
 
     w.ivan->level = 100;
     w.ivan->exp = 100999;
     add_experience(w.ivan, 1, "");
     EXPECT_TRUE(has(cap.take(w.maria), "Иван теперь SUPERHERO!"));
-    EXPECT_EQ("$N получил$a 101 уровень.", notices.back().format);
+    EXPECT_EQ("$N получил$a 101 уровень.", update_notices.back().format);
 }
 
 TEST_F(CharUpdateTest, ExperienceStandsStillInAGamesClonedArea)

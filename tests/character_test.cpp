@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int64_t NOW = 1700000000;
+constexpr int64_t CHARACTER_NOW = 1700000000;
 
 // The tiny world with the clock, the random override and the thorn switch
 // fixed, and all three put back afterwards.
@@ -25,7 +25,7 @@ class CharacterTest : public ::testing::Test {
 protected:
     CharacterTest() : saved_time_(current_time), saved_override_(random_override())
     {
-        current_time = NOW;
+        current_time = CHARACTER_NOW;
         random_set_override(0);
         resolving_thorns = false;
     }
@@ -420,13 +420,13 @@ TEST_F(CharacterTest, StrongAdrenalineLastsByPkGroup)
         SCOPED_TRACE(c.group);
         maria->pcdata->pk_group = c.group;
         maria->start_adrenaline(w.ivan);
-        EXPECT_EQ(maria->pcdata->strong_adrenaline_end, NOW + c.seconds);
-        EXPECT_EQ(maria->last_fight_time, NOW);
+        EXPECT_EQ(maria->pcdata->strong_adrenaline_end, CHARACTER_NOW + c.seconds);
+        EXPECT_EQ(maria->last_fight_time, CHARACTER_NOW);
     }
     EXPECT_TRUE(maria->has_adrenaline());
-    current_time = NOW + 299;
+    current_time = CHARACTER_NOW + 299;
     EXPECT_TRUE(maria->has_adrenaline());
-    current_time = NOW + 300;
+    current_time = CHARACTER_NOW + 300;
     EXPECT_FALSE(maria->has_adrenaline());
 }
 
@@ -442,16 +442,16 @@ TEST_F(CharacterTest, StartAdrenalineOutsideSafetyAndAgainstPlayersOnly)
     w.square->room_flags = 0;
 
     ivan->start_adrenaline(wolf);
-    EXPECT_EQ(ivan->last_fight_time, NOW);
+    EXPECT_EQ(ivan->last_fight_time, CHARACTER_NOW);
     EXPECT_EQ(ivan->pcdata->strong_adrenaline_end, -1) << "a mobile opponent";
     ivan->start_adrenaline(ivan);
     EXPECT_EQ(ivan->pcdata->strong_adrenaline_end, -1) << "an attack on itself";
 
     wolf->start_adrenaline(ivan);
-    EXPECT_EQ(wolf->last_fight_time, NOW);
+    EXPECT_EQ(wolf->last_fight_time, CHARACTER_NOW);
 
     ivan->clear_adrenaline();
-    ivan->pcdata->strong_adrenaline_end = NOW + 100;
+    ivan->pcdata->strong_adrenaline_end = CHARACTER_NOW + 100;
     ivan->clear_adrenaline();
     EXPECT_EQ(ivan->last_fight_time, -1);
     EXPECT_EQ(ivan->pcdata->strong_adrenaline_end, -1);
@@ -461,9 +461,9 @@ TEST_F(CharacterTest, AdrenalineTests)
 {
     CHAR_DATA* ivan = w.ivan;
     EXPECT_FALSE(ivan->fought_within(300)) << "never fought";
-    ivan->last_fight_time = NOW - 299;
+    ivan->last_fight_time = CHARACTER_NOW - 299;
     EXPECT_TRUE(ivan->has_light_adrenaline());
-    ivan->last_fight_time = NOW - 300;
+    ivan->last_fight_time = CHARACTER_NOW - 300;
     EXPECT_FALSE(ivan->has_light_adrenaline());
 
     EXPECT_FALSE(ivan->has_adrenaline());
@@ -484,11 +484,11 @@ TEST_F(CharacterTest, PlayerCalmsDownOnce)
     const std::string calm = "Ты успокаиваешься.\r\n";
 
     // Strong adrenaline running: nothing.
-    ivan->pcdata->strong_adrenaline_end = NOW + 10;
+    ivan->pcdata->strong_adrenaline_end = CHARACTER_NOW + 10;
     ivan->adrenaline_update();
     EXPECT_EQ(cap.take(ivan), "");
     // Run out: cleared, and told.
-    ivan->pcdata->strong_adrenaline_end = NOW;
+    ivan->pcdata->strong_adrenaline_end = CHARACTER_NOW;
     ivan->adrenaline_update();
     EXPECT_EQ(ivan->pcdata->strong_adrenaline_end, -1);
     EXPECT_EQ(cap.take(ivan), calm);
@@ -496,7 +496,7 @@ TEST_F(CharacterTest, PlayerCalmsDownOnce)
     // After a light fight: told in the one update 300..303 seconds later.
     for (int back : {299, 300, 303, 304, 600}) {
         SCOPED_TRACE(back);
-        ivan->last_fight_time = NOW - back;
+        ivan->last_fight_time = CHARACTER_NOW - back;
         ivan->adrenaline_update();
         EXPECT_EQ(cap.take(ivan), back == 300 || back == 303 ? calm : "");
     }
@@ -509,30 +509,30 @@ TEST_F(CharacterTest, MobileForgetsOneEnemyAtATime)
     wolf->remember = dup_string("Ivan Maria");
     wolf->comm |= COMM_FURIOUS;
 
-    wolf->last_fight_time = NOW - 299;
+    wolf->last_fight_time = CHARACTER_NOW - 299;
     wolf->adrenaline_update();
     EXPECT_STREQ(wolf->remember, "Ivan Maria");
     EXPECT_TRUE(wolf->comm & COMM_FURIOUS);
 
-    wolf->last_fight_time = NOW - 300;
+    wolf->last_fight_time = CHARACTER_NOW - 300;
     random_set_override(51); // the coin says keep
     wolf->adrenaline_update();
     EXPECT_STREQ(wolf->remember, "Ivan Maria");
     EXPECT_FALSE(wolf->comm & COMM_FURIOUS);
-    EXPECT_EQ(wolf->last_fight_time, NOW);
+    EXPECT_EQ(wolf->last_fight_time, CHARACTER_NOW);
 
-    wolf->last_fight_time = NOW - 300;
+    wolf->last_fight_time = CHARACTER_NOW - 300;
     random_set_override(50);
     wolf->adrenaline_update();
     EXPECT_STREQ(wolf->remember, "Ivan");
-    EXPECT_EQ(wolf->last_fight_time, NOW) << "still remembers someone";
+    EXPECT_EQ(wolf->last_fight_time, CHARACTER_NOW) << "still remembers someone";
     EXPECT_TRUE(wolf->remembers(w.ivan));
     EXPECT_FALSE(wolf->remembers(w.maria));
 
-    wolf->last_fight_time = NOW - 300;
+    wolf->last_fight_time = CHARACTER_NOW - 300;
     wolf->adrenaline_update();
     EXPECT_STREQ(wolf->remember, "");
-    EXPECT_EQ(wolf->last_fight_time, NOW - 300);
+    EXPECT_EQ(wolf->last_fight_time, CHARACTER_NOW - 300);
     EXPECT_FALSE(wolf->remembers(w.ivan));
 }
 
@@ -543,7 +543,7 @@ TEST_F(CharacterTest, AgeAndPlayedHours)
 {
     CHAR_DATA* ivan = w.ivan;
     PC_DATA* pc = ivan->pcdata;
-    pc->logon = NOW;
+    pc->logon = CHARACTER_NOW;
     pc->played = 0;
     EXPECT_EQ(ivan->age_years(), 17);
     EXPECT_EQ(ivan->played_hours(), 0);
@@ -552,9 +552,9 @@ TEST_F(CharacterTest, AgeAndPlayedHours)
     EXPECT_EQ(ivan->played_hours(), 240);
     // This session counts too.
     pc->played = 864000 - 3600;
-    current_time = NOW + 3599;
+    current_time = CHARACTER_NOW + 3599;
     EXPECT_EQ(ivan->age_years(), 17);
-    current_time = NOW + 3600;
+    current_time = CHARACTER_NOW + 3600;
     EXPECT_EQ(ivan->age_years(), 18);
 
     CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
@@ -566,7 +566,7 @@ TEST_F(CharacterTest, NewbieUntilThreeHundredHoursAndTheSecondIncarnation)
 {
     CHAR_DATA* ivan = w.ivan;
     PC_DATA* pc = ivan->pcdata;
-    pc->logon = NOW;
+    pc->logon = CHARACTER_NOW;
     pc->played = 299 * 3600 + 3599;
     pc->incarnations = 1;
     EXPECT_TRUE(ivan->is_newbie());

@@ -198,18 +198,18 @@ TEST_F(ClassicArea, FlagRemovalOfAffectsTakesTheRaceSpellAway)
     EXPECT_GE(get_mob_index(9005)->spells.find(infravision), 0) << "affect bit J maps to infravision";
 }
 
-struct LockCase {
+struct AreaLockCase {
     const char* name;
     const char* locks;
     int64_t flags;
 };
 
-void PrintTo(const LockCase& c, std::ostream* os)
+void PrintTo(const AreaLockCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class DoorLocks : public ClassicArea, public testing::WithParamInterface<LockCase> {};
+class DoorLocks : public ClassicArea, public testing::WithParamInterface<AreaLockCase> {};
 
 TEST_P(DoorLocks, GiveBothFlagCopies)
 {
@@ -226,11 +226,11 @@ TEST_P(DoorLocks, GiveBothFlagCopies)
 }
 
 INSTANTIATE_TEST_SUITE_P(Classic, DoorLocks,
-                         testing::Values(LockCase{"None", "0", 0}, LockCase{"Door", "1", 1},
-                                         LockCase{"Locked", "2", 33}, LockCase{"Pickproof", "3", 65},
-                                         LockCase{"Both", "4", 97}, LockCase{"RawBits", "33554439", 7},
-                                         LockCase{"Other", "9", 0}),
-                         [](const testing::TestParamInfo<LockCase>& info) { return info.param.name; });
+                         testing::Values(AreaLockCase{"None", "0", 0}, AreaLockCase{"Door", "1", 1},
+                                         AreaLockCase{"Locked", "2", 33}, AreaLockCase{"Pickproof", "3", 65},
+                                         AreaLockCase{"Both", "4", 97}, AreaLockCase{"RawBits", "33554439", 7},
+                                         AreaLockCase{"Other", "9", 0}),
+                         [](const testing::TestParamInfo<AreaLockCase>& info) { return info.param.name; });
 
 TEST_F(ClassicArea, RoomLinesAndRates)
 {
@@ -384,18 +384,18 @@ TEST_F(ClassicArea, MissingFileIsWarnedAndSkipped)
     EXPECT_NE(log.text().find("Boot_db: unable to open file no-such.are."), std::string::npos);
 }
 
-struct FatalCase {
+struct AreaFatalCase {
     const char* name;
     const char* body; // after a header
     const char* text;
 };
 
-void PrintTo(const FatalCase& c, std::ostream* os)
+void PrintTo(const AreaFatalCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class ClassicFatal : public ClassicArea, public testing::WithParamInterface<FatalCase> {};
+class ClassicFatal : public ClassicArea, public testing::WithParamInterface<AreaFatalCase> {};
 
 TEST_P(ClassicFatal, EndsTheProcess)
 {
@@ -407,23 +407,23 @@ TEST_P(ClassicFatal, EndsTheProcess)
 
 INSTANTIATE_TEST_SUITE_P(
     Classic, ClassicFatal,
-    testing::Values(FatalCase{"BadSection", "#NOTHING\n#$\n", "Boot_db: bad section name."},
-                    FatalCase{"NoHash", "ROOMS\n", "Boot_db: # not found."},
-                    FatalCase{"BadDoor", "#ROOMS\n#9001\nx~\ny~\n0 0 0\nD7\n~\n~\n0 0 0\nS\n#0\n#$\n",
+    testing::Values(AreaFatalCase{"BadSection", "#NOTHING\n#$\n", "Boot_db: bad section name."},
+                    AreaFatalCase{"NoHash", "ROOMS\n", "Boot_db: # not found."},
+                    AreaFatalCase{"BadDoor", "#ROOMS\n#9001\nx~\ny~\n0 0 0\nD7\n~\n~\n0 0 0\nS\n#0\n#$\n",
                               "Fread_rooms: bad door number."},
-                    FatalCase{"UnknownRoomLine", "#ROOMS\n#9001\nx~\ny~\n0 0 0\nQ\n#0\n#$\n",
+                    AreaFatalCase{"UnknownRoomLine", "#ROOMS\n#9001\nx~\ny~\n0 0 0\nQ\n#0\n#$\n",
                               "Load_rooms: unknown flag"},
-                    FatalCase{"FlagKind", "#MOBILES\n#9001\nw~\nw~\nw\n~\nw\n~\nwolf~\n0 0 0 0\n1 0 1d1+0 1d1+0 "
+                    AreaFatalCase{"FlagKind", "#MOBILES\n#9001\nw~\nw~\nw\n~\nw\n~\nwolf~\n0 0 0 0\n1 0 1d1+0 1d1+0 "
                                           "1d1+0 bite\n0 0 0 0\n0 0 0 0\nstand stand male 0\n0 0 medium x\n"
                                           "F zzz 1\n#0\n#$\n",
                               "Flag remove: flag not found."},
-                    FatalCase{"BadShop", "#SHOPS\n9999 0 0 0 0 0 100 100 0 23\n0\n#$\n", "Load_shops: bad shop."},
-                    FatalCase{"BadSpecial", "#SPECIALS\nQ\nS\n#$\n", "Load_specials: letter not *MS."},
-                    FatalCase{"ProgramWithoutHash", "#MOBPROGS\n9001\n", "Load_progs: # not found."},
-                    FatalCase{"EventsWithoutEnd", "#EVENTS\nfunction f() end\n#", "load_events: unexpected EOF"},
-                    FatalCase{"DuplicateRoom", "#ROOMS\n#3001\nx~\ny~\n0 0 0\nS\n#0\n#$\n",
+                    AreaFatalCase{"BadShop", "#SHOPS\n9999 0 0 0 0 0 100 100 0 23\n0\n#$\n", "Load_shops: bad shop."},
+                    AreaFatalCase{"BadSpecial", "#SPECIALS\nQ\nS\n#$\n", "Load_specials: letter not *MS."},
+                    AreaFatalCase{"ProgramWithoutHash", "#MOBPROGS\n9001\n", "Load_progs: # not found."},
+                    AreaFatalCase{"EventsWithoutEnd", "#EVENTS\nfunction f() end\n#", "load_events: unexpected EOF"},
+                    AreaFatalCase{"DuplicateRoom", "#ROOMS\n#3001\nx~\ny~\n0 0 0\nS\n#0\n#$\n",
                               "Load_rooms: vnum duplicated."}),
-    [](const testing::TestParamInfo<FatalCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<AreaFatalCase>& info) { return info.param.name; });
 
 class AreasCommand : public ClassicArea {
 protected:

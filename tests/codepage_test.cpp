@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "support/codepage_rows.h"
 
-enum Entry { KOI8, ZMUD, DOS, TRANSLIT, JMC, ISO, MAC, ZMUD6, MUSH, UTF8 };
+namespace {
 
 // glibc's conversion of the text, or "" when glibc refuses it.
 std::string iconv_text(const char* to, const char* from, const std::string& text)
@@ -95,7 +95,7 @@ TEST(CodePageTable, NamesAndFlagsInLoginOrder)
 TEST(CodePageLetters, SingleBytePagesFollowGlibcSaveTheOldExceptions)
 {
     struct Case {
-        Entry entry;
+        CodepageRow entry;
         const char* glibc_name;
         std::map<int, int> input_exceptions;  // page byte -> cp1251
         std::map<int, int> output_exceptions; // cp1251 -> page byte
@@ -137,7 +137,7 @@ TEST(CodePageLetters, UnchangedPagesAndUtf8KeepEveryLetter)
 {
     for (int letter : russian_letters()) {
         SCOPED_TRACE(letter);
-        for (Entry e : {ZMUD, JMC, ZMUD6, MUSH}) {
+        for (CodepageRow e : {ZMUD, JMC, ZMUD6, MUSH}) {
             EXPECT_EQ(convert_one(codepage_table[e].output, byte(letter)), byte(letter)) << e;
             EXPECT_EQ(convert_one(codepage_table[e].input, byte(letter)), byte(letter)) << e;
         }
@@ -263,7 +263,7 @@ TEST(CodePageConverters, SingleBytesStayInBoundsAndInputMakesNoMarkup)
 TEST(OutputText, TrailingByte255)
 {
     struct Case {
-        Entry entry;
+        CodepageRow entry;
         std::string text;
         std::string sent;
     };
@@ -284,7 +284,7 @@ TEST(OutputText, TrailingByte255)
 TEST(InputText, DoubledByte255CountsOnceWhereTheFlagSaysSo)
 {
     struct Case {
-        Entry entry;
+        CodepageRow entry;
         std::string typed;
         std::string line;
     };

@@ -333,8 +333,6 @@ TEST_F(CommandPortTest, ClientThatHangsUpMidLineIsForgotten)
 // ---------------------------------------------------------------------------
 // The real program with the ports in its configuration.
 
-constexpr int TIMEOUT_MS = 10000;
-
 struct LocalPorts {
     int game, service, command;
 };

@@ -34,11 +34,6 @@ namespace {
 
 constexpr int CHEST_UID = 7;
 
-bool has_bug(const std::string& log, const std::string& message)
-{
-    return log.find("[ BUG ] MSG: " + message + "\n") != std::string::npos;
-}
-
 bool has_line(const std::string& log, const std::string& text)
 {
     return log.find(" :: " + text) != std::string::npos;
@@ -60,7 +55,7 @@ std::string listing(const OBJ_DATA* first)
 }
 
 // A record of the container file form.
-std::string record(int vnum, int nest = 0)
+std::string container_record(int vnum, int nest = 0)
 {
     std::string text = "#O\nVnum " + std::to_string(vnum) + "\n";
     if (nest)
@@ -128,38 +123,38 @@ TEST_F(Containers, OnlyContainersOfAPrototypeWithAUidArePersistent)
 // ---------------------------------------------------------------------------
 // Reading a container file
 
-struct ReadCase {
+struct ContainersReadCase {
     const char* name;
     std::string file;
     const char* contents; // listing() of what was read
     const char* bug;      // null: nothing logged
 };
 
-const ReadCase read_cases[] = {
-    {"TwoRecords", "#V 54\r\n\r\n" + record(3013) + record(3012) + "#END\r\n", "3012 3013", nullptr},
-    {"NestedRecords", "#V 54\r\n\r\n" + record(3012) + record(3013, 1) + record(3011) + "#END\r\n", "3011 3012[3013]",
+const ContainersReadCase containers_read_cases[] = {
+    {"TwoRecords", "#V 54\r\n\r\n" + container_record(3013) + container_record(3012) + "#END\r\n", "3012 3013", nullptr},
+    {"NestedRecords", "#V 54\r\n\r\n" + container_record(3012) + container_record(3013, 1) + container_record(3011) + "#END\r\n", "3011 3012[3013]",
      nullptr},
-    {"CommentsAndLowerCaseSections", "* kept by the vault\n#v 54\n* two\n" + record(3013) + "#o\nVnum 3011\nEnd\n#end\n",
+    {"CommentsAndLowerCaseSections", "* kept by the vault\n#v 54\n* two\n" + container_record(3013) + "#o\nVnum 3011\nEnd\n#end\n",
      "3011 3013", nullptr},
-    {"NoVersionLineReadsOldRecords", record(3013) + "#END\n", "3013", nullptr},
+    {"NoVersionLineReadsOldRecords", container_record(3013) + "#END\n", "3013", nullptr},
     {"OnlyTheEnd", "#END\r\n", "", nullptr},
-    {"BadSectionKeepsWhatCameBefore", "#V 54\n" + record(3013) + "#X\n" + record(3011) + "#END\n", "3013",
+    {"BadSectionKeepsWhatCameBefore", "#V 54\n" + container_record(3013) + "#X\n" + container_record(3011) + "#END\n", "3013",
      "fread_obj: bad section 'X' in loading containers."},
-    {"TextOutsideASection", "#V 54\n" + record(3013) + "Vnum 3011\n#END\n", "3013",
+    {"TextOutsideASection", "#V 54\n" + container_record(3013) + "Vnum 3011\n#END\n", "3013",
      "fread_obj - unknown tag in loading containers"},
-    {"CutShort", "#V 54\n" + record(3013), "3013", "fread_obj - unknown tag in loading containers"},
+    {"CutShort", "#V 54\n" + container_record(3013), "3013", "fread_obj - unknown tag in loading containers"},
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os)
+void PrintTo(const ContainersReadCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class ContainerFiles : public Containers, public testing::WithParamInterface<ReadCase> {};
+class ContainerFiles : public Containers, public testing::WithParamInterface<ContainersReadCase> {};
 
 TEST_P(ContainerFiles, AreReadIntoTheContainer)
 {
-    const ReadCase& c = GetParam();
+    const ContainersReadCase& c = GetParam();
     write_file(file(), c.file);
     LogCapture log;
     get_contents(chest);
@@ -171,15 +166,15 @@ TEST_P(ContainerFiles, AreReadIntoTheContainer)
     EXPECT_EQ(state(), CONT_LOADED);
 }
 
-INSTANTIATE_TEST_SUITE_P(Containers, ContainerFiles, testing::ValuesIn(read_cases),
-                         [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Containers, ContainerFiles, testing::ValuesIn(containers_read_cases),
+                         [](const testing::TestParamInfo<ContainersReadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Containers, TheFileIsReadOnceUntilTheContainerIsLetGo)
 {
-    write_file(file(), "#V 54\n" + record(3013) + record(3011) + "#END\n");
+    write_file(file(), "#V 54\n" + container_record(3013) + container_record(3011) + "#END\n");
     OBJ_DATA* first = get_contents(chest);
     // What a second read would bring.
-    write_file(file(), "#V 54\n" + record(3012) + "#END\n");
+    write_file(file(), "#V 54\n" + container_record(3012) + "#END\n");
     EXPECT_EQ(get_contents(chest), first);
     update_container(chest); // the pass marks it
     // A look in between keeps it for another pass.
@@ -248,7 +243,7 @@ TEST_F(Containers, TheObjectUpdateDrivesTheCycle)
 
 TEST_F(Containers, AnUnchangedContainerIsLetGoWithoutWriting)
 {
-    const std::string text = "* hand-made\n#V 54\n" + record(3013) + "#END\n";
+    const std::string text = "* hand-made\n#V 54\n" + container_record(3013) + "#END\n";
     write_file(file(), text);
     get_contents(chest);
     update_container(chest);
@@ -297,7 +292,7 @@ TEST_F(Containers, APurgedChestMadeAgainByAResetReadsItsFile)
 // stands leaves it, or the other would read its file a second time.
 TEST_F(Containers, ADestroyedCopyLeavesTheStateOfTheOneStanding)
 {
-    write_file(file(), "#V 54\n" + record(3013) + "#END\n");
+    write_file(file(), "#V 54\n" + container_record(3013) + "#END\n");
     get_contents(chest);
     destroy_object(w.add_object(chest_proto, strongroom));
     EXPECT_EQ(state(), CONT_LOADED);
@@ -386,7 +381,7 @@ TEST_F(Containers, CheckReadsEveryContainerAndReportsDeadFiles)
     coffin_proto->uid = 3;
     OBJ_DATA* coffin = w.add_object(coffin_proto, w.add_room(crypt, 7100, "Склеп"));
 
-    write_file(file(), "#V 54\n" + record(3013) + "#END\n");
+    write_file(file(), "#V 54\n" + container_record(3013) + "#END\n");
     write_file(file(3), "#END\n");
     write_file(file(99), "#END\n");
     write_file(folder() / "notes.txt", "");
@@ -420,8 +415,6 @@ TEST_F(Containers, CheckReadsEveryContainerAndReportsDeadFiles)
 
 namespace {
 
-constexpr int SERVER_TIMEOUT_MS = 20000;
-
 TEST(ContainerCheckMode, ReadsAndRewritesTheContainersOfTheWorld)
 {
     ServerProcess server;
@@ -432,7 +425,7 @@ TEST(ContainerCheckMode, ReadsAndRewritesTheContainersOfTheWorld)
     write_file(containers / "12.sav", "#END\n");
 
     server.start({"-checkcontainers", std::to_string(free_loopback_port())});
-    ASSERT_EQ(server.wait_for_exit(SERVER_TIMEOUT_MS), 0) << server.console();
+    ASSERT_EQ(server.wait_for_exit(EXIT_TIMEOUT_MS), 0) << server.console();
     const std::string console = server.console();
     EXPECT_NE(console.find(":: Loading '7.sav'\n"), std::string::npos) << console;
     EXPECT_NE(console.find(":: Checked 1 containers (0 had errors)\n"), std::string::npos) << console;

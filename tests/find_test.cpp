@@ -30,12 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void set_text(char*& field, const char* text)
-{
-    release_string(field);
-    field = dup_string(text);
-}
-
 // A player file with the player section only.
 void write_player_file(const char* name)
 {

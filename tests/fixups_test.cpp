@@ -15,12 +15,6 @@
 
 namespace {
 
-void set_text(char*& field, const char* text)
-{
-    release_string(field);
-    field = dup_string(text);
-}
-
 std::string normalized(const char* text)
 {
     char buffer[256];

@@ -26,11 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool has_bug(const std::string& log, const std::string& message)
-{
-    return log.find("[ BUG ] MSG: " + message + "\n") != std::string::npos;
-}
-
 // Temporary files a writer left beside its target.
 std::vector<std::string> leftovers(const fs::path& directory, const std::string& target)
 {
@@ -579,14 +574,12 @@ TEST_F(AreaWriter, ClimateOfAnAreaWithoutWeather)
 
 namespace {
 
-constexpr int SERVER_TIMEOUT_MS = 20000;
-
 // One save-only run; its console when it did not end normally.
 std::string save_run(ServerProcess& server, std::vector<std::string> arguments)
 {
     arguments.push_back(std::to_string(free_loopback_port()));
     server.start(arguments);
-    const int status = server.wait_for_exit(SERVER_TIMEOUT_MS);
+    const int status = server.wait_for_exit(EXIT_TIMEOUT_MS);
     const std::string console = server.console();
     if (status != 0 || console.find("Normal termination of game.") == std::string::npos)
         return console.empty() ? "no console output" : console;

@@ -45,7 +45,7 @@ private:
 
 enum Reader { STRING, STRING_TEMP, STRING_EOL, WORD, FLAG, TIME };
 
-struct ReadCase {
+struct FreadCase {
     const char* name;
     Reader reader;
     std::string input;
@@ -58,7 +58,7 @@ struct ReadCase {
     const char* logged;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os)
+void PrintTo(const FreadCase& c, std::ostream* os)
 {
     *os << c.name;
 }
@@ -72,7 +72,7 @@ const std::string long_string = repeat('s', 16383);
 const std::string long_line = repeat('e', 16383);
 const std::string long_word = repeat('w', 1021);
 
-const ReadCase read_cases[] = {
+const FreadCase fread_cases[] = {
     {"StringOverThreeLinesLF", STRING, " first\nsecond\nthird~\nnext", "first\r\nsecond\r\nthird", 0, "\nnext", 2,
      nullptr},
     {"StringOverThreeLinesCRLF", STRING, "\r\n first\r\nsecond\r\nthird~\r\nnext", "first\r\nsecond\r\nthird", 0,
@@ -121,11 +121,11 @@ const ReadCase read_cases[] = {
     {"TimeAtEof", TIME, " \n", nullptr, 0, "", 1, "fread_time_number: end of line"},
 };
 
-class Reading : public testing::TestWithParam<ReadCase> {};
+class Reading : public testing::TestWithParam<FreadCase> {};
 
 TEST_P(Reading, GivesTheValueAndLeavesTheRest)
 {
-    const ReadCase& c = GetParam();
+    const FreadCase& c = GetParam();
     MemoryFile file(c.input);
     ASSERT_TRUE(file.get());
     LogCapture log;
@@ -159,8 +159,8 @@ TEST_P(Reading, GivesTheValueAndLeavesTheRest)
     EXPECT_EQ(file.rest(), c.rest);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fread, Reading, testing::ValuesIn(read_cases),
-                         [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fread, Reading, testing::ValuesIn(fread_cases),
+                         [](const testing::TestParamInfo<FreadCase>& info) { return std::string(info.param.name); });
 
 TEST(Fread, TildeAloneIsTheSharedEmptyString)
 {

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int TIMEOUT_MS = 10000;
-
 class InterpOverTcpTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -42,7 +42,7 @@ std::vector<std::pair<COMMAND_DATA*, std::string>> recorded_rows;
 bool recorder_answer = false; // what the recorders ask for (logging)
 
 template <size_t N>
-bool record(CHAR_DATA* ch, char* argument)
+bool recording_fun(CHAR_DATA* ch, char* argument)
 {
     calls.push_back({recorded_rows[N].second, ch, argument});
     return recorder_answer;
@@ -51,7 +51,7 @@ bool record(CHAR_DATA* ch, char* argument)
 template <size_t... I>
 constexpr std::array<DO_FUN, sizeof...(I)> make_recorders(std::index_sequence<I...>)
 {
-    return {&record<I>...};
+    return {&recording_fun<I>...};
 }
 
 constexpr auto recorders = make_recorders(std::make_index_sequence<400>());

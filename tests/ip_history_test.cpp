@@ -16,7 +16,7 @@
 
 namespace {
 
-uint32_t ip(const char* text)
+uint32_t ip_number(const char* text)
 {
     return parse_ip_address(text);
 }
@@ -31,7 +31,7 @@ protected:
     bool connect(const char* host, const char* address, int64_t at)
     {
         current_time = at;
-        return history.add(host, ip(address));
+        return history.add(host, ip_number(address));
     }
 
     std::string written()
@@ -83,7 +83,7 @@ TEST_F(IpHistoryTest, HostsOfOneDomainShareARecordWhoseMaskWidens)
         EXPECT_EQ(c.mask, history.records[0].mask);
         const IpRecord& now = history.records[history.current];
         EXPECT_STREQ(c.second_host, now.host.c_str());
-        EXPECT_EQ(ip(c.second_ip), now.ip);
+        EXPECT_EQ(ip_number(c.second_ip), now.ip);
         EXPECT_EQ(2000, now.last);
         EXPECT_EQ(1000, history.records[0].first);
     }
@@ -99,7 +99,7 @@ TEST_F(IpHistoryTest, AnUnresolvedAddressIsFoundByItsNetwork)
     ASSERT_TRUE(connect("10.1.2.77", "10.1.2.77", 1100));
     ASSERT_EQ(1, history.count());
     EXPECT_STREQ("-", history.records[0].host.c_str());
-    EXPECT_EQ(ip("10.1.2.77"), history.records[0].ip);
+    EXPECT_EQ(ip_number("10.1.2.77"), history.records[0].ip);
 
     // A named record is found by the network of a later bare address and
     // keeps its name.
@@ -122,7 +122,7 @@ TEST_F(IpHistoryTest, ANamedHostMeetingARecordWithoutAddressTakesItAlone)
     ASSERT_TRUE(connect("ppp2.isp.ru", "10.0.0.1", 1000));
     ASSERT_EQ(1, history.count());
     EXPECT_EQ(0xFFFFFFFFu, history.records[0].mask);
-    EXPECT_EQ(ip("10.0.0.1"), history.records[0].ip);
+    EXPECT_EQ(ip_number("10.0.0.1"), history.records[0].ip);
 }
 
 TEST_F(IpHistoryTest, TheFiftyFirstDomainIsRefused)
@@ -196,14 +196,14 @@ TEST_F(IpHistoryTest, MergeAbsorbsByDomainThenNetworkElseAppends)
     EXPECT_EQ(55, by_domain.total);
     EXPECT_EQ(50, by_domain.first);
     EXPECT_EQ(400, by_domain.last);
-    EXPECT_EQ(ip("10.5.0.9"), by_domain.ip);
+    EXPECT_EQ(ip_number("10.5.0.9"), by_domain.ip);
     EXPECT_STREQ("ppp7.isp.ru", by_domain.host.c_str());
 
     const IpRecord& by_network = history.records[1];
     EXPECT_EQ(17, by_network.total);
     EXPECT_EQ(100, by_network.first);
     EXPECT_EQ(300, by_network.last);
-    EXPECT_EQ(ip("20.0.0.1"), by_network.ip);
+    EXPECT_EQ(ip_number("20.0.0.1"), by_network.ip);
 
     EXPECT_STREQ("else.where", history.records[2].host.c_str());
     EXPECT_EQ(1, history.records[2].total);
@@ -233,7 +233,7 @@ TEST_F(IpHistoryTest, TheBlockReadsBackAsWritten)
     EXPECT_EQ(3, history.records[0].total);
 
     // A resolved name cannot add lines to the file.
-    ASSERT_TRUE(history.add("evil\n0.0.0.0\r\n#.x.ru", ip("9.9.9.9")));
+    ASSERT_TRUE(history.add("evil\n0.0.0.0\r\n#.x.ru", ip_number("9.9.9.9")));
     EXPECT_STREQ("evil?0.0.0.0??#.x.ru", history.records[1].host.c_str());
     IpHistory copy;
     ASSERT_TRUE(copy.read(written().c_str()));
@@ -286,7 +286,7 @@ protected:
     {
         output.attach(world.ivan);
         account().id = 7;
-        account().this_ip = ip("5.6.7.8");
+        account().this_ip = ip_number("5.6.7.8");
     }
 
     LOGIN_DATA& account() { return world.ivan->pcdata->login; }
@@ -324,8 +324,8 @@ TEST_F(IpsecTest, RulesAreSetFromAddressesRangesAndMasks)
         account().min_ip[c.rule - 1] = 0x01010101;
         account().max_ip[c.rule - 1] = 0x02020202;
         EXPECT_TRUE(ipsec_edit(world.ivan, &account(), c.argument));
-        EXPECT_EQ(ip(c.low), account().min_ip[c.rule - 1]);
-        EXPECT_EQ(ip(c.high), account().max_ip[c.rule - 1]);
+        EXPECT_EQ(ip_number(c.low), account().min_ip[c.rule - 1]);
+        EXPECT_EQ(ip_number(c.high), account().max_ip[c.rule - 1]);
     }
 
     EXPECT_TRUE(ipsec_edit(world.ivan, &account(), "clear"));
@@ -361,15 +361,15 @@ TEST_F(IpsecTest, ErrorsChangeNothing)
         {"1 1.2.3.4", "Ваш текущий адрес не подходит под указанные правила. Команда отменена.\r\n"},
         {"Bob", "Некорректный параметр.\r\n"},
     };
-    account().min_ip[1] = ip("9.9.9.9");
-    account().max_ip[1] = ip("9.9.9.9");
+    account().min_ip[1] = ip_number("9.9.9.9");
+    account().max_ip[1] = ip_number("9.9.9.9");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
         EXPECT_EQ(c.message, run(c.argument));
         EXPECT_EQ(0u, account().min_ip[0]);
         EXPECT_EQ(0xFFFFFFFFu, account().max_ip[0]);
-        EXPECT_EQ(ip("9.9.9.9"), account().min_ip[1]);
-        EXPECT_EQ(ip("9.9.9.9"), account().max_ip[1]);
+        EXPECT_EQ(ip_number("9.9.9.9"), account().min_ip[1]);
+        EXPECT_EQ(ip_number("9.9.9.9"), account().max_ip[1]);
     }
 }
 
@@ -378,13 +378,13 @@ TEST_F(IpsecTest, TheOwnAddressGuardLooksAtAllRules)
     // Rule 2 still lets the current address in, so rule 1 may narrow.
     ASSERT_TRUE(ipsec_edit(world.ivan, &account(), "2 5.6.7.0:255.255.255.0"));
     EXPECT_TRUE(ipsec_edit(world.ivan, &account(), "1 1.2.3.4"));
-    EXPECT_EQ(ip("1.2.3.4"), account().max_ip[0]);
+    EXPECT_EQ(ip_number("1.2.3.4"), account().max_ip[0]);
 
     // Another account is not guarded by the actor's address.
     LOGIN_DATA other;
     other.id = 8;
     EXPECT_TRUE(ipsec_edit(world.ivan, &other, "1 1.2.3.4"));
-    EXPECT_EQ(ip("1.2.3.4"), other.min_ip[0]);
+    EXPECT_EQ(ip_number("1.2.3.4"), other.min_ip[0]);
 }
 
 TEST_F(IpsecTest, ViewsNeitherChangeNorSave)

@@ -20,9 +20,9 @@ std::string bug_line(const char* text)
     return std::string("[ BUG ] MSG: ") + text + "\n";
 }
 
-struct Record {
+struct WalkRecord {
     int id;
-    Record* next;
+    WalkRecord* next;
 };
 
 // Five linked records, 0 to 4, and a remover that keeps registered walks
@@ -32,39 +32,39 @@ public:
     explicit Chain(ITERATOR_STACK& stack) : stack_(stack)
     {
         for (int i = 0; i < 5; i++)
-            records_[i] = Record{i, i < 4 ? &records_[i + 1] : nullptr};
+            records_[i] = WalkRecord{i, i < 4 ? &records_[i + 1] : nullptr};
         head = &records_[0];
     }
 
-    Record* at(int id) { return &records_[id]; }
+    WalkRecord* at(int id) { return &records_[id]; }
 
     void remove(int id)
     {
-        Record* r = at(id);
+        WalkRecord* r = at(id);
         iterator_stack_advance(stack_, r, r->next);
-        Record** link = &head;
+        WalkRecord** link = &head;
         while (*link != r)
             link = &(*link)->next;
         *link = r->next;
-        *r = Record{-1, nullptr};
+        *r = WalkRecord{-1, nullptr};
     }
 
     std::vector<int> ids() const
     {
         std::vector<int> left;
-        for (Record* r = head; r; r = r->next)
+        for (WalkRecord* r = head; r; r = r->next)
             left.push_back(r->id);
         return left;
     }
 
     // A guarded walk; work sees each record after the cursor has moved on.
-    std::vector<int> walk(const std::function<void(Record*)>& work)
+    std::vector<int> walk(const std::function<void(WalkRecord*)>& work)
     {
         std::vector<int> seen;
-        Record* cursor;
-        IteratorGuard<Record> guard(stack_, cursor, head);
+        WalkRecord* cursor;
+        IteratorGuard<WalkRecord> guard(stack_, cursor, head);
         while (cursor) {
-            Record* current = cursor;
+            WalkRecord* current = cursor;
             cursor = current->next;
             seen.push_back(current->id);
             work(current);
@@ -72,11 +72,11 @@ public:
         return seen;
     }
 
-    Record* head;
+    WalkRecord* head;
 
 private:
     ITERATOR_STACK& stack_;
-    Record records_[5];
+    WalkRecord records_[5];
 };
 
 struct WalkCase {
@@ -96,7 +96,7 @@ void PrintTo(const WalkCase& c, std::ostream* os)
     *os << c.name;
 }
 
-const WalkCase walk_cases[] = {
+const WalkCase stack_walk_cases[] = {
     {"RemoveCurrent", 2, {2}, -1, -1, {0, 1, 2, 3, 4}, {}, {0, 1, 3, 4}},
     {"RemoveNext", 2, {3}, -1, -1, {0, 1, 2, 4}, {}, {0, 1, 2, 4}},
     {"RemoveCurrentThenNext", 2, {2, 3}, -1, -1, {0, 1, 2, 4}, {}, {0, 1, 4}},
@@ -121,13 +121,13 @@ TEST_P(IteratorWalks, SurviveRemovals)
     std::vector<int> inner_seen;
     LogCapture log;
 
-    std::vector<int> outer_seen = chain.walk([&](Record* current) {
+    std::vector<int> outer_seen = chain.walk([&](WalkRecord* current) {
         if (current->id != c.act_at)
             return;
         for (int id : c.remove)
             chain.remove(id);
         if (c.inner_removes >= 0) {
-            inner_seen = chain.walk([&](Record* r) {
+            inner_seen = chain.walk([&](WalkRecord* r) {
                 if (r->id == c.inner_at)
                     chain.remove(c.inner_removes);
             });
@@ -142,20 +142,20 @@ TEST_P(IteratorWalks, SurviveRemovals)
     EXPECT_EQ(log.text(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(IteratorStack, IteratorWalks, testing::ValuesIn(walk_cases),
+INSTANTIATE_TEST_SUITE_P(IteratorStack, IteratorWalks, testing::ValuesIn(stack_walk_cases),
                          [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
 TEST(IteratorStack, EleventhNestedWalkRunsUnguardedAndTheTenStayRegistered)
 {
     ITERATOR_STACK stack;
     Chain chain(stack);
-    Record* cursors[ITERATOR_STACK::SIZE];
+    WalkRecord* cursors[ITERATOR_STACK::SIZE];
     LogCapture log;
     for (int i = 0; i < ITERATOR_STACK::SIZE; i++)
         iterator_stack_push(cursors[i], chain.head, stack);
     EXPECT_EQ(log.text(), "");
 
-    Record* extra;
+    WalkRecord* extra;
     iterator_stack_push(extra, chain.head, stack);
     EXPECT_EQ(extra, chain.head);
     EXPECT_EQ(log.text(), bug_line(OVERFLOW_TEXT));
@@ -182,7 +182,7 @@ TEST(IteratorStack, PoppingACursorBelowTheTopChangesNothing)
 {
     ITERATOR_STACK stack;
     Chain chain(stack);
-    Record *outer, *inner;
+    WalkRecord *outer, *inner;
     iterator_stack_push(outer, chain.head, stack);
     iterator_stack_push(inner, chain.at(2), stack);
 
@@ -205,7 +205,7 @@ TEST(IteratorStack, PoppingACursorBelowTheTopChangesNothing)
 TEST(IteratorStack, PopOfAnEmptyStackIsAnUnderflow)
 {
     ITERATOR_STACK stack;
-    Record* cursor = nullptr;
+    WalkRecord* cursor = nullptr;
     LogCapture log;
     iterator_stack_pop(stack, cursor);
     EXPECT_EQ(log.text(), bug_line(UNDERFLOW_TEXT));
@@ -217,7 +217,7 @@ TEST(IteratorStack, GuardPopsWhenAnExceptionLeavesTheWalk)
     ITERATOR_STACK stack;
     Chain chain(stack);
     LogCapture log;
-    EXPECT_THROW(chain.walk([](Record* r) {
+    EXPECT_THROW(chain.walk([](WalkRecord* r) {
         if (r->id == 2)
             throw std::runtime_error("stop");
     }),

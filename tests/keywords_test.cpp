@@ -26,7 +26,7 @@ enum class Mode {
 };
 
 // One character for each layout setting.
-struct Cast {
+struct KeywordCast {
     Player no_correction{0};
     Player russian_no_correction{CONFIG_RUSCMD};
     Player english_input{CONFIG_TRANSLITCMD};
@@ -36,7 +36,7 @@ struct Cast {
     CHAR_DATA mobile;
     CHAR_DATA pet;
 
-    Cast() { pet.master = &russian_input.ch; }
+    KeywordCast() { pet.master = &russian_input.ch; }
 
     CHAR_DATA* operator[](Mode mode)
     {
@@ -120,7 +120,7 @@ TEST(Keywords, MatchesByLayoutSetting)
         {Mode::MobileAlone, "смотреть", "смотреть", true},
         {Mode::PetOfRussianInput, "cvjnhtnm", "смотреть", true},
     };
-    Cast cast;
+    KeywordCast cast;
     for (const auto& c : cases)
         EXPECT_EQ(keyword_matches(cast[c.mode], c.input, c.alternatives), c.expected)
             << "mode " << int(c.mode) << ", input " << (c.input ? c.input : "NULL") << ", alternatives "
@@ -158,14 +158,14 @@ TEST(Keywords, CorrectionFollowsTheKeyMap)
         {Mode::NoCorrection, "ыефе", "ыефе"},
         {Mode::MobileAlone, "ыефе", "ыефе"},
     };
-    Cast cast;
+    KeywordCast cast;
     for (const auto& c : cases)
         EXPECT_EQ(corrected(cast[c.mode], c.input), c.expected) << "mode " << int(c.mode) << ", input " << c.input;
 }
 
 TEST(Keywords, EnglishAndRussianInputAreInverse)
 {
-    Cast cast;
+    KeywordCast cast;
     CHAR_DATA* english = cast[Mode::EnglishInput];
     CHAR_DATA* russian = cast[Mode::RussianInput];
     for (int c = 'a'; c <= 'z'; ++c) {
@@ -230,7 +230,7 @@ TEST(Keywords, PairNames)
         {&overlapping, Mode::Nobody, "a", true, false},
         {nullptr, Mode::Nobody, "look", false, false},
     };
-    Cast cast;
+    KeywordCast cast;
     for (const auto& c : cases) {
         last_match_exact = !c.exact; // a stale flag must not survive
         EXPECT_EQ(pair_name_matches(c.pair, cast[c.mode], c.word), c.matches) << (c.word ? c.word : "NULL");
@@ -253,7 +253,7 @@ TEST(Keywords, BilingualName)
 
 TEST(Keywords, LayoutSettingsOfTheControllingPlayer)
 {
-    Cast cast;
+    KeywordCast cast;
     CHAR_DATA follower_of_mobile;
     follower_of_mobile.master = &cast.mobile;
     EXPECT_EQ(layout_settings(nullptr), 0u);

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int TIMEOUT_MS = 10000;
-
 class LoginOverTcpTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -81,9 +79,6 @@ std::string reported_lines(const std::string& log)
     return reported;
 }
 
-const NewCharacter BORIS{"Boris", "Борис", "Secr3t", ""};
-const NewCharacter GLEB{"Gleb", "Глеб", "Secr3t", ""};
-
 // A cp1251 text as the code page row `row` (1..10) sends it: converted,
 // and a resulting byte 255 (telnet's IAC) doubled or replaced by 223.
 std::string encoded(int row, const std::string& text)
@@ -135,7 +130,7 @@ std::string encoded(int row, const std::string& text)
 }
 
 // What the transliterating row sends for the texts looked at below.
-const std::map<std::string, std::string> TRANSLIT = {
+const std::map<std::string, std::string> NAME_TRANSLIT = {
     {"'ФАНТАЗИЯ' и 'фантазия',", "'FANTAZIY' i 'fantaziy',"},
     {"то введите сейчас цифру '4'", "to vvedite sejcas cifru '4'"},
     {"Введите имя Вашего персонажа (", "Vvedite imy Vasego personaja ("},
@@ -143,7 +138,7 @@ const std::map<std::string, std::string> TRANSLIT = {
 
 std::string in_row(int row, const std::string& text)
 {
-    return row == 4 ? TRANSLIT.at(text) : encoded(row, text);
+    return row == 4 ? NAME_TRANSLIT.at(text) : encoded(row, text);
 }
 
 TEST_F(LoginOverTcpTest, EveryCodePageRowShowsItsTestTextAndLeadsToTheNamePrompt)

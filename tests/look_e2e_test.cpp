@@ -12,10 +12,6 @@
 
 namespace {
 
-const NewCharacter ALEX{"Alex", "Алекс", "Secr3t", ""};
-const NewCharacter BORIS{"Boris", "Борис", "Secr3t", ""};
-const NewCharacter GLEB{"Gleb", "Глеб", "Secr3t", ""};
-
 size_t occurrences(const std::string& text, const std::string& what)
 {
     size_t count = 0;

@@ -35,7 +35,7 @@ struct Counters {
     }
 };
 
-RESET_DATA* add_reset(ROOM_INDEX_DATA* room, char command, int arg1, int arg3 = 0)
+RESET_DATA* add_mem_reset(ROOM_INDEX_DATA* room, char command, int arg1, int arg3 = 0)
 {
     RESET_DATA* reset = NEW_RECORD RESET_DATA;
     reset->command = command;
@@ -228,15 +228,15 @@ TEST(WorldRecords, DestroyedMobilePrototypePrunesItsResets)
     OutputCapture cap;
     w.ivan->put_in_room(w.glade, false);
     cap.attach(w.ivan);
-    add_reset(w.glade, 'M', 5000);
-    add_reset(w.glade, 'E', 3014);
-    add_reset(w.glade, 'G', 3012);
-    add_reset(w.glade, 'P', 3011, 3012); // fills the bag the wolf got
-    add_reset(w.glade, 'O', 3013);
-    add_reset(w.glade, 'M', 3000);
-    add_reset(w.glade, 'G', 3013);
-    add_reset(w.glade, 'P', 3011, 3013); // fills something else
-    add_reset(w.thicket, 'P', 3010, 3014); // into the sword the wolf wore
+    add_mem_reset(w.glade, 'M', 5000);
+    add_mem_reset(w.glade, 'E', 3014);
+    add_mem_reset(w.glade, 'G', 3012);
+    add_mem_reset(w.glade, 'P', 3011, 3012); // fills the bag the wolf got
+    add_mem_reset(w.glade, 'O', 3013);
+    add_mem_reset(w.glade, 'M', 3000);
+    add_mem_reset(w.glade, 'G', 3013);
+    add_mem_reset(w.glade, 'P', 3011, 3013); // fills something else
+    add_mem_reset(w.thicket, 'P', 3010, 3014); // into the sword the wolf wore
 
     delete w.wolf_proto;
     w.wolf_proto = nullptr;
@@ -261,11 +261,11 @@ TEST(WorldRecords, DestroyedObjectPrototypeTakesItsObjectsAndResets)
     OutputCapture cap;
     cap.attach(w.ivan);
     cap.attach(w.maria);
-    add_reset(w.glade, 'O', 3013);
-    add_reset(w.glade, 'P', 3011, 3013);
-    add_reset(w.glade, 'P', 3013, 3012);
-    add_reset(w.glade, 'G', 3012);
-    add_reset(w.glade, 'E', 3013);
+    add_mem_reset(w.glade, 'O', 3013);
+    add_mem_reset(w.glade, 'P', 3011, 3013);
+    add_mem_reset(w.glade, 'P', 3013, 3012);
+    add_mem_reset(w.glade, 'G', 3012);
+    add_mem_reset(w.glade, 'E', 3013);
 
     delete w.torch_proto;
     w.torch_proto = nullptr;

@@ -22,7 +22,7 @@
 
 namespace {
 
-std::string trimmed(const std::string& text)
+std::string trimmed_report(const std::string& text)
 {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos)
@@ -39,7 +39,7 @@ std::vector<std::string> cells(std::string line)
     std::vector<std::string> out;
     std::istringstream in(line);
     for (std::string cell; std::getline(in, cell, '|');)
-        out.push_back(trimmed(cell));
+        out.push_back(trimmed_report(cell));
     return out;
 }
 

@@ -117,18 +117,18 @@ struct Scene {
     }
 };
 
-struct RefusalCase {
+struct MoveRefusalCase {
     const char* name;
     void (*setup)(Scene&);
     const char* text; // as the rules write it, colour codes included; "" for a silent refusal
 };
 
-std::ostream& operator<<(std::ostream& out, const RefusalCase& row)
+std::ostream& operator<<(std::ostream& out, const MoveRefusalCase& row)
 {
     return out << row.name;
 }
 
-const RefusalCase refusal_cases[] = {
+const MoveRefusalCase refusal_cases[] = {
     {"NoTarget", [](Scene& s) { s.target = nullptr; }, "Увы, ты не можешь двигаться туда.\r\n"},
     {"Threshold",
      [](Scene& s) {
@@ -310,7 +310,7 @@ const RefusalCase refusal_cases[] = {
      ""},
 };
 
-class MoveCharRefusal : public ::testing::TestWithParam<RefusalCase> {
+class MoveCharRefusal : public ::testing::TestWithParam<MoveRefusalCase> {
 protected:
     MoveCharRefusal()
     {
@@ -330,7 +330,7 @@ protected:
 
 TEST_P(MoveCharRefusal, TellsOnlyTheOneWhoAnswersAndChangesNothing)
 {
-    const RefusalCase& row = GetParam();
+    const MoveRefusalCase& row = GetParam();
     Scene s{m, m.w.ivan, m.field, MOVE_STEP};
     row.setup(s);
     CHAR_DATA* ch = s.mover;
@@ -362,7 +362,7 @@ TEST_P(MoveCharRefusal, TellsOnlyTheOneWhoAnswersAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, MoveCharRefusal, ::testing::ValuesIn(refusal_cases),
-                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<MoveRefusalCase>& info) { return info.param.name; });
 
 class MoveCharTest : public ::testing::Test {
 protected:
@@ -701,7 +701,7 @@ TEST_F(LabyrinthTest, MobilesStayOutOfClonesAndNativesStayIn)
 
 // The cost of a step from the mountain: (6 + the target's loss) / 2, then
 // halved, doubled and multiplied as the character's state says.
-struct CostCase {
+struct MoveCostCase {
     const char* name;
     int target_sector;
     uint64_t affects;
@@ -710,12 +710,12 @@ struct CostCase {
     int cost;
 };
 
-std::ostream& operator<<(std::ostream& out, const CostCase& row)
+std::ostream& operator<<(std::ostream& out, const MoveCostCase& row)
 {
     return out << row.name;
 }
 
-const CostCase cost_cases[] = {
+const MoveCostCase move_cost_cases[] = {
     {"IntoTheAir", SECT_AIR, 0, false, false, 8},
     {"Flying", SECT_AIR, AFF_FLYING, false, false, 4},
     {"FlyingAndTired", SECT_AIR, AFF_FLYING | AFF_TIREDNESS, false, false, 32},
@@ -728,14 +728,14 @@ const CostCase cost_cases[] = {
     {"SectorBeyondTheTable", 42, 0, false, false, 6},
 };
 
-class MovementCost : public ::testing::TestWithParam<CostCase> {
+class MovementCost : public ::testing::TestWithParam<MoveCostCase> {
 protected:
     MoveWorld m;
 };
 
 TEST_P(MovementCost, FollowsTheSectorsAndTheState)
 {
-    const CostCase& row = GetParam();
+    const MoveCostCase& row = GetParam();
     CHAR_DATA* ch = row.riding_animal ? m.w.add_mobile(m.w.horse_proto, m.mountain) : m.w.ivan;
     if (row.riding_animal)
         ch->act |= ACT_RIDING;
@@ -746,8 +746,8 @@ TEST_P(MovementCost, FollowsTheSectorsAndTheState)
     EXPECT_EQ(movement_cost(ch, m.mountain, m.field), row.cost);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MovementCost, ::testing::ValuesIn(cost_cases),
-                         [](const ::testing::TestParamInfo<CostCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, MovementCost, ::testing::ValuesIn(move_cost_cases),
+                         [](const ::testing::TestParamInfo<MoveCostCase>& info) { return info.param.name; });
 
 TEST_F(MoveCharTest, AnOverloadedCharacterPaysEightfoldCountingItsCoins)
 {

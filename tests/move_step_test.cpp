@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Doors, ClosedDoorTest, ::testing::ValuesIn(door_cases),
 // ---------------------------------------------------------------------------
 // What the watchers read
 
-struct LineCase {
+struct StepLineCase {
     const char* name;
     std::function<CHAR_DATA*(TinyWorld&)> mover; // set up in the square
     int sector;                                  // of the square, the room left
@@ -257,7 +257,7 @@ struct LineCase {
     const char* arrive;
 };
 
-std::ostream& operator<<(std::ostream& out, const LineCase& c)
+std::ostream& operator<<(std::ostream& out, const StepLineCase& c)
 {
     return out << c.name;
 }
@@ -271,11 +271,11 @@ CHAR_DATA* riding_ivan(TinyWorld& w, bool flying_mount)
     return w.ivan;
 }
 
-class WatchedStepTest : public MoveStepTest, public ::testing::WithParamInterface<LineCase> {};
+class WatchedStepTest : public MoveStepTest, public ::testing::WithParamInterface<StepLineCase> {};
 
 TEST_P(WatchedStepTest, TheRoomLeftAndTheRoomEnteredReadTheirLines)
 {
-    const LineCase& c = GetParam();
+    const StepLineCase& c = GetParam();
     w.square->sector = c.sector;
     CHAR_DATA* mover = c.mover(w);
     clear_output();
@@ -286,7 +286,7 @@ TEST_P(WatchedStepTest, TheRoomLeftAndTheRoomEnteredReadTheirLines)
     EXPECT_EQ(cap.take(olga), c.arrive);
 }
 
-const LineCase line_cases[] = {
+const StepLineCase step_line_cases[] = {
     {"walking", [](TinyWorld& w) { return w.ivan; }, SECT_CITY, "Иван уходит на восток.\r\n",
      "Иван приходит.\r\n"},
     {"walking_woman", [](TinyWorld& w) { return w.maria; }, SECT_CITY, "Мария уходит на восток.\r\n",
@@ -326,8 +326,8 @@ const LineCase line_cases[] = {
      SECT_CITY, "Волчица убегает на восток.\r\n", "Волчица прибегает.\r\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Lines, WatchedStepTest, ::testing::ValuesIn(line_cases),
-                         [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, WatchedStepTest, ::testing::ValuesIn(step_line_cases),
+                         [](const ::testing::TestParamInfo<StepLineCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MoveStepTest, TheMoverLooksAndTheEventsSeeTheWay)
 {
@@ -490,28 +490,28 @@ TEST_F(MoveStepTest, AMoverKilledByATrapLeavesItsFollowersBehind)
     EXPECT_TRUE(seen.greets.empty());
 }
 
-struct FollowCase {
+struct StepFollowCase {
     const char* name;
     std::function<void(TinyWorld&, CHAR_DATA* follower)> setup; // the mover is Ivan
     bool follows;
 };
 
-std::ostream& operator<<(std::ostream& out, const FollowCase& c)
+std::ostream& operator<<(std::ostream& out, const StepFollowCase& c)
 {
     return out << c.name;
 }
 
-class FollowsMoverTest : public MoveStepTest, public ::testing::WithParamInterface<FollowCase> {};
+class FollowsMoverTest : public MoveStepTest, public ::testing::WithParamInterface<StepFollowCase> {};
 
 TEST_P(FollowsMoverTest, WhoGoesAlong)
 {
-    const FollowCase& c = GetParam();
+    const StepFollowCase& c = GetParam();
     CHAR_DATA* follower = w.add_mobile(w.horse_proto, w.square);
     c.setup(w, follower);
     EXPECT_EQ(follows_mover(follower, ivan), c.follows);
 }
 
-const FollowCase follow_cases[] = {
+const StepFollowCase step_follow_cases[] = {
     {"master", [](TinyWorld& w, CHAR_DATA* f) { f->master = w.ivan; }, true},
     {"opponent", [](TinyWorld& w, CHAR_DATA* f) { f->fighting = w.ivan; }, true},
     {"neither", [](TinyWorld& w, CHAR_DATA* f) { f->master = w.maria; }, false},
@@ -548,8 +548,8 @@ const FollowCase follow_cases[] = {
      true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rules, FollowsMoverTest, ::testing::ValuesIn(follow_cases),
-                         [](const ::testing::TestParamInfo<FollowCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, FollowsMoverTest, ::testing::ValuesIn(step_follow_cases),
+                         [](const ::testing::TestParamInfo<StepFollowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MoveStepTest, NobodyFollowsHimself)
 {

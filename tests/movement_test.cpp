@@ -36,7 +36,7 @@ OBJ_DATA* carry_torch(TinyWorld& w, CHAR_DATA* ch, int item_type, int hours, int
 
 // What a connection was sent, with the doubled byte 255 undoubled; for a
 // character whose record is already gone.
-std::string sent_to(const DESCRIPTOR_DATA* d)
+std::string text_sent_to(const DESCRIPTOR_DATA* d)
 {
     std::string text;
     for (int i = 0; i < d->output_length; ++i) {
@@ -249,7 +249,7 @@ TEST(Extraction, GuardAndReplyLinksEnd)
     EXPECT_EQ(petr->reply, nullptr);
     EXPECT_EQ(cap.take(w.maria), "Ты больше не охраняешь Ивана.\r\n");
     EXPECT_EQ(cap.take(petr), "Мария больше не охраняет Ивана.\r\n");
-    EXPECT_EQ(sent_to(ivan_connection), "Мария больше не охраняет тебя.\r\n");
+    EXPECT_EQ(text_sent_to(ivan_connection), "Мария больше не охраняет тебя.\r\n");
     EXPECT_EQ(ivan_connection->character, nullptr); // the connection no longer names the record
 }
 

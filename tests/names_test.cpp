@@ -13,12 +13,6 @@
 
 namespace {
 
-void set_text(char*& field, const char* text)
-{
-    release_string(field);
-    field = dup_string(text);
-}
-
 struct Buffer {
     char text[GRAM_TEXT_SIZE];
 };

@@ -35,7 +35,7 @@ namespace {
 
 constexpr const char* PASSWORD = "Secret77";
 const char WRONG_PASSWORD[] = "Неправильный пароль.\r\n";
-const char OLD_PASSWORD_PROMPT[] = "Введите пароль (если Вы его забыли, введите '?'): ";
+const char FULL_OLD_PASSWORD_PROMPT[] = "Введите пароль (если Вы его забыли, введите '?'): ";
 
 bool starts_with(const std::string& text, const std::string& part)
 {
@@ -69,19 +69,19 @@ std::string state_of(const LoginDialogue& dialogue)
     return "other";
 }
 
-struct Notice {
+struct SubnetNotice {
     std::string text;
     int64_t channels;
     int level;
 };
-std::vector<Notice> notices;
+std::vector<SubnetNotice> subnet_notices;
 
 // The notices about other networks.
-void watch_notice(const char*, CHAR_DATA*, const void* arg, int64_t channels, int64_t, int min_level)
+void watch_subnet_notice(const char*, CHAR_DATA*, const void* arg, int64_t channels, int64_t, int min_level)
 {
     const std::string text = arg ? static_cast<const char*>(arg) : "";
     if (text.find("from another subnet") != std::string::npos)
-        notices.push_back({text, channels, min_level});
+        subnet_notices.push_back({text, channels, min_level});
 }
 
 // Accounts and player files in the scratch tree, and dialogues that reach the
@@ -94,8 +94,8 @@ protected:
     NannyAccountTest() : accounts_(scratch_directory() / "ipsec"), players_(scratch_directory() / "player")
     {
         fs::create_directories(players_);
-        notices.clear();
-        wiznet_broadcast_answer = watch_notice;
+        subnet_notices.clear();
+        wiznet_broadcast_answer = watch_subnet_notice;
     }
     ~NannyAccountTest() override
     {
@@ -642,7 +642,7 @@ TEST_F(NannyAccountTest, ARestoreCodeWorksOnce)
         EXPECT_EQ(as_sent(head + code +
                           "\r\nВы можете войти в игру, введя этот код вместо пароля.\r\n"
                           "ВНИМАНИЕ! В случае ошибки при вводе кода, всю операцию придётся повторить заново.\r\n\r\n" +
-                          OLD_PASSWORD_PROMPT),
+                          FULL_OLD_PASSWORD_PROMPT),
                   sent);
         EXPECT_TRUE(dialogue.at(&NannyObj::GET_OLD_PASSWORD));
         EXPECT_TRUE(reload("Anna").check_restore_code(code.c_str())) << "the account was saved with it";
@@ -694,7 +694,7 @@ TEST_F(NannyAccountTest, WrongOrMissingRestoreAnswers)
 
     LoginDialogue& back = named("Anna");
     back.type("?");
-    EXPECT_TRUE(sent_contains(back.type("-"), OLD_PASSWORD_PROMPT));
+    EXPECT_TRUE(sent_contains(back.type("-"), FULL_OLD_PASSWORD_PROMPT));
     EXPECT_TRUE(back.at(&NannyObj::GET_OLD_PASSWORD));
 }
 
@@ -903,16 +903,16 @@ TEST_F(NannyAccountTest, ContinuingFromAnotherNetwork)
     EXPECT_EQ(as_sent("\r\nНеправильный ввод.\r\nПродолжать вход (Да/Нет)? "), dialogue.type("maybe"));
     const std::string notice = "Boris@far.example.org:10.9.8.7 quickly connected from another subnet.";
     EXPECT_TRUE(sent_contains(log.text(), notice)) << log.text();
-    ASSERT_EQ(1u, notices.size());
-    EXPECT_EQ(notice, notices[0].text);
-    EXPECT_EQ(0x8, notices[0].channels);
-    EXPECT_EQ(20, notices[0].level);
+    ASSERT_EQ(1u, subnet_notices.size());
+    EXPECT_EQ(notice, subnet_notices[0].text);
+    EXPECT_EQ(0x8, subnet_notices[0].channels);
+    EXPECT_EQ(20, subnet_notices[0].level);
 
     // Nobody of the account plays: this character is marked, and the
     // account's other connections go.
     LoginDialogue& other = named("Anna");
     dialogue.type("да");
-    EXPECT_EQ(2u, notices.size()) << "every line is noticed";
+    EXPECT_EQ(2u, subnet_notices.size()) << "every line is noticed";
     EXPECT_TRUE(other.closed());
     if (!dialogue.closed()) {
         EXPECT_TRUE(character(dialogue)->comm & COMM_MARK);

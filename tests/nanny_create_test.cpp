@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // What a client without colour would see.
-std::string plain(const std::string& text)
+std::string plain_text(const std::string& text)
 {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -83,7 +83,7 @@ protected:
         dialogue->go_to(state);
         dialogue->take();
     }
-    std::string type(const std::string& line) { return plain(dialogue->type(line)); }
+    std::string type(const std::string& line) { return plain_text(dialogue->type(line)); }
     CHAR_DATA* ch() const { return dialogue->connection()->character; }
 
     // A new character named Boris (Russian name Борис) reading Russian, as
@@ -299,7 +299,7 @@ TEST_F(NannyCreateTest, RaceTakesItsStatisticsAndPoints)
 {
     bob();
     dialogue->nanny()->set_state(&dialogue->nanny()->GET_NEW_RACE);
-    const std::string prompt = plain(dialogue->take());
+    const std::string prompt = plain_text(dialogue->take());
     EXPECT_TRUE(sent_contains(prompt, "___________\r\n  human        человек\r\n")) << prompt;
     EXPECT_TRUE(sent_contains(prompt, "Выберите расу >> "));
     // The race view with no race shows the state's help, and asks again.
@@ -392,7 +392,7 @@ TEST_F(NannyCreateTest, RemortingCharacterAddsAClassAndCanTakeItBack)
     ch()->act |= PLR_REMORT;
     go_to(&NannyObj::GET_NEW_CLASS);
     dialogue->nanny()->set_state(&dialogue->nanny()->GET_NEW_CLASS);
-    const std::string prompt = plain(dialogue->take());
+    const std::string prompt = plain_text(dialogue->take());
     EXPECT_FALSE(sent_contains(prompt, "выбора пола"));
     EXPECT_TRUE(sent_contains(prompt, "Возможные варианты ответов: клерик, вор, воин.\r\n")) << prompt;
 
@@ -422,7 +422,7 @@ TEST_F(NannyCreateTest, AlignmentAndEthosAnswers)
     ASSERT_TRUE(dialogue->at(&NannyObj::GET_ALIGNMENT));
     go_to(&NannyObj::GET_ALIGNMENT);
     dialogue->nanny()->set_state(&dialogue->nanny()->GET_ALIGNMENT);
-    const std::string prompt = plain(dialogue->take());
+    const std::string prompt = plain_text(dialogue->take());
     // An unknown answer repeats the question and says nothing else.
     EXPECT_EQ("\r\n" + prompt, type("maybe"));
 
@@ -437,7 +437,7 @@ TEST_F(NannyCreateTest, AlignmentAndEthosAnswers)
         EXPECT_TRUE(dialogue->at(&NannyObj::GET_ETHOS)) << c.typed;
     }
     dialogue->nanny()->set_state(&dialogue->nanny()->GET_ETHOS);
-    const std::string ethos_prompt = plain(dialogue->take());
+    const std::string ethos_prompt = plain_text(dialogue->take());
     EXPECT_EQ("\r\n" + ethos_prompt, type("maybe"));
     type("-");
     EXPECT_TRUE(dialogue->at(&NannyObj::GET_ALIGNMENT));
@@ -480,9 +480,9 @@ TEST_F(NannyCreateTest, SummaryNamesAlignmentAndEthosInThePlayersLanguage)
         ch()->alignment = c.alignment;
         ch()->pcdata->ethos = 3;
         dialogue->nanny()->set_state(&dialogue->nanny()->GET_ETHOS);
-        EXPECT_TRUE(sent_contains(plain(dialogue->take()), c.alignment_line)) << c.alignment;
+        EXPECT_TRUE(sent_contains(plain_text(dialogue->take()), c.alignment_line)) << c.alignment;
         dialogue->nanny()->set_state(&dialogue->nanny()->DEFAULT_CHOICE);
-        const std::string choice = plain(dialogue->take());
+        const std::string choice = plain_text(dialogue->take());
         EXPECT_TRUE(sent_contains(choice, c.ethos_line)) << c.alignment << choice;
         EXPECT_TRUE(sent_contains(choice, c.russian ? "профессия: маг.\r\n" : "профессия: mage.\r\n")) << c.alignment;
         EXPECT_TRUE(sent_contains(choice, c.russian ? "(Да/Нет)? >> " : "(Yes/No)? >> ")) << c.alignment;
@@ -657,7 +657,7 @@ TEST_F(NannyEntryNamesTest, ForbiddenNamesSendToARename)
     add_badname("Boris");
     EXPECT_TRUE(check());
     EXPECT_TRUE(dialogue->at(&NannyObj::ENG_RENAME));
-    const std::string warning = plain(dialogue->take());
+    const std::string warning = plain_text(dialogue->take());
     EXPECT_EQ(as_sent("______________________________________________________________________\r\n"
               "                      ***  В Н И М А Н И Е  ***\r\n"
               "К сожалению, выбранное вами имя неприемлемо в нашем мире.\r\n"
@@ -687,7 +687,7 @@ TEST_F(NannyEntryNamesTest, OldCharacterGetsItsTransliteratedName)
     replace_string(ch()->short_descr, "Boris");
     EXPECT_TRUE(check());
     EXPECT_TRUE(dialogue->at(&NannyObj::RUS_RENAME));
-    EXPECT_TRUE(sent_contains(plain(dialogue->take()), "\nUnknown, который был создан раньше Вашего."));
+    EXPECT_TRUE(sent_contains(plain_text(dialogue->take()), "\nUnknown, который был создан раньше Вашего."));
 
     // The file names this character.
     ASSERT_TRUE(write_name_file(path.c_str(), "Boris"));
@@ -700,7 +700,7 @@ TEST_F(NannyEntryNamesTest, OldCharacterGetsItsTransliteratedName)
     world.ivan->id = ch()->id - 1;
     replace_string(ch()->short_descr, "Boris");
     EXPECT_TRUE(check());
-    EXPECT_TRUE(sent_contains(plain(dialogue->take()), "\nIvan, который был создан раньше Вашего."));
+    EXPECT_TRUE(sent_contains(plain_text(dialogue->take()), "\nIvan, который был создан раньше Вашего."));
     EXPECT_STREQ("Boris", ch()->short_descr);
 
     // A younger one gives it up and leaves the game.
@@ -748,7 +748,7 @@ TEST_F(NannyEntryNamesTest, RussianRenameListsVariantsAndChecksAgain)
 {
     add_badname("Борис");
     ASSERT_TRUE(check());
-    const std::string prompt = plain(dialogue->take());
+    const std::string prompt = plain_text(dialogue->take());
     EXPECT_TRUE(sent_contains(prompt, "* Нажмите Enter, чтобы посмотреть несколько подходящих вариантов имён.\r\n"
                                  "Введите новое русское имя для Вашего персонажа : "));
     const std::string list = type("");

@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t NOW = 1700000000;
+constexpr int64_t ENTER_NOW = 1700000000;
 
 // Penalties are not built yet: the tests decide who is denied.
 CHAR_DATA* denied = nullptr;
@@ -138,7 +138,7 @@ protected:
 
     SavingScope saving_{true};
     TinyWorld w;
-    ScopedValue<int64_t> time_{current_time, NOW};
+    ScopedValue<int64_t> time_{current_time, ENTER_NOW};
     FakeSockets fake;
     std::vector<std::pair<fs::path, std::string>> accounts_;
 };
@@ -146,7 +146,7 @@ protected:
 // ---------------------------------------------------------------------------
 // Locks
 
-struct LockCase {
+struct EnterLockCase {
     const char* name;
     int64_t locks;
     int trust;
@@ -154,16 +154,16 @@ struct LockCase {
     bool enters;
 };
 
-void PrintTo(const LockCase& c, std::ostream* os)
+void PrintTo(const EnterLockCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class LockTest : public EnterTest, public testing::WithParamInterface<LockCase> {};
+class LockTest : public EnterTest, public testing::WithParamInterface<EnterLockCase> {};
 
 TEST_P(LockTest, WhoMayEnter)
 {
-    const LockCase& c = GetParam();
+    const EnterLockCase& c = GetParam();
     mud_state = c.locks;
     w.ivan->level = c.trust;
     if (c.tester)
@@ -172,16 +172,16 @@ TEST_P(LockTest, WhoMayEnter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Enter, LockTest,
-                         testing::Values(LockCase{"OpenMortal", 0, 10, false, true},
-                                         LockCase{"WizlockMortal", MUD_WIZLOCK, 10, false, false},
-                                         LockCase{"WizlockMortalTester", MUD_WIZLOCK, 10, true, false},
-                                         LockCase{"WizlockImmortal", MUD_WIZLOCK, 102, false, true},
-                                         LockCase{"BetalockMortal", MUD_BETALOCK, 101, false, false},
-                                         LockCase{"BetalockMortalTester", MUD_BETALOCK, 10, true, true},
-                                         LockCase{"BetalockImmortal", MUD_BETALOCK, 102, false, true},
-                                         LockCase{"BothLocksTester", MUD_WIZLOCK | MUD_BETALOCK, 10, true,
+                         testing::Values(EnterLockCase{"OpenMortal", 0, 10, false, true},
+                                         EnterLockCase{"WizlockMortal", MUD_WIZLOCK, 10, false, false},
+                                         EnterLockCase{"WizlockMortalTester", MUD_WIZLOCK, 10, true, false},
+                                         EnterLockCase{"WizlockImmortal", MUD_WIZLOCK, 102, false, true},
+                                         EnterLockCase{"BetalockMortal", MUD_BETALOCK, 101, false, false},
+                                         EnterLockCase{"BetalockMortalTester", MUD_BETALOCK, 10, true, true},
+                                         EnterLockCase{"BetalockImmortal", MUD_BETALOCK, 102, false, true},
+                                         EnterLockCase{"BothLocksTester", MUD_WIZLOCK | MUD_BETALOCK, 10, true,
                                                   false}),
-                         [](const testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<EnterLockCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EnterTest, LocksWithoutACharacter)
 {
@@ -193,25 +193,25 @@ TEST_F(EnterTest, LocksWithoutACharacter)
 // ---------------------------------------------------------------------------
 // Refusals
 
-struct RefusalCase {
+struct EnterRefusalCase {
     const char* name;
     std::function<void(EnterTest&, CHAR_DATA*, FakeSockets&)> setup;
     const char* answer;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os)
+void PrintTo(const EnterRefusalCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class RefusalTest : public EnterTest, public testing::WithParamInterface<RefusalCase> {
+class RefusalTest : public EnterTest, public testing::WithParamInterface<EnterRefusalCase> {
 public:
     LoginDialogue* other = nullptr;
 };
 
 TEST_P(RefusalTest, IsWrittenAndTheConnectionClosed)
 {
-    const RefusalCase& c = GetParam();
+    const EnterRefusalCase& c = GetParam();
     LoginDialogue dialogue(fake);
     CHAR_DATA* ch = logging_in(dialogue, "Petr", "Петр||а|у|а|ом|е", 10, "Petr", 4100);
     LoginDialogue neighbour(fake); // another connection from the same host, at the name prompt
@@ -227,22 +227,22 @@ TEST_P(RefusalTest, IsWrittenAndTheConnectionClosed)
 
 INSTANTIATE_TEST_SUITE_P(
     Enter, RefusalTest,
-    testing::Values(RefusalCase{"Wizlock", [](EnterTest&, CHAR_DATA*, FakeSockets&) { mud_state = MUD_WIZLOCK; },
+    testing::Values(EnterRefusalCase{"Wizlock", [](EnterTest&, CHAR_DATA*, FakeSockets&) { mud_state = MUD_WIZLOCK; },
                                 "Сейчас в игру могут войти только \x1B[1;30m" "Бессмертные\x1B[0;37m" ".\r\nПожалуйста, попробуйте "
                                 "позже.\r\n"},
-                    RefusalCase{"Betalock", [](EnterTest&, CHAR_DATA*, FakeSockets&) { mud_state = MUD_BETALOCK; },
+                    EnterRefusalCase{"Betalock", [](EnterTest&, CHAR_DATA*, FakeSockets&) { mud_state = MUD_BETALOCK; },
                                 "Сейчас в игру могут войти только \x1B[1;30m" "Бессмертные\x1B[0;37m" " и бета-тестеры.\r\nПожалуйста, "
                                 "попробуйте позже.\r\n"},
-                    RefusalCase{"NoMultiLogin",
+                    EnterRefusalCase{"NoMultiLogin",
                                 [](EnterTest&, CHAR_DATA* ch, FakeSockets&) { ch->comm |= COMM_NOMULTILOGIN; },
                                 "Вам запрещена игра с одного IP.\r\n"},
-                    RefusalCase{"Denied",
+                    EnterRefusalCase{"Denied",
                                 [](EnterTest&, CHAR_DATA* ch, FakeSockets&) {
                                     denied = ch;
                                     has_penalty_answer = answer_penalty;
                                 },
                                 "Вам запрещён доступ.\r\n"}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EnterRefusalCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Reconnecting
@@ -397,7 +397,7 @@ TEST_P(SubnetTest, ARecentVisitFromAnotherNetworkIsQuestioned)
     LoginDialogue dialogue(fake);
     CHAR_DATA* ch = logging_in(dialogue, "Petr", "Петр||а|у|а|ом|е", 10, "Petr", 4100);
     ch->pcdata->login.this_ip = c.last_address;
-    ch->pcdata->login.out_time = NOW - c.seconds_ago;
+    ch->pcdata->login.out_time = ENTER_NOW - c.seconds_ago;
     ch->pcdata->login.last_dns = "old.example";
     dialogue.go_to(&NannyObj::QUIT_REENTER);
     const std::string said = dialogue.take();
@@ -424,7 +424,7 @@ TEST_F(EnterTest, TheSubnetQuestionInEnglish)
     CHAR_DATA* ch = logging_in(dialogue, "Petr", "Петр||а|у|а|ом|е", 10, "Petr", 4100);
     ch->pcdata->config &= ~CONFIG_RUSCMD;
     ch->pcdata->login.this_ip = 0x14010001;
-    ch->pcdata->login.out_time = NOW - 5;
+    ch->pcdata->login.out_time = ENTER_NOW - 5;
     dialogue.go_to(&NannyObj::QUIT_REENTER);
     const std::string said = dialogue.take();
     EXPECT_TRUE(sent_contains(said, "Ответ 'Yes' означает")) << said;
@@ -448,7 +448,7 @@ TEST_F(EnterTest, AnOldCharacterEntersItsSavedRoom)
     EXPECT_EQ(ch, char_list);
     EXPECT_EQ(ch, player_list);
     EXPECT_EQ(10, ch->level);
-    EXPECT_EQ(NOW, ch->pcdata->login.this_time);
+    EXPECT_EQ(ENTER_NOW, ch->pcdata->login.this_time);
 }
 
 TEST_F(EnterTest, ImmortalsSeeTheServerRevision)

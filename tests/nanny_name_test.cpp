@@ -34,11 +34,11 @@ const std::string MENU = "\r\nBbI6EPuTE HOMEP KOgupoBKu (EC(lu COMHEBAETECb, BBE
                          "\r\n7. Mac        8. Windows(ZMud6)   9. Windows(MUSH)   "
                          "\r\n10. UTF8      "
                          "\r\n";
-const std::string CODEPAGE_PROMPT = "Codepage: ";
+const std::string NANNY_CODEPAGE_PROMPT = "Codepage: ";
 const std::string NO_SUCH_CHARACTER = "Нет такого персонажа.\r\n\r\n";
 const std::string BAD_NAME = "Некорректное имя.\r\n\r\n";
 // What a cp1251 client reads: byte 255 ("я") cannot pass as itself.
-std::string plain(const std::string& text)
+std::string in_plain_page(const std::string& text)
 {
     return convert_output_text(codepage_table[1], text);
 }
@@ -82,9 +82,9 @@ TEST_F(NannyNameTest, TheGameGreetsWithTheCodePageMenu)
     LoginDialogue dialogue(fake);
     const std::string sent = dialogue.take();
     // The help entry's first character only protects its leading blanks.
-    EXPECT_NE(std::string::npos, sent.find("Hello, traveller!\r\n" + MENU + CODEPAGE_PROMPT)) << sent;
+    EXPECT_NE(std::string::npos, sent.find("Hello, traveller!\r\n" + MENU + NANNY_CODEPAGE_PROMPT)) << sent;
     EXPECT_EQ(std::string::npos, sent.find(".Hello"));
-    EXPECT_EQ(sent.size() - CODEPAGE_PROMPT.size(), sent.rfind(CODEPAGE_PROMPT));
+    EXPECT_EQ(sent.size() - NANNY_CODEPAGE_PROMPT.size(), sent.rfind(NANNY_CODEPAGE_PROMPT));
     EXPECT_TRUE(dialogue.at(&NannyObj::GET_CODEPAGE));
     EXPECT_EQ(LOGIN_STATUS_LOGIN, dialogue.nanny()->login_status());
 }
@@ -116,7 +116,7 @@ TEST_P(CodepageChoice, ANumberPicksARowAndAnythingElseShowsTheMenu)
     } else {
         EXPECT_EQ(&codepage_table[0], dialogue.connection()->codepage);
         EXPECT_TRUE(dialogue.at(&NannyObj::GET_CODEPAGE));
-        EXPECT_EQ("\r\n" + std::string(c.message) + MENU + CODEPAGE_PROMPT, answer);
+        EXPECT_EQ("\r\n" + std::string(c.message) + MENU + NANNY_CODEPAGE_PROMPT, answer);
     }
 }
 
@@ -148,7 +148,7 @@ TEST_F(NannyNameTest, AQuestionMarkShowsTheTestTextInEveryCodePage)
                                         "написанные без ошибок, то введите сейчас цифру '" +
                                             std::to_string(n) +
                                             "'\r\n__________________________________________________\r\n");
-    expected += CODEPAGE_PROMPT;
+    expected += NANNY_CODEPAGE_PROMPT;
     EXPECT_EQ(expected, dialogue.type("?what"));
     EXPECT_EQ(&codepage_table[0], dialogue.connection()->codepage);
     EXPECT_TRUE(dialogue.at(&NannyObj::GET_CODEPAGE));
@@ -233,7 +233,7 @@ TEST_F(NannyNameTest, ClosedCreationRefusesNewCharactersAndCloses)
         dialogue.use_plain_codepage();
         dialogue.go_to(&NannyObj::GET_NAME);
         dialogue.take();
-        EXPECT_EQ("\r\n" + plain(c.answer), dialogue.type("create")) << c.label;
+        EXPECT_EQ("\r\n" + in_plain_page(c.answer), dialogue.type("create")) << c.label;
         EXPECT_TRUE(dialogue.closed()) << c.label;
     }
 }
@@ -242,7 +242,7 @@ TEST_F(NannyNameTest, ADashGoesBackToTheMenuOnlyOnTheGamePort)
 {
     LoginDialogue game(fake);
     game.type("2");
-    EXPECT_EQ("\r\n" + MENU + CODEPAGE_PROMPT, game.type("-"));
+    EXPECT_EQ("\r\n" + MENU + NANNY_CODEPAGE_PROMPT, game.type("-"));
     EXPECT_TRUE(game.at(&NannyObj::GET_CODEPAGE));
 
     // Through the front end there is no code page dialogue to go back to:
@@ -332,7 +332,7 @@ TEST_F(NannyNameTest, BansKeepOutEveryoneOrOnlyNewCharacters)
         dialogue.go_to(&NannyObj::CHECK);
         const std::string answer = dialogue.take();
         if (c.answer[0]) {
-            EXPECT_TRUE(answer.ends_with(plain(c.answer))) << c.label << ": " << answer;
+            EXPECT_TRUE(answer.ends_with(in_plain_page(c.answer))) << c.label << ": " << answer;
             EXPECT_TRUE(dialogue.closed()) << c.label;
         } else if (c.existing) {
             EXPECT_TRUE(dialogue.at(&NannyObj::GET_OLD_PASSWORD)) << c.label;
@@ -421,7 +421,7 @@ TEST_F(ExistingCharacter, UnknownAndBadNamesAreAskedForAgain)
     dialogue.go_to(&NannyObj::GET_NAME);
     for (const auto& c : cases) {
         const std::string answer = dialogue.type(c.typed);
-        EXPECT_EQ(0u, answer.find("\r\n" + plain(c.message + prompt))) << c.typed << ": " << answer;
+        EXPECT_EQ(0u, answer.find("\r\n" + in_plain_page(c.message + prompt))) << c.typed << ": " << answer;
         EXPECT_TRUE(dialogue.at(&NannyObj::GET_NAME)) << c.typed;
         EXPECT_EQ(nullptr, dialogue.connection()->character) << c.typed;
     }

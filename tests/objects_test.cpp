@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int64_t NOW = 1700000000;
+constexpr int64_t OBJECTS_NOW = 1700000000;
 constexpr unsigned ALT_ID = 424242;      // another character of Ivan's account
 constexpr unsigned STRANGER_ID = 515151; // somebody else's
 
@@ -37,7 +37,7 @@ protected:
     ObjectsTest() : saved_state_(mud_state), saved_time_(current_time)
     {
         mud_state &= ~MUD_OUTPUTLOCK;
-        current_time = NOW;
+        current_time = OBJECTS_NOW;
         LoginMulti alt;
         alt.id = int(ALT_ID);
         w.ivan->pcdata->login.multis.push_back(alt);
@@ -485,13 +485,13 @@ TEST_F(ObjectsTest, BindingToTheFirstPlayer)
     };
     const unsigned ivan = w.ivan->id;
     const Case cases[] = {
-        {"a new weapon", ITEM_WEAPON, 0, 0, 0, ivan, NOW},
+        {"a new weapon", ITEM_WEAPON, 0, 0, 0, ivan, OBJECTS_NOW},
         {"an earlier first owner time stays", ITEM_ARMOR, 0, 1000, 0, ivan, 1000},
         {"already somebody's", ITEM_WEAPON, 0, 1000, STRANGER_ID, STRANGER_ID, 1000},
         {"never to be bound", ITEM_WEAPON, 0, 1, 0, 0, 1},
-        {"a heap", ITEM_WEAPON, ITEM_HEAP, 0, 0, 0, NOW},
-        {"an automatic object", ITEM_WEAPON, ITEM_AUTO, 0, 0, 0, NOW},
-        {"trash", ITEM_TRASH, 0, 0, 0, 0, NOW},
+        {"a heap", ITEM_WEAPON, ITEM_HEAP, 0, 0, 0, OBJECTS_NOW},
+        {"an automatic object", ITEM_WEAPON, ITEM_AUTO, 0, 0, 0, OBJECTS_NOW},
+        {"trash", ITEM_TRASH, 0, 0, 0, 0, OBJECTS_NOW},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

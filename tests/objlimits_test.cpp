@@ -27,20 +27,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t NOW = 1700000000;
-constexpr int64_t DAY = 86400;
+constexpr int64_t LIMITS_NOW = 1700000000;
+constexpr int64_t DAY_SECONDS = 86400;
 
 fs::path limits_path()
 {
     return scratch_directory() / "data" / "limits.xml";
 }
 
-// The clock stands at NOW, the table is empty and in play.
+// The clock stands at LIMITS_NOW, the table is empty and in play.
 class LimitsTest : public testing::Test {
 protected:
     LimitsTest() : saved_time_(current_time)
     {
-        current_time = NOW;
+        current_time = LIMITS_NOW;
         fs::remove(limits_path());
         table.load();
         table.set_mode(LIMIT_MODE_PLAY);
@@ -114,21 +114,21 @@ TEST_F(LimitsTest, TheDeadlineStartsWhenTheOwnerLetsGoAndKeepsThroughHands)
     entry = entry_of(sword);
     EXPECT_EQ(entry->owner, "");
     EXPECT_EQ(entry->owner_id, 0u);
-    EXPECT_EQ(entry->deadline, NOW + 2 * DAY);
+    EXPECT_EQ(entry->deadline, LIMITS_NOW + 2 * DAY_SECONDS);
     // Nobody's objects are not kept in the file.
     EXPECT_EQ(read_file(limits_path()).find("Иван"), std::string::npos);
 
-    current_time = NOW + 3600;
+    current_time = LIMITS_NOW + 3600;
     sword->into_inventory(w.maria); // picked up
     entry = entry_of(sword);
     EXPECT_EQ(entry->owner, "Мария");
-    EXPECT_EQ(entry->deadline, NOW + 2 * DAY);
+    EXPECT_EQ(entry->deadline, LIMITS_NOW + 2 * DAY_SECONDS);
 
-    current_time = NOW + 2 * DAY;
+    current_time = LIMITS_NOW + 2 * DAY_SECONDS;
     table.update();
     EXPECT_TRUE(sword->valid);
 
-    current_time = NOW + 2 * DAY + 1;
+    current_time = LIMITS_NOW + 2 * DAY_SECONDS + 1;
     LogCapture log;
     table.update();
     EXPECT_FALSE(sword->valid);
@@ -143,7 +143,7 @@ TEST_F(LimitsTest, AnOfflineOwnersExpiredEntryGoesAndTheFileForgetsIt)
     write_file(limits_path(), "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n"
                               "<limits>\n"
                               "  <limit vnum=\"3014\"><char id=\"77\">Пётр</char><adrenalin>" +
-                                  std::to_string(NOW - 10) +
+                                  std::to_string(LIMITS_NOW - 10) +
                                   "</adrenalin></limit>\n"
                                   "  <limit vnum=\"3099\"><char id=\"78\">Некто</char><adrenalin>0</adrenalin></limit>\n"
                                   "  <limit vnum=\"3013\"><char id=\"79\">Фома</char><adrenalin>0</adrenalin></limit>\n"
@@ -157,7 +157,7 @@ TEST_F(LimitsTest, AnOfflineOwnersExpiredEntryGoesAndTheFileForgetsIt)
     EXPECT_EQ(entry.obj, nullptr);
     EXPECT_EQ(entry.owner, "Пётр");
     EXPECT_EQ(entry.owner_id, 77u);
-    EXPECT_EQ(entry.deadline, NOW - 10);
+    EXPECT_EQ(entry.deadline, LIMITS_NOW - 10);
     EXPECT_EQ(w.sword_proto->count, 1);
     EXPECT_EQ(w.torch_proto->count, 0);
 
@@ -175,9 +175,9 @@ TEST_F(LimitsTest, TheFileKeepsOwnersInWindows1251AndReadsBackTheSame)
     OBJ_DATA* sword = w.give_object(w.sword_proto, w.ivan);
     OBJ_DATA* ring = w.give_object(ring_proto, w.maria);
     w.give_object(ring_proto, w.ivan)->into_room(w.square); // nobody's: not written
-    current_time = 5000000000 - 3 * DAY;                    // a deadline past 32 bits
+    current_time = 5000000000 - 3 * DAY_SECONDS;                    // a deadline past 32 bits
     table.renew(w.ivan, sword);
-    current_time = NOW;
+    current_time = LIMITS_NOW;
     leave_with(sword);
     leave_with(ring);
 
@@ -227,7 +227,7 @@ TEST_F(LimitsTest, APlayerAttackShortensTheDeadlinesOfWhatHeCarries)
             rings.push_back(w.give_object(ring_proto, w.ivan));
         w.ivan->start_adrenaline(w.maria);
         for (OBJ_DATA* ring : rings) {
-            EXPECT_EQ(entry_of(ring)->deadline, NOW + c.days * DAY);
+            EXPECT_EQ(entry_of(ring)->deadline, LIMITS_NOW + c.days * DAY_SECONDS);
             destroy_object(ring);
         }
     }
@@ -377,7 +377,7 @@ TEST_F(LimitsTest, RenewAnswers)
         table.renew(w.ivan, c.obj);
         EXPECT_EQ(output.take(w.ivan), c.answer);
     }
-    EXPECT_EQ(entry_of(sword)->deadline, NOW + 3 * DAY);
+    EXPECT_EQ(entry_of(sword)->deadline, LIMITS_NOW + 3 * DAY_SECONDS);
 }
 
 TEST_F(LimitsTest, ExpiringAllTakesEveryOwnedObjectAtTheNextUpdate)

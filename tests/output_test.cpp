@@ -19,6 +19,7 @@
 #include "skills.h"
 #include "update.h"
 #include "std/string.h"
+#include "support/codepage_rows.h"
 #include "support/fake_sockets.h"
 #include "support/tiny_world.h"
 #include "weather.h"
@@ -39,8 +40,6 @@ std::string zmud(std::string text)
 
 const std::string PAGER_LINE = zmud("\r\n[Нажмите Enter для продолжения]\r\n");
 
-enum Page { KOI8, ZMUD, DOS, TRANSLIT, JMC, ISO, MAC, ZMUD6, MUSH, UTF8 };
-
 // The socket layer that also remembers the size of every send.
 class RecordingSockets : public FakeSockets {
 public:
@@ -53,10 +52,10 @@ public:
 };
 
 // A player: no colour and no options unless a test sets them.
-struct Player {
+struct OutputPlayer {
     PC_DATA pc;
     CHAR_DATA ch;
-    Player()
+    OutputPlayer()
     {
         ch.act = 0;
         ch.pcdata = &pc;
@@ -200,7 +199,7 @@ TEST(ColourConvert, RoomEndsWithTheNoticeOrBeforeAColourThatDoesNotFit)
 
 TEST(ColourConvert, ForACharacterTakesItsSettings)
 {
-    Player plain, coloured;
+    OutputPlayer plain, coloured;
     coloured.ch.act = PLR_COLOUR;
     coloured.pc.config = CONFIG_RUSCMD | CONFIG_CAN_BEEP;
     CHAR_DATA mobile;
@@ -223,7 +222,7 @@ TEST(ColourConvert, ForACharacterTakesItsSettings)
 
 TEST_F(OutputTest, CheckColourCodesAcceptsOnlyTheAllowedLetters)
 {
-    Player p;
+    OutputPlayer p;
     DESCRIPTOR_DATA* d = connect(&p.ch);
     struct Case {
         const char* text;
@@ -243,7 +242,7 @@ TEST_F(OutputTest, CheckColourCodesAcceptsOnlyTheAllowedLetters)
 
 TEST_F(OutputTest, WritingToCharactersFollowsTheReaderAndTheLocks)
 {
-    Player p;
+    OutputPlayer p;
     CHAR_DATA mobile;
     DESCRIPTOR_DATA* d = connect(&p.ch);
     write_to_char("{Ra{x", &p.ch);
@@ -326,7 +325,7 @@ TEST_F(OutputTest, TextThatIsNoFormatArrivesAsTyped)
         for (const Entry& entry : entries) {
             for (const char* text : texts) {
                 SCOPED_TRACE(std::string(codepage_table[page].name) + ", " + entry.name + ": " + text);
-                Player p;
+                OutputPlayer p;
                 DESCRIPTOR_DATA* d = connect(&p.ch, page);
                 entry.send(&p.ch, text);
                 const std::string prefix = std::string(entry.name) == "an AFK reason" ? "Причина: " : "";
@@ -339,7 +338,7 @@ TEST_F(OutputTest, TextThatIsNoFormatArrivesAsTyped)
     help_last = saved_last;
 
     // Formats keep their codes: the sex ending and the doubled dollar.
-    Player p;
+    OutputPlayer p;
     p.ch.sex = SEX_FEMALE;
     DESCRIPTOR_DATA* d = connect(&p.ch, UTF8);
     write_to_char("Ты вошл$a за 5$$.", &p.ch);
@@ -403,7 +402,7 @@ TEST_F(OutputTest, ASingleHugeTextLeavesWhatWasPendingAndTheNotice)
 
 TEST_F(OutputTest, LineFeedStartsTheBufferOnlyWithoutInputAndWithoutTheLinefeedOption)
 {
-    Player p, linefeed;
+    OutputPlayer p, linefeed;
     linefeed.pc.config = CONFIG_LINEFEED;
     struct Case {
         CHAR_DATA* ch;
@@ -511,7 +510,7 @@ TEST_F(OutputTest, ProcessOutputAddsPromptPagerAndEditorLines)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Player p;
+        OutputPlayer p;
         p.pc.config = c.config;
         p.pc.prompt = "P> ";
         DESCRIPTOR_DATA* d = connect(&p.ch);
@@ -687,7 +686,7 @@ TEST_F(OutputTest, CollapserCountsIdenticalLines)
         {{"same\r\n"}, "same\r\n"},
     };
     for (const Case& c : cases) {
-        Player p;
+        OutputPlayer p;
         DESCRIPTOR_DATA* d = connect(&p.ch);
         descriptor_list = d;
         begin_repeat_collapse();
@@ -701,7 +700,7 @@ TEST_F(OutputTest, CollapserCountsIdenticalLines)
     }
 
     // Off (the default) the text goes straight to the buffer.
-    Player p;
+    OutputPlayer p;
     DESCRIPTOR_DATA* d = connect(&p.ch);
     write_to_char("r\r\nr\r\n", &p.ch);
     EXPECT_EQ(pending(d), "r\r\nr\r\n");
@@ -725,7 +724,7 @@ TEST_F(OutputTest, CollapserCountFormats)
         {set_collapse_formats_pieces, 21, "21 штука: "},
     };
     for (const Case& c : cases) {
-        Player p;
+        OutputPlayer p;
         DESCRIPTOR_DATA* d = connect(&p.ch);
         descriptor_list = d;
         begin_repeat_collapse();
@@ -738,7 +737,7 @@ TEST_F(OutputTest, CollapserCountFormats)
         d->character = nullptr;
     }
     // Ending restored the default formats.
-    Player p;
+    OutputPlayer p;
     DESCRIPTOR_DATA* d = connect(&p.ch);
     descriptor_list = d;
     set_collapse_formats_pieces();
@@ -773,7 +772,7 @@ TEST(CollapseString, CountsOnlyWhenShorterThanTheRepetition)
 
 TEST_F(OutputTest, PagerShowsPagesOfThePlayersLength)
 {
-    Player p;
+    OutputPlayer p;
     p.pc.lines = 2;
     DESCRIPTOR_DATA* d = connect(&p.ch);
     write_paged_to_char("l1\r\nl2\r\nl3\r\n{Rl4{x\r\nl5\r\n", &p.ch);
@@ -807,7 +806,7 @@ TEST_F(OutputTest, PageLengthDefaultsTo1000Lines)
     std::string text;
     for (int i = 0; i < 1200; ++i)
         text += "line\r\n";
-    Player zero;
+    OutputPlayer zero;
     zero.pc.lines = 0;
     CHAR_DATA mobile;
     for (CHAR_DATA* ch : {&zero.ch, &mobile}) {
@@ -826,7 +825,7 @@ TEST_F(OutputTest, PageLengthDefaultsTo1000Lines)
 
 TEST_F(OutputTest, PagerCutsAPageAbove18000Characters)
 {
-    Player p;
+    OutputPlayer p;
     DESCRIPTOR_DATA* d = connect(&p.ch);
     std::string text(20000, 'w');
     text += "\r\nnext\r\n";
@@ -862,7 +861,7 @@ TEST_F(OutputTest, PromptCodes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prompt);
-        Player p;
+        OutputPlayer p;
         CHAR_DATA foe;
         p.ch.hit = 25, p.ch.max_hit = 30;
         p.ch.mana = 90, p.ch.max_mana = 100;
@@ -881,7 +880,7 @@ TEST_F(OutputTest, PromptCodes)
 
 TEST_F(OutputTest, PromptFormsAndTheirSurroundings)
 {
-    Player p;
+    OutputPlayer p;
     DESCRIPTOR_DATA* d = connect(&p.ch);
     p.pc.prompt = "N%h ";
     p.pc.battle_prompt = "B%h ";
@@ -920,7 +919,7 @@ TEST_F(OutputTest, PromptFormsAndTheirSurroundings)
 
 TEST_F(OutputTest, APromptExpandingBeyondItsBufferStopsThere)
 {
-    Player p;
+    OutputPlayer p;
     p.pc.config = CONFIG_LINEFEED;
     p.ch.max_hit = 1000000;
     std::string form;

@@ -14,7 +14,7 @@ namespace {
 
 // "Secret77" as the accounts stored it before hashing moved beside the loop.
 const char STORED_BEFORE[] = "$y$j9T$k2XAnEHBqQ1Ct2aMXFKNa/$LrZaqEQkshwriWrSIIW/E6CSjuMZCl6YGSvc7Q6dbV1";
-const char PASSWORD[] = "Secret77";
+const char HASHED_PASSWORD[] = "Secret77";
 
 // Keeps the answers as a login state would take them, and whether any trace
 // of the secret was left in the request handed back.
@@ -65,12 +65,12 @@ TEST(PasswordHashing, ChecksBesideTheLoopAnswerAsTheSynchronousForms)
         bool lower_first;
         bool matches;
     } cases[] = {
-        {"the password stored before", PASSWORD, STORED_BEFORE, false, true},
+        {"the password stored before", HASHED_PASSWORD, STORED_BEFORE, false, true},
         {"another letter case", "secret77", STORED_BEFORE, false, false},
         {"one letter more", "Secret777", STORED_BEFORE, false, false},
         {"an empty text", "", STORED_BEFORE, false, false},
-        {"nothing stored", PASSWORD, "", false, false},
-        {"stored text that is no hash", PASSWORD, "plain text", false, false},
+        {"nothing stored", HASHED_PASSWORD, "", false, false},
+        {"stored text that is no hash", HASHED_PASSWORD, "plain text", false, false},
         {"longer than a hashable text", too_long, STORED_BEFORE, false, false},
         {"an answer lower-cased first", "МУРЗИК", lowered_answer.c_str(), true, true},
         {"an answer taken as typed", "МУРЗИК", lowered_answer.c_str(), false, false},
@@ -107,9 +107,9 @@ TEST(PasswordHashing, MadeHashesKeepTheStoredFormat)
     const std::string cost(setting, strchr(setting + 3, '$') + 1); // "$y$j9T$"
 
     Answers answers;
-    answers.secrets = {PASSWORD};
+    answers.secrets = {HASHED_PASSWORD};
     auto* request = new HashRequest;
-    request->make(PASSWORD);
+    request->make(HASHED_PASSWORD);
     request->check("Wrong1x", STORED_BEFORE);
     hash_beside_loop(request, &answers);
     take_all_answers();
@@ -118,16 +118,16 @@ TEST(PasswordHashing, MadeHashesKeepTheStoredFormat)
     EXPECT_FALSE(a.secret_left);
     EXPECT_FALSE(a.matched[1]);
 
-    for (const std::string& made : {a.made, std::string(hash_secret(PASSWORD).c_str())}) {
+    for (const std::string& made : {a.made, std::string(hash_secret(HASHED_PASSWORD).c_str())}) {
         EXPECT_EQ(0u, made.rfind(cost, 0)) << made;
         EXPECT_EQ(strlen(STORED_BEFORE), made.size()) << made;
         struct crypt_data data;
         memset(&data, 0, sizeof data);
-        EXPECT_STREQ(made.c_str(), crypt_rn(PASSWORD, made.c_str(), &data, sizeof data));
-        EXPECT_TRUE(secret_matches(PASSWORD, String(made.c_str())));
+        EXPECT_STREQ(made.c_str(), crypt_rn(HASHED_PASSWORD, made.c_str(), &data, sizeof data));
+        EXPECT_TRUE(secret_matches(HASHED_PASSWORD, String(made.c_str())));
         EXPECT_FALSE(secret_matches("Secret78", String(made.c_str())));
     }
-    EXPECT_NE(answers.got[0].made, std::string(hash_secret(PASSWORD).c_str())) << "every hash has its own salt";
+    EXPECT_NE(answers.got[0].made, std::string(hash_secret(HASHED_PASSWORD).c_str())) << "every hash has its own salt";
 }
 
 // More requests than the workers take at once wait in line and are all
@@ -141,7 +141,7 @@ TEST(PasswordHashing, AFullQueueMakesRequestsWaitAndLeaversGetNoAnswer)
     } gone;
 
     auto* running = new HashRequest;
-    running->make(PASSWORD);
+    running->make(HASHED_PASSWORD);
     hash_beside_loop(running, &gone);
 
     const int total = int(2 * HASH_QUEUE_SIZE + 1);
@@ -174,13 +174,13 @@ TEST(PasswordHashing, AFullQueueMakesRequestsWaitAndLeaversGetNoAnswer)
 TEST(PasswordHashing, KnownAnswersAndTheFirstMatch)
 {
     HashRequest nothing_stored;
-    nothing_stored.check(PASSWORD, "");
+    nothing_stored.check(HASHED_PASSWORD, "");
     nothing_stored.check(nullptr, STORED_BEFORE);
     EXPECT_FALSE(nothing_stored.needs_hashing());
 
     HashRequest first_match;
-    first_match.check(PASSWORD, STORED_BEFORE);
-    first_match.check(PASSWORD, STORED_BEFORE);
+    first_match.check(HASHED_PASSWORD, STORED_BEFORE);
+    first_match.check(HASHED_PASSWORD, STORED_BEFORE);
     first_match.stop_at_match = true;
     ASSERT_TRUE(first_match.needs_hashing());
     first_match.run();

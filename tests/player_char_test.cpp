@@ -21,7 +21,7 @@
 
 namespace {
 
-int skill(const char* name)
+int skill_sn(const char* name)
 {
     for (int sn = 1; sn < MAX_SKILL; ++sn)
         if (skill_table[sn].name && std::string(skill_table[sn].name) == name)
@@ -57,7 +57,7 @@ int read_section(CHAR_DATA* ch, std::string text, int mode = 1)
     return result;
 }
 
-bool has_line(const std::string& text, const std::string& line)
+bool has_text_line(const std::string& text, const std::string& line)
 {
     return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
 }
@@ -111,13 +111,13 @@ TEST_F(PlayerCharTest, FullCharacterReadsBackAndSavesIdentically)
     replace_string(pc->alias_sub[0], "kill $1");
     replace_string(pc->alias[1], "ee");
     replace_string(pc->alias_sub[1], "eat bread");
-    pc->learned[skill("bash")] = 75;
-    pc->ancient_knowledge[skill("bash")] = 2;
-    pc->learned[skill("fireball")] = 40;
+    pc->learned[skill_sn("bash")] = 75;
+    pc->ancient_knowledge[skill_sn("bash")] = 2;
+    pc->learned[skill_sn("fireball")] = 40;
     pc->quest_block = true;
     pc->quest_epoch = 4000000000LL;
     pc->quest_lines.push_back("1 2 3");
-    ivan->affected.push(make_affect(skill("bless"), AFFECT_FROM_SPELL, 480, 10, APPLY_HITROLL, 2));
+    ivan->affected.push(make_affect(skill_sn("bless"), AFFECT_FROM_SPELL, 480, 10, APPLY_HITROLL, 2));
     ivan->trust = 0;
     ivan->practice = 5;
     ivan->train = 2;
@@ -151,8 +151,8 @@ TEST_F(PlayerCharTest, FullCharacterReadsBackAndSavesIdentically)
     EXPECT_EQ(uint64_t(1) << 63, back->betanet);
     EXPECT_EQ(world.clan, back->clan);
     EXPECT_EQ(world.square, loaded->saved_room);
-    EXPECT_EQ(75, back->learned[skill("bash")]);
-    EXPECT_EQ(2, back->ancient_knowledge[skill("bash")]);
+    EXPECT_EQ(75, back->learned[skill_sn("bash")]);
+    EXPECT_EQ(2, back->ancient_knowledge[skill_sn("bash")]);
     EXPECT_EQ(5000000001LL, back->timestamps[3]);
     EXPECT_EQ(5000000000LL, back->last_dream);
     ASSERT_EQ(2u, back->more_classes.size());
@@ -205,7 +205,7 @@ TEST_F(PlayerCharTest, LineFormsAndConditions)
           std::string("Gold 0"), std::string("Room 3002"), "Act  " + std::string(act_letters),
           std::string("Comm G"), std::string("Config Aал"), std::string("Notes2"), std::string("0 ~"),
           std::string("PenaltyPoints 0"), std::string("End")})
-        EXPECT_TRUE(has_line(text, line)) << line;
+        EXPECT_TRUE(has_text_line(text, line)) << line;
     EXPECT_EQ(std::string::npos, text.find("\nAlias")) << "no aliases, no Alias lines";
     EXPECT_EQ(std::string::npos, text.find("\nTru ")) << "trust 0 is left out";
     EXPECT_EQ(0u, text.rfind("#PLAYER\n", 0));
@@ -215,7 +215,7 @@ TEST_F(PlayerCharTest, LineFormsAndConditions)
 // Skills are written in table order, each skill's Sk line before its BSk line.
 TEST_F(PlayerCharTest, SkillLinesInterleaveInTableOrder)
 {
-    const int a = skill("bash"), b = skill("fireball");
+    const int a = skill_sn("bash"), b = skill_sn("fireball");
     ivan->pcdata->learned[a] = 60;
     ivan->pcdata->ancient_knowledge[a] = 1;
     ivan->pcdata->ancient_knowledge[b] = 3;
@@ -229,8 +229,8 @@ TEST_F(PlayerCharTest, SkillLinesInterleaveInTableOrder)
     ASSERT_NE(std::string::npos, p1);
     EXPECT_LT(p1, p2);
     EXPECT_LT(p2, p3);
-    EXPECT_TRUE(has_line(text, "Sk 60 'bash'"));
-    EXPECT_TRUE(has_line(text, "BSk 3 'fireball'"));
+    EXPECT_TRUE(has_text_line(text, "Sk 60 'bash'"));
+    EXPECT_TRUE(has_text_line(text, "BSk 3 'fireball'"));
 }
 
 // Where the character is written to come back: its room, the remembered
@@ -270,7 +270,7 @@ TEST_F(PlayerCharTest, RoomRule)
         ch->kept_room = c.kept;
         ch->saved_room = c.login_room;
         const std::string text = section_of(ch);
-        EXPECT_TRUE(has_line(text, c.line)) << c.line << "\n" << text;
+        EXPECT_TRUE(has_text_line(text, c.line)) << c.line << "\n" << text;
     }
     ch->in_room = ch->kept_room = nullptr;
     waiting_area = saved_waiting;
@@ -395,14 +395,14 @@ const OldKeyCase old_key_cases[] = {
     {"RoomUidDiffers", "Room 3002\nRoomUID 999", [](CHAR_DATA* ch) { EXPECT_EQ(nullptr, ch->saved_room); }},
     {"OldSkillNames", "Vers 17\nSk 55 'whirpool'\nSk 66 'flight hit'",
      [](CHAR_DATA* ch) {
-         EXPECT_EQ(55, ch->pcdata->learned[skill("whirlpool")]);
-         EXPECT_EQ(66, ch->pcdata->learned[skill("thunder strike")]);
+         EXPECT_EQ(55, ch->pcdata->learned[skill_sn("whirlpool")]);
+         EXPECT_EQ(66, ch->pcdata->learned[skill_sn("thunder strike")]);
      }},
     {"OldSkillNamesOfNewerFiles", "Vers 30\nSk 55 'whirpool'",
-     [](CHAR_DATA* ch) { EXPECT_EQ(0, ch->pcdata->learned[skill("whirlpool")]); }},
+     [](CHAR_DATA* ch) { EXPECT_EQ(0, ch->pcdata->learned[skill_sn("whirlpool")]); }},
     {"SomersetIntoTarget", "Vers 38\nSk 40 'somerset'",
      [](CHAR_DATA* ch) {
-         EXPECT_EQ(40, ch->pcdata->learned[skill("target")]);
+         EXPECT_EQ(40, ch->pcdata->learned[skill_sn("target")]);
          EXPECT_EQ(2, ch->train);
      }},
     {"OldBoardMarks", "Vers 17\nNotes2\n1 ~\n2 ~\n3 ~\n4 ~\n5 ~\n6 ~\nLevl 7",
@@ -414,15 +414,15 @@ const OldKeyCase old_key_cases[] = {
     {"EndFixUps", "PKGroup 1\nSk 50 'alchemy'\nSk 50 'astrology'\nSk 50 'bash'",
      [](CHAR_DATA* ch) {
          EXPECT_EQ(0, ch->pcdata->pk_group);
-         EXPECT_EQ(0, ch->pcdata->learned[skill("alchemy")]);
-         EXPECT_EQ(0, ch->pcdata->learned[skill("astrology")]);
-         EXPECT_EQ(50, ch->pcdata->learned[skill("bash")]);
+         EXPECT_EQ(0, ch->pcdata->learned[skill_sn("alchemy")]);
+         EXPECT_EQ(0, ch->pcdata->learned[skill_sn("astrology")]);
+         EXPECT_EQ(50, ch->pcdata->learned[skill_sn("bash")]);
      }},
     {"CharmAffectsGoWithTheBit",
      "AfBy S\nAffect 2 100 10 0 0 0 'charm person'\nAffect 2 100 10 1 2 0 'bless'",
      [](CHAR_DATA* ch) {
          ASSERT_EQ(1u, ch->affected.size());
-         EXPECT_EQ(skill("bless"), ch->affected[0].type);
+         EXPECT_EQ(skill_sn("bless"), ch->affected[0].type);
      }},
 };
 

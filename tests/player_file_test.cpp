@@ -43,12 +43,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool has_bug(const std::string& log, const std::string& message)
-{
-    return log.find("[ BUG ] MSG: " + message + "\n") != std::string::npos;
-}
-
-int sn(const char* english)
+int sn_of(const char* english)
 {
     for (int i = 1; i < MAX_SKILL && skill_table[i].name; ++i)
         if (!strcmp(skill_table[i].name, english))
@@ -281,10 +276,10 @@ TEST_F(PlayerFileTest, VersionStepsOfTheSkills)
         CHAR_DATA* ch = fresh("Ivan");
         ch->act |= c.act;
         for (const auto& [name, value] : c.learned_before)
-            ch->pcdata->learned[sn(name)] = value;
+            ch->pcdata->learned[sn_of(name)] = value;
         EXPECT_EQ(upgrade_player_version(ch, c.version), 3) << c.label;
         for (const auto& [name, value] : c.learned_after)
-            EXPECT_EQ(ch->pcdata->learned[sn(name)], value) << c.label << ": " << name;
+            EXPECT_EQ(ch->pcdata->learned[sn_of(name)], value) << c.label << ": " << name;
         EXPECT_EQ(ch->train, c.trains) << c.label;
         EXPECT_EQ(ch->pcdata->quest_points, c.quest_points) << c.label;
     }
@@ -712,9 +707,9 @@ TEST_F(PlayerFileTest, RaceTraitsComeBackAndLapsedGrantsEnd)
     w.human->size = 3;
     ch->parts = 0;
     ch->size = 1;
-    ch->pcdata->learned[sn("bless")] = 50;
-    w.human->pc_race->skills.op_sn(true, sn("hide"), true);
-    ch->pcdata->learned[sn("hide")] = 0;
+    ch->pcdata->learned[sn_of("bless")] = 50;
+    w.human->pc_race->skills.op_sn(true, sn_of("hide"), true);
+    ch->pcdata->learned[sn_of("hide")] = 0;
 
     struct Grant {
         const char* skill;
@@ -729,22 +724,22 @@ TEST_F(PlayerFileTest, RaceTraitsComeBackAndLapsedGrantsEnd)
         {"armor", AFFECT_FROM_SPELL, true, AFFECT_FROM_SPELL},        // ordinary: untouched
     };
     for (const Grant& g : grants)
-        char_add_affect(ch, JOIN_STRONGER, sn(g.skill), g.origin, -1, 10, {{APPLY_HITROLL, 1}});
+        char_add_affect(ch, JOIN_STRONGER, sn_of(g.skill), g.origin, -1, 10, {{APPLY_HITROLL, 1}});
 
     reset_char_race_traits(ch, false);
     EXPECT_EQ(ch->parts, PARTS_HUMANOID | PART_TAIL);
     EXPECT_EQ(ch->imm_flags, IMM_POISON);
     EXPECT_EQ(ch->size, 3);
     EXPECT_EQ(ch->attack_type, 17) << "a race without an attack gives the default";
-    EXPECT_EQ(ch->pcdata->learned[sn("hide")], 1) << "a race skill is learned at 1";
+    EXPECT_EQ(ch->pcdata->learned[sn_of("hide")], 1) << "a race skill is learned at 1";
     for (const Grant& g : grants) {
-        const int at = ch->affected.find(sn(g.skill));
+        const int at = ch->affected.find(sn_of(g.skill));
         EXPECT_EQ(at >= 0, g.stays) << g.skill;
         if (at >= 0 && g.stays) {
             EXPECT_EQ(ch->affected[unsigned(at)].origin, g.origin_after) << g.skill;
         }
     }
-    const int bless = ch->affected.find(sn("bless"));
+    const int bless = ch->affected.find(sn_of("bless"));
     ASSERT_GE(bless, 0);
     EXPECT_EQ(ch->affected[unsigned(bless)].duration, ch->level * 48);
 }

@@ -27,7 +27,7 @@
 
 namespace {
 
-int sn(const char* name)
+int obj_sn(const char* name)
 {
     return skill_index(nullptr, name, false);
 }
@@ -55,7 +55,7 @@ public:
         lost_room = world.add_room(world.city, 3, "Лимб");
         world.torch_proto->wear_flags = ITEM_TAKE | ITEM_HOLD;
         world.bag_proto->wear_flags = ITEM_TAKE;
-        potion_proto = proto(3020, ITEM_POTION, "зелье potion", {20, sn("armor"), 0, 0, 0});
+        potion_proto = proto(3020, ITEM_POTION, "зелье potion", {20, obj_sn("armor"), 0, 0, 0});
         wand_proto = proto(3021, ITEM_WAND, "палочка wand", {10, 5, 5, 0, 0});
         armour_proto = proto(3022, ITEM_ARMOR, "шлем helmet", {1, 2, 3, 4, 0});
         armour_proto->limit = 5;
@@ -140,7 +140,7 @@ TEST_F(ObjectRecordTest, AnObjectLikeItsPrototypeWritesItsShortForm)
     EXPECT_EQ(written(nullptr, torch), "#O\nVnum 3013\nEnd\n\n");
 
     torch->sequence = 1;
-    torch->affected.push(make_affect(sn("bless"), AFFECT_FROM_SPELL, 40, 10, APPLY_HITROLL, 2));
+    torch->affected.push(make_affect(obj_sn("bless"), AFFECT_FROM_SPELL, 40, 10, APPLY_HITROLL, 2));
     EXPECT_EQ(written(nullptr, torch), "#O\nVnum 3013\n"
                                        "Affect          2  40  10   18   2 0 'bless'\n"
                                        "End\n\n");
@@ -233,8 +233,8 @@ TEST_F(ObjectRecordTest, ValuesAndSpellsAreChosenByItemType)
         int64_t extra;
         std::string lines;
     };
-    const int armor = sn("armor");
-    const int bless = sn("bless");
+    const int armor = obj_sn("armor");
+    const int bless = obj_sn("bless");
     const std::string armor_name = "'armor'";
     const Case cases[] = {
         {"PotionNamesItsSpells", potion_proto, {20, armor, bless, 0, 0}, 0,
@@ -331,7 +331,7 @@ TEST_F(ObjectRecordTest, CarriedObjectsComeBackInTheirPlacesAndSaveTheSame)
     make(potion_proto)->into_container(inner);
     inner->into_container(bag);
     OBJ_DATA* wand = make(wand_proto);
-    wand->value[3] = sn("armor");
+    wand->value[3] = obj_sn("armor");
     wand->into_container(bag);
     OBJ_DATA* renamed = world.give_object(world.torch_proto, ivan);
     replace_string(renamed->short_descr, "особый факел");
@@ -343,7 +343,7 @@ TEST_F(ObjectRecordTest, CarriedObjectsComeBackInTheirPlacesAndSaveTheSame)
     second_ed->description = "Вторая.\r\n";
     first_ed->next = second_ed;
     renamed->extra_descr = first_ed;
-    renamed->affected.push(make_affect(sn("bless"), AFFECT_FROM_SPELL, 40, 10, APPLY_HITROLL, 2));
+    renamed->affected.push(make_affect(obj_sn("bless"), AFFECT_FROM_SPELL, 40, 10, APPLY_HITROLL, 2));
     renamed->recalc();
     const uint64_t number = ObjectSequencerService::next(world.torch_proto);
     renamed->sequence = number;
@@ -380,7 +380,7 @@ TEST_F(ObjectRecordTest, CarriedObjectsComeBackInTheirPlacesAndSaveTheSame)
     std::vector<OBJ_DATA*> in_bag = list_of(carried[3]->contains);
     ASSERT_EQ(in_bag.size(), 2u);
     EXPECT_EQ(in_bag[0]->prototype, wand_proto);
-    EXPECT_EQ(in_bag[0]->value[3], sn("armor"));
+    EXPECT_EQ(in_bag[0]->value[3], obj_sn("armor"));
     EXPECT_EQ(in_bag[1]->prototype, world.bag_proto);
     ASSERT_NE(in_bag[1]->contains, nullptr);
     EXPECT_EQ(in_bag[1]->contains->prototype, potion_proto);
@@ -628,7 +628,7 @@ TEST_F(ObjectRecordTest, OlderFilesAreBroughtUpToDate)
         std::string record;
         std::function<void(OBJ_DATA*)> check;
     };
-    const int enchant_weapon = sn("enchant weapon");
+    const int enchant_weapon = obj_sn("enchant weapon");
     ASSERT_GT(enchant_weapon, 0);
     const std::string enchant =
         "Affect          2  -1  10    0   0 0 'enchant weapon'\n"
@@ -667,7 +667,7 @@ TEST_F(ObjectRecordTest, OlderFilesAreBroughtUpToDate)
          "Vnum 3023\nVal 3 0 0 1 16\nAffect          2  -1  10 2005   0 E 'make vorpal'\n",
          [](OBJ_DATA* o) {
              EXPECT_EQ(o->value[4] & WEAPON_VORPAL, 0);
-             EXPECT_EQ(o->affected.find(sn("make vorpal")), -1);
+             EXPECT_EQ(o->affected.find(obj_sn("make vorpal")), -1);
          }},
         {"VorpalEdgeOfACurrentFile", 54,
          "Vnum 3023\nVal 3 0 0 1 16\nAffect          2  -1  10 2005   0 E 'make vorpal'\n",
@@ -698,8 +698,8 @@ TEST_F(ObjectRecordTest, OlderFilesAreBroughtUpToDate)
 
 TEST_F(ObjectRecordTest, EnchantedCostFollowsTheEnchantment)
 {
-    const int enchant_weapon = sn("enchant weapon");
-    const int enchant_armor = sn("enchant armor");
+    const int enchant_weapon = obj_sn("enchant weapon");
+    const int enchant_armor = obj_sn("enchant armor");
     struct Case {
         const char* name;
         OBJ_INDEX_DATA* proto;
@@ -794,20 +794,20 @@ TEST_F(CompensationTest, OnlyListedObjectsCarriedByPlayersArePaid)
     EXPECT_EQ(world.ivan->pcdata->quest_points, 1500);
 }
 
-std::vector<std::pair<CHAR_DATA*, const void*>> notices;
+std::vector<std::pair<CHAR_DATA*, const void*>> obj_notices;
 
-void watch_notice(const char* format, CHAR_DATA* ch, const void* arg, int64_t channels, int64_t, int min_level)
+void watch_obj_notice(const char* format, CHAR_DATA* ch, const void* arg, int64_t channels, int64_t, int min_level)
 {
     EXPECT_STREQ(format, "{RУ {C$N{R обнаружился ксерокс {W$o4{R!");
     EXPECT_EQ(channels, 4096);
     EXPECT_EQ(min_level, 106);
-    notices.emplace_back(ch, arg);
+    obj_notices.emplace_back(ch, arg);
 }
 
 TEST_F(ObjectRecordTest, CopiesOfCarriedObjectsAreReported)
 {
-    notices.clear();
-    wiznet_broadcast_answer = watch_notice;
+    obj_notices.clear();
+    wiznet_broadcast_answer = watch_obj_notice;
     OBJ_DATA* held = world.give_object(world.torch_proto, world.ivan);
     held->sequence = 500;
     OBJ_DATA* plain = world.give_object(world.torch_proto, world.ivan);
@@ -820,9 +820,9 @@ TEST_F(ObjectRecordTest, CopiesOfCarriedObjectsAreReported)
     check_object_copies(world.ivan->carrying, world.ivan);
     wiznet_broadcast_answer = nullptr;
 
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].first, world.ivan);
-    EXPECT_EQ(notices[0].second, copy);
+    ASSERT_EQ(obj_notices.size(), 1u);
+    EXPECT_EQ(obj_notices[0].first, world.ivan);
+    EXPECT_EQ(obj_notices[0].second, copy);
 }
 
 } // namespace

@@ -31,7 +31,7 @@ protected:
     OutputCapture cap;
 };
 
-struct MessageCase {
+struct PositionMessageCase {
     const char* name;
     int position;   // Ivan's before the message
     int64_t form;   // Ivan's form flags
@@ -40,10 +40,10 @@ struct MessageCase {
     const char* to_maria;
 };
 
-void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PositionMessageCase& c, std::ostream* os) { *os << c.name; }
 
 // The verbs of sitting: at 0x8, on 0x10.
-const MessageCase message_cases[] = {
+const PositionMessageCase message_cases[] = {
     {"plain", POS_RESTING, 0, -1, "Ты садишься.\r\n", "Иван садится.\r\n"},
     {"waking", POS_SLEEPING, 0, -1, "Ты просыпаешься и садишься.\r\n", "Иван просыпается и садится.\r\n"},
     {"coming_round", POS_STUNNED, 0, -1, "Ты приходишь в себя и садишься.\r\n",
@@ -60,11 +60,11 @@ const MessageCase message_cases[] = {
      "Иван просыпается и садится на стул.\r\n"},
 };
 
-class PositionMessageTest : public PositionTest, public ::testing::WithParamInterface<MessageCase> {};
+class PositionMessageTest : public PositionTest, public ::testing::WithParamInterface<PositionMessageCase> {};
 
 TEST_P(PositionMessageTest, PrefixAndPreposition)
 {
-    const MessageCase& c = GetParam();
+    const PositionMessageCase& c = GetParam();
     w.ivan->position = c.position;
     w.ivan->form_flags = c.form;
     OBJ_DATA* chair = nullptr;
@@ -78,7 +78,7 @@ TEST_P(PositionMessageTest, PrefixAndPreposition)
 }
 
 INSTANTIATE_TEST_SUITE_P(Position, PositionMessageTest, ::testing::ValuesIn(message_cases),
-                         [](const ::testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PositionMessageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PositionTest, ASleepingRoomDoesNotHearIt)
 {

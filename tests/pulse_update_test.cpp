@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int64_t ACT_SENTINEL = 0x2;
+constexpr int64_t PULSE_ACT_SENTINEL = 0x2;
 constexpr int64_t ACT_STAY_AREA = 0x40;
 constexpr int64_t ACT_WIMPY = 0x80;
 constexpr int64_t ACT_NOPURGE = 0x200000;
@@ -35,11 +35,11 @@ constexpr int DIR_NORTH = 0;
 constexpr int DIR_EAST = 1;
 constexpr int DIR_WEST = 3;
 
-struct Attack {
+struct PulseAttack {
     CHAR_DATA* attacker;
     CHAR_DATA* victim;
 };
-std::vector<Attack>* attacks = nullptr;
+std::vector<PulseAttack>* pulse_attacks = nullptr;
 
 bool in_char_list(CHAR_DATA* ch)
 {
@@ -59,15 +59,15 @@ protected:
         random_set_override(0);
         random_seed(12345, 67890);
         sneak_timer() = 5;
-        attacks = &attacks_;
-        attack_char_answer = [](CHAR_DATA* attacker, CHAR_DATA* victim) { attacks->push_back({attacker, victim}); };
+        pulse_attacks = &attacks_;
+        attack_char_answer = [](CHAR_DATA* attacker, CHAR_DATA* victim) { pulse_attacks->push_back({attacker, victim}); };
     }
     ~PulseUpdateTest() override
     {
         attack_char_answer = nullptr;
         mobile_special_flags_answer = nullptr;
         raise_room_event_answer = nullptr;
-        attacks = nullptr;
+        pulse_attacks = nullptr;
         current_time = saved_time_;
         random_set_override(saved_override_);
         reboot_countdown = saved_countdown_;
@@ -78,7 +78,7 @@ protected:
     CHAR_DATA* aggressive_mobile(ROOM_INDEX_DATA* room, int level)
     {
         CHAR_DATA* mob = w.add_mobile(w.shopkeeper_proto, room);
-        mob->act = ACT_IS_NPC | ACT_AGGRESSIVE | ACT_SENTINEL;
+        mob->act = ACT_IS_NPC | ACT_AGGRESSIVE | PULSE_ACT_SENTINEL;
         mob->level = level;
         return mob;
     }
@@ -97,7 +97,7 @@ protected:
     int saved_countdown_;
     int saved_sneak_;
     TinyWorld w;
-    std::vector<Attack> attacks_;
+    std::vector<PulseAttack> attacks_;
 };
 
 // ---------------------------------------------------------------------------
@@ -163,7 +163,7 @@ TEST_P(AggressionTest, AttacksOnlyWhomTheRulesAllow)
     c.setup(mob, victim);
 
     EXPECT_EQ(attacked_within(64), c.attacked);
-    for (const Attack& a : attacks_) {
+    for (const PulseAttack& a : attacks_) {
         EXPECT_EQ(a.attacker, mob);
         EXPECT_EQ(a.victim, victim);
     }
@@ -217,7 +217,7 @@ const HomeCase home_cases[] = {
     {"SentinelAwayFromHome",
      [](TinyWorld& w, CHAR_DATA* m) {
          m->home_vnum = w.thicket->vnum;
-         m->act |= ACT_SENTINEL;
+         m->act |= PULSE_ACT_SENTINEL;
      },
      false},
     {"RoomBarredToMobiles",
@@ -604,7 +604,7 @@ TEST_F(PulseUpdateTest, ShopkeepersEarnBackTheirWealthWhilePlayersAreNear)
     CHAR_DATA* rich = w.add_mobile(w.shopkeeper_proto, w.square);
     CHAR_DATA* alone = w.add_mobile(w.shopkeeper_proto, w.thicket); // nobody in the forest
     for (CHAR_DATA* mob : {near, rich, alone}) {
-        mob->act = ACT_IS_NPC | ACT_SENTINEL;
+        mob->act = ACT_IS_NPC | PULSE_ACT_SENTINEL;
         mob->gold = 0;
         mob->silver = 0;
     }

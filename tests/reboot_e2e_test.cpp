@@ -18,11 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int TIMEOUT_MS = 20000;
-
-const NewCharacter BORIS{"Boris", "Борис", "Secr3t", ""};
-// North of the altar, where new characters appear.
-const char* const SQUARE_NAME = "Храмовая площадь";
+constexpr int REBOOT_TIMEOUT_MS = 20000;
 
 // The lines of a text that start with the key and a blank.
 std::vector<std::string> lines_with_key(const std::string& text, const std::string& key)
@@ -45,12 +41,12 @@ protected:
     void start()
     {
         server_.start({std::to_string(port_)});
-        ASSERT_TRUE(server_.wait_until_listening(port_, TIMEOUT_MS)) << server_.console();
+        ASSERT_TRUE(server_.wait_until_listening(port_, REBOOT_TIMEOUT_MS)) << server_.console();
     }
     void stop()
     {
         server_.signal(SIGTERM);
-        ASSERT_EQ(server_.wait_for_exit(TIMEOUT_MS), 0) << server_.console();
+        ASSERT_EQ(server_.wait_for_exit(REBOOT_TIMEOUT_MS), 0) << server_.console();
     }
     // Logs Boris in (or makes him) and quits; a command given is sent
     // first, and its answer must show the square.
@@ -155,7 +151,7 @@ TEST_F(KeptAcrossReboot, NothingIsLostAcrossAReboot)
     std::string before_check;
     for (int run = 0; run < 2; run++) {
         server_.start({"-checkcontainers", std::to_string(port_)});
-        ASSERT_EQ(server_.wait_for_exit(TIMEOUT_MS), 0) << server_.console();
+        ASSERT_EQ(server_.wait_for_exit(REBOOT_TIMEOUT_MS), 0) << server_.console();
         if (run == 0)
             before_check = read_file(server_.directory() / "containers" / "7.sav");
     }

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int64_t NOW = 1700000000;
+constexpr int64_t REGEN_NOW = 1700000000;
 
 constexpr int64_t AFF_REGENERATION = 0x10000000;
 
@@ -29,7 +29,7 @@ class RegenerationTest : public ::testing::Test {
 protected:
     RegenerationTest() : saved_time_(current_time), saved_override_(random_override())
     {
-        current_time = NOW;
+        current_time = REGEN_NOW;
         random_set_override(100);
         for (int sn : {gsn_fast_healing, gsn_meditation})
             for (int& level : skill_table[sn].levels)
@@ -429,7 +429,7 @@ TEST_F(RegenerationTest, AMobileRestsFiveMinutesAfterItsFight)
         wolf->home_vnum = w.glade->vnum;
         wolf->away_from_home = true;
         wolf->fought_recently = c.marked;
-        wolf->last_fight_time = NOW - c.seconds_ago;
+        wolf->last_fight_time = REGEN_NOW - c.seconds_ago;
         wolf->master = c.has_master ? w.ivan : nullptr;
         wolf->fighting = c.fighting ? w.ivan : nullptr;
         wolf->affected_by |= AFF_POISON;
@@ -494,7 +494,7 @@ TEST_F(RegenerationTest, ObjectTimersCountDownOnceATick)
     }
 }
 
-struct MessageCase {
+struct RegenMessageCase {
     const char* what;
     int item_type;
     bool floating;
@@ -505,7 +505,7 @@ struct MessageCase {
 
 TEST_F(RegenerationTest, DecayMessageFitsTheKind)
 {
-    const MessageCase cases[] = {
+    const RegenMessageCase cases[] = {
         {"potion", ITEM_POTION, false, false, false, "Камень испаряется.\r\n"},
         {"potions", ITEM_POTION, false, false, true, "Стрелы испаряются.\r\n"},
         {"container", ITEM_CONTAINER, false, false, false, "Камень рассыпается в порошок.\r\n"},
@@ -522,7 +522,7 @@ TEST_F(RegenerationTest, DecayMessageFitsTheKind)
     OBJ_INDEX_DATA* stone = w.add_obj_proto(w.city, 3052, ITEM_TRASH, "камень stone", "кам|ень|ня|ню|ень|нем|не");
     stone->gender = SEX_MALE;
     cap.attach(w.ivan);
-    for (const MessageCase& c : cases) {
+    for (const RegenMessageCase& c : cases) {
         SCOPED_TRACE(c.what);
         OBJ_DATA* obj = w.add_object(c.plural ? w.arrows_proto : stone, w.square);
         obj->item_type = c.item_type;

@@ -20,8 +20,7 @@
 
 namespace {
 
-constexpr int TIMEOUT_MS = 10000;
-const std::string CODEPAGE_PROMPT = "Codepage: ";
+const std::string SERVER_CODEPAGE_PROMPT = "Codepage: ";
 
 // "СОЗДАТЬ" as a UTF-8 client types it, "создать" as a DOS (866) one does.
 const std::string CREATE_UTF8 = "\xd0\xa1\xd0\x9e\xd0\x97\xd0\x94\xd0\x90\xd0\xa2\xd0\xac";
@@ -48,8 +47,8 @@ TEST(ServerProcessTest, LinesAreTakenOneByOneInTheirClientsCodePage)
 
     Client utf8(port), dos(port);
     ASSERT_TRUE(utf8.connected() && dos.connected());
-    ASSERT_NE(utf8.read_until(CODEPAGE_PROMPT, TIMEOUT_MS).find(CODEPAGE_PROMPT), std::string::npos);
-    ASSERT_NE(dos.read_until(CODEPAGE_PROMPT, TIMEOUT_MS).find(CODEPAGE_PROMPT), std::string::npos);
+    ASSERT_NE(utf8.read_until(SERVER_CODEPAGE_PROMPT, TIMEOUT_MS).find(SERVER_CODEPAGE_PROMPT), std::string::npos);
+    ASSERT_NE(dos.read_until(SERVER_CODEPAGE_PROMPT, TIMEOUT_MS).find(SERVER_CODEPAGE_PROMPT), std::string::npos);
 
     // Lines of one packet are taken one at a time: each is converted by the
     // code page the line before it chose.
@@ -196,8 +195,8 @@ TEST_P(SimultaneousConnections, AreAllGreetedAndAnswered)
     for (int i = 0; i < count; i++) {
         Client& client = *clients[size_t(i)];
         ASSERT_TRUE(client.connected()) << i;
-        const std::string greeting = client.read_until(CODEPAGE_PROMPT, milliseconds_until(deadline));
-        EXPECT_NE(greeting.find(CODEPAGE_PROMPT), std::string::npos) << "client " << i << " never greeted";
+        const std::string greeting = client.read_until(SERVER_CODEPAGE_PROMPT, milliseconds_until(deadline));
+        EXPECT_NE(greeting.find(SERVER_CODEPAGE_PROMPT), std::string::npos) << "client " << i << " never greeted";
     }
 
     for (auto& client : clients)
@@ -224,7 +223,7 @@ TEST(ServerProcessTest, NegotiationIsNotPartOfTheFirstAnswer)
     Client client(port);
     ASSERT_TRUE(client.connected());
     client.send("\xFF\xFB\x1F\xFF\xFB\x18" + std::string("\xFF\xFA\x1F\x00\x50\x00\x18\xFF\xF0", 9));
-    ASSERT_NE(client.read_until(CODEPAGE_PROMPT, TIMEOUT_MS).find(CODEPAGE_PROMPT), std::string::npos);
+    ASSERT_NE(client.read_until(SERVER_CODEPAGE_PROMPT, TIMEOUT_MS).find(SERVER_CODEPAGE_PROMPT), std::string::npos);
     client.send("\xFF\xFD\x01" "3\xFF\xF1\r\n");
     const std::string name_prompt = as_read(ROW_866, "Введите имя Вашего персонажа");
     const std::string answer = client.read_until(name_prompt, TIMEOUT_MS);

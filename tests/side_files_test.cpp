@@ -23,11 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool has_bug(const std::string& log, const std::string& message)
-{
-    return log.find("[ BUG ] MSG: " + message + "\n") != std::string::npos;
-}
-
 class SideFiles : public testing::Test {
 protected:
     // The races a test loaded, in file order.

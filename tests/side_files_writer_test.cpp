@@ -19,20 +19,15 @@
 
 namespace {
 
-bool has_bug(const std::string& log, const std::string& message)
-{
-    return log.find("[ BUG ] MSG: " + message + "\n") != std::string::npos;
-}
-
 std::string clan_path()
 {
     return std::string(mud.path[PATH_DATA_DIR]) + mud.path[PATH_CLAN_FILE];
 }
 
 // Restores the version-keeping flag of the command line.
-struct KeepVersions {
-    explicit KeepVersions(bool keep) : saved(server_options.keep_versions) { server_options.keep_versions = keep; }
-    ~KeepVersions() { server_options.keep_versions = saved; }
+struct WriterKeepVersions {
+    explicit WriterKeepVersions(bool keep) : saved(server_options.keep_versions) { server_options.keep_versions = keep; }
+    ~WriterKeepVersions() { server_options.keep_versions = saved; }
     bool saved;
 };
 
@@ -208,7 +203,7 @@ TEST_F(SideFileWriters, ClanFileRoundTrip)
 
 TEST_F(SideFileWriters, UnkeptVersions)
 {
-    KeepVersions unkept(false);
+    WriterKeepVersions unkept(false);
     strcpy(help_file_version, "Version 42");
     strcpy(race_file_version, "Version 43");
     save_help_file();

@@ -209,14 +209,14 @@ TEST_F(SideTables, NameListWritersKeepTheOrderAndSkipEmptyNames)
 // ---------------------------------------------------------------------------
 // Fatal ends: a wrong header, a table that cannot be written
 
-struct FatalCase {
+struct TableFatalCase {
     const char* name;
     const char* file;    // written with a wrong header; null: none
     void (*run)();
     const char* message; // in the shutdown file
 };
 
-void PrintTo(const FatalCase& c, std::ostream* os)
+void PrintTo(const TableFatalCase& c, std::ostream* os)
 {
     *os << c.name;
 }
@@ -227,7 +227,7 @@ void save_into_missing_folder(void (*save)())
     save();
 }
 
-const FatalCase fatal_cases[] = {
+const TableFatalCase table_fatal_cases[] = {
     {"ClanTableHeader", "clantable.txt", load_clan_member_table,
      "load_clan_member_table: incorrect file (no #CLANS found."},
     {"PetitionsHeader", "petit.txt", load_petitions, "load_petitions: incorrect file (no #PETITIONS found)."},
@@ -241,11 +241,11 @@ const FatalCase fatal_cases[] = {
     {"TestersWrite", nullptr, [] { save_into_missing_folder(save_testers); }, "Can't save testers table in file!"},
 };
 
-class SideTableFatal : public SideTables, public testing::WithParamInterface<FatalCase> {};
+class SideTableFatal : public SideTables, public testing::WithParamInterface<TableFatalCase> {};
 
 TEST_P(SideTableFatal, EndsTheServer)
 {
-    const FatalCase& c = GetParam();
+    const TableFatalCase& c = GetParam();
     if (c.file)
         write_file(data_dir / c.file, "#WRONG\nName Ivan\n#END\n");
     fs::remove("shutdown.txt");
@@ -254,8 +254,8 @@ TEST_P(SideTableFatal, EndsTheServer)
     fs::remove("shutdown.txt");
 }
 
-INSTANTIATE_TEST_SUITE_P(SideTables, SideTableFatal, testing::ValuesIn(fatal_cases),
-                         [](const testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SideTables, SideTableFatal, testing::ValuesIn(table_fatal_cases),
+                         [](const testing::TestParamInfo<TableFatalCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Petitions
@@ -387,13 +387,13 @@ void PrintTo(const TagCase& c, std::ostream* os)
     *os << c.name;
 }
 
-constexpr int64_t KNIGHT = int64_t(1) << 36;
+constexpr int64_t KNIGHT_BIT = int64_t(1) << 36;
 constexpr int64_t DRUID = int64_t(1) << 39;
 
 const TagCase tag_cases[] = {
     {"Warrior", 3, 0, 1, {}, "War   "},
-    {"Knight", 3, KNIGHT, 1, {}, "War +K"},
-    {"FirstSpecialisationWins", 0, KNIGHT | DRUID, 1, {}, "Mag +K"},
+    {"Knight", 3, KNIGHT_BIT, 1, {}, "War +K"},
+    {"FirstSpecialisationWins", 0, KNIGHT_BIT | DRUID, 1, {}, "Mag +K"},
     {"MageThenWarrior", 3, 0, 2, {0}, "MW    "},
     {"ThreeClassesDruid", 1, DRUID, 3, {0, 2}, "MTC +D"},
     {"FiveClassesCutToFour", 3, 0, 5, {0, 1, 2, 0}, "MCTM  "},

@@ -217,14 +217,14 @@ TEST_F(SocialsFile, AKeyGivenTwiceKeepsTheLastValue)
 
 // A file the boot cannot do without stops the process; the log line and the
 // reason differ in their closing bracket.
-struct FatalCase {
+struct SocialsFatalCase {
     const char* name;
     const char* file; // null: no file
     const char* logged;
     const char* reason;
 };
 
-const FatalCase fatal_cases[] = {
+const SocialsFatalCase socials_fatal_cases[] = {
     {"NoFile", nullptr, "load_socials: can't open social filename social.txt!", "load_socials: can't open social file"},
     {"NoHead", "#SOCIAL\nName smile\n#END\n", "load_socials: incorrect social file (no #SOCIALS found.",
      "load_socials: incorrect social file (no #SOCIALS found)."},
@@ -234,16 +234,16 @@ const FatalCase fatal_cases[] = {
      "load_socials: incorrect social file (no #SOCIALS found)."},
 };
 
-void PrintTo(const FatalCase& c, std::ostream* os)
+void PrintTo(const SocialsFatalCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class SocialsFileFatal : public SocialsFile, public testing::WithParamInterface<FatalCase> {};
+class SocialsFileFatal : public SocialsFile, public testing::WithParamInterface<SocialsFatalCase> {};
 
 TEST_P(SocialsFileFatal, StopsTheProcess)
 {
-    const FatalCase& c = GetParam();
+    const SocialsFatalCase& c = GetParam();
     std::error_code ignored;
     fs::remove("social.txt", ignored);
     if (c.file)
@@ -255,8 +255,8 @@ TEST_P(SocialsFileFatal, StopsTheProcess)
     EXPECT_NE(text.find(std::string(c.logged) + "\r\n"), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Socials, SocialsFileFatal, testing::ValuesIn(fatal_cases),
-                         [](const testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Socials, SocialsFileFatal, testing::ValuesIn(socials_fatal_cases),
+                         [](const testing::TestParamInfo<SocialsFatalCase>& info) { return std::string(info.param.name); });
 
 // The shipped file: every record named in both languages, with a case the
 // target lookup knows, and the socials other parts of the game call by name.

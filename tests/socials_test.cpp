@@ -73,11 +73,11 @@ const char* const social_file = "#SOCIALS\n"
                                 "Flags marry_only\n"
                                 "#END\n";
 
-struct Attack {
+struct SocialAttack {
     CHAR_DATA* attacker;
     CHAR_DATA* victim;
 };
-std::vector<Attack> attacks;
+std::vector<SocialAttack> social_attacks;
 
 struct SocialEvent {
     std::string social;
@@ -108,7 +108,7 @@ public:
         wolf->form_flags |= FORM_SENTIENT;
         cap.attach(ivan);
         cap.attach(maria);
-        attack_char_answer = [](CHAR_DATA* attacker, CHAR_DATA* victim) { attacks.push_back({attacker, victim}); };
+        attack_char_answer = [](CHAR_DATA* attacker, CHAR_DATA* victim) { social_attacks.push_back({attacker, victim}); };
         social_event_answer = record_event;
     }
     ~SocialsTest() override
@@ -122,7 +122,7 @@ public:
         has_penalty_answer = nullptr;
         social_event_answer = nullptr;
         claim_events = false;
-        attacks.clear();
+        social_attacks.clear();
         events.clear();
         mud_state = saved_state_;
     }
@@ -188,7 +188,7 @@ TEST_F(SocialsTest, IdleSentientMobileAnswersInKind)
     EXPECT_EQ(events[0].victim, wolf);
     EXPECT_EQ(events[0].remembered, ivan);
     EXPECT_EQ(wolf->last_social, nullptr);
-    EXPECT_TRUE(attacks.empty());
+    EXPECT_TRUE(social_attacks.empty());
 }
 
 TEST_F(SocialsTest, MobileAnswersOnlyWhenFreeAndSentient)
@@ -230,13 +230,13 @@ TEST_F(SocialsTest, AgressiveSocialDrawsARoughAnswerAndSometimesAnAttack)
         attack_forbidden_answer = nullptr;
         if (c.forbidden)
             attack_forbidden_answer = [](CHAR_DATA*, CHAR_DATA*, int) { return true; };
-        attacks.clear();
+        social_attacks.clear();
         run(ivan, "punch волчицу");
         EXPECT_EQ(cap.take(ivan), "# Ты бьёшь волчицу.\r\n# Волчица рычит на тебя.\r\n") << c.roll;
-        ASSERT_EQ(attacks.size(), c.attacked ? 1u : 0u) << c.roll;
+        ASSERT_EQ(social_attacks.size(), c.attacked ? 1u : 0u) << c.roll;
         if (c.attacked) {
-            EXPECT_EQ(attacks[0].attacker, wolf);
-            EXPECT_EQ(attacks[0].victim, ivan);
+            EXPECT_EQ(social_attacks[0].attacker, wolf);
+            EXPECT_EQ(social_attacks[0].victim, ivan);
         }
     }
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool logged(const std::string& log, const std::string& what)
+bool was_logged(const std::string& log, const std::string& what)
 {
     return log.find(what) != std::string::npos;
 }
@@ -44,8 +44,8 @@ TEST(Strzcpy, CopiesWithinSizeAndLogsOnlyWhenSourceIsLonger)
         for (unsigned i = unsigned(c.size); i < sizeof buf; i++)
             EXPECT_EQ(buf[i], 'X') << i;
         std::string text = log.text();
-        EXPECT_EQ(logged(text, "strzcpy: except size 4, string abcdef"), c.logs && c.size == 4);
-        EXPECT_EQ(logged(text, "strzcpy:"), c.logs);
+        EXPECT_EQ(was_logged(text, "strzcpy: except size 4, string abcdef"), c.logs && c.size == 4);
+        EXPECT_EQ(was_logged(text, "strzcpy:"), c.logs);
     }
 }
 
@@ -73,7 +73,7 @@ TEST(Strzcat, AppendsWithinSizeAndCutsSilently)
         EXPECT_STREQ(buf, c.expected);
         for (unsigned i = unsigned(c.size); i < sizeof buf; i++)
             EXPECT_EQ(buf[i], 'X') << i;
-        EXPECT_FALSE(logged(log.text(), "strzcat:"));
+        EXPECT_FALSE(was_logged(log.text(), "strzcat:"));
     }
 }
 
@@ -83,7 +83,7 @@ TEST(Strzcat, DestinationAlreadyAtSizeIsLoggedAndKept)
     LogCapture log;
     EXPECT_EQ(strzcat(buf, 4, "x"), buf);
     EXPECT_STREQ(buf, "abcdef");
-    EXPECT_TRUE(logged(log.text(), "strzcat: exceed size 4 with src x, dest abcd"));
+    EXPECT_TRUE(was_logged(log.text(), "strzcat: exceed size 4 with src x, dest abcd"));
 }
 
 TEST(BoundedCopies, NullPointersAreLoggedByName)
@@ -95,10 +95,10 @@ TEST(BoundedCopies, NullPointersAreLoggedByName)
     EXPECT_EQ(strzcat(nullptr, 4, "a"), nullptr);
     EXPECT_EQ(strzcat(buf, 4, nullptr), nullptr);
     std::string text = log.text();
-    EXPECT_TRUE(logged(text, "strzcpy: NULL dest pointer!"));
-    EXPECT_TRUE(logged(text, "strzcpy: NULL src pointer!"));
-    EXPECT_TRUE(logged(text, "strzcat: NULL dest pointer!"));
-    EXPECT_TRUE(logged(text, "strzcat: NULL src pointer!"));
+    EXPECT_TRUE(was_logged(text, "strzcpy: NULL dest pointer!"));
+    EXPECT_TRUE(was_logged(text, "strzcpy: NULL src pointer!"));
+    EXPECT_TRUE(was_logged(text, "strzcat: NULL dest pointer!"));
+    EXPECT_TRUE(was_logged(text, "strzcat: NULL src pointer!"));
 }
 
 // --- format_text ------------------------------------------------------------------
@@ -134,7 +134,7 @@ TEST(FormatText, WordLongerThanALineIsHyphenated)
     LogCapture log;
     std::string result = format_text(word.c_str());
     EXPECT_EQ(result, "A" + std::string(74, 'a') + "-\r\n" + std::string(5, 'a') + "\r\n");
-    EXPECT_TRUE(logged(log.text(), "No spaces"));
+    EXPECT_TRUE(was_logged(log.text(), "No spaces"));
 }
 
 TEST(FormatText, FirstLineBreaksAt73AndLaterOnesAt76)
@@ -157,7 +157,7 @@ TEST(FormatText, WorkTextPastTheLimitIsCut)
             text += "a.";
         LogCapture log;
         std::string result = format_text(text.c_str());
-        EXPECT_EQ(logged(log.text(), "strzcpy: except size 4608, string A.  A.  "), pairs > 1152) << pairs;
+        EXPECT_EQ(was_logged(log.text(), "strzcpy: except size 4608, string A.  A.  "), pairs > 1152) << pairs;
         EXPECT_EQ(result.size(), size_t(FORMAT_TEXT_SIZE - 1)) << pairs;
     }
 }

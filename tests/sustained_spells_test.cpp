@@ -21,7 +21,7 @@
 
 namespace {
 
-struct Cast {
+struct SustainedCast {
     int skill;
     int level;
     CHAR_DATA* caster;
@@ -29,13 +29,13 @@ struct Cast {
     int source;
 };
 
-struct Record {
-    std::vector<Cast> casts;
+struct SustainedRecord {
+    std::vector<SustainedCast> casts;
     std::function<void(const CastContext&)> on_cast;
     bool forbidden = false;
     int essence_value = 16;
 };
-Record* record = nullptr;
+SustainedRecord* sustained_record = nullptr;
 
 // The wear-off texts of burning grounds: to the caster, then to the target
 // and the room.
@@ -47,20 +47,20 @@ protected:
     SustainedTest()
     {
         ensure_skill_numbers();
-        record = &rec;
+        sustained_record = &rec;
         fire = skill_number("burning grounds");
         saved_texts[0] = spell_wear_off_text(fire, 0);
         saved_texts[1] = spell_wear_off_text(fire, 1);
         set_spell_wear_off_text(fire, 0, CASTER_TEXT);
         set_spell_wear_off_text(fire, 1, ROOM_TEXT);
         cast_invoke_answer = [](const CastContext& cast, int) {
-            record->casts.push_back({cast.skill, cast.level, cast.caster, cast.victim, cast.source});
-            if (record->on_cast)
-                record->on_cast(cast);
+            sustained_record->casts.push_back({cast.skill, cast.level, cast.caster, cast.victim, cast.source});
+            if (sustained_record->on_cast)
+                sustained_record->on_cast(cast);
             return true;
         };
-        attack_forbidden_answer = [](CHAR_DATA*, CHAR_DATA*, int flags) { return flags == 1 && record->forbidden; };
-        essence_first_value_answer = [](int) { return record->essence_value; };
+        attack_forbidden_answer = [](CHAR_DATA*, CHAR_DATA*, int flags) { return flags == 1 && sustained_record->forbidden; };
+        essence_first_value_answer = [](int) { return sustained_record->essence_value; };
         petr = w.add_player("Petr", "Пётр||а|у|а|ом|е", SEX_MALE, 10, w.square);
         for (CHAR_DATA* ch : {w.ivan, w.maria, petr})
             out.attach(ch);
@@ -76,7 +76,7 @@ protected:
         essence_first_value_answer = nullptr;
         skill_target_flags_answer = nullptr;
         random_set_override(0);
-        record = nullptr;
+        sustained_record = nullptr;
     }
 
     // Ivan sets the square on fire under Maria.
@@ -102,7 +102,7 @@ protected:
     }
 
 public:
-    Record rec;
+    SustainedRecord rec;
     TinyWorld w;
     OutputCapture out;
     CHAR_DATA* petr = nullptr;
@@ -300,16 +300,16 @@ TEST_F(SustainedTest, EachRoundCastsAgainOrEnds)
         {"cast across a border", 30, [](SustainedTest& t) { char_to_room(t.w.maria, t.w.market); }, false, true},
         {"offensive and now forbidden", 30,
          [](SustainedTest&) {
-             record->forbidden = true;
+             sustained_record->forbidden = true;
              skill_target_flags_answer = [](int) { return 0x1; };
          },
          false, true},
-        {"forbidden but harmless", 30, [](SustainedTest&) { record->forbidden = true; }, true, false},
+        {"forbidden but harmless", 30, [](SustainedTest&) { sustained_record->forbidden = true; }, true, false},
         {"target dead", 30, [](SustainedTest& t) { t.w.maria->position = POS_DEAD; }, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        rec = Record{};
+        rec = SustainedRecord{};
         skill_target_flags_answer = nullptr;
         w.maria->position = POS_STANDING;
         char_to_room(w.maria, w.square);

@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int TIMEOUT_MS = 10000;
 constexpr int CLIENT_SECONDS = 45;
 
 // The client as the test command installs it (Debian puts it out of the
@@ -38,7 +37,7 @@ fs::path find_tintin()
     return {};
 }
 
-std::string utf8(const char8_t* text)
+std::string u8_text(const char8_t* text)
 {
     return reinterpret_cast<const char*>(text);
 }
@@ -99,7 +98,7 @@ TEST(TintinLoginTest, ScriptedClientCreatesACharacterAndComesBackWithItsPassword
     const fs::path log = server.directory() / "tintin.log";
     const fs::path driver = server.directory() / "driver.tin";
     write_file(driver, "#variable {port} {" + std::to_string(port) + "}\n#variable {log} {" + log.string() +
-                           "}\n#variable {name} {Tintin}\n" + utf8(u8"#variable {rus_name} {Тинтин}\n") +
+                           "}\n#variable {name} {Tintin}\n" + u8_text(u8"#variable {rus_name} {Тинтин}\n") +
                            "#variable {password} {Tin4tin}\n#read {" ZUR_SOURCE_DIR
                            "/tests/tintin/login_dialogue.tin}\n");
     EXPECT_TRUE(run_on_terminal(tintin, driver, server.directory())) << "tt++ did not end by itself";
@@ -110,8 +109,8 @@ TEST(TintinLoginTest, ScriptedClientCreatesACharacterAndComesBackWithItsPassword
     for (const char8_t* text : {u8"Codepage: ", u8"Введите имя (английский вариант)", u8"Выберите расу",
                                 u8"Оружие", u8"[Нажмите Enter для продолжения]", u8"Codepage: ", u8"Введите пароль",
                                 u8"Предыдущее посещение:", u8"[Нажмите Enter для продолжения]"}) {
-        at = seen.find(utf8(text), at);
-        ASSERT_NE(at, std::string::npos) << "missing " << utf8(text) << " in:\n" << seen;
+        at = seen.find(u8_text(text), at);
+        ASSERT_NE(at, std::string::npos) << "missing " << u8_text(text) << " in:\n" << seen;
     }
     EXPECT_NE(read_file(server.directory() / "player" / "Tintin").find("\nRoom 3054\n"), std::string::npos);
     EXPECT_TRUE(fs::exists(server.directory() / "ipsec" / "Tintin.ips"));

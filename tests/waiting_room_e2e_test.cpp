@@ -13,10 +13,6 @@
 
 namespace {
 
-const NewCharacter BORIS{"Boris", "Борис", "Secr3t", ""};
-
-const char* const SQUARE = "3056";
-const char* const SQUARE_NAME = "Храмовая площадь";
 const char* const WAITING_ROOM_NAME = "Комната ожидания";
 
 class WaitingRoomOverTcp : public WorldOverTcp {

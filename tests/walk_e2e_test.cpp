@@ -11,16 +11,11 @@
 
 namespace {
 
-const NewCharacter ALEX{"Alex", "Алекс", "Secr3t", ""};
-const NewCharacter BORIS{"Boris", "Борис", "Secr3t", ""};
 const NewCharacter VERA{"Vera", "Вера", "Secr3t", ""};
 const NewCharacter DIMA{"Dima", "Дима", "Secr3t", ""};
 const NewCharacter PAVEL{"Pavel", "Павел", "Secr3t", ""};
-const NewCharacter GLEB{"Gleb", "Глеб", "Secr3t", ""};
 
 // Rooms of the shipped world (names cp1251).
-const char* const SQUARE = "3056";
-const char* const SQUARE_NAME = "Храмовая площадь";
 const char* const RUN_ROOMS[] = {SQUARE_NAME, "Храмовая улица", "Северный луг", "Берёзовая роща", "Холм над рощей"};
 const char* const SCREE_NAME = "Осыпь";
 

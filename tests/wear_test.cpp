@@ -16,7 +16,7 @@
 
 namespace {
 
-AFFECT affect(int apply, int modifier)
+AFFECT wear_affect(int apply, int modifier)
 {
     AFFECT af;
     af.origin = AFFECT_FROM_EQUIPMENT;
@@ -130,12 +130,12 @@ TEST_F(WearTest, StrengthCheckRunsAgainAsStrengthFalls)
     CHAR_DATA* ivan = w.ivan;
     OBJ_DATA* wielded = wear(ivan, WEAR_WIELD, ITEM_WEAPON, 140);
     OBJ_DATA* held = wear(ivan, WEAR_HOLD, ITEM_TRASH, 240);
-    held->affected.push(affect(APPLY_STR, 5));
+    held->affected.push(wear_affect(APPLY_STR, 5));
     ivan->recalc();
     ASSERT_EQ(wielded->wear_loc, WEAR_WIELD);
     ASSERT_EQ(held->wear_loc, WEAR_HOLD);
 
-    ivan->affected.push(affect(APPLY_STR, -2));
+    ivan->affected.push(wear_affect(APPLY_STR, -2));
     ivan->recalc();
     EXPECT_TRUE(lies_in(held, w.square));
     EXPECT_TRUE(lies_in(wielded, w.square));
@@ -298,7 +298,7 @@ TEST_F(WearTest, ShrinkingTakesOffTwoHandedSecondWeapon)
     ivan->recalc();
     ASSERT_EQ(second->wear_loc, WEAR_SECONDARY);
 
-    ivan->affected.push(affect(APPLY_SIZE, -1));
+    ivan->affected.push(wear_affect(APPLY_SIZE, -1));
     ivan->recalc();
     EXPECT_EQ(ivan->size, 2);
     EXPECT_TRUE(carried_unworn(second, ivan));
@@ -438,9 +438,9 @@ TEST_F(WearTest, WearRefusals)
         OBJ_DATA* obj = wear(ivan, WEAR_NONE, ITEM_WEAPON, c.weight);
         obj->extra_flags = c.extra;
         if (c.spell_second)
-            obj->affected.push(affect(APPLY_HITROLL, 1));
+            obj->affected.push(wear_affect(APPLY_HITROLL, 1));
         if (c.first_spell_target >= 0)
-            obj->affected.push(affect(APPLY_SPELL, c.first_spell_target == 1 ? 77 : 78));
+            obj->affected.push(wear_affect(APPLY_SPELL, c.first_spell_target == 1 ? 77 : 78));
         cap.take(ivan);
         EXPECT_EQ(ivan->wear_refused(obj, c.location), c.told != nullptr);
         const std::string text = cap.take(ivan);

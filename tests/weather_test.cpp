@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int64_t EPOCH = 650336715;
-constexpr int DAY = 24;
+constexpr int HOURS_A_DAY = 24;
 constexpr int MONTH = 24 * 35;
 constexpr int YEAR = MONTH * 17;
 constexpr int GENERATION = YEAR * 12;
@@ -114,7 +114,7 @@ TEST_F(WeatherTest, CalendarOfTheWorldHours)
     const Case cases[] = {
         {"the epoch", 0, 0, 0, 0, 0, 0, 0},
         {"last hour of the first day", 23, 23, 0, 0, 0, 0, 0},
-        {"second day", DAY, 0, 1, 0, 0, 0, 0},
+        {"second day", HOURS_A_DAY, 0, 1, 0, 0, 0, 0},
         {"second month", MONTH + 5, 5, 0, 1, 0, 0, 0},
         {"second year", YEAR, 0, 0, 0, 1, 0, 0},
         {"second generation", GENERATION, 0, 0, 0, 0, 1, 0},
@@ -160,7 +160,7 @@ TEST_F(WeatherTest, TimeCommandNamesTheDate)
                                {20, "-ый"}, {21, "-ый"}, {22, "-ой"}, {23, "-ий"}, {27, "-ой"}};
     for (const Suffix& s : suffixes) {
         SCOPED_TRACE(s.day_number);
-        set_hours((s.day_number - 1) * DAY);
+        set_hours((s.day_number - 1) * HOURS_A_DAY);
         const std::string expected = ", " + std::to_string(s.day_number) + s.suffix + " день ";
         EXPECT_NE(command(do_time, walker).find(expected), std::string::npos);
     }
@@ -216,7 +216,7 @@ TEST_F(WeatherTest, ListenersHearExactlyTheUnitsThatTurned)
     };
     const Case cases[] = {
         {"an hour", 5, "hour:0 "},
-        {"a day", DAY - 1, "hour:0 day:1 "},
+        {"a day", HOURS_A_DAY - 1, "hour:0 day:1 "},
         {"a month", MONTH - 1, "hour:0 day:1 month:2 "},
         {"a year", YEAR - 1, "hour:0 day:1 month:2 year:3 "},
         {"a generation", GENERATION - 1, "hour:0 day:1 month:2 year:3 generation:4 "},
@@ -234,7 +234,7 @@ TEST_F(WeatherTest, ListenersHearExactlyTheUnitsThatTurned)
     // A whole day at once turns the day but leaves the hour where it was.
     set_hours(7);
     log.clear();
-    weather_info.update(DAY);
+    weather_info.update(HOURS_A_DAY);
     EXPECT_EQ(heard_text(log), "day:1 ");
 }
 
@@ -253,7 +253,7 @@ TEST_F(WeatherTest, ListenersLeaveEveryListAndMayLeaveWhileHearing)
     // The first one destroys the second in the middle of the walk: the
     // second is not heard from again, the third still hears.
     first->on_heard = [&] { second.reset(); };
-    set_hours(DAY - 1);
+    set_hours(HOURS_A_DAY - 1);
     weather_info.update(1);
     EXPECT_EQ(heard_text(log), "first:0 third:0 ");
 
@@ -366,7 +366,7 @@ TEST_F(WeatherTest, LongitudeSetsTheLocalTime)
         {"Greenwich", 0, 0}, {"a little east", 14, 0}, {"longitude 90", 90, 6},
         {"longitude -90", -90, -6}, {"date line east", 180, 12}, {"date line west", -180, -12},
     };
-    set_hours(3 * DAY + 10);
+    set_hours(3 * HOURS_A_DAY + 10);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         set_up_forest(c.longitude, 45);
@@ -387,7 +387,7 @@ TEST_F(WeatherTest, LongitudeSetsTheLocalTime)
 
     // Six hours behind, it is still yesterday.
     set_up_forest(-90, 45);
-    set_hours(DAY + 3);
+    set_hours(HOURS_A_DAY + 3);
     EXPECT_EQ(sky->local_hour(), 21);
     sky->local_date(&day, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(day, 0);
@@ -409,20 +409,20 @@ TEST_F(WeatherTest, TheSunRisesInTheEastAndStandsSouthAtNoon)
         set_hours(first_hour - 1);
         weather_info.update(1); // leaves the unknown state
         std::vector<Hour> hours;
-        for (int h = 0; h < DAY; ++h) {
+        for (int h = 0; h < HOURS_A_DAY; ++h) {
             weather_info.update(1);
             hours.push_back({sky->sunlight, sky->sun_x, sky->sun_z});
         }
         return hours;
     };
     int light_hours[2] = {0, 0};
-    const int days[2] = {0, 8 * MONTH + 17 * DAY}; // around midwinter and midsummer
+    const int days[2] = {0, 8 * MONTH + 17 * HOURS_A_DAY}; // around midwinter and midsummer
     for (int season = 0; season < 2; ++season) {
         SCOPED_TRACE(season ? "summer" : "winter");
-        const std::vector<Hour> hours = day_of(days[season] + DAY, 45);
+        const std::vector<Hour> hours = day_of(days[season] + HOURS_A_DAY, 45);
         int rise = -1, set = -1;
-        for (int h = 0; h < DAY; ++h) {
-            const int local = (h + 1) % DAY;
+        for (int h = 0; h < HOURS_A_DAY; ++h) {
+            const int local = (h + 1) % HOURS_A_DAY;
             if (hours[h].state == SUN_RISE) {
                 EXPECT_EQ(rise, -1);
                 EXPECT_GT(hours[h].x, 0); // in the east
@@ -487,7 +487,7 @@ TEST_F(WeatherTest, TimeCommandShowsTheSunToThoseWhoSeeTheSky)
     // Immortals also read both calendars.
     walker->level = 110;
     set_up_forest(90, 45);
-    set_hours(2 * DAY + 3);
+    set_hours(2 * HOURS_A_DAY + 3);
     const std::string text = command(do_time, walker);
     EXPECT_NE(text.find("============ IMMORTAL INFO ============\r\n"
                         "Ostrand Date: 03:00..03:59 03.01 (year 01, generation 01, century 1)\r\n"
@@ -609,14 +609,14 @@ TEST_F(WeatherTest, HourlyAnnouncementsReachThePlayersUnderTheSky)
         const char* to_sky;   // only those who see the sky
     };
     const Case cases[] = {
-        {"midnight", 2 * DAY + 18, false, false, "{DПолночь. {BНачинается день Грома.{x\r\n", ""},
+        {"midnight", 2 * HOURS_A_DAY + 18, false, false, "{DПолночь. {BНачинается день Грома.{x\r\n", ""},
         {"a new month", 3 * MONTH - 6, false, false, "{DПолночь. {BНачинается месяц Древних Воинств.{x\r\n", ""},
         {"a new year", YEAR - 6, false, false, "С Новым годом Мыши! Все 100% %d %s\r\n", ""},
-        {"day breaks", DAY + 6, true, false, "", "{WНачинается день.{x\r\n"},
-        {"the clouds go", DAY + 6, false, true, "", "{BДождь прекратился.{x\r\n"},
-        {"day breaks as the clouds go", DAY + 6, true, true, "",
+        {"day breaks", HOURS_A_DAY + 6, true, false, "", "{WНачинается день.{x\r\n"},
+        {"the clouds go", HOURS_A_DAY + 6, false, true, "", "{BДождь прекратился.{x\r\n"},
+        {"day breaks as the clouds go", HOURS_A_DAY + 6, true, true, "",
          "{WНачинается день.{x\r\n{BДождь прекратился.{x\r\n"},
-        {"an hour without news", DAY + 6, false, false, "", ""},
+        {"an hour without news", HOURS_A_DAY + 6, false, false, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -679,7 +679,7 @@ TEST_F(WeatherTest, SkyChangesAreToldByWhatTheyBecome)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        set_hours(DAY + 11);
+        set_hours(HOURS_A_DAY + 11);
         set_up_forest(0, 45);
         sky->sunlight = SUN_LIGHT; // noon: the sun stays up
         sky->wind_force = 0;       // calm: neither clouds nor cold from the north
@@ -704,7 +704,7 @@ TEST_F(WeatherTest, SkyChangesAreToldByWhatTheyBecome)
     };
     for (const Storm& storm : storms) {
         SCOPED_TRACE(storm.season);
-        set_hours(DAY + 11);
+        set_hours(HOURS_A_DAY + 11);
         set_up_forest(0, 45);
         sky->sunlight = SUN_LIGHT;
         sky->wind_force = 20;

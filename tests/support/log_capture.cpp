@@ -16,3 +16,8 @@ std::string LogCapture::text()
     std::string all = debug_log_text();
     return all.size() > size_t(start_) ? all.substr(size_t(start_)) : std::string();
 }
+
+bool has_bug(const std::string& log, const std::string& message)
+{
+    return log.find("[ BUG ] MSG: " + message + "\n") != std::string::npos;
+}

@@ -16,3 +16,6 @@ private:
 
 // The whole debug log of this test process.
 std::string debug_log_text();
+
+// Whether the log holds the bug report with exactly this message.
+bool has_bug(const std::string& log, const std::string& message);

@@ -7,6 +7,11 @@
 #include <sys/types.h>
 #include <vector>
 
+// How long a test waits for the program to start listening or to answer.
+inline constexpr int TIMEOUT_MS = 10000;
+// How long it waits for the program to save everything and exit.
+inline constexpr int EXIT_TIMEOUT_MS = 20000;
+
 // A loopback port that nothing listens on right now.
 int free_loopback_port();
 

@@ -23,6 +23,15 @@ struct NewCharacter {
     std::string joins;
 };
 
+// Players the scenarios make, each an account of his own.
+inline const NewCharacter ALEX{"Alex", "Алекс", "Secr3t", ""};
+inline const NewCharacter BORIS{"Boris", "Борис", "Secr3t", ""};
+inline const NewCharacter GLEB{"Gleb", "Глеб", "Secr3t", ""};
+
+// The square by the temple of the shipped world, where they walk and wait.
+inline constexpr const char* SQUARE = "3056";
+inline constexpr const char* SQUARE_NAME = "Храмовая площадь";
+
 class TcpDialogue {
 public:
     // From a loopback address of its own when one is given ("127.0.0.2").

@@ -14,12 +14,6 @@
 
 namespace {
 
-void set_text(char*& field, const std::string& text)
-{
-    release_string(field);
-    field = dup_string(text.c_str());
-}
-
 AREA_DATA* make_area(const char* name, const char* rus_name, int min_vnum, int max_vnum)
 {
     AREA_DATA* area = NEW_RECORD AREA_DATA;
@@ -93,6 +87,12 @@ MOB_INDEX_DATA* make_mob_proto(AREA_DATA* area, int vnum, const char* keywords, 
 }
 
 } // namespace
+
+void set_text(char*& field, const std::string& text)
+{
+    release_string(field);
+    field = dup_string(text.c_str());
+}
 
 void release_area_helps()
 {

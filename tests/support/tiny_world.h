@@ -24,6 +24,8 @@ void release_areas_and_prototypes();
 // Deletes the help entries and help areas an area file brought, and forgets
 // the file being read.
 void release_area_helps();
+// Replaces a record's shared text field with a copy of the text.
+void set_text(char*& field, const std::string& text);
 
 class TinyWorld {
 public:
