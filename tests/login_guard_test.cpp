@@ -81,7 +81,7 @@ TEST_F(GuessingTest, FailuresSpreadWiderThanTheWindowStayFree)
     }
 }
 
-struct Counted : HashWaiter {
+struct CountedWaiter : HashWaiter {
     int answers = 0;
     void hashed(const HashRequest&) override { answers++; }
 };
@@ -90,7 +90,7 @@ struct Counted : HashWaiter {
 // is freed without an answer.
 TEST_F(GuessingTest, HeldRequestsJoinTheLineAtTheirTime)
 {
-    Counted waiter, gone;
+    CountedWaiter waiter, gone;
     auto* held = new HashRequest;
     held->check("Secret1x", "");
     hash_beside_loop(held, &waiter, clock_.now + 2 * SECOND);
