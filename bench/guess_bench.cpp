@@ -143,12 +143,7 @@ int main(int argc, char** argv)
         d.expect_closed();
     }
     auto dialogues = enter_all(port, bench_characters(PLAYERS), true);
-    std::vector<TcpDialogue*> players;
-    for (auto& d : dialogues)
-        if (d)
-            players.push_back(d.get());
-    for (TcpDialogue* d : players)
-        d->drain(50);
+    std::vector<TcpDialogue*> players = settled_players(dialogues);
 
     std::vector<Looks> looks(players.size());
     std::vector<Guesses> guesses(GUESSERS);

@@ -45,13 +45,7 @@ LookRun run(const char* binary, const char* label, const PulseOptions& options)
         return result;
 
     auto dialogues = enter_all(port, bench_characters(options.clients), true);
-    std::vector<TcpDialogue*> players;
-    for (auto& d : dialogues)
-        if (d)
-            players.push_back(d.get());
-    // The arrivals' messages settle first.
-    for (TcpDialogue* d : players)
-        d->drain(50);
+    std::vector<TcpDialogue*> players = settled_players(dialogues);
     const long resident_before = resident_kilobytes(server.pid());
 
     // A profiler attached now sees the looks alone.

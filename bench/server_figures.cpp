@@ -282,3 +282,14 @@ Looks look_every_pulse(TcpDialogue& d, Clock::time_point start, Clock::time_poin
     }
     return looks;
 }
+
+std::vector<TcpDialogue*> settled_players(const std::vector<std::unique_ptr<TcpDialogue>>& dialogues)
+{
+    std::vector<TcpDialogue*> players;
+    for (auto& d : dialogues)
+        if (d)
+            players.push_back(d.get());
+    for (TcpDialogue* d : players)
+        d->drain(50);
+    return players;
+}

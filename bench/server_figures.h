@@ -118,6 +118,8 @@ constexpr int PLAY_PATIENCE_MS = 10000;
 // connection a pulse), then all make their characters (create) or log in
 // with their passwords at once. A client that did not get in is null.
 std::vector<std::unique_ptr<TcpDialogue>> enter_all(int port, const std::vector<NewCharacter>& chars, bool create);
+// The dialogues that got in, once the messages of their arrivals settled.
+std::vector<TcpDialogue*> settled_players(const std::vector<std::unique_ptr<TcpDialogue>>& dialogues);
 // Every client there (null ones skipped) quits at once; waits until the
 // server has closed them all.
 void quit_all(const std::vector<std::unique_ptr<TcpDialogue>>& dialogues);
