@@ -886,7 +886,7 @@ TEST_F(PlayerFileTest, NumbersOutOfRangeAreClampedAsTheyAreRead)
         {"alignment", "Alig -99999", [](CHAR_DATA* ch) { return ch->alignment == -1000; }},
         {"incarnations", "Incr -2147483648\nClasses 1 2", [](CHAR_DATA* ch) { return ch->pcdata->incarnations == 0; }},
         {"trains", "Trai 2147483647", [](CHAR_DATA* ch) { return ch->train == 1000000; }},
-        {"skill", "Sk 1000 'razors'", [](CHAR_DATA* ch) { return ch->pcdata->learned[sn("razors")] == 100; }},
+        {"skill", "Sk 1000 'razors'", [](CHAR_DATA* ch) { return ch->pcdata->learned[sn_of("razors")] == 100; }},
         {"bank", "BankData 3 2000000000 0 2000000000 0 2000000000 0",
          [](CHAR_DATA* ch) { return ch->pcdata->bank_balance == INT32_MAX; }},
         {"affects", "Affect 0 10 50 1 9999999999 0 'razors'\nAffect 0 10 50 1 2147483647 0 'razors'",
@@ -935,7 +935,7 @@ TEST_F(PlayerFileTest, FuzzFoundStatisticOverflow)
 // save writes only what was read.
 TEST_F(PlayerFileTest, ADamagedFileIsCopiedAsideBeforeAnySave)
 {
-    w.ivan->pcdata->learned[sn("razors")] = 77;
+    w.ivan->pcdata->learned[sn_of("razors")] = 77;
     w.ivan->pcdata->ethos = 2;
     ASSERT_TRUE(w.ivan->save());
     const std::string whole = ivan_file();
