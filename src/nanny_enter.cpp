@@ -24,6 +24,7 @@
 #include "name_lists.h"
 #include "newolc_sidetables.h"
 #include "paths.h"
+#include "penalty.h"
 #include "russian.h"
 #include "save.h"
 #include "service_standins.h"

@@ -178,7 +178,6 @@ State snapshot()
     FUNCTION(use_ancient_knowledge_answer);
     FUNCTION(form_row_answer);
     FUNCTION(undead_kind_row_answer);
-    FUNCTION(has_penalty_answer);
     FUNCTION(raise_room_event_answer);
     FUNCTION(undead_servant_name_answer);
     FUNCTION(script_char_variable_answer);
@@ -211,7 +210,6 @@ State snapshot()
     FUNCTION(event_exit_answer);
     FUNCTION(event_greet_answer);
     FUNCTION(spring_room_traps_answer);
-    FUNCTION(wiznet_broadcast_answer);
 #undef VALUE
 #undef POINTER
 #undef FUNCTION
