@@ -119,8 +119,11 @@ void convert(std::string& out, const char*& p, va_list* args)
         out += '%';
         break;
     case 's': {
+        // Width and precision count the characters as typed.
         const char* text = va_arg(*args, const char*);
-        put(literal_dollars(text ? text : "(null)").c_str());
+        const size_t before = out.size();
+        put(text ? text : "(null)");
+        out.replace(before, std::string::npos, literal_dollars(out.c_str() + before));
         break;
     }
     case 'c':
