@@ -260,13 +260,13 @@ String show_table(const AFFECT_LIST& list, CHAR_DATA* viewer, int options)
             else if (others < TABLE_ROWS)
                 cell = &cells[4][others++];
         } else if (row.flags & SKILL_SUPERCLASS) {
-            if ((row.superclass_mask & SKILL_SUPERCLASS_MARKERS) == viewer_classes) {
+            if ((row.high_flags & SKILL_SUPERCLASS_MARKERS) == viewer_classes) {
                 if (supers < SUPER_ROWS)
                     cell = &cells[2][supers++];
             } else if (others < TABLE_ROWS) {
                 cell = &cells[4][others++];
             }
-        } else if ((row.superclass_mask & SKILL_SHOWN_AMONG_OTHER) && others < TABLE_ROWS) {
+        } else if ((row.high_flags & SKILL_SHOWN_AMONG_OTHER) && others < TABLE_ROWS) {
             cell = &cells[4][others++];
         }
         if (!cell)

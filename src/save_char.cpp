@@ -304,8 +304,9 @@ void read_skill(CharReader& r)
     char name[256];
     strzcpy(name, sizeof name, word);
     map_old_skill(r, name, value);
+    // Rows rated -2 or lower are affect-only entries, not skills to keep.
     const int sn = skill_by_name(name);
-    if (sn > 0)
+    if (sn > 0 && skill_table[sn].ratings[0] >= RATING_NOT_FOR_CLASS)
         r.pc->learned[sn] = value;
 }
 

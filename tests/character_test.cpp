@@ -674,7 +674,7 @@ TEST_F(CharacterTest, FacetsBelongToSuperclassPlayers)
     CHAR_DATA* ivan = w.ivan;
     ivan->pcdata->facet = 2;
     EXPECT_FALSE(ivan->has_facet(2, false));
-    ivan->chr_flags |= CHR_SUPERCLASS;
+    ivan->act |= ACT_PALADIN;
     EXPECT_TRUE(ivan->has_facet(2, false));
     EXPECT_TRUE(ivan->has_facet(2, true));
     EXPECT_FALSE(ivan->has_facet(1, false));
@@ -870,7 +870,7 @@ TEST_F(EquipmentTest, ExorcistAndInquisitorWear)
 {
     CHAR_DATA* ivan = w.ivan;
     cap.attach(ivan);
-    ivan->chr_flags |= CHR_SUPERCLASS;
+    ivan->act |= ACT_PALADIN;
     ivan->pcdata->facet = 1;
 
     OBJ_DATA* vampiric = weapon(WEAR_WIELD, 0x4);
