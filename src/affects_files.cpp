@@ -112,8 +112,7 @@ constexpr int TABLE_COLUMNS = 5;
 constexpr int TABLE_ROWS = 12;
 constexpr int TABLE_COLUMN_WIDTH = 14; // visible characters
 constexpr int SUPER_ROWS = 9;
-constexpr uint64_t SKILL_HARMFUL = 0x200000;
-constexpr uint64_t SKILL_SHOWN_AMONG_OTHER = 0x200; // in the superclass word
+constexpr uint64_t SKILL_SHOWN_AMONG_OTHER = SKILL_SPENT_BY_USE; // in the high flag word
 constexpr int NOT_PRESENT = -2;
 
 struct TableCell {

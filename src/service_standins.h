@@ -412,8 +412,8 @@ bool is_multiclass(CHAR_DATA* ch);
 int class_hp_percent(CHAR_DATA* ch);
 int class_mana_percent(CHAR_DATA* ch);
 // Marks a skill (number above 0) or each skill of a group (its negative
-// row) learned. Until groups carry their skill lists, a class's basics
-// group gives only the class's first weapon.
+// row) learned. Until learning itself is built, a class's basics group
+// gives only the class's first weapon, whatever else the group holds.
 void learn_skill_or_group(CHAR_DATA* ch, int skill_or_group);
 // The creation list of skill groups with their costs; view 2 at creation.
 void show_creation_groups(CHAR_DATA* ch, int view, const char* argument);

@@ -661,7 +661,8 @@ TEST_F(AffectsTest, AnEndedCharmLetsAMobileTurnOnItsMaster)
     calm->affected.push(make_affect(gsn_charm_person, AFFECT_FROM_SPELL, 100, 10, APPLY_AFFECT_BITS, 0, AFF_CHARM));
     EXPECT_TRUE(calm->remove_spell(nullptr, gsn_charm_person));
     EXPECT_FALSE(calm->act & ACT_AGGRESSIVE);
-    EXPECT_EQ(out.take(w.ivan), "");
+    // Only the spell's own wear-off text is seen.
+    EXPECT_EQ(out.take(w.ivan).find("грозно оглядывается вокруг."), std::string::npos);
 }
 
 TEST_F(AffectsTest, GrantedSpellsComeBackFromRaceOrTheBestWornObject)

@@ -104,6 +104,8 @@ TEST(SkillList, FindGivesTheFirstPosition)
 
 TEST(SkillList, TextFormWithAndWithoutBase)
 {
+    SkillTableSnapshot snapshot;
+    skill_table[ARMOR].rus_name = ""; // a row without a Russian name
     const SKILL_LIST base = list_of({ACID_BLAST, ARMOR, BLESS});
     const struct {
         const char* what;

@@ -432,8 +432,10 @@ TEST(SkillBoot, CompletesTheRealTable)
     EXPECT_EQ(skill_table[gsn_shield_hit].flags & SKILL_SUPERCLASS, SKILL_SUPERCLASS);
     for (int sn = 1; sn <= 415; ++sn) {
         const SKILL_ENTRY& row = skill_table[sn];
-        if ((row.high_flags & SKILL_SUPERCLASS_MARKERS) == SKILL_NECROMANCER && !(row.flags & SKILL_MOBILE_CLASS_BITS))
+        if ((row.high_flags & SKILL_SUPERCLASS_MARKERS) == SKILL_NECROMANCER &&
+            !(row.flags & SKILL_MOBILE_CLASS_BITS)) {
             EXPECT_EQ(row.flags & SKILL_ALIGNMENT_BITS, SKILL_NOT_NEUTRAL | SKILL_NOT_GOOD) << row.name;
+        }
         EXPECT_NE(row.spell, nullptr) << row.name;
     }
 
@@ -664,8 +666,9 @@ TEST(SkillTuning, ReadInFileOrderStoredInRowOrder)
         t.boot("gsn-read.txt");
         EXPECT_EQ(tuning_of(t.rows[c.row]), c.tuning);
         // "fire" is a prefix of "fire bolt": it must not tune that row.
-        if (c.row == 2)
+        if (c.row == 2) {
             EXPECT_EQ(tuning_of(t.rows[1]), (std::vector<double>{1, 1, 1, 1}));
+        }
     }
     std::filesystem::remove("gsn-read.txt");
 }
@@ -696,7 +699,7 @@ TEST(SkillTuning, WritesTunedRowsOnly)
         SmallTables again;
         again.boot("gsn-write.txt");
         for (int f = 0; f < 4; ++f)
-            EXPECT_NEAR(again.rows[1].tuning[f], c.file[0] == '0' ? 1.0 : c.tuning[size_t(f)], 1e-6);
+            EXPECT_NEAR(again.rows[1].tuning[f], std::string(c.file) == "0 0 0 0 .\n" ? 1.0 : c.tuning[size_t(f)], 1e-6);
     }
     std::filesystem::remove("gsn-write.txt");
 }

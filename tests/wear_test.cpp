@@ -32,7 +32,7 @@ public:
     {
         cap.attach(w.ivan);
         cap.attach(w.maria);
-        w.ivan->level = 30; // old enough for hard hand
+        w.ivan->level = 40; // old enough for hard hand
         w.ivan->recalc();
     }
     ~WearTest() override
