@@ -150,10 +150,11 @@ void read_skill_tuning(SKILL_ENTRY* rows, int row_count, const char* tuning_file
     ssize_t length;
     while ((length = getline(&line, &capacity, file)) >= 0) {
         // Only the line end goes; the last line may have none.
-        if (length > 0 && line[length - 1] == '\n')
+        if (length > 0 && line[length - 1] == '\n') {
             line[--length] = '\0';
-        if (length > 0 && line[length - 1] == '\r')
-            line[--length] = '\0';
+            if (length > 0 && line[length - 1] == '\r')
+                line[--length] = '\0';
+        }
         if (!*skip_blanks(line))
             continue;
         double factors[4];
