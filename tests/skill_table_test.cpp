@@ -130,6 +130,18 @@ std::vector<std::string> data_faults(const Data& d)
                     superclass_sum[s] += r.ratings[0];
         }
     }
+    // Names and labels tell one row from another.
+    std::map<std::string, size_t> seen[3];
+    for (size_t sn = 1; sn < d.rows.size(); ++sn) {
+        const char* texts[3] = {d.rows[sn].rus_name, d.rows[sn].short_name, d.rows[sn].rus_short_name};
+        for (int i = 0; i < 3; ++i) {
+            if (empty_text(texts[i]))
+                continue;
+            auto [at, fresh] = seen[i].emplace(texts[i], sn);
+            if (!fresh)
+                fault("rows " + std::to_string(at->second) + " and " + std::to_string(sn) + " share a name");
+        }
+    }
     if (not_spells != 144)
         fault("rows that are not spells: " + std::to_string(not_spells));
     for (int s = 0; s < 7; ++s)
@@ -259,6 +271,8 @@ TEST(SkillData, EachRuleCatchesABrokenCopy)
         {"one more spell bit", [](Data& d) { d.row("bash").flags |= SKILL_SPELL; }, "not spells: 143"},
         {"a superclass skill in a class column", [](Data& d) { d.row("fancy").levels[2] = 30; },
          "fancy: superclass levels"},
+        {"a label of another row", [](Data& d) { d.row("shield hit").short_name = d.row("bash").short_name; },
+         "rows 111 and 172 share a name"},
         {"a damage kind past the table", [](Data& d) { d.row("bash").damage_kind = 22; }, "bash: damage kind"},
     };
     for (const Case& c : cases) {
