@@ -273,6 +273,22 @@ TEST(SkillData, EachRuleCatchesABrokenCopy)
          "fancy: superclass levels"},
         {"a label of another row", [](Data& d) { d.row("shield hit").short_name = d.row("bash").short_name; },
          "rows 111 and 172 share a name"},
+        {"a position not in use", [](Data& d) { d.row("bash").min_position = 6; }, "bash: position"},
+        {"a gender past plural", [](Data& d) { d.row("bash").gender = 4; }, "bash: damage kind or gender"},
+        {"a bit only the boot sets", [](Data& d) { d.row("fancy").flags |= SKILL_SUPERCLASS; },
+         "fancy: a bit the boot sets"},
+        {"a group without a description", [](Data& d) { d.group("combat").description = ""; },
+         "combat: a name or description missing"},
+        {"a group with another's variable", [](Data& d) { d.group("combat").number = &gsn_group_attack; },
+         "combat: group-number variable"},
+        {"a group without a terminator",
+         [](Data& d) {
+             for (const int*& member : d.group("combat").members)
+                 member = &gsn_bash;
+         },
+         "combat: no terminator"},
+        {"a member of no row", [](Data& d) { d.group("combat").members[0] = &stray_variable; },
+         "combat: a member outside the tables"},
         {"a damage kind past the table", [](Data& d) { d.row("bash").damage_kind = 22; }, "bash: damage kind"},
     };
     for (const Case& c : cases) {
