@@ -75,30 +75,35 @@ bool is_disease(int skill)
            (skill == gsn_poison || skill == gsn_plague || skill == gsn_upas || skill == gsn_necro_contagion);
 }
 
-// Replaces a skill's wear-off texts for one removal.
+// Replaces a skill's wear-off texts in its row for one removal.
 class WearOffTextsSwap {
 public:
     WearOffTextsSwap(int skill, const char* victim_text, const char* room_text)
-        : skill_(skill), victim_(spell_wear_off_text(skill, SPELL_TEXT_VICTIM)),
-          room_(spell_wear_off_text(skill, SPELL_TEXT_ROOM))
+        : row_(skill > 0 && skill < MAX_SKILL ? &skill_table[skill] : nullptr)
     {
+        if (!row_)
+            return;
+        victim_ = row_->wear_off;
+        room_ = row_->wear_off_room;
         if (victim_text)
-            set_spell_wear_off_text(skill, SPELL_TEXT_VICTIM, victim_text);
+            row_->wear_off = victim_text;
         if (room_text)
-            set_spell_wear_off_text(skill, SPELL_TEXT_ROOM, room_text);
+            row_->wear_off_room = room_text;
     }
     ~WearOffTextsSwap()
     {
-        set_spell_wear_off_text(skill_, SPELL_TEXT_VICTIM, victim_);
-        set_spell_wear_off_text(skill_, SPELL_TEXT_ROOM, room_);
+        if (!row_)
+            return;
+        row_->wear_off = victim_;
+        row_->wear_off_room = room_;
     }
     WearOffTextsSwap(const WearOffTextsSwap&) = delete;
     WearOffTextsSwap& operator=(const WearOffTextsSwap&) = delete;
 
 private:
-    int skill_;
-    const char* victim_;
-    const char* room_;
+    SKILL_ENTRY* row_;
+    const char* victim_ = nullptr;
+    const char* room_ = nullptr;
 };
 
 bool list_holds(const Vector<int>& list, int skill)

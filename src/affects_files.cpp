@@ -112,8 +112,7 @@ constexpr int TABLE_COLUMNS = 5;
 constexpr int TABLE_ROWS = 12;
 constexpr int TABLE_COLUMN_WIDTH = 14; // visible characters
 constexpr int SUPER_ROWS = 9;
-constexpr uint64_t SKILL_HARMFUL = 0x200000;
-constexpr uint64_t SKILL_SHOWN_AMONG_OTHER = 0x200; // in the superclass word
+constexpr uint64_t SKILL_SHOWN_AMONG_OTHER = SKILL_SPENT_BY_USE; // in the high flag word
 constexpr int NOT_PRESENT = -2;
 
 struct TableCell {
@@ -260,13 +259,13 @@ String show_table(const AFFECT_LIST& list, CHAR_DATA* viewer, int options)
             else if (others < TABLE_ROWS)
                 cell = &cells[4][others++];
         } else if (row.flags & SKILL_SUPERCLASS) {
-            if ((row.superclass_mask & SKILL_SUPERCLASS_MARKERS) == viewer_classes) {
+            if ((row.high_flags & SKILL_SUPERCLASS_MARKERS) == viewer_classes) {
                 if (supers < SUPER_ROWS)
                     cell = &cells[2][supers++];
             } else if (others < TABLE_ROWS) {
                 cell = &cells[4][others++];
             }
-        } else if ((row.superclass_mask & SKILL_SHOWN_AMONG_OTHER) && others < TABLE_ROWS) {
+        } else if ((row.high_flags & SKILL_SHOWN_AMONG_OTHER) && others < TABLE_ROWS) {
             cell = &cells[4][others++];
         }
         if (!cell)

@@ -133,7 +133,6 @@ void CHAR_DATA::apply_affect(const AFFECT& af, int percent, float factor)
 
 void CHAR_DATA::recalc()
 {
-    ensure_skill_numbers();
 
     // 1. The base of each kind of character.
     const FORM_ROW* form_factors = nullptr;
@@ -284,7 +283,6 @@ void OBJ_DATA::recalc()
 {
     if (!valid)
         return;
-    ensure_skill_numbers();
     extra_flags &= ~OBJ_AFFECT_BITS;
     if (is_weapon(this))
         value[4] = (value[4] & ~WEAPON_AFFECT_BITS) | (prototype ? prototype->value[4] & WEAPON_AFFECT_BITS : 0);

@@ -91,10 +91,13 @@ void end_link(SUSTAINED_SPELL* spell)
         return;
     // The skill's first wear-off text is the caster's, the second everyone
     // else's.
-    if (const char* text = spell_wear_off_text(spell->skill, 0); text && *text)
-        act(caster, nullptr, target, TO_CHAR | TO_SELF, POS_RESTING, "%s", text);
-    if (const char* text = spell_wear_off_text(spell->skill, 1); text && *text)
-        act(caster, nullptr, target, TO_VICT | TO_OTHERS, POS_RESTING, "%s", text);
+    if (spell->skill <= 0 || spell->skill >= MAX_SKILL)
+        return;
+    const SKILL_ENTRY& row = skill_table[spell->skill];
+    if (row.wear_off && *row.wear_off)
+        act(caster, nullptr, target, TO_CHAR | TO_SELF, POS_RESTING, "%s", row.wear_off);
+    if (row.wear_off_room && *row.wear_off_room)
+        act(caster, nullptr, target, TO_VICT | TO_OTHERS, POS_RESTING, "%s", row.wear_off_room);
 }
 
 template <typename Match>
@@ -245,7 +248,7 @@ void sustained_spells_update(SUSTAINED_SPELL*& list, int amount)
                 continue;
             spell->duration -= amount;
             if (finished(spell) || !together(spell) ||
-                ((skill_target_flags(spell->skill) & 0x1) && attack_forbidden(spell->caster, spell->target, 1))) {
+                ((skill_table[spell->skill].target & TAR_ATTACK) && attack_forbidden(spell->caster, spell->target, 1))) {
                 spell->duration = 0;
                 continue;
             }

@@ -7,7 +7,6 @@
 #include "periodic_standins.h"
 
 void check_build_marker() { note_boot_step("check_build_marker"); }
-void load_skill_tuning() { note_boot_step("load_skill_tuning"); }
 
 void auction_reset() { note_boot_step("auction_reset"); }
 void wars_reset() { note_boot_step("wars_reset"); }

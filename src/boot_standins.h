@@ -12,9 +12,8 @@ struct CLAN_DATA;
 struct OBJ_INDEX_DATA;
 struct ROOM_INDEX_DATA;
 
-// Data folder and skill tuning.
+// Data folder.
 void check_build_marker();
-void load_skill_tuning();
 
 // Auction, wars and quests.
 void auction_reset();

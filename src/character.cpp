@@ -291,7 +291,7 @@ bool CHAR_DATA::in_labyrinth() const
 
 bool CHAR_DATA::has_facet(int facet, bool check_game)
 {
-    if (is_npc() || !pcdata || !(chr_flags & CHR_SUPERCLASS) || pcdata->facet != facet)
+    if (is_npc() || !pcdata || !(act & ACT_PALADIN) || pcdata->facet != facet)
         return false;
     return !check_game || game_char_unrestricted(this);
 }
@@ -697,7 +697,7 @@ bool CHAR_DATA::tick_conditions()
 
 void CHAR_DATA::spread_auras()
 {
-    if (is_npc() || !pcdata || !(chr_flags & CHR_SUPERCLASS) || pcdata->facet != 0 || !in_room)
+    if (is_npc() || !pcdata || !(act & ACT_PALADIN) || pcdata->facet != 0 || !in_room)
         return;
     if (!game_char_unrestricted(this))
         return;
@@ -797,7 +797,7 @@ void CHAR_DATA::check_facet_equipment(bool check_game)
 {
     if (is_npc() || !pcdata)
         return;
-    if ((chr_flags & CHR_SUPERCLASS) && pcdata->facet == FACET_EXORCIST &&
+    if ((act & ACT_PALADIN) && pcdata->facet == FACET_EXORCIST &&
         (!check_game || game_char_unrestricted(this))) {
         auto unfit = [](OBJ_DATA* obj) {
             if (obj->extra_flags & ITEM_ANTIGOOD)

@@ -1,12 +1,29 @@
-// The four classes, numbered as players store them (CharClass, skills.h).
+// The four classes, numbered as players store them (CharClass, skills.h),
+// and the seven superclasses.
 #include "tables.h"
 
+#include "mem.h"
+#include "skills.h"
+
 constinit const CLASS_TYPE class_table[CLASS_COUNT] = {
-    {"mage", "Mag", "маг", "Маг", 1, 200018, {3018, 9618}, 60, 100, "mage basics", "mage default", CLASS_CASTER},
-    {"cleric", "Cle", "клерик", "Кле", 2, 200017, {3003, 9619}, 70, 80, "cleric basics", "cleric default",
+    {"mage", "Mag", "маг", "Маг", 1, 200018, {3018, 9618}, 60, 100, &gsn_group_mage_basics, &gsn_group_mage_default,
      CLASS_CASTER},
-    {"thief", "Thi", "вор", "Вор", 3, 200018, {3028, 9639}, 100, 50, "thief basics", "thief default", 0},
-    {"warrior", "War", "воин", "Вои", 0, 200019, {3022, 9633}, 100, 50, "warrior basics", "warrior default", 0},
+    {"cleric", "Cle", "клерик", "Кле", 2, 200017, {3003, 9619}, 70, 80, &gsn_group_cleric_basics,
+     &gsn_group_cleric_default, CLASS_CASTER},
+    {"thief", "Thi", "вор", "Вор", 3, 200018, {3028, 9639}, 100, 50, &gsn_group_thief_basics,
+     &gsn_group_thief_default, 0},
+    {"warrior", "War", "воин", "Вои", 0, 200019, {3022, 9633}, 100, 50, &gsn_group_warrior_basics,
+     &gsn_group_warrior_default, 0},
+};
+
+constinit const SUPERCLASS_TYPE superclass_table[SUPERCLASS_COUNT] = {
+    {"K", "knight", {"рыцарь", "рыцарь"}, "Рыцарей", CLASS_WARRIOR, ACT_KNIGHT, 0x80000, 0},
+    {"W", "wizard", {"колдун", "колдунья"}, "Колдунов", CLASS_MAGE, ACT_WIZARD, 0x20000, 0},
+    {"J", "ninja", {"ниндзя", "ниндзя"}, "Ниндзя", CLASS_THIEF, ACT_NINJA, 0x40000, 0},
+    {"N", "necromancer", {"некромант", "некромантка"}, "Некромантов", CLASS_CLERIC, ACT_NECROMANCER, 0x10000, 0xc0},
+    {"P", "paladin", {"паладин", "паладин"}, "Паладинов", CLASS_CLERIC, ACT_PALADIN, 0x10000, 0x20},
+    {"D", "druid", {"друид", "друидка"}, "Друидов", CLASS_CLERIC, ACT_DRUID, 0x10000, 0},
+    {"L", "lycanthrope", {"оборотень", "оборотень"}, "Оборотней", CLASS_MAGE, ACT_LYCANTHROPE, 0x20000, 0},
 };
 
 // Exit slots in this order.

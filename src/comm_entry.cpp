@@ -15,6 +15,7 @@
 #include "periodic_standins.h"
 #include "platform/clock.h"
 #include "platform/sockets.h"
+#include "skills.h"
 #include "util.h"
 
 int64_t current_time;
@@ -153,7 +154,7 @@ int server_main(int argc, char** argv)
         load_badnames();
         log_ready_ports();
         Game_loop();
-        write_skill_tuning();
+        save_skill_tuning();
     } else {
         run_save_modes(server_options);
     }

@@ -26,6 +26,7 @@
 #include "save.h"
 #include "service_standins.h"
 #include "services.h"
+#include "skills.h"
 #include "socials.h"
 #include "strutil.h"
 #include "swear.h"
@@ -284,7 +285,8 @@ void Boot_db()
     ObjectSequencerService::instance();
     seed_random();
     check_build_marker();
-    load_skill_tuning();
+    note_boot_step("init_skill_table");
+    init_skill_table();
     note_boot_step("load_socials");
     load_socials();
     note_boot_step("load_races");

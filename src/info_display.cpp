@@ -162,7 +162,6 @@ bool sparked_weapon(const OBJ_DATA* obj)
 
 unsigned obj_tag_bits(CHAR_DATA* looker, OBJ_DATA* obj)
 {
-    ensure_skill_numbers();
     const int64_t flags = obj->extra_flags;
     unsigned bits = 0;
     auto set = [&bits](int bit, bool holds) {
@@ -287,7 +286,6 @@ const WORN_SLOT worn_slots[] = {
 // Which empty slots are shown, worked out for each listing.
 void empty_slot_rules(CHAR_DATA* target, bool show[MAX_WEAR])
 {
-    ensure_skill_numbers();
     for (int i = 0; i < MAX_WEAR; ++i)
         show[i] = true;
     OBJ_DATA* wielded = worn_object(target, WEAR_WIELD);
@@ -842,7 +840,6 @@ bool list_worn_looks(CHAR_DATA* looker, CHAR_DATA* target, BlockWriter* block)
 // own glance.
 void observed_lines(CHAR_DATA* target, Vector<const char*>& lines)
 {
-    ensure_skill_numbers();
     const uint64_t aff = uint64_t(target->affected_by);
     auto add = [&lines](bool holds, const char* format) {
         if (holds)

@@ -353,11 +353,10 @@ RACE_DATA* race_by_name(const char* text, bool pc_only)
     return nullptr;
 }
 
-int skill_index(CHAR_DATA* ch, const char* text, bool first_match)
+int skill_index(const SKILL_ENTRY* rows, int row_count, CHAR_DATA* ch, const char* text, bool first_match)
 {
-    ensure_skill_numbers();
-    return word_lookup(ch, text, first_match, MAX_SKILL, [](int sn, bool russian) -> const char* {
-        const SKILL_ENTRY& row = skill_table[sn];
+    return word_lookup(ch, text, first_match, row_count, [rows](int sn, bool russian) -> const char* {
+        const SKILL_ENTRY& row = rows[sn];
         if (!row.name)
             return nullptr;
         const char* name = russian ? row.rus_name : row.name;
@@ -365,9 +364,13 @@ int skill_index(CHAR_DATA* ch, const char* text, bool first_match)
     });
 }
 
+int skill_index(CHAR_DATA* ch, const char* text, bool first_match)
+{
+    return skill_index(skill_table, MAX_SKILL, ch, text, first_match);
+}
+
 int spell_index(CHAR_DATA* ch, const char* text)
 {
-    ensure_skill_numbers();
     return word_lookup(ch, text, false, MAX_SKILL, [](int sn, bool russian) -> const char* {
         const SKILL_ENTRY& row = skill_table[sn];
         if (!row.name)
@@ -380,7 +383,7 @@ int spell_index(CHAR_DATA* ch, const char* text)
 int skill_group_index(CHAR_DATA* ch, const char* text)
 {
     return word_lookup(ch, text, false, SKILL_GROUP_COUNT, [](int row, bool russian) -> const char* {
-        const SKILL_GROUP& group = skill_group_table[row];
+        const SKILL_GROUP_ENTRY& group = skill_group_table[row];
         if (!group.name)
             return nullptr;
         return russian ? group.rus_name : group.name;

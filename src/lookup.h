@@ -14,6 +14,7 @@ struct CLANPLR_DATA;
 struct CodePage;
 struct HELP_DATA;
 struct RACE_DATA;
+struct SKILL_ENTRY;
 
 AREA_DATA* find_area_by_name(const char* name);
 int attack_type_index(const char* text);                    // 0 ("none") when none
@@ -35,6 +36,8 @@ int material_index(const char* text);                       // 0 ("nonset")
 int penalty_index(const char* name);                        // -1
 RACE_DATA* race_by_name(const char* text, bool pc_only);
 int skill_index(CHAR_DATA* ch, const char* text, bool first_match); // -1
+// The same over the rows given (init_skill_table works on tables passed in).
+int skill_index(const SKILL_ENTRY* rows, int row_count, CHAR_DATA* ch, const char* text, bool first_match);
 int spell_index(CHAR_DATA* ch, const char* text);                  // -1
 int skill_group_index(CHAR_DATA* ch, const char* text);            // -1
 int64_t weapon_flag_by_name(const char* text);              // 0

@@ -80,11 +80,15 @@ constexpr int64_t ACT_TRUE_NAME = 0x10000000; // shown by his own name in any fo
 constexpr int64_t PLR_LOADED = 0x40000;          // loaded from its file for a command, not playing
 constexpr int64_t PLR_REMORT = 0x10000000;       // choosing the class of its next life
 constexpr int64_t PLR_PERMIT = 0x100000;       // enters from a site banned with "permit"
-constexpr int64_t ACT_WIZARD = 0x2000000000;     // the wizard class
+// The superclass marks (superclass_table).
+constexpr int64_t ACT_NECROMANCER = 0x400000000;
+constexpr int64_t ACT_PALADIN = 0x800000000;
+constexpr int64_t ACT_KNIGHT = 0x1000000000;
+constexpr int64_t ACT_WIZARD = 0x2000000000;
+constexpr int64_t ACT_NINJA = 0x4000000000;
+constexpr int64_t ACT_DRUID = 0x8000000000;
+constexpr int64_t ACT_LYCANTHROPE = 0x10000000000;
 constexpr int64_t ACT_RIDING = 0x8000000000000;  // may be ridden
-
-// Character flags.
-constexpr int64_t CHR_SUPERCLASS = 0x8;
 
 // Channel (comm) bits.
 constexpr int64_t COMM_QUIET = 0x1; // hears no channels and is told nothing

@@ -32,28 +32,13 @@ constexpr int ADD_REFUSAL_WAIT = 36; // pulses after a refused join
 constexpr int ACT_ON_ANY_ACCOUNT = 103;
 constexpr int LINE_SIZE = 4096;
 
-// The seven specialisations in the order the class column looks for them.
-struct Specialisation {
-    int64_t act;
-    char letter;
-};
-constexpr Specialisation specialisations[] = {
-    {int64_t(1) << 36, 'K'}, // knight
-    {ACT_WIZARD, 'W'},       // wizard
-    {int64_t(1) << 38, 'J'}, // ninja
-    {int64_t(1) << 34, 'N'}, // necromancer
-    {int64_t(1) << 35, 'P'}, // paladin
-    {int64_t(1) << 39, 'D'}, // druid
-    {int64_t(1) << 40, 'L'}, // lycanthrope
-};
-
 } // namespace
 
 char specialisation_letter(int64_t act)
 {
-    for (const Specialisation& row : specialisations)
-        if (act & row.act)
-            return row.letter;
+    for (const SUPERCLASS_TYPE& row : superclass_table)
+        if (act & row.marker)
+            return row.tag[0];
     return '\0';
 }
 

@@ -189,21 +189,6 @@ bool chosen(NannyObj& n, std::initializer_list<Choice> choices, int& value)
     return false;
 }
 
-// Row k of the group table is group -k; 0 when there is no such group.
-int group_number(const char* name)
-{
-    for (int k = 1; k < SKILL_GROUP_COUNT; ++k)
-        if (skill_group_table[k].name && !text_differs(skill_group_table[k].name, name))
-            return -k;
-    return 0;
-}
-
-void learn_group(CHAR_DATA* ch, const char* name)
-{
-    if (const int group = group_number(name))
-        learn_skill_or_group(ch, group);
-}
-
 bool class_offered(CHAR_DATA* ch, int char_class)
 {
     if (char_class < 0 || char_class >= CLASS_COUNT)
@@ -792,10 +777,9 @@ void NannyObj::NANNY_GET_ETHOS::handle(NannyObj& n)
     }
     CHAR_DATA* ch = n.character();
     ch->pcdata->ethos = ethos;
-    learn_group(ch, "zur basics");
+    learn_skill_or_group(ch, gsn_group_zur_basics);
     if (player_class(ch) >= 0)
-        learn_group(ch, class_table[player_class(ch)].basics_group);
-    ensure_skill_numbers();
+        learn_skill_or_group(ch, *class_table[player_class(ch)].basics_group);
     if (gsn_recall > 0)
         ch->pcdata->learned[gsn_recall] = 50;
     n.set_state(&n.DEFAULT_CHOICE);
@@ -837,7 +821,7 @@ void NannyObj::NANNY_DEFAULT_CHOICE::handle(NannyObj& n)
     } else if (answer_is(n, "yes|да")) {
         ch->pcdata->save_skills();
         if (char_class >= 0)
-            learn_group(ch, class_table[char_class].default_group);
+            learn_skill_or_group(ch, *class_table[char_class].default_group);
         n.set_state(&n.PICK_WEAPON);
         return;
     } else if (answer_is(n, "no|нет")) {

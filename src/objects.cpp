@@ -31,12 +31,6 @@ namespace {
 // Race flag: the race may drop and remove objects that others cannot.
 constexpr int64_t RACE_ETHEREAL_BONUS = 0x400;
 
-// Character flags of the class powers kept on weapons.
-constexpr int64_t CHR_VAMPIRIC = 0x4;
-constexpr int64_t CHR_VAMPIRIC_HIGH = CHR_VAMPIRIC << 32; // the same power in the second flag word
-constexpr int64_t CHR_WEAPON_VOICE = 0x10;
-constexpr int64_t CHR_VORPAL = 0x40;
-
 // Flags that may differ between objects that still stack.
 constexpr int64_t STACK_IGNORED_FLAGS =
     ITEM_BLOOD_SMELL | ITEM_INVENTORY | ITEM_DEATH_SMELL | ITEM_STEAL_SMELL | 0x800000000000;
@@ -198,25 +192,24 @@ void check_enchantments_at(OBJ_DATA* obj, int location)
     CHAR_DATA* ch = obj->carried_by;
     if (!ch)
         return;
-    ensure_skill_numbers();
     const bool unrestricted = game_char_unrestricted(ch);
     if (obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON) {
         if (obj->value[4] & WEAPON_VOICE) {
             const AFFECT* af = first_affect_of(obj, gsn_weapon_voice);
-            if (af && !((ch->chr_flags & CHR_WEAPON_VOICE) && get_skill(ch, gsn_weapon_voice) > 0 && unrestricted &&
+            if (af && !((ch->act & ACT_KNIGHT) && get_skill(ch, gsn_weapon_voice) > 0 && unrestricted &&
                         af->level <= ch->level + 2))
                 obj->affected.remove_type(gsn_weapon_voice);
         }
         if (obj->value[4] & WEAPON_VORPAL) {
             const AFFECT* af = first_affect_of(obj, gsn_make_vorpal);
-            if (!((ch->chr_flags & CHR_VORPAL) && unrestricted && (!af || af->level <= ch->level))) {
+            if (!((ch->act & ACT_NINJA) && unrestricted && (!af || af->level <= ch->level))) {
                 obj->affected.remove_type(gsn_make_vorpal);
                 if (!obj->prototype || !(obj->prototype->value[4] & WEAPON_VORPAL))
                     obj->value[4] &= ~WEAPON_VORPAL;
             }
         }
         if ((obj->value[4] & WEAPON_VAMPIRIC) &&
-            !((ch->chr_flags & (CHR_VAMPIRIC | CHR_VAMPIRIC_HIGH)) && unrestricted))
+            !((ch->act & ACT_NECROMANCER) && unrestricted))
             obj->affected.remove_type(gsn_vampiric);
     }
     if (location == WEAR_SHIELD && !unrestricted)
@@ -956,7 +949,6 @@ bool do_object(CHAR_DATA* ch, char* argument)
     }
     argument = split_first_word(argument, parameter);
     split_first_word(argument, amount);
-    ensure_skill_numbers();
 
     if (adding) {
         if (!parameter[0]) {

@@ -39,6 +39,5 @@ void war_update() {}
 void advice_update() {}
 
 void clear_damage_stats() {}
-void write_skill_tuning() {}
 void helpedit_release_connection(DESCRIPTOR_DATA*) {}
 void school_garbage_collector() {}

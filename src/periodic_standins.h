@@ -47,8 +47,6 @@ struct DESCRIPTOR_DATA;
 
 // Per-level weapon damage statistics; the entry zeroes them before boot.
 void clear_damage_stats();
-// Writes the skill tuning file after the game loop.
-void write_skill_tuning();
 // Drops the help entry this connection was editing.
 void helpedit_release_connection(DESCRIPTOR_DATA* d);
 // Frees unused school clone areas at the end of a pulse.

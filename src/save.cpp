@@ -515,7 +515,7 @@ void reset_char_race_traits(CHAR_DATA* ch, bool force)
         }
         changed = true;
         const bool keeps = ch->pcdata && af.type > 0 && af.type < MAX_SKILL && ch->pcdata->learned[af.type] > 0 &&
-                           skill_allowed_for(ch, skill_table[af.type].flags, skill_table[af.type].superclass_mask);
+                           skill_allowed_for(ch, skill_table[af.type].flags, skill_table[af.type].high_flags);
         if (keeps) {
             af.origin = AFFECT_FROM_SPELL;
             af.duration = ch->level * 48;

@@ -307,8 +307,12 @@ void read_skill(CharReader& r)
     char name[256];
     strzcpy(name, sizeof name, word);
     map_old_skill(r, name, value);
+    // Rows rated -2 or lower are affect-only entries, not skills to keep;
+    // only the runes of files older than 49 are read, for the upgrade that
+    // folds them into literacy.
     const int sn = skill_by_name(name);
-    if (sn > 0)
+    const bool folded_later = player_file_version < 49 && !strcasecmp(name, "runes");
+    if (sn > 0 && (skill_table[sn].ratings[0] >= RATING_NOT_FOR_CLASS || folded_later))
         r.pc->learned[sn] = value;
 }
 

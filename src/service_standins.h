@@ -183,15 +183,6 @@ void quest_on_obj_taken(CHAR_DATA* taker, OBJ_DATA* obj, CHAR_DATA* victim);
 // The caster of the weakening spell at work, else the character forcing ch
 // to act; null when there is none.
 CHAR_DATA* taker_on_record(CHAR_DATA* ch);
-// The six-letter name of a skill in the affect table; "" for none (the
-// skill table has no such column yet).
-const char* skill_short_name(int sn, bool russian);
-// Until skills carry short names tests may answer for them.
-extern const char* (*skill_short_name_answer)(int sn, bool russian);
-// The target flags of a spell; bit 0x1 marks an offensive one.
-int skill_target_flags(int sn);
-// Until spells carry their target flags tests may answer for them.
-extern int (*skill_target_flags_answer)(int sn);
 // Position 0 at 0 or fewer hit points; a character at position 2 or lower
 // with hit points stands.
 void refresh_position(CHAR_DATA* ch);
@@ -235,12 +226,6 @@ bool spell_remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DAT
 extern bool (*spell_remove_affect_answer)(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj);
 bool spell_default_remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj);
 
-// The skill's wear-off texts: SPELL_TEXT_VICTIM to the victim, SPELL_TEXT_ROOM
-// to the others in its room (act formats, the victim acting); null when none.
-constexpr int SPELL_TEXT_VICTIM = 0;
-constexpr int SPELL_TEXT_ROOM = 1;
-const char* spell_wear_off_text(int skill, int which);
-void set_spell_wear_off_text(int skill, int which, const char* text);
 
 // A cast of the skill by the caster on the victim; the source (AFFECT_FROM_*)
 // becomes the origin of the affects it makes.
@@ -417,8 +402,8 @@ bool is_multiclass(CHAR_DATA* ch);
 int class_hp_percent(CHAR_DATA* ch);
 int class_mana_percent(CHAR_DATA* ch);
 // Marks a skill (number above 0) or each skill of a group (its negative
-// row) learned. Until groups carry their skill lists, a class's basics
-// group gives only the class's first weapon.
+// row) learned. Until learning itself is built, a class's basics group
+// gives only the class's first weapon, whatever else the group holds.
 void learn_skill_or_group(CHAR_DATA* ch, int skill_or_group);
 // The creation list of skill groups with their costs; view 2 at creation.
 void show_creation_groups(CHAR_DATA* ch, int view, const char* argument);

@@ -97,11 +97,10 @@ void learn_skill_or_group(CHAR_DATA* ch, int skill_or_group)
         learn(ch, skill_or_group);
         return;
     }
-    const int row = -skill_or_group;
-    if (row <= 0 || row >= SKILL_GROUP_COUNT || !skill_group_table[row].name)
+    if (skill_or_group == 0)
         return;
     for (int c = 0; c < CLASS_COUNT; ++c)
-        if (!text_differs(skill_group_table[row].name, class_table[c].basics_group))
+        if (skill_or_group == *class_table[c].basics_group)
             learn(ch, basics_weapon(c));
 }
 

@@ -20,28 +20,6 @@ bool skill_has_spell_object(int skill)
     return skill > 0 && skill < MAX_SKILL && skill_table[skill].name;
 }
 
-namespace {
-
-const char* wear_off_texts[MAX_SKILL][2] = {};
-
-bool valid_text_slot(int skill, int which)
-{
-    return skill >= 0 && skill < MAX_SKILL && (which == SPELL_TEXT_VICTIM || which == SPELL_TEXT_ROOM);
-}
-
-} // namespace
-
-const char* spell_wear_off_text(int skill, int which)
-{
-    return valid_text_slot(skill, which) ? wear_off_texts[skill][which] : nullptr;
-}
-
-void set_spell_wear_off_text(int skill, int which, const char* text)
-{
-    if (valid_text_slot(skill, which))
-        wear_off_texts[skill][which] = text;
-}
-
 bool spell_default_remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj)
 {
     if (obj)
@@ -50,10 +28,13 @@ bool spell_default_remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim,
         return false;
     if (!victim->in_room)
         return true;
-    if (const char* text = spell_wear_off_text(skill, SPELL_TEXT_VICTIM); text && *text)
-        act(victim, nullptr, actor, TO_CHAR, POS_RESTING, "%s", text);
-    if (const char* text = spell_wear_off_text(skill, SPELL_TEXT_ROOM); text && *text)
-        act(victim, nullptr, actor, TO_OTHERS, POS_RESTING, "%s", text);
+    if (skill <= 0 || skill >= MAX_SKILL)
+        return true;
+    const SKILL_ENTRY& row = skill_table[skill];
+    if (row.wear_off && *row.wear_off)
+        act(victim, nullptr, actor, TO_CHAR, POS_RESTING, "%s", row.wear_off);
+    if (row.wear_off_room && *row.wear_off_room)
+        act(victim, nullptr, actor, TO_OTHERS, POS_RESTING, "%s", row.wear_off_room);
     return true;
 }
 

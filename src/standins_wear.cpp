@@ -10,12 +10,6 @@ bool pk_object_usable(OBJ_DATA*) { return true; }
 void quest_on_obj_taken(CHAR_DATA*, OBJ_DATA*, CHAR_DATA*) {}
 CHAR_DATA* taker_on_record(CHAR_DATA*) { return nullptr; }
 
-int (*skill_target_flags_answer)(int) = nullptr;
-int skill_target_flags(int sn)
-{
-    return skill_target_flags_answer ? skill_target_flags_answer(sn) : 0;
-}
-
 void refresh_position(CHAR_DATA* ch)
 {
     if (!ch)
@@ -27,9 +21,3 @@ void refresh_position(CHAR_DATA* ch)
 }
 
 void trim_memorised(CHAR_DATA*) {}
-
-const char* (*skill_short_name_answer)(int, bool) = nullptr;
-const char* skill_short_name(int sn, bool russian)
-{
-    return skill_short_name_answer ? skill_short_name_answer(sn, russian) : "";
-}

@@ -219,14 +219,13 @@ int get_skill(CHAR_DATA* ch, int sn)
         log_bug("Bad sn %d in get_skill.", sn);
         return 0;
     }
-    ensure_skill_numbers();
     const SKILL_ENTRY& row = skill_table[sn];
 
     int d;
     if (ch->is_npc() || !ch->pcdata) {
         d = mobile_skill(ch, sn);
     } else {
-        if (ch->level < skill_level_for(ch, sn) && !(row.superclass_mask & SKILL_SPENT_BY_USE))
+        if (ch->level < skill_level_for(ch, sn) && !(row.high_flags & SKILL_SPENT_BY_USE))
             return 0;
         d = ch->pcdata->learned[sn];
         if (ch->form && d != 0) {
@@ -236,7 +235,7 @@ int get_skill(CHAR_DATA* ch, int sn)
         }
     }
 
-    if (!skill_allowed_for(ch, row.flags, row.superclass_mask))
+    if (!skill_allowed_for(ch, row.flags, row.high_flags))
         return 0;
     if (d < 0)
         return 0;
@@ -264,7 +263,6 @@ int weapon_skill_percent(CHAR_DATA* ch, int sn)
         return ch->level * 3;
     if (sn >= MAX_SKILL)
         return 0;
-    ensure_skill_numbers();
     if (ch->is_npc() || !ch->pcdata) {
         if (sn == gsn_bow || sn == gsn_shield_hit)
             return 0;
@@ -277,7 +275,6 @@ int weapon_skill_percent(CHAR_DATA* ch, int sn)
 
 int weapon_class_skill(int weapon_class)
 {
-    ensure_skill_numbers();
     // By weapon class: exotic, sword, dagger, spear, mace, axe, flail, whip,
     // polearm, bow, staff, shield, sabre. Exotic weapons and staves have no
     // skill of their own.
@@ -291,7 +288,6 @@ int weapon_class_skill(int weapon_class)
 
 int weapon_skill_number(CHAR_DATA* ch, OBJ_DATA* weapon)
 {
-    ensure_skill_numbers();
     if (ch && ch->pcdata && ch->form)
         return form_first_skill(ch);
     if (weapon && weapon->item_type == ITEM_WEAPON) {

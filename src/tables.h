@@ -1,8 +1,10 @@
 // Small compiled-in tables that commands, data files and scripts name by
-// text: attack types, classes, directions, liquids, penalties and skill
-// groups. Each table is numbered by its row; the name lookups (lookup.h)
+// text: attack types, classes and superclasses, directions, liquids and
+// penalties. Each table is numbered by its row; the name lookups (lookup.h)
 // turn a name into that number.
 #pragma once
+
+#include <cstdint>
 
 // Attack types: a weapon's value 3 or a mobile's own attack.
 struct ATTACK_TYPE {
@@ -26,14 +28,28 @@ struct CLASS_TYPE {
     int guild_rooms[2];
     int hp_percent;
     int mana_percent;
-    const char* basics_group;  // skill-group names
-    const char* default_group;
+    int* basics_group;         // group-number variables (skills.h)
+    int* default_group;
     int flags;                 // CLASS_CASTER
 };
 constexpr int CLASS_COUNT = 4;
 constexpr int CLASS_CASTER = 0x1;
 constexpr int CLASS_NOT_FOR_NEW = 0x2; // not offered to new characters
 extern const CLASS_TYPE class_table[CLASS_COUNT];
+
+// Superclasses, in the order their marks are looked for.
+struct SUPERCLASS_TYPE {
+    const char* tag;            // one letter: "K"
+    const char* name;           // English
+    const char* rus_name[2];    // masculine, feminine
+    const char* rus_guild;      // plural genitive: "Рыцарей"
+    int base_class;             // CharClass
+    int64_t marker;             // the character's act bit; the skill rows' high marker moved up 32 bits
+    int64_t mobile_class_bits;  // of the base class, in the skill flags
+    int64_t skill_flags;        // added to its skills (the alignment bits count)
+};
+constexpr int SUPERCLASS_COUNT = 7;
+extern const SUPERCLASS_TYPE superclass_table[SUPERCLASS_COUNT];
 
 // Directions, by exit slot: north, east, south, west, up, down.
 constexpr int DIRECTION_COUNT = 6;
@@ -72,12 +88,3 @@ constexpr int PENALTY_PRISON = 6;
 constexpr int PENALTY_NOSAY = 12;
 extern const PENALTY_TYPE penalty_table[PENALTY_COUNT];
 
-// Skill groups: row k is group -k. Rows past the named ones are empty
-// (null names).
-struct SKILL_GROUP {
-    const char* name;     // English
-    const char* rus_name; // Russian, empty where the group has none yet
-};
-constexpr int SKILL_GROUP_COUNT = 72;
-constexpr int SKILL_GROUP_NAMED = 58; // rows 0..57
-extern const SKILL_GROUP skill_group_table[SKILL_GROUP_COUNT];

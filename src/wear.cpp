@@ -207,9 +207,11 @@ bool CHAR_DATA::safe_room_allows(OBJ_DATA* obj)
 {
     if (!in_room || !(in_room->room_flags & ROOM_SAFE))
         return true;
-    for (unsigned i = 0; i < obj->affected.size() && obj->affected[i].apply == APPLY_SPELL; ++i)
-        if (skill_target_flags(obj->affected[i].modifier) & 0x1)
+    for (unsigned i = 0; i < obj->affected.size() && obj->affected[i].apply == APPLY_SPELL; ++i) {
+        const int64_t sn = obj->affected[i].modifier;
+        if (sn > 0 && sn < MAX_SKILL && (skill_table[sn].target & TAR_ATTACK))
             return false;
+    }
     return true;
 }
 

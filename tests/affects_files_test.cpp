@@ -275,21 +275,23 @@ std::string cell(const std::string& row, int column)
     return row.substr(size_t(column - 1) * 22, 22);
 }
 
-const char* short_names(int skill, bool russian)
-{
-    if (skill == sn("weaken"))
-        return russian ? "слабость" : "weakness";
-    if (skill == sn("charm person"))
-        return "charm";
-    if (skill == sn("protection evil"))
-        return russian ? "з-зла" : "p-evil";
-    return "";
-}
-
+// Only these rows have labels, whatever the table gives the others.
 class AffectTable : public ::testing::Test {
 protected:
-    void SetUp() override { skill_short_name_answer = short_names; }
-    void TearDown() override { skill_short_name_answer = nullptr; }
+    void SetUp() override
+    {
+        for (SKILL_ENTRY& row : skill_table)
+            row.short_name = row.rus_short_name = "";
+        label("weaken", "weakness", "слабость");
+        label("charm person", "charm", "charm");
+        label("protection evil", "p-evil", "з-зла");
+    }
+    static void label(const char* skill, const char* english, const char* russian)
+    {
+        skill_table[sn(skill)].short_name = english;
+        skill_table[sn(skill)].rus_short_name = russian;
+    }
+    SkillTableSnapshot snapshot;
 };
 
 TEST_F(AffectTable, FixedCellsAndDurationCodes)

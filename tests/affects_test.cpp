@@ -71,8 +71,8 @@ bool record_removal(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* ob
               actor,
               victim,
               obj,
-              text_or_empty(spell_wear_off_text(skill, SPELL_TEXT_VICTIM)),
-              text_or_empty(spell_wear_off_text(skill, SPELL_TEXT_ROOM))};
+              text_or_empty(skill_table[skill].wear_off),
+              text_or_empty(skill_table[skill].wear_off_room)};
     record->removals.push_back(r);
     if (record->before_removal)
         record->before_removal(r);
@@ -93,7 +93,6 @@ protected:
     AffectsTest()
         : saved_time_(current_time), saved_pulse_(pulse_counter), saved_override_(random_override())
     {
-        ensure_skill_numbers();
         record = &rec;
         current_time = 1700000000;
         pulse_counter = 1;
@@ -662,7 +661,8 @@ TEST_F(AffectsTest, AnEndedCharmLetsAMobileTurnOnItsMaster)
     calm->affected.push(make_affect(gsn_charm_person, AFFECT_FROM_SPELL, 100, 10, APPLY_AFFECT_BITS, 0, AFF_CHARM));
     EXPECT_TRUE(calm->remove_spell(nullptr, gsn_charm_person));
     EXPECT_FALSE(calm->act & ACT_AGGRESSIVE);
-    EXPECT_EQ(out.take(w.ivan), "");
+    // Only the spell's own wear-off text is seen.
+    EXPECT_EQ(out.take(w.ivan).find("грозно оглядывается вокруг."), std::string::npos);
 }
 
 TEST_F(AffectsTest, GrantedSpellsComeBackFromRaceOrTheBestWornObject)
@@ -735,18 +735,17 @@ TEST_F(AffectsTest, DispelRollsOnlyAgainstDispellableAffects)
     EXPECT_TRUE(rec.removals.empty());
 
     // A failed save removes it; the given texts stand in for one removal.
-    set_spell_wear_off_text(gsn_haste, SPELL_TEXT_VICTIM, "Ты замедляешься.");
-    set_spell_wear_off_text(gsn_haste, SPELL_TEXT_ROOM, "$n замедляется.");
+    SkillTableSnapshot snapshot;
+    skill_table[gsn_haste].wear_off = "Ты замедляешься.";
+    skill_table[gsn_haste].wear_off_room = "$n замедляется.";
     random_set_override(100);
     EXPECT_TRUE(ivan->try_dispel(w.maria, gsn_haste, 20, "$n теряет скорость.", nullptr));
     ASSERT_EQ(rec.removals.size(), 1u);
     EXPECT_EQ(rec.removals[0].actor, w.maria);
     EXPECT_EQ(rec.removals[0].room_text, "$n теряет скорость.");
     EXPECT_EQ(rec.removals[0].victim_text, "Ты замедляешься.");
-    EXPECT_EQ(text_or_empty(spell_wear_off_text(gsn_haste, SPELL_TEXT_ROOM)), "$n замедляется.");
+    EXPECT_EQ(text_or_empty(skill_table[gsn_haste].wear_off_room), "$n замедляется.");
     EXPECT_TRUE(ivan->affected.is_empty());
-    set_spell_wear_off_text(gsn_haste, SPELL_TEXT_VICTIM, nullptr);
-    set_spell_wear_off_text(gsn_haste, SPELL_TEXT_ROOM, nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -189,7 +189,7 @@ std::vector<std::string> expected_steps(bool side_files_present, bool check_cont
         "ObjectSequencerService::instance",
         "random_seed",
         "check_build_marker",
-        "load_skill_tuning",
+        "init_skill_table",
         "load_socials",
         "load_races",
         "start_game_clock",

@@ -674,7 +674,7 @@ TEST_F(CharacterTest, FacetsBelongToSuperclassPlayers)
     CHAR_DATA* ivan = w.ivan;
     ivan->pcdata->facet = 2;
     EXPECT_FALSE(ivan->has_facet(2, false));
-    ivan->chr_flags |= CHR_SUPERCLASS;
+    ivan->act |= ACT_PALADIN;
     EXPECT_TRUE(ivan->has_facet(2, false));
     EXPECT_TRUE(ivan->has_facet(2, true));
     EXPECT_FALSE(ivan->has_facet(1, false));
@@ -839,7 +839,7 @@ TEST_F(EquipmentTest, TwoHandedWeapons)
     };
     CHAR_DATA* ivan = w.ivan;
     cap.attach(ivan);
-    ivan->level = 30;
+    ivan->level = 40; // hard hand opens at 40
     // Out of any room, so that taking a weapon off runs no further wear
     // checks of its own and only this rule is seen.
     ivan->leave_room();
@@ -870,7 +870,7 @@ TEST_F(EquipmentTest, ExorcistAndInquisitorWear)
 {
     CHAR_DATA* ivan = w.ivan;
     cap.attach(ivan);
-    ivan->chr_flags |= CHR_SUPERCLASS;
+    ivan->act |= ACT_PALADIN;
     ivan->pcdata->facet = 1;
 
     OBJ_DATA* vampiric = weapon(WEAR_WIELD, 0x4);

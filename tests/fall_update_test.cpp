@@ -59,7 +59,6 @@ class FallTest : public ::testing::Test {
 protected:
     FallTest() : saved_override_(random_override())
     {
-        ensure_skill_numbers();
         sky = w.add_area("Sky", "Неб|о|а|у|о|ом|е", 7000, 7099);
         top = make_room(w, sky, 7000, SECT_AIR);
         middle = make_room(w, sky, 7001, SECT_AIR);

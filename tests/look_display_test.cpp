@@ -979,7 +979,6 @@ TEST_F(LookDisplayTest, DetailsBlocksOfWhatIsWorn)
 
 TEST_F(LookDisplayTest, FogHidesTheDetails)
 {
-    ensure_skill_numbers();
     wolf->affected.push(make_affect(gsn_magic_cloud, 0, 100, 10, 0, 0));
     wolf->description = "Серая волчица.\r\n";
     w.square->room_flags |= ROOM_INDOORS; // no sky: nothing shows through

@@ -41,7 +41,6 @@ class LookTest : public ::testing::Test {
 protected:
     LookTest()
     {
-        ensure_skill_numbers();
         ivan = w.ivan;
         maria = w.maria;
         cap.attach(ivan);

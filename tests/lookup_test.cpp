@@ -167,8 +167,8 @@ TEST(LookupTables, PenaltiesWiznetClassesGroups)
     EXPECT_EQ(class_table[CLASS_MAGE].flags & CLASS_CASTER, CLASS_CASTER);
 
     EXPECT_STREQ(skill_group_table[0].name, "reserved");
-    EXPECT_STREQ(skill_group_table[SKILL_GROUP_NAMED - 1].name, "all");
-    EXPECT_EQ(skill_group_table[SKILL_GROUP_NAMED].name, nullptr);
+    EXPECT_STREQ(skill_group_table[57].name, "all");
+    EXPECT_EQ(skill_group_table[58].name, nullptr);
 }
 
 TEST(LookupTables, Materials)

@@ -36,7 +36,6 @@ namespace {
 struct MoveWorld {
     MoveWorld()
     {
-        ensure_skill_numbers();
         mountain = room(3070, "Гора", SECT_MOUNTAIN);
         air = room(3071, "Небо", SECT_AIR);
         lake = room(3072, "Озеро", SECT_WATER_NOSWIM);

@@ -51,7 +51,6 @@ class MoveStepTest : public ::testing::Test {
 protected:
     MoveStepTest()
     {
-        ensure_skill_numbers();
         ivan = w.ivan;
         maria = w.maria;
         // Olga watches the market, east of the square where Ivan and Maria stand.

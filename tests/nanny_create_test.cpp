@@ -452,7 +452,6 @@ TEST_F(NannyCreateTest, AlignmentAndEthosAnswers)
         EXPECT_EQ(c.ethos, ch()->pcdata->ethos) << c.typed;
         EXPECT_TRUE(dialogue->at(&NannyObj::DEFAULT_CHOICE)) << c.typed;
     }
-    ensure_skill_numbers();
     EXPECT_EQ(50, ch()->pcdata->learned[gsn_recall]);
     EXPECT_GT(ch()->pcdata->learned[gsn_dagger], 0) << "the mage's basics";
 }
@@ -502,7 +501,6 @@ protected:
         ASSERT_TRUE(ch()->pcdata->login.set_password(ch(), "Xy7pqrs"));
         type("good");
         type("lawful");
-        ensure_skill_numbers();
     }
     void TearDown() override
     {
@@ -595,7 +593,6 @@ TEST_F(NannySkillsTest, FinishingTheGroupsNeedsEnoughPoints)
 TEST(WeaponSkillKnownTest, NeedsASkillAndALearnedPercentage)
 {
     TinyWorld world;
-    ensure_skill_numbers();
     CHAR_DATA* ivan = world.ivan;
     ivan->pcdata->learned[gsn_sword] = 1;
     EXPECT_TRUE(weapon_skill_known(ivan, 1));   // sword

@@ -41,7 +41,6 @@ protected:
         LoginMulti alt;
         alt.id = int(ALT_ID);
         w.ivan->pcdata->login.multis.push_back(alt);
-        ensure_skill_numbers();
         cap.attach(w.ivan);
         cap.attach(w.maria);
     }
@@ -418,7 +417,7 @@ TEST_F(ObjectsTest, ClassPowersStayWithTheirWearers)
     OBJ_DATA* sword = w.give_object(w.sword_proto, w.ivan);
     enchant(sword, gsn_make_vorpal, 5, WEAPON_VORPAL);
     enchant(sword, gsn_vampiric, 5, WEAPON_VAMPIRIC);
-    w.ivan->chr_flags = 0x4; // vampiric only
+    w.ivan->act |= ACT_NECROMANCER; // vampiric only
     equip_char(sword, WEAR_WIELD);
     EXPECT_FALSE(has(sword, gsn_make_vorpal));
     EXPECT_EQ(sword->value[4], WEAPON_VAMPIRIC);
@@ -428,13 +427,13 @@ TEST_F(ObjectsTest, ClassPowersStayWithTheirWearers)
     unequip_char(sword);
     w.sword_proto->value[4] = WEAPON_VORPAL;
     enchant(sword, gsn_make_vorpal, 5, WEAPON_VORPAL);
-    w.ivan->chr_flags = 0;
+    w.ivan->act &= ~ACT_NECROMANCER;
     equip_char(sword, WEAR_WIELD);
     EXPECT_EQ(sword->value[4], WEAPON_VORPAL);
     EXPECT_FALSE(has(sword, gsn_vampiric));
     unequip_char(sword);
     enchant(sword, gsn_make_vorpal, w.ivan->level, WEAPON_VORPAL);
-    w.ivan->chr_flags = 0x40;
+    w.ivan->act |= ACT_NINJA;
     equip_char(sword, WEAR_WIELD);
     EXPECT_TRUE(has(sword, gsn_make_vorpal));
 }

@@ -979,25 +979,24 @@ protected:
                 return 2;
             return 0;
         };
-        skill_short_name_answer = [](int sn, bool russian) -> const char* {
-            if (sn == skill_number("armor"))
-                return russian ? "броня" : "armor";
-            if (sn == skill_number("fancy"))
-                return "fancy";
-            if (sn == skill_number("sanctuary"))
-                return "sanc";
-            if (sn == skill_number("bless"))
-                return "bless";
-            if (sn == skill_number("dust devil"))
-                return "dust";
-            return "";
-        };
+        // Only these rows have labels, whatever the table gives the others.
+        for (SKILL_ENTRY& row : skill_table)
+            row.short_name = row.rus_short_name = "";
+        const struct {
+            const char* skill;
+            const char* english;
+            const char* russian;
+        } labels[] = {{"armor", "armor", "броня"}, {"fancy", "fancy", "fancy"}, {"sanctuary", "sanc", "sanc"},
+                      {"bless", "bless", "bless"}, {"dust devil", "dust", "dust"}};
+        for (const auto& label : labels) {
+            skill_table[skill_number(label.skill)].short_name = label.english;
+            skill_table[skill_number(label.skill)].rus_short_name = label.russian;
+        }
         form_name_answer = [](CHAR_DATA*, bool russian) { return russian ? "волк" : "wolf"; };
     }
     void TearDown() override
     {
         skill_prompt_bits_answer = nullptr;
-        skill_short_name_answer = nullptr;
         form_name_answer = nullptr;
         script_char_variable_answer = nullptr;
         mansion_area = nullptr;
@@ -1018,6 +1017,7 @@ protected:
 
 private:
     int saved_hour_ = 0;
+    SkillTableSnapshot snapshot_;
 };
 
 const std::string GREY = ESC + "[1;30m";

@@ -217,13 +217,13 @@ TEST_F(PlayerGolden, OlderFilesAreUpgraded)
         const char* title;
         int wimpy;
         int bowmaster;   // takes bow's value from version 23 down
-        int runes;       // -1 once folded into literacy
+        int runes;       // -1 once folded into literacy, else never kept
         int literacy;
         int hare_track;  // learned with masquerade below 14
         int trains;      // +39 for area attack below 15
     };
     const Case cases[] = {
-        {52, "из Мидгаарда", 5, 0, 30, 10, 0, 2},
+        {52, "из Мидгаарда", 5, 0, 0, 10, 0, 2}, // runes is rated -2: its line is not kept
         {20, "из Мидгаарда", 25, 60, -1, 30, 0, 2},
         {12, "", 25, 60, -1, 30, 1, 41},
     };

@@ -2,6 +2,7 @@
 // logs in over TCP, walks and quits, the server ends in order and starts again,
 // and the limited objects, object numbers, persistent containers and side
 // tables are what they were.
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -157,6 +158,32 @@ TEST_F(KeptAcrossReboot, NothingIsLostAcrossAReboot)
     }
     EXPECT_EQ(read_file(server_.directory() / "containers" / "7.sav"), before_check);
     EXPECT_NE(before_check.find("Vnum 7001"), std::string::npos) << before_check;
+}
+
+// The damage tuning comes from gsn.txt at boot and goes back at shutdown;
+// the skills a player has learned come back with him, except a row that
+// nobody may learn.
+TEST_F(KeptAcrossReboot, SkillTuningAndLearnedSkills)
+{
+    const fs::path tuning = server_.directory() / "area" / "gsn.txt";
+    const std::string acid_blast = "1.500000 2.000000 1.000000 1.000000 acid blast\n";
+    write_file(tuning, acid_blast);
+    start();
+    visit(true);
+    std::string player = read_file(player_file());
+    const std::vector<std::string> skills = lines_with_key(player, "Sk");
+    EXPECT_FALSE(skills.empty()) << player;
+    player.insert(player.find("\nEnd\n"), "\nSk 75 'runes'\nSk 60 'bash'");
+    write_file(player_file(), player);
+    visit(false);
+    stop();
+    EXPECT_EQ(read_file(tuning), acid_blast + "0 0 0 0 .\n");
+    std::vector<std::string> kept = lines_with_key(read_file(player_file()), "Sk");
+    std::vector<std::string> expected = skills;
+    expected.push_back("Sk 60 'bash'");
+    std::sort(kept.begin(), kept.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kept, expected) << "runes is rated -2: its line is not kept";
 }
 
 } // namespace

@@ -30,7 +30,7 @@ AFFECT affect(int apply, int modifier, int duration = -1, uint64_t bits = 0)
 
 class RecalcTest : public ::testing::Test {
 public:
-    RecalcTest() { ensure_skill_numbers(); }
+    RecalcTest() = default;
     ~RecalcTest() override
     {
         form_row_answer = nullptr;

@@ -18,7 +18,7 @@ namespace {
 
 class ResistTest : public ::testing::Test {
 protected:
-    ResistTest() : saved_override_(random_override()) { ensure_skill_numbers(); }
+    ResistTest() : saved_override_(random_override()) {}
     ~ResistTest() override
     {
         random_set_override(saved_override_);

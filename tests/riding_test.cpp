@@ -28,7 +28,6 @@ class RidingTest : public ::testing::Test {
 protected:
     RidingTest()
     {
-        ensure_skill_numbers();
         fly = skill_number("fly");
         casts = &cast_skills;
         cast_invoke_answer = [](const CastContext& cast, int) {

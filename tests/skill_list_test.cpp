@@ -53,7 +53,6 @@ class SkillListAdd : public ::testing::TestWithParam<AddCase> {};
 TEST_P(SkillListAdd, TextGivesList)
 {
     const AddCase& c = GetParam();
-    ensure_skill_numbers();
     SKILL_LIST list;
     for (int sn : c.before)
         list.skills.push_back(sn);
@@ -105,6 +104,8 @@ TEST(SkillList, FindGivesTheFirstPosition)
 
 TEST(SkillList, TextFormWithAndWithoutBase)
 {
+    SkillTableSnapshot snapshot;
+    skill_table[ARMOR].rus_name = ""; // a row without a Russian name
     const SKILL_LIST base = list_of({ACID_BLAST, ARMOR, BLESS});
     const struct {
         const char* what;
@@ -132,7 +133,6 @@ TEST(SkillList, TextFormWithAndWithoutBase)
 // A list written against its base reads back from the base as itself.
 TEST(SkillList, DifferenceReadsBack)
 {
-    ensure_skill_numbers();
     const SKILL_LIST base = list_of({ACID_BLAST, ARMOR, BLESS});
     const SKILL_LIST list = list_of({ARMOR, BLESS, BURNING_HANDS, FLY});
     char text[256];

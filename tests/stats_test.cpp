@@ -56,20 +56,19 @@ TEST_F(StatsTest, SkillNumbersAreBoundByName)
     EXPECT_EQ(skill_table[416].name, nullptr);
 }
 
-TEST(SkillTableSnapshotTest, PutsBackChangedRowsAndTheirNumbers)
+TEST(SkillTableSnapshotTest, PutsBackChangedRowsAndGroups)
 {
     const SKILL_ENTRY kick = skill_table[gsn_kick];
+    const int basics_price = skill_group_table[1].ratings[0];
     {
         SkillTableSnapshot snapshot;
         skill_table[gsn_kick].flags = 0x1;
-        skill_table[119].name = "old kick";
         skill_table[5].name = "kick";
-        bind_skill_numbers();
-        EXPECT_EQ(gsn_kick, 5);
+        skill_group_table[1].ratings[0] = basics_price + 7;
     }
-    EXPECT_EQ(gsn_kick, 119);
     EXPECT_STREQ(skill_table[5].name, "burning hands");
-    EXPECT_EQ(skill_table[119].flags, kick.flags);
+    EXPECT_EQ(skill_table[gsn_kick].flags, kick.flags);
+    EXPECT_EQ(skill_group_table[1].ratings[0], basics_price);
 }
 
 TEST_F(StatsTest, TrustLevels)
@@ -169,7 +168,7 @@ TEST_F(StatsTest, PlayerSkillLevelAndRestrictions)
 
     // Knowledge spent by use is kept below the level.
     ch->level = 10;
-    skill_table[gsn_third_attack].superclass_mask |= SKILL_SPENT_BY_USE;
+    skill_table[gsn_third_attack].high_flags |= SKILL_SPENT_BY_USE;
     EXPECT_EQ(get_skill(ch, gsn_third_attack), 75);
 
     // Alignment restrictions.

@@ -46,13 +46,11 @@ class SustainedTest : public ::testing::Test {
 protected:
     SustainedTest()
     {
-        ensure_skill_numbers();
         sustained_record = &rec;
         fire = skill_number("burning grounds");
-        saved_texts[0] = spell_wear_off_text(fire, 0);
-        saved_texts[1] = spell_wear_off_text(fire, 1);
-        set_spell_wear_off_text(fire, 0, CASTER_TEXT);
-        set_spell_wear_off_text(fire, 1, ROOM_TEXT);
+        skill_table[fire].wear_off = CASTER_TEXT;
+        skill_table[fire].wear_off_room = ROOM_TEXT;
+        skill_table[fire].target = TAR_CHAR;
         cast_invoke_answer = [](const CastContext& cast, int) {
             sustained_record->casts.push_back({cast.skill, cast.level, cast.caster, cast.victim, cast.source});
             if (sustained_record->on_cast)
@@ -69,12 +67,9 @@ protected:
     {
         for (ROOM_INDEX_DATA* room : {w.square, w.market, w.temple})
             sustained_spells_clear(room->sustained_spells);
-        set_spell_wear_off_text(fire, 0, saved_texts[0]);
-        set_spell_wear_off_text(fire, 1, saved_texts[1]);
         cast_invoke_answer = nullptr;
         attack_forbidden_answer = nullptr;
         essence_first_value_answer = nullptr;
-        skill_target_flags_answer = nullptr;
         random_set_override(0);
         sustained_record = nullptr;
     }
@@ -107,7 +102,7 @@ public:
     OutputCapture out;
     CHAR_DATA* petr = nullptr;
     int fire = 0;
-    const char* saved_texts[2] = {};
+    SkillTableSnapshot snapshot; // the rows of the spell get its texts and targets
 };
 
 const std::string CASTER_HEARS = "Огонь, на котором ты поджаривал Марию, гаснет.\r\n";
@@ -301,7 +296,7 @@ TEST_F(SustainedTest, EachRoundCastsAgainOrEnds)
         {"offensive and now forbidden", 30,
          [](SustainedTest&) {
              sustained_record->forbidden = true;
-             skill_target_flags_answer = [](int) { return 0x1; };
+             skill_table[gsn_burning_grounds].target = TAR_ATTACK | TAR_CHAR;
          },
          false, true},
         {"forbidden but harmless", 30, [](SustainedTest&) { sustained_record->forbidden = true; }, true, false},
@@ -310,7 +305,7 @@ TEST_F(SustainedTest, EachRoundCastsAgainOrEnds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         rec = SustainedRecord{};
-        skill_target_flags_answer = nullptr;
+        skill_table[fire].target = TAR_CHAR;
         w.maria->position = POS_STANDING;
         char_to_room(w.maria, w.square);
         if (c.setup)

@@ -30,17 +30,15 @@ class WearTest : public ::testing::Test {
 public:
     WearTest() : saved_state_(mud_state)
     {
-        ensure_skill_numbers();
         cap.attach(w.ivan);
         cap.attach(w.maria);
-        w.ivan->level = 30; // old enough for hard hand
+        w.ivan->level = 40; // old enough for hard hand
         w.ivan->recalc();
     }
     ~WearTest() override
     {
         mud_state = saved_state_;
         dungeon_area = nullptr;
-        skill_target_flags_answer = nullptr;
     }
 
     // A torch turned into whatever the case needs, worn by ch at the
@@ -429,7 +427,9 @@ TEST_F(WearTest, WearRefusals)
         {"an offensive spell outside safe rooms", WEAR_HEAD, 0, 0, 10, false, 1, false, nullptr},
         {"only the leading spell records count", WEAR_HEAD, 0, 0, 10, true, 1, true, nullptr},
     };
-    skill_target_flags_answer = [](int sn) { return sn == 77 ? 1 : 0; };
+    SkillTableSnapshot snapshot;
+    skill_table[77].target = TAR_ATTACK | TAR_CHAR;
+    skill_table[78].target = TAR_DEFENSIVE | TAR_CHAR;
     CHAR_DATA* ivan = w.ivan;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

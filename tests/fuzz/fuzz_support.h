@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "skills.h"
+
 // Writes the bytes as the whole file; a file that cannot be written stops
 // the run.
 inline void write_file_bytes(const char* path, const void* data, size_t size)
@@ -57,4 +59,6 @@ inline void enter_scratch_directory(int* argc, char*** argv, const char* name,
         mkdir((root + sub).c_str(), 0700);
     if (chdir((root + "/area").c_str()) != 0)
         abort();
+    // As the boot does, before anything reads a skill number.
+    init_skill_table();
 }

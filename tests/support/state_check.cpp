@@ -183,8 +183,6 @@ State snapshot()
     FUNCTION(script_char_variable_answer);
     FUNCTION(skill_prompt_bits_answer);
     FUNCTION(form_name_answer);
-    FUNCTION(skill_short_name_answer);
-    FUNCTION(skill_target_flags_answer);
     FUNCTION(object_event_answer);
     FUNCTION(object_timer_answer);
     FUNCTION(skill_has_spell_object_answer);

@@ -5,6 +5,7 @@
 #include "object_sequence.h"
 #include "paths.h"
 #include "services.h"
+#include "skills.h"
 #include "support/player_saving.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,8 @@ public:
         add_switch("bugs", "bug lines", true);
         saving_switch();
         ObjectSequencerService::instance();
+        // As the boot does, before anything reads a skill number.
+        init_skill_table();
     }
 
     void TearDown() override
