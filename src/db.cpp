@@ -10,6 +10,7 @@
 #include "affects.h"
 #include "ban.h"
 #include "boot_standins.h"
+#include "luavm.h"
 #include "db2.h"
 #include "fread.h"
 #include "mem.h"

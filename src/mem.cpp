@@ -19,6 +19,7 @@
 #include "iterator_stack.h"
 #include "login.h"
 #include "lookup.h"
+#include "lua_qev_lib.h"
 #include "movement.h"
 #include "weather.h"
 #include "mudstate.h"
@@ -301,16 +302,6 @@ CLAN_DATA::~CLAN_DATA()
 }
 
 // ---------------------------------------------------------------------------
-
-Event::Event(int kind) : entity_kind(kind)
-{
-    allocator().inc_object_count(MC_EVENT);
-}
-
-Event::~Event()
-{
-    allocator().dec_object_count(MC_EVENT);
-}
 
 // ---------------------------------------------------------------------------
 
@@ -926,7 +917,7 @@ ROOM_INDEX_DATA::~ROOM_INDEX_DATA()
         resets = next_reset;
     }
 
-    invalidate_script_handles(this);
+    invalidate_lua_rooms(this);
     if (room_flags & ROOM_VARS_SAVE)
         store_room_variables(this);
     if (!(area && (area->flags & AREA_INSTANCE)))

@@ -19,12 +19,14 @@
 #include "help.h"
 #include "interp.h"
 #include "login.h"
+#include "luavm.h"
 #include "mem.h"
 #include "mudstate.h"
 #include "name_lists.h"
 #include "newolc_sidetables.h"
 #include "paths.h"
 #include "russian.h"
+#include "script_value.h"
 #include "save.h"
 #include "service_standins.h"
 #include "stats.h"
@@ -319,9 +321,13 @@ void NannyObj::NANNY_READ_MOTD::enter(NannyObj& n)
         form_view_swap(previous);
     }
     clear_outdated_vote(ch);
-    call_entergame_script(ch);
+    {
+        Vector<ScriptValue> args;
+        args.push_back(ScriptValue(ch));
+        LuaVM::CallFunctionArguments("system_player_entergame_init", args);
+    }
     if (ch->pet && ch->pet->events)
-        raise_char_event(ch->pet, "INIT");
+        ch->pet->events->RunChar("INIT", ch->pet);
     update_helper_status(ch);
     if (!mud.test_server)
         update_tester_status(ch);

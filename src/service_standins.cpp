@@ -137,21 +137,8 @@ bool has_penalty(CHAR_DATA* ch, int kind)
     return has_penalty_answer && has_penalty_answer(ch, kind);
 }
 
-void invalidate_script_handles(const void*) {}
-// Handler lines are kept as text until scripts exist.
-bool Event::AddEventLine(const char* line)
-{
-    lines.push_back(String(line));
-    return true;
-}
-void Event::Write(FOUT* out) const
-{
-    for (const String& line : lines)
-        out->put_line("event", line.c_str());
-}
 
 void store_room_variables(ROOM_INDEX_DATA*) {}
-void raise_char_event(CHAR_DATA*, const char*) {}
 
 // ---------------------------------------------------------------------------
 // Stand-ins for argument parsing and target words.
@@ -228,31 +215,9 @@ void begin_fighting(CHAR_DATA* ch, CHAR_DATA* victim)
     if (begin_fighting_answer)
         begin_fighting_answer(ch, victim);
 }
-bool (*room_event_answer)(const char*, ROOM_INDEX_DATA*, CHAR_DATA*, const char*) = nullptr;
-bool RoomEvent(const char* event, ROOM_INDEX_DATA* room, CHAR_DATA* ch, const char* text)
-{
-    return room_event_answer && room_event_answer(event, room, ch, text);
-}
-bool (*obj_event_answer)(const char*, OBJ_DATA*, CHAR_DATA*) = nullptr;
-bool ObjEvent(const char* event, OBJ_DATA* obj, CHAR_DATA* ch)
-{
-    return obj_event_answer && obj_event_answer(event, obj, ch);
-}
 AREA_DATA* dungeon_template_area = nullptr;
 // Stand-ins a step through an exit calls.
 
-bool (*event_exit_answer)(CHAR_DATA*, const char*) = nullptr;
-bool EventExit(CHAR_DATA* ch, const char* way)
-{
-    return event_exit_answer && event_exit_answer(ch, way);
-}
-
-void (*event_greet_answer)(CHAR_DATA*, const char*) = nullptr;
-void EventGreet(CHAR_DATA* ch, const char* way)
-{
-    if (event_greet_answer)
-        event_greet_answer(ch, way);
-}
 
 void games_on_move(CHAR_DATA*) {}
 

@@ -249,9 +249,10 @@ TEST(Fout, WritingWithoutAFileFails)
 TEST(Fout, EventLinesAreWrittenBack)
 {
     Event events(3);
-    events.AddEventLine("onreset script_one");
-    events.AddEventLine("ontick script_two 5");
-    EXPECT_EQ(written([&](FOUT& o) { events.Write(&o); }), "event onreset script_one\r\nevent ontick script_two 5\r\n");
+    events.AddEventLine("TICK lua:script_one");
+    events.AddEventLine("RANDOM lua:script_two CHANCE 5");
+    EXPECT_EQ(written([&](FOUT& o) { events.Write(&o); }),
+              "event TICK lua:script_one()\r\nevent RANDOM lua:script_two() CHANCE 5\r\n");
 }
 
 } // namespace
@@ -332,7 +333,7 @@ TEST_F(AreaWriter, HeaderLeavesOutDefaultsAndRunTimeBits)
     town->climate->init();
     town->climate->geo_x = 30;
     town->events = NEW_RECORD Event(3);
-    town->events->AddEventLine("onreset town_reset");
+    town->events->AddEventLine("TICK lua:town_reset");
     KeepVersions keep(true);
     ASSERT_TRUE(write_area_files(town, false));
     const std::string file = read_file("fout_town.are");
@@ -347,7 +348,7 @@ TEST_F(AreaWriter, HeaderLeavesOutDefaultsAndRunTimeBits)
                                "geo_x 30\r\n"
                                "uid 77\r\n"
                                "recall 7001\r\n"
-                               "event onreset town_reset\r\n"
+                               "event TICK lua:town_reset()\r\n"
                                "ver 1.4\r\n"
                                "\r\n");
     EXPECT_EQ(file.substr(file.size() - 6), "#END\r\n");
