@@ -612,6 +612,7 @@ TEST(SaveModes, AreasWithUnkeptVersions)
 {
     ServerProcess server;
     ASSERT_EQ(save_run(server, {"-saveareas", "-cvsignore"}), "");
+    std::vector<std::string> first;
     for (const char* name : {"limbo.are", "midgaard.are", "mansion.are"}) {
         SCOPED_TRACE(name);
         const std::string file = read_file(server.directory() / "area" / name);
@@ -619,7 +620,15 @@ TEST(SaveModes, AreasWithUnkeptVersions)
         EXPECT_EQ(header.rfind("#AREAQEV\r\n", 0), 0u) << header;
         EXPECT_EQ(header.substr(header.size() - 24), "\r\nver Version $Id: $\r\n\r\n") << header;
         EXPECT_EQ(file.substr(file.size() - 6), "#END\r\n");
+        first.push_back(file);
     }
+    // The handler lines and the script block come back as they were written.
+    EXPECT_NE(first[1].find("event GREET lua:temple_attendant.greet()\r\n"), std::string::npos);
+    EXPECT_NE(first[1].find("#LUA\r\n-- The temple attendant"), std::string::npos);
+    ASSERT_EQ(save_run(server, {"-saveareas", "-cvsignore"}), "");
+    int i = 0;
+    for (const char* name : {"limbo.are", "midgaard.are", "mansion.are"})
+        EXPECT_EQ(read_file(server.directory() / "area" / name), first[i++]) << name;
 }
 
 TEST(SaveModes, OneAreaForTranslation)
