@@ -178,8 +178,9 @@ TEST_F(LuaVmTest, HandlerResultsMapToNumbers)
     for (const auto& c : cases) {
         LogCapture log;
         EXPECT_EQ(call(c.path), c.result) << c.path;
-        if (c.logged)
+        if (c.logged) {
             EXPECT_NE(log.text().find(c.logged), std::string::npos) << c.path << "\n" << log.text();
+        }
     }
 }
 
@@ -342,6 +343,34 @@ TEST_F(LuaHandleTest, DelayHoldingADeadRecordIsDroppedSilently)
     EXPECT_EQ(LuaVM::DelayedCount(), 0);
     EXPECT_EQ(call("was_resumed"), 0);
     EXPECT_EQ(log.text(), "");
+}
+
+} // namespace
+
+namespace {
+
+// A Lua handler's answer as the dispatcher counts it: an error takes the
+// event over, like any number that rounds to something.
+TEST_F(LuaHandleTest, FailingHandlerTakesTheEvent)
+{
+    CHAR_DATA* wolf = world.add_mobile(world.wolf_proto, world.square);
+    ASSERT_EQ(run("function h_fail() error('no') end\n"
+                  "function h_minus() return -1 end\n"
+                  "function h_text() return 'x' end\n"
+                  "function h_loop() while true do end end"),
+              "");
+    const struct {
+        const char* function;
+        bool taken;
+    } cases[] = {{"h_fail", true}, {"h_minus", true}, {"h_text", false}, {"h_loop", true}, {"h_missing", false}};
+    for (const auto& c : cases) {
+        Event* events = NEW_RECORD Event(0);
+        ASSERT_TRUE(events->AddEventLine((std::string("PEACE lua:") + c.function).c_str()));
+        wolf->events = events;
+        EXPECT_EQ(events->RunChar("PEACE", wolf), c.taken) << c.function;
+        wolf->events = nullptr;
+        delete events;
+    }
 }
 
 } // namespace
