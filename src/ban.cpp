@@ -79,7 +79,7 @@ bool whole_match(const RE2& regex, const char* text)
 void announce(const char* text)
 {
     // Patterns, names and host names are outside text: never a format.
-    wiznet_broadcast("$t", nullptr, text, WIZ_BANNED, 0, 0);
+    wiznet_text(text, nullptr, WIZ_BANNED, 0, 0);
 }
 
 } // namespace

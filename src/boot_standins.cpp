@@ -71,12 +71,3 @@ void GameManager::add(GAME* game, int, int)
 
 void dungeon_templates_load() { note_boot_step("dungeon_templates_load"); }
 void sphere_maps_load() { note_boot_step("sphere_maps_load"); }
-
-Censor& Censor::instance()
-{
-    static Censor censor;
-    note_boot_step("Censor::instance");
-    return censor;
-}
-
-void Censor::load() { note_boot_step("Censor::load"); }

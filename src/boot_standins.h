@@ -71,7 +71,7 @@ struct ItemGenerator {
     void add_template(int level, int64_t wear_flags, int vnum);
 };
 
-// Music, games, dungeons, spheres, the censor.
+// Music, games, dungeons, spheres.
 void music_load();
 // A scheduled game; the game manager owns it once added.
 struct GAME {
@@ -83,7 +83,3 @@ struct GQ : GAME {
 };
 void dungeon_templates_load();
 void sphere_maps_load();
-struct Censor {
-    static Censor& instance();
-    void load();
-};

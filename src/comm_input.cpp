@@ -302,7 +302,7 @@ void report_spam(DESCRIPTOR_DATA* d, const char* line)
     log("%s input spamming!", host_of(d));
     bool form_view = form_view_swap(false);
     wiznet_broadcast("{RSpamer detected: {W$N {w!{x", ch, nullptr, WIZ_SPAM, 0, trust_level(ch));
-    wiznet_broadcast("$t", ch, line, WIZ_SPAM, 0, trust_level(ch));
+    wiznet_text(line, ch, WIZ_SPAM, 0, trust_level(ch));
     form_view_set(form_view);
     d->repeat_count = 0;
     if (ch->wait < SPAM_WAIT + 1)

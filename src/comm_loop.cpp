@@ -135,7 +135,7 @@ void report_long_command(DESCRIPTOR_DATA* d, const char* line)
     char text[DESCRIPTOR_DATA::COMMAND_SIZE + 200];
     snprintf(text, sizeof text, "Long input command from %s: %s",
              d->character ? d->character->name : "[extracted]", line);
-    wiznet_broadcast("$t", d->character, text, WIZ_DEBUG, 0, 106);
+    wiznet_text(text, d->character, WIZ_DEBUG, 0, 106);
 }
 
 // At most one line per connection; none while its character must wait.
@@ -203,7 +203,7 @@ void sync_to_pulse()
         log("Lag: %f sec %s", double(seconds), report);
         char text[4608 + 64];
         snprintf(text, sizeof text, "[ Lag ] : %f sec %s", double(seconds), report);
-        wiznet_broadcast("$t", nullptr, text, WIZ_DEBUG, 0, 0);
+        wiznet_text(text, nullptr, WIZ_DEBUG, 0, 0);
     } else if (PULSE_MICROSECONDS - elapsed >= 1000) {
         // Whole milliseconds, as the pulse has always slept.
         sleep_microseconds((PULSE_MICROSECONDS - elapsed) / 1000 * 1000);

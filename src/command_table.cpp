@@ -42,6 +42,21 @@ static COMMAND_DATA meteorit_subcommands[] = {
     {},
 };
 
+static COMMAND_DATA censor_subcommands[] = {
+    {0, {"penalties"}, {"наказания"}, do_censor_penalties, 102, 0x201, 0, "Посмотреть список наказаний", nullptr},
+    {0, {"list"}, {"список"}, do_censor_list, 102, 0x201, 0, "Посмотреть список ругательств", nullptr},
+    {0, {"add"}, {"добавить"}, do_censor_add, 102, 0x1000201, 0, "Добавить ругательство", nullptr},
+    {0, {"remove"}, {"удалить"}, do_censor_remove, 102, 0x1000201, 0, "Удалить ругательство", nullptr},
+    {},
+};
+
+static COMMAND_DATA swear_subcommands[] = {
+    {0, {"list"}, {"список"}, do_swear_list, 102, 0x201, 0, "Посмотреть список ругательств", nullptr},
+    {0, {"add"}, {"добавить"}, do_swear_add, 102, 0x1000201, 0, "Добавить ругательство", nullptr},
+    {0, {"del"}, {"удалить"}, do_swear_del, 102, 0x1000201, 0, "Удалить ругательство", nullptr},
+    {},
+};
+
 static COMMAND_DATA script_subcommands[] = {
     {0, {"execute"}, {"выполнить"}, do_script_execute, 106, 0x1008221, 0, "Выполнить исходник", nullptr},
     {0, {"event"}, {"событие"}, do_script_event, 106, 0x1008221, 0, "Управление событиями скриптинга", nullptr},
@@ -359,6 +374,8 @@ COMMAND_DATA cmd_table[] = {
     {0, {"grant"}, {}, do_grant, 110, 0x1008281, 0, "Дать игроку доступ к команде иммов", nullptr},
     {0, {"clone"}, {}, do_clone, 105, 0x100020F, 0, "Клонирование объектов или мобов", nullptr},
     {0, {"wiznet"}, {}, do_wiznet, 102, 0x201, 0, "Работа с wiznet", nullptr},
+    {0, {"censor"}, {"цензура"}, nullptr, 102, 0x201, 0, "Работа с автоматической цензурой", censor_subcommands},
+    {0, {"swear"}, {"ругательства"}, nullptr, 102, 0x201, 0, "Работа со словарём ругательств", swear_subcommands},
     {':', {"immtalk"}, {"гбогам", "иммталк"}, do_immtalk, 102, 0x20F, 0, "Общение в канале {DБессмертных{w", nullptr},
     {0, {"talk"}, {"разговаривать", "вроли"}, do_talk, 102, 0x205, 0, "Общение в ролевом канале", nullptr},
     {0, {"smote"}, {"сэмоция", "смоте"}, do_smote, 102, 0x201, 0, "Типа эмоции, но своё имя можно указать где угодно", nullptr},

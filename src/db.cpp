@@ -10,9 +10,10 @@
 #include "affects.h"
 #include "ban.h"
 #include "boot_standins.h"
-#include "luavm.h"
+#include "censor.h"
 #include "db2.h"
 #include "fread.h"
+#include "luavm.h"
 #include "mem.h"
 #include "newolc.h"
 #include "newolc_containers.h"
@@ -28,6 +29,7 @@
 #include "services.h"
 #include "socials.h"
 #include "strutil.h"
+#include "swear.h"
 #include "util.h"
 #include "weather.h"
 
@@ -393,7 +395,10 @@ void Boot_db()
     dungeon_templates_load();
     sphere_maps_load();
     clear_file_context();
-    Censor::instance().load();
+    note_boot_step("Censor::load");
+    get_censor().load();
+    note_boot_step("swear_dictionary_load");
+    swear_dictionary_load();
     clear_file_context();
     log("World: %d areas, %d rooms, %d mobile prototypes, %d object prototypes, %d resets.", world_totals.areas,
         world_totals.rooms, world_totals.mob_prototypes, world_totals.obj_prototypes, world_totals.resets);

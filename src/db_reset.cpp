@@ -19,12 +19,12 @@
 #include "skills.h"
 #include "util.h"
 #include "wear.h"
+#include "wiznet.h"
 
 ROOM_INDEX_DATA* room_being_reset;
 
 namespace {
 
-constexpr int64_t WIZ_RESETS = 0x40;
 // Areas younger than this keep their floor and containers while players
 // are about, so that what they leave lying is not replaced under them.
 constexpr int OCCUPIED_RELOAD_AGE = 120;

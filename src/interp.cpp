@@ -17,6 +17,7 @@
 #include "mem.h"
 #include "mudstate.h"
 #include "paths.h"
+#include "penalty.h"
 #include "platform/kept_file.h"
 #include "script_events.h"
 #include "service_standins.h"

@@ -1019,7 +1019,7 @@ bool LOGIN_DATA::absorb_account(CHAR_DATA* ch)
             char text[512];
             snprintf(text, sizeof text, "Одинаковые аккаунты: %s и %s. Останется только %s.ips", other.name.c_str(),
                      name.c_str(), name.c_str());
-            wiznet_broadcast("$t", nullptr, text, WIZ_DEBUG, 0, 0);
+            wiznet_text(text, nullptr, WIZ_DEBUG, 0, 0);
             delete_account_file(other.name.c_str());
             relink_all();
             other.name = name;
@@ -1057,7 +1057,7 @@ void LOGIN_DATA::report_refusal(DESCRIPTOR_DATA* d, const char* text) const
         snprintf(line, sizeof line, "%d: %s..%s\r\n", i + 1, ip_to_text(low, min_ip[i]), ip_to_text(high, max_ip[i]));
         report += line;
     }
-    wiznet_broadcast("$t", nullptr, report.c_str(), WIZ_LOGINS, 0, 0);
+    wiznet_text(report.c_str(), nullptr, WIZ_LOGINS, 0, 0);
     log("%s", report.c_str());
 }
 
@@ -1140,7 +1140,7 @@ bool LOGIN_DATA::note_connect(DESCRIPTOR_DATA* d, bool reconnect)
     if (!history.add(host, address))
         return false;
     log("%s", line);
-    wiznet_broadcast("$t", ch, line, WIZ_SITES, 0, ch ? ch->level : 0);
+    wiznet_text(line, ch, WIZ_SITES, 0, ch ? ch->level : 0);
     if (ch)
         refresh_equipment(ch);
     return save();

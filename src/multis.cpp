@@ -318,7 +318,7 @@ void split(const MultisCall& call, const Words& words)
     snprintf(line, sizeof line, "%s: split %s off the account of %s", call.user->name, leaving->name,
              call.target->name);
     log("%s", line);
-    wiznet_broadcast("$t", call.user, line, WIZ_SITES, 0, call.user->level);
+    wiznet_text(line, call.user, WIZ_SITES, 0, call.user->level);
     if (call.on_another)
         print_to_char(call.user, "Персонаж {W%s{x отделён от аккаунта персонажа {W%s{x.\r\n", leaving->name,
                       call.target->name);
@@ -353,8 +353,8 @@ void add(const MultisCall& call, const Words& words)
         if (!joining.check_password(words.password)) {
             call.say("Неправильный пароль.\r\n");
             log("%s: bad multis password for %s", call.user->name, words.name);
-            wiznet_broadcast("$N: bad multis password for $t.", call.user, words.name, WIZ_SITES, 0,
-                             call.user->level);
+            wiznet_broadcast("$N: bad multis password for $t.", call.user, literal_dollars(words.name).c_str(), WIZ_SITES,
+                             0, call.user->level);
             make_wait(call.user, ADD_REFUSAL_WAIT);
             return;
         }
@@ -419,7 +419,7 @@ void add(const MultisCall& call, const Words& words)
     log("%s", line);
     snprintf(line, sizeof line, "%s: Concatenate %s and %s, %s's password is set as account password",
              call.user->name, joiner->name, call.target->name, call.target->name);
-    wiznet_broadcast("$t", call.user, line, WIZ_SITES, 0, call.user->level);
+    wiznet_text(line, call.user, WIZ_SITES, 0, call.user->level);
     if (call.on_another)
         print_to_char(call.user, "Персонаж {W%s{x присоединён к аккаунту персонажа {W%s{x.\r\n", joiner->name,
                       call.target->name);

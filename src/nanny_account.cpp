@@ -566,7 +566,7 @@ void NannyObj::NANNY_CHANGE_SUBNET::handle(NannyObj& n)
     snprintf(notice, sizeof notice, "%s@%s:%s quickly connected from another subnet.", ch->name, d->host ? d->host : "",
              d->ip ? d->ip : "");
     log("%s", notice);
-    wiznet_broadcast("$t", ch, notice, WIZ_SITES, 0, trust_level(ch));
+    wiznet_text(notice, ch, WIZ_SITES, 0, trust_level(ch));
 
     if (keyword_matches(ch, n.line, "да|yes")) {
         CHAR_DATA* playing = playing_char_of(ch->pcdata->login);

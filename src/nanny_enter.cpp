@@ -25,6 +25,7 @@
 #include "name_lists.h"
 #include "newolc_sidetables.h"
 #include "paths.h"
+#include "penalty.h"
 #include "russian.h"
 #include "script_value.h"
 #include "save.h"

@@ -29,6 +29,7 @@
 #include "util.h"
 
 int player_file_version = -1;
+bool player_file_needs_save = false;
 bool player_file_damaged = false;
 
 namespace {
@@ -368,6 +369,7 @@ int load_char_obj(CHAR_DATA* ch, int mode, const char* directory, bool check_cop
     file_context().line = 1;
     read_marks() = ReadMarks();
     player_file_damaged = false;
+    player_file_needs_save = false;
 
     clear_object_nest();
     CHAR_DATA* pet = nullptr; // the pet or servant read last
@@ -423,6 +425,10 @@ int load_char_obj(CHAR_DATA* ch, int mode, const char* directory, bool check_cop
             result = 1;
     }
     ch->act &= ~(PLR_READING_FILE | PLR_LOADED);
+    // A deleted player's file is read from another folder: not saved here.
+    if (result == 3 && player_file_needs_save && mode != LOAD_TAKEOVER)
+        ch->save();
+    player_file_needs_save = false;
     player_file_version = -1;
     clear_file_context();
     return result;

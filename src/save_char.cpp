@@ -15,6 +15,7 @@
 #include "lookup.h"
 #include "mem.h"
 #include "paths.h"
+#include "penalty.h"
 #include "save.h"
 #include "service_standins.h"
 #include "skills.h"
@@ -220,7 +221,9 @@ bool number_follows(FILE* fp)
     return (c >= '0' && c <= '9') || c == '-';
 }
 
-PENALTY_DATA* add_penalty(PC_DATA* pc, int kind, const char* imposer, int64_t start, int64_t end, const char* reason)
+// A Penalty line as it was written: two entries of one kind stay two.
+PENALTY_DATA* restore_penalty(PC_DATA* pc, int kind, const char* imposer, int64_t start, int64_t end,
+                              const char* reason)
 {
     PENALTY_DATA* penalty = NEW_RECORD PENALTY_DATA;
     penalty->kind = kind;
@@ -413,9 +416,9 @@ void read_act(CharReader& r)
 {
     r.ch->act = fread_flag_number(r.fp);
     if (r.ch->act & PLR_FROZEN_OLD)
-        add_penalty(r.pc, PENALTY_FREEZE, "", current_time, -1, "");
+        add_penalty(r.ch, nullptr, PENALTY_NO_END, PENALTY_FREEZE, nullptr, false);
     if (r.ch->act & PLR_DENIED_OLD)
-        add_penalty(r.pc, PENALTY_DENY, "", current_time, -1, "");
+        add_penalty(r.ch, nullptr, PENALTY_NO_END, PENALTY_DENY, nullptr, false);
     r.ch->act &= ~(PLR_FROZEN_OLD | PLR_DENIED_OLD);
 }
 
@@ -478,7 +481,15 @@ void read_penalty(CharReader& r)
         log_bug("Fread_char: unknown penalty %d", kind);
         return;
     }
-    add_penalty(r.pc, kind, imposer.c_str(), start, end, reason.c_str());
+    restore_penalty(r.pc, kind, imposer.c_str(), start, end, reason.c_str());
+}
+
+// The older forms of deny, freeze and prison: a time and nothing else.
+template <int kind>
+void read_old_penalty(CharReader& r)
+{
+    add_penalty(r.ch, nullptr, fread_int64(r.fp), kind, nullptr, false);
+    player_file_needs_save = true;
 }
 
 void read_bank_data(CharReader& r)
@@ -804,11 +815,11 @@ const KeyRow key_rows[] = {
     {"Parts", [](CharReader& r) { r.ch->parts = fread_flag_number(r.fp); }},
     {"Pass", read_password},
     {"Password", read_password},
-    {"PDenyto", [](CharReader& r) { add_penalty(r.pc, PENALTY_DENY, "", current_time, fread_int64(r.fp), ""); }},
+    {"PDenyto", read_old_penalty<PENALTY_DENY>},
     {"Penalty", read_penalty},
     {"PenaltyPoints", into_pc<&PC_DATA::penalty_points>},
     {"Petit", string_into_pc<&PC_DATA::clan_petition>},
-    {"PFreezeto", [](CharReader& r) { add_penalty(r.pc, PENALTY_FREEZE, "", current_time, fread_int64(r.fp), ""); }},
+    {"PFreezeto", read_old_penalty<PENALTY_FREEZE>},
     {"PKGroup", into_pc<&PC_DATA::pk_group, 0, PK_GROUP_HIGH>},
     {"Played", [](CharReader& r) { r.pc->login.played = r.number(0); }},
     {"Plyd", [](CharReader& r) { r.pc->login.played = r.number(0); }},
@@ -816,7 +827,7 @@ const KeyRow key_rows[] = {
     {"Points", into_pc<&PC_DATA::creation_points>},
     {"Pos", read_position},
     {"Position", read_position},
-    {"PPrisonto", [](CharReader& r) { add_penalty(r.pc, PENALTY_PRISON, "", current_time, fread_int64(r.fp), ""); }},
+    {"PPrisonto", read_old_penalty<PENALTY_PRISON>},
     {"Prac", into_char<&CHAR_DATA::practice, 0, SESSIONS_HIGH>},
     {"Practice", into_char<&CHAR_DATA::practice, 0, SESSIONS_HIGH>},
     {"Prom", read_prompt},

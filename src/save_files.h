@@ -12,6 +12,10 @@ constexpr int PLAYER_FILE_VERSION = 54;
 // The version of the file being read: set to the current one when a load
 // begins, replaced by the file's "Vers" line, -1 outside a load.
 extern int player_file_version;
+// A line of the file being read imposed a penalty that asks for a save. The
+// player is saved once the whole file is read: a save in the middle would
+// write only the part read so far over the file.
+extern bool player_file_needs_save;
 
 // Communication bits that live only while the character plays: firsthit,
 // hidden, willsave, mark, crushaggr, crushvict, suspicious, furious. Never

@@ -821,7 +821,7 @@ void check_object_copies(OBJ_DATA* first, CHAR_DATA* holder)
             continue;
         const auto [begin, end] = by_sequence.equal_range(obj->sequence);
         if (std::any_of(begin, end, [obj](const auto& entry) { return entry.second != obj; }))
-            wiznet_broadcast("{RУ {C$N{R обнаружился ксерокс {W$o4{R!", holder, obj, WIZ_SECURE, 0, 106);
+            wiznet_broadcast("{RУ {C$N{R обнаружился ксерокс {W$o4{R!", holder, obj, WIZ_ON, WIZ_SECURE, 106);
     }
 
     if (first->valid)

@@ -131,12 +131,6 @@ bool is_afk(CHAR_DATA* ch) { return ch && (ch->comm & COMM_AFK); }
 bool game_char_unrestricted(CHAR_DATA*) { return true; }
 bool challenges_hold_char(CHAR_DATA*) { return false; }
 
-bool (*has_penalty_answer)(CHAR_DATA*, int) = nullptr;
-bool has_penalty(CHAR_DATA* ch, int kind)
-{
-    return has_penalty_answer && has_penalty_answer(ch, kind);
-}
-
 
 void store_room_variables(ROOM_INDEX_DATA*) {}
 

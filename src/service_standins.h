@@ -125,11 +125,6 @@ bool challenges_hold_char(CHAR_DATA* ch);
 extern AREA_DATA* arena_clone_area;
 extern AREA_DATA* labyrinth_area;
 
-// Administration.
-bool has_penalty(CHAR_DATA* ch, int kind);
-// Until penalties exist tests may answer for them.
-extern bool (*has_penalty_answer)(CHAR_DATA* ch, int kind);
-
 // Scripting.
 void store_room_variables(ROOM_INDEX_DATA* room);
 
@@ -138,9 +133,6 @@ void store_room_variables(ROOM_INDEX_DATA* room);
 void reset_hills_room(ROOM_INDEX_DATA* room);
 // Mines whose time has come cave in; once per area update.
 void mines_cave_in_check();
-// A notice on the wiznet channels.
-void wiznet_printf(CHAR_DATA* excluded, const void* arg, int64_t channels, int64_t excluded_channels, int min_level,
-                   const char* format, ...) __attribute__((format(printf, 6, 7)));
 
 // ---------------------------------------------------------------------------
 // Stand-ins for argument parsing and target words.
@@ -310,8 +302,6 @@ extern UNDEAD_DATA* undead_list;
 // ---------------------------------------------------------------------------
 // Stand-ins for entering and leaving the game (standins_enter.cpp).
 
-// Entering: penalties that ran out are lifted.
-void expire_penalties(CHAR_DATA* ch);
 // An act() line to every playing character in the level range whose
 // channels the filter bits do not exclude.
 constexpr int ANNOUNCE_FILTER = 0x1E02; // who sees arrivals and departures
@@ -464,8 +454,6 @@ void poison_tick(CHAR_DATA* ch);
 void leave_track(CHAR_DATA* ch, int direction);
 // The per-tick work of a room of the limbo area.
 void limbo_room_update(ROOM_INDEX_DATA* room);
-// The censor's once-a-tick expiry pass.
-void censor_tick();
 
 // ---------------------------------------------------------------------------
 // Stand-in for the global-quest statistics that the player file quick scan

@@ -1,4 +1,5 @@
 // The socials file: read once at boot, never written.
+#include "penalty.h"
 #include "socials.h"
 
 #include <cstdio>

@@ -4,8 +4,6 @@
 
 #include "mem.h"
 
-void expire_penalties(CHAR_DATA*) {}
-
 void announcef(CHAR_DATA*, const void*, const void*, int, int, int, const char*, ...) {}
 void clear_outdated_vote(CHAR_DATA*) {}
 void rebuild_note_lists(CHAR_DATA*) {}

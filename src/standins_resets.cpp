@@ -1,7 +1,6 @@
 // Stand-ins that resets and area loading call: script events and variables,
-// hills and mines, the resets wiznet channel, games, power ratings and
-// wearing. Each moves to its owner, with its real behaviour, when that is
-// built.
+// hills and mines, games, power ratings and wearing. Each moves to its
+// owner, with its real behaviour, when that is built.
 #include <cstdarg>
 
 #include "boot_standins.h"
@@ -19,8 +18,6 @@ void ScriptVarStore::RestoreRoom(ROOM_INDEX_DATA*) {}
 
 void reset_hills_room(ROOM_INDEX_DATA*) {}
 void mines_cave_in_check() {}
-
-void wiznet_printf(CHAR_DATA*, const void*, int64_t, int64_t, int, const char*, ...) {}
 
 // Without games only an empty area, or the area of room 99200, resets early.
 bool GameManager::area_resets_early(AREA_DATA* area)

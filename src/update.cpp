@@ -13,6 +13,7 @@
 
 #include "act.h"
 #include "act_comm.h"
+#include "censor.h"
 #include "character.h"
 #include "comm.h"
 #include "db.h"
@@ -24,6 +25,7 @@
 #include "movement.h"
 #include "objects.h"
 #include "paths.h"
+#include "penalty.h"
 #include "profiler.h"
 #include "random.h"
 #include "save.h"
@@ -44,8 +46,6 @@ constexpr int AREA_MINUTES_CAP = 4000000;
 
 constexpr int64_t PLR_FULL_REMORT = 0x20000000;
 
-constexpr int64_t WIZ_TICKS = 0x2;
-constexpr int64_t WIZ_LEVELS = 0x800;
 
 // Hit points a level brings for constitution 0..25.
 constexpr int con_hit_bonus[26] = {-4, -3, -3, -2, -2, -1, -1, -1, 0, 0, 0, 0, 0,
@@ -344,7 +344,7 @@ void char_update()
         }
     }
 
-    censor_tick();
+    get_censor().expire_rules();
 }
 
 void full_update()

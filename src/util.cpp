@@ -1173,7 +1173,7 @@ void write_report(const char* tag, const char* message)
 
     int64_t saved_lock = mud_state & MUD_OUTPUTLOCK;
     mud_state &= ~MUD_OUTPUTLOCK;
-    wiznet_broadcast(text.c_str(), nullptr, nullptr, WIZ_PROGERROR, 0, 0);
+    wiznet_text(text.c_str(), nullptr, WIZ_PROGERROR, 0, 0);
     if (mud.test_server)
         send_to_all_playing(text.c_str());
     mud_state |= saved_lock;

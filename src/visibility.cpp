@@ -3,6 +3,7 @@
 #include "character.h"
 #include "mem.h"
 #include "mudstate.h"
+#include "penalty.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "stats.h"

@@ -12,6 +12,7 @@
 
 #include "support/files.h"
 #include "support/log_capture.h"
+#include "support/output_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,21 +28,6 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // Ban rules
-
-std::vector<std::string> ban_notices;
-
-void watch_ban_notice(const char* format, CHAR_DATA* ch, const void* arg, int64_t channels, int64_t excluded,
-                  int min_level)
-{
-    if (channels == WIZ_PROGERROR)
-        return; // bug reports
-    EXPECT_STREQ(format, "$t");
-    EXPECT_EQ(ch, nullptr);
-    EXPECT_EQ(channels, WIZ_BANNED);
-    EXPECT_EQ(excluded, 0);
-    EXPECT_EQ(min_level, 0);
-    ban_notices.emplace_back(static_cast<const char*>(arg));
-}
 
 constexpr int64_t BAN_NOW = 1800000000;
 
@@ -64,13 +50,11 @@ protected:
         current_time = BAN_NOW;
         write_file(ban_path(), BAN_FILE);
         load_bans();
-        ban_notices.clear();
-        wiznet_broadcast_answer = watch_ban_notice;
+        banned_.take();
     }
 
     void TearDown() override
     {
-        wiznet_broadcast_answer = nullptr;
         current_time = saved_time_;
         for (DESCRIPTOR_DATA* d : connections_)
             connection_pool().discard(d);
@@ -80,6 +64,21 @@ protected:
         clear_rules();
         EXPECT_EQ(memory_class(MC_BAN_DATA).allocs, rules_);
         fs::remove(ban_path());
+    }
+
+    // The lines the banned channel brought since the last call.
+    std::vector<std::string> ban_notices()
+    {
+        std::vector<std::string> lines;
+        const std::string text = banned_.take();
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find("\r\n", start);
+            if (end == std::string::npos)
+                end = text.size();
+            lines.push_back(text.substr(start, end - start));
+            start = end + 2;
+        }
+        return lines;
     }
 
     static std::string ban_path() { return std::string(mud.path[PATH_DATA_DIR]) + mud.path[PATH_BAN_FILE]; }
@@ -118,6 +117,7 @@ protected:
     int64_t saved_time_ = 0;
     std::vector<DESCRIPTOR_DATA*> connections_;
     std::vector<CHAR_DATA*> characters_;
+    WiznetListener banned_{WIZ_BANNED};
 };
 
 TEST_F(BanRules, FileIsReadIntoAReversedList)
@@ -188,11 +188,12 @@ TEST_P(BanCheck, Answers)
     DESCRIPTOR_DATA* d = connection(c.character, c.host, c.ip);
     const bool expected = c.notice && !strstr(c.notice, "expired");
     EXPECT_EQ(check_ban(d, c.target), expected);
+    const std::vector<std::string> notices = ban_notices();
     if (c.notice) {
-        ASSERT_FALSE(ban_notices.empty());
-        EXPECT_EQ(ban_notices.back(), c.notice);
+        ASSERT_FALSE(notices.empty());
+        EXPECT_EQ(notices.back(), c.notice);
     } else {
-        for (const std::string& notice : ban_notices)
+        for (const std::string& notice : notices)
             EXPECT_EQ(notice.find("banned"), std::string::npos) << notice;
     }
 }
@@ -205,15 +206,14 @@ TEST_F(BanRules, ExpiredRuleIsDroppedOnceAndABadPatternOnlyDisablesItself)
     DESCRIPTOR_DATA* d = connection(nullptr, "dial.example.org", "10.1.2.3");
     LogCapture log;
     EXPECT_TRUE(check_ban(d, BAN_ALL));
-    EXPECT_EQ(ban_notices, (std::vector<std::string>{"Ban rule 4 (old\\.example\\.net) expired",
+    EXPECT_EQ(ban_notices(), (std::vector<std::string>{"Ban rule 4 (old\\.example\\.net) expired",
                                                  "(name not loaded yet)@dial.example.org is banned by rule 6"}));
     EXPECT_NE(log.text().find("Error in check_ban: regex filter mask has wrong!"), std::string::npos);
     EXPECT_EQ(memory_class(MC_BAN_DATA).allocs, rules_ + 6);
 
     // Rules that never expire stay; the expired one is not announced again.
-    ban_notices.clear();
     EXPECT_TRUE(check_ban(d, BAN_ALL));
-    EXPECT_EQ(ban_notices, (std::vector<std::string>{"(name not loaded yet)@dial.example.org is banned by rule 6"}));
+    EXPECT_EQ(ban_notices(), (std::vector<std::string>{"(name not loaded yet)@dial.example.org is banned by rule 6"}));
     EXPECT_EQ(patterns(),
               (std::vector<std::string>{"иван", "evil\\.net", "bob", "(", "10\\.1\\.2", "10\\.1\\.2\\.3"}));
 }

@@ -33,16 +33,6 @@ namespace {
 
 constexpr int64_t UPDATE_NOW = 1700000000;
 
-struct UpdateNotice {
-    std::string format;
-    int64_t channels;
-};
-std::vector<UpdateNotice> update_notices;
-void record_notice(const char* format, CHAR_DATA*, const void*, int64_t channels, int64_t, int)
-{
-    update_notices.push_back({format, channels});
-}
-
 std::vector<CHAR_DATA*> killed;
 void record_kill(CHAR_DATA* killer, CHAR_DATA* victim)
 {
@@ -56,8 +46,8 @@ bool has(const std::string& text, const std::string& part)
 }
 
 // The tiny world with a limbo area (room 2) and a waiting area (room 90),
-// the clock and the random generator fixed, saving off, and the notices
-// and deaths recorded.
+// the clock and the random generator fixed, saving off, and the deaths
+// recorded.
 class CharUpdateTest : public ::testing::Test {
 protected:
     CharUpdateTest()
@@ -71,16 +61,13 @@ protected:
         limbo = w.add_room(limbo_area, 2, "В пустоте");
         waiting_area = w.add_area("Waiting", "Преддвери|е|я|ю|е|ем|и", 90, 99);
         waiting = w.add_room(waiting_area, 90, "Преддверие");
-        update_notices.clear();
         killed.clear();
-        wiznet_broadcast_answer = record_notice;
         raw_kill_answer = record_kill;
         cap.attach(w.ivan);
         cap.attach(w.maria);
     }
     ~CharUpdateTest() override
     {
-        wiznet_broadcast_answer = nullptr;
         raw_kill_answer = nullptr;
         current_time = saved_time_;
         random_set_override(saved_override_);
@@ -467,10 +454,11 @@ TEST_F(CharUpdateTest, NewcomersLeaveTheWaitingRoomAfterTwoMinutes)
 
 TEST_F(CharUpdateTest, TheTickIsAnnounced)
 {
+    WiznetListener ticks(WIZ_TICKS);
+    WiznetListener levels(WIZ_LEVELS);
     char_update();
-    ASSERT_FALSE(update_notices.empty());
-    EXPECT_EQ("TICK!", update_notices.back().format);
-    EXPECT_EQ(0x2, update_notices.back().channels);
+    EXPECT_EQ("TICK!\r\n", ticks.take());
+    EXPECT_EQ("", levels.take());
 }
 
 // ---------------------------------------------------------------------------
@@ -589,19 +577,20 @@ INSTANTIATE_TEST_SUITE_P(Amounts, ExperienceTest, ::testing::ValuesIn(exp_cases)
 
 TEST_F(CharUpdateTest, LevelsAreAnnouncedToEveryone)
 {
+    WiznetListener levels(WIZ_LEVELS);
+    WiznetListener ticks(WIZ_TICKS);
     w.ivan->pcdata->config |= CONFIG_GETEXP;
     w.ivan->exp = 10999;
     add_experience(w.ivan, 1, "");
     EXPECT_TRUE(has(cap.take(w.maria), "Иван достигает следующей ступени!"));
-    ASSERT_FALSE(update_notices.empty());
-    EXPECT_EQ("$N получил$a 11 уровень.", update_notices.back().format);
-    EXPECT_EQ(0x800, update_notices.back().channels);
+    EXPECT_EQ("Иван получил 11 уровень.\r\n", levels.take());
+    EXPECT_EQ("", ticks.take());
 
     w.ivan->level = 100;
     w.ivan->exp = 100999;
     add_experience(w.ivan, 1, "");
     EXPECT_TRUE(has(cap.take(w.maria), "Иван теперь SUPERHERO!"));
-    EXPECT_EQ("$N получил$a 101 уровень.", update_notices.back().format);
+    EXPECT_EQ("Иван получил 101 уровень.\r\n", levels.take());
 }
 
 TEST_F(CharUpdateTest, ExperienceStandsStillInAGamesClonedArea)

@@ -100,7 +100,7 @@ const char* const main_table_order =
     "limited noaffect pecho purge restore slay teleport tick transfer poofin poofout gecho "
     "incognito invis log memory mwhere owhere peace penalty popularity echo return renobjs "
     "rwhere stat hstat mstat ostat rstat setpass sstat string switch tester vislist wizinvis "
-    "vnum zecho grant clone wiznet immtalk talk smote prefix scdump scdasm scstat guard guild "
+    "vnum zecho grant clone wiznet censor swear immtalk talk smote prefix scdump scdasm scstat guard guild "
     "playerquit playerload helpedit meteorit wizhelp holylight bank map commands motd imotd "
     "credits graffiti identify remort delete description colour password setemail script "
     "service item damage cards doomcards clanskill diplomacy forest";
@@ -138,12 +138,12 @@ const Owner owners[] = {
      "clanlist helper undelete penalty immtalk talk guard guild bank delete colour diplomacy"},
     {"scripting", 3, "scdump scdasm scstat"},
     {"games", 12, "challenge bow tip curtsey greet quest game treat tournament meteorit cards doomcards"},
-    {"administration", 64,
+    {"administration", 66,
      "goto at russian advance advself test trust violate disconnect disable flag reboot rename "
      "set sockets prize force load limited noaffect pecho purge restore teleport tick transfer "
      "poofin poofout gecho incognito invis log mwhere owhere peace popularity echo return "
      "renobjs rwhere stat hstat mstat ostat rstat setpass sstat string switch vislist wizinvis "
-     "vnum zecho grant clone wiznet smote prefix playerquit playerload helpedit wizhelp item "
+     "vnum zecho grant clone wiznet censor swear smote prefix playerquit playerload helpedit wizhelp item "
      "damage"},
     {"server core, world model and data files", 18,
      "repeat chase socials ? commands alias unalias multis alt quit ipsec service stop tester "
@@ -154,7 +154,7 @@ TEST(CommandTable, MainRowsFollowTheListedOrder)
 {
     const auto actual = first_names(cmd_table);
     const auto expected = words(main_table_order);
-    ASSERT_EQ(expected.size(), 323u);
+    ASSERT_EQ(expected.size(), 325u);
     size_t i = 0;
     while (i < actual.size() && i < expected.size() && actual[i] == expected[i])
         ++i;
@@ -180,7 +180,7 @@ TEST(CommandTable, EveryMainRowHasExactlyOneOwner)
         }
     }
     EXPECT_EQ(owner_of.size(), rows_of(cmd_table).size());
-    EXPECT_EQ(owner_of.size(), 323u);
+    EXPECT_EQ(owner_of.size(), 325u);
 }
 
 TEST(CommandTable, SubTablesAndHandlers)
@@ -193,6 +193,8 @@ TEST(CommandTable, SubTablesAndHandlers)
         {"item", "enchant white rename"},
         {"doomcards", "start get enchant prize"},
         {"forest", "grow guard forget heal list"},
+        {"censor", "penalties list add remove"},
+        {"swear", "list add del"},
     };
     std::set<std::string> parents;
     std::set<std::string> without_handler;
@@ -213,9 +215,9 @@ TEST(CommandTable, SubTablesAndHandlers)
         }
     }
     EXPECT_EQ(parents.size(), expected.size());
-    EXPECT_EQ(sub_rows, 29u);
-    // Only the two grouping rows go without a handler; stop has its no-op one.
-    EXPECT_EQ(without_handler, word_set("tester script"));
+    EXPECT_EQ(sub_rows, 36u);
+    // Only the grouping rows go without a handler; stop has its no-op one.
+    EXPECT_EQ(without_handler, word_set("tester script censor swear"));
 }
 
 TEST(CommandTable, FlagFacts)

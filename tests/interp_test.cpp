@@ -8,6 +8,7 @@
 #include "paths.h"
 #include "service_standins.h"
 #include "skills.h"
+#include "tables.h"
 #include "util.h"
 
 #include "support/files.h"
@@ -111,7 +112,6 @@ public:
     {
         mud_state = saved_state_;
         ordering_master = nullptr;
-        has_penalty_answer = nullptr;
     }
 
     bool run(CHAR_DATA* ch, const char* text)
@@ -230,7 +230,8 @@ TEST_F(InterpTest, MobilesUseMobileRowsBelowHeroLevel)
 
 TEST_F(InterpTest, FrozenPlayersMayOnlyScoreAndQuit)
 {
-    has_penalty_answer = [](CHAR_DATA*, int kind) { return kind == 5; };
+    impose_penalty(w.maria, PENALTY_FREEZE);
+    impose_penalty(ivan, PENALTY_FREEZE);
     w.maria->desc = nullptr;
     cap.attach(w.maria);
     EXPECT_FALSE(run(w.maria, "look"));

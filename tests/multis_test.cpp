@@ -29,29 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Notice {
-    std::string format;
-    std::string arg;
-    int64_t channels;
-    int level;
-};
-std::vector<Notice> notices;
-
-// The notices of the immortals' sites channel.
-std::vector<Notice> sites()
-{
-    std::vector<Notice> seen;
-    for (const Notice& n : notices)
-        if (n.channels & 0x8)
-            seen.push_back(n);
-    return seen;
-}
-
-void watch_notice(const char* format, CHAR_DATA*, const void* arg, int64_t channels, int64_t, int level)
-{
-    notices.push_back({format, arg ? static_cast<const char*>(arg) : "", channels, level});
-}
-
 constexpr int64_t KNIGHT = int64_t(1) << 36;
 
 // Gleb plays (level 20, a warrior, connected from 10.0.0.5); his account
@@ -64,8 +41,6 @@ protected:
     MultisTest() : players_(scratch_directory() / "player"), accounts_(scratch_directory() / "ipsec")
     {
         fs::create_directories(players_);
-        notices.clear();
-        wiznet_broadcast_answer = watch_notice;
 
         gleb = w.add_player("Gleb", "Глеб||а|у|а|ом|е", SEX_MALE, 20, w.square);
         gleb->pcdata->char_class = 3;
@@ -102,10 +77,10 @@ protected:
         kira.id = offline("Kira", "Кир|а|ы|е|у|ой|е", 18, kira, 0);
         EXPECT_TRUE(kira.save());
         output.take(gleb);
+        sites_.take();
     }
     ~MultisTest() override
     {
-        wiznet_broadcast_answer = nullptr;
         for (const char* name : {"Gleb", "Olga", "Petr", "Anna", "Boris", "Vera", "Kira", "Zeus", "Odin", "Hera"})
             fs::remove(accounts_ / (std::string(name) + ".ips"));
         fs::remove_all(players_);
@@ -216,15 +191,12 @@ protected:
         for (const char* secret : {"12ab", "34cd", "Wrong"})
             EXPECT_EQ(std::string::npos, text.find(secret)) << text;
     }
-    static void expect_no_password_in(const std::vector<Notice>& seen)
-    {
-        for (const Notice& n : seen)
-            expect_no_password(n.format + n.arg);
-    }
 
     SavingScope saving_{true};
     TinyWorld w;
     OutputCapture output;
+    // Another immortal who follows the sites channel.
+    WiznetListener sites_{WIZ_SITES, 110, w.square};
     fs::path players_;
     fs::path accounts_;
     CHAR_DATA* gleb = nullptr;
@@ -329,11 +301,10 @@ TEST_F(MultisTest, APlayerSplittingPaysFiveHundredQuestPoints)
     EXPECT_EQ("Login Petr~", login_line("Petr"));
     EXPECT_EQ(std::string::npos, player_file("Petr").find("QuestPnts")) << "500 - 500 is not written";
     EXPECT_NE(std::string::npos, log.text().find("Gleb: split Petr off the account of Gleb"));
-    ASSERT_EQ(1u, sites().size());
-    EXPECT_EQ(0x8, sites()[0].channels);
-    EXPECT_EQ(20, sites()[0].level);
+    const std::string seen = sites_.take();
+    EXPECT_EQ("Gleb: split Petr off the account of Gleb\r\n", seen);
     expect_no_password(log.text());
-    expect_no_password_in(notices);
+    expect_no_password(seen);
 }
 
 TEST_F(MultisTest, AHighImmortalSplitsWithoutQuestPoints)
@@ -380,7 +351,7 @@ TEST_F(MultisTest, SplitRefusalsChangeNothing)
         EXPECT_EQ(before, all_files());
         EXPECT_EQ("Petr Olga Gleb", names_of(gleb->pcdata->login));
     }
-    EXPECT_TRUE(sites().empty());
+    EXPECT_EQ("", sites_.take());
 }
 
 // ---------------------------------------------------------------------------
@@ -393,11 +364,10 @@ TEST_F(MultisTest, JoiningWithAWrongPasswordMakesThePlayerWait)
     EXPECT_EQ("Неправильный пароль.\r\n", run(gleb, "add kira Wrong1aB"));
     EXPECT_GE(gleb->wait, 36);
     EXPECT_NE(std::string::npos, log.text().find("Gleb: bad multis password for kira"));
-    ASSERT_EQ(1u, sites().size());
-    EXPECT_EQ("$N: bad multis password for $t.", sites()[0].format);
-    EXPECT_EQ("kira", sites()[0].arg);
+    const std::string seen = sites_.take();
+    EXPECT_EQ("Глеб: bad multis password for kira.\r\n", seen);
     expect_no_password(log.text());
-    expect_no_password_in(notices);
+    expect_no_password(seen);
     EXPECT_EQ(before, all_files());
 
     // A longer wait is kept.
@@ -463,8 +433,7 @@ TEST_F(MultisTest, JoiningAThreeCharacterAccountNeedsTheCommandTwice)
     for (const char* name : {"Anna", "Boris", "Vera"})
         EXPECT_EQ("Login Gleb~", login_line(name)) << name;
     EXPECT_NE(std::string::npos, log.text().find("Gleb: Concatenate Anna and Gleb"));
-    ASSERT_EQ(1u, sites().size());
-    EXPECT_EQ("Gleb: Concatenate Anna and Gleb, Gleb's password is set as account password", sites()[0].arg);
+    EXPECT_EQ("Gleb: Concatenate Anna and Gleb, Gleb's password is set as account password\r\n", sites_.take());
     expect_no_password(log.text());
 }
 

@@ -69,19 +69,13 @@ std::string state_of(const LoginDialogue& dialogue)
     return "other";
 }
 
-struct SubnetNotice {
-    std::string text;
-    int64_t channels;
-    int level;
-};
-std::vector<SubnetNotice> subnet_notices;
-
-// The notices about other networks.
-void watch_subnet_notice(const char*, CHAR_DATA*, const void* arg, int64_t channels, int64_t, int min_level)
+// The notices about other networks among the text.
+size_t subnet_notices(const std::string& text)
 {
-    const std::string text = arg ? static_cast<const char*>(arg) : "";
-    if (text.find("from another subnet") != std::string::npos)
-        subnet_notices.push_back({text, channels, min_level});
+    size_t count = 0;
+    for (size_t at = text.find("from another subnet"); at != std::string::npos; at = text.find("from another subnet", at + 1))
+        ++count;
+    return count;
 }
 
 // Accounts and player files in the scratch tree, and dialogues that reach the
@@ -94,15 +88,12 @@ protected:
     NannyAccountTest() : accounts_(scratch_directory() / "ipsec"), players_(scratch_directory() / "player")
     {
         fs::create_directories(players_);
-        subnet_notices.clear();
-        wiznet_broadcast_answer = watch_subnet_notice;
     }
     ~NannyAccountTest() override
     {
         dialogues_.clear();
         while (descriptor_list)
             close_descriptor(descriptor_list);
-        wiznet_broadcast_answer = nullptr;
         for (const std::string& name : made_accounts_)
             fs::remove(accounts_ / (name + ".ips"));
         fs::remove_all(players_);
@@ -563,7 +554,11 @@ TEST_F(NannyAccountTest, ACharacterFromADamagedFileIsToldItWasRestored)
 {
     make_account("Anna", {"Anna"});
     LoginDialogue& dialogue = named("Anna");
-    const std::string whole = read_file(players_ / "Anna");
+    // Without its denial, so that the player comes in.
+    std::string whole = read_file(players_ / "Anna");
+    const size_t denial = whole.find("\nPenalty ");
+    ASSERT_NE(denial, std::string::npos) << whole;
+    whole.erase(denial, whole.find('\n', denial + 1) - denial);
     ASSERT_NE(whole.find("End\n"), std::string::npos) << whole;
     write_file(players_ / "Anna", whole.substr(0, whole.find("End\n")));
     const std::string answer = dialogue.type(PASSWORD);
@@ -900,19 +895,20 @@ TEST_F(NannyAccountTest, ContinuingFromAnotherNetwork)
     EXPECT_EQ(as_sent("Продолжать вход (Да/Нет)? "), dialogue.take());
 
     LogCapture log;
+    // Immortals on the sites channel hear of it; the others do not.
+    WiznetListener sites(WIZ_SITES);
+    WiznetListener others(WIZ_LOGINS | WIZ_DEBUG);
     EXPECT_EQ(as_sent("\r\nНеправильный ввод.\r\nПродолжать вход (Да/Нет)? "), dialogue.type("maybe"));
     const std::string notice = "Boris@far.example.org:10.9.8.7 quickly connected from another subnet.";
     EXPECT_TRUE(sent_contains(log.text(), notice)) << log.text();
-    ASSERT_EQ(1u, subnet_notices.size());
-    EXPECT_EQ(notice, subnet_notices[0].text);
-    EXPECT_EQ(0x8, subnet_notices[0].channels);
-    EXPECT_EQ(20, subnet_notices[0].level);
+    EXPECT_EQ(notice + "\r\n", sites.take());
+    EXPECT_EQ(0u, subnet_notices(others.take()));
 
     // Nobody of the account plays: this character is marked, and the
     // account's other connections go.
     LoginDialogue& other = named("Anna");
     dialogue.type("да");
-    EXPECT_EQ(2u, subnet_notices.size()) << "every line is noticed";
+    EXPECT_EQ(1u, subnet_notices(sites.take())) << "every line is noticed";
     EXPECT_TRUE(other.closed());
     if (!dialogue.closed()) {
         EXPECT_TRUE(character(dialogue)->comm & COMM_MARK);

@@ -38,12 +38,6 @@ namespace {
 
 constexpr int64_t ENTER_NOW = 1700000000;
 
-// Penalties are not built yet: the tests decide who is denied.
-CHAR_DATA* denied = nullptr;
-bool answer_penalty(CHAR_DATA* ch, int kind)
-{
-    return ch == denied && kind == PENALTY_DENY;
-}
 
 class EnterTest : public testing::Test {
 protected:
@@ -65,8 +59,6 @@ protected:
         while (descriptor_list)
             close_descriptor(descriptor_list);
         mud_state = 0;
-        has_penalty_answer = nullptr;
-        denied = nullptr;
         for (const char* dir : {"player", "gods", "russian"})
             fs::remove_all(scratch_directory() / dir);
         for (const auto& entry : fs::directory_iterator(scratch_directory() / "ipsec"))
@@ -237,10 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](EnterTest&, CHAR_DATA* ch, FakeSockets&) { ch->comm |= COMM_NOMULTILOGIN; },
                                 "Вам запрещена игра с одного IP.\r\n"},
                     EnterRefusalCase{"Denied",
-                                [](EnterTest&, CHAR_DATA* ch, FakeSockets&) {
-                                    denied = ch;
-                                    has_penalty_answer = answer_penalty;
-                                },
+                                [](EnterTest&, CHAR_DATA* ch, FakeSockets&) { impose_penalty(ch, PENALTY_DENY); },
                                 "Вам запрещён доступ.\r\n"}),
     [](const testing::TestParamInfo<EnterRefusalCase>& info) { return std::string(info.param.name); });
 

@@ -608,14 +608,6 @@ TEST_F(PlayerFileTest, AFailedRenameKeepsWhatStandsThere)
     EXPECT_EQ(entries(players_), std::vector<std::string>{"Ivan"}) << "no temporary file stays";
 }
 
-std::vector<std::string> bug_notices;
-
-void watch_bug_channel(const char* format, CHAR_DATA*, const void*, int64_t channels, int64_t, int)
-{
-    if (channels == WIZ_PROGERROR)
-        bug_notices.emplace_back(format);
-}
-
 // A disk that fills up in the middle of the file: the cause reaches the
 // immortals' bug channel, and neither the old file nor a piece of the new
 // one is left otherwise. A file size limit stands in for the full disk (the
@@ -625,8 +617,7 @@ TEST_F(PlayerFileTest, AWriteFailingMidwayIsReportedWithItsCause)
     write_file(players_ / "Ivan", "old\n");
     OutputCapture cap;
     cap.attach(w.ivan);
-    bug_notices.clear();
-    ScopedValue<decltype(wiznet_broadcast_answer)> watch(wiznet_broadcast_answer, watch_bug_channel);
+    WiznetListener bugs(WIZ_PROGERROR, 110, w.square);
     bool saved;
     {
         struct rlimit saved_limit;
@@ -640,9 +631,11 @@ TEST_F(PlayerFileTest, AWriteFailingMidwayIsReportedWithItsCause)
         signal(SIGXFSZ, saved_handler);
     }
     EXPECT_FALSE(saved);
-    ASSERT_EQ(bug_notices.size(), 1u);
-    EXPECT_NE(bug_notices[0].find("CHAR_DATA::save(): can't write ../player/Ivan: File too large"), std::string::npos)
-        << bug_notices[0];
+    const std::string notices = bugs.take();
+    const std::string cause = "CHAR_DATA::save(): can't write ../player/Ivan: File too large";
+    const size_t at = notices.find(cause);
+    EXPECT_NE(at, std::string::npos) << notices;
+    EXPECT_EQ(notices.find(cause, at + 1), std::string::npos) << "reported once: " << notices;
     EXPECT_EQ(cap.take(w.ivan), SAVE_FAILED_TEXT);
     EXPECT_EQ(ivan_file(), "old\n");
     EXPECT_EQ(entries(players_), std::vector<std::string>{"Ivan"});

@@ -797,20 +797,13 @@ TEST_F(CompensationTest, OnlyListedObjectsCarriedByPlayersArePaid)
     EXPECT_EQ(world.ivan->pcdata->quest_points, 1500);
 }
 
-std::vector<std::pair<CHAR_DATA*, const void*>> obj_notices;
-
-void watch_obj_notice(const char* format, CHAR_DATA* ch, const void* arg, int64_t channels, int64_t, int min_level)
-{
-    EXPECT_STREQ(format, "{RУ {C$N{R обнаружился ксерокс {W$o4{R!");
-    EXPECT_EQ(channels, 4096);
-    EXPECT_EQ(min_level, 106);
-    obj_notices.emplace_back(ch, arg);
-}
-
+// Every immortal of trust 106 or more hears of a copy, except those who
+// keep the secure channel.
 TEST_F(ObjectRecordTest, CopiesOfCarriedObjectsAreReported)
 {
-    obj_notices.clear();
-    wiznet_broadcast_answer = watch_obj_notice;
+    WiznetListener high(0, 106, world.square);
+    WiznetListener low(0, 105, world.square);
+    WiznetListener secure(WIZ_SECURE, 110, world.square);
     OBJ_DATA* held = world.give_object(world.torch_proto, world.ivan);
     held->sequence = 500;
     OBJ_DATA* plain = world.give_object(world.torch_proto, world.ivan);
@@ -821,11 +814,11 @@ TEST_F(ObjectRecordTest, CopiesOfCarriedObjectsAreReported)
     world.add_object(world.torch_proto, world.square)->sequence = 501;
 
     check_object_copies(world.ivan->carrying, world.ivan);
-    wiznet_broadcast_answer = nullptr;
 
-    ASSERT_EQ(obj_notices.size(), 1u);
-    EXPECT_EQ(obj_notices[0].first, world.ivan);
-    EXPECT_EQ(obj_notices[0].second, copy);
+    EXPECT_EQ(high.take(), "У Иван обнаружился ксерокс факел!\r\n");
+    EXPECT_EQ(low.take(), "");
+    EXPECT_EQ(secure.take(), "");
+    (void)copy;
 }
 
 } // namespace

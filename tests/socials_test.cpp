@@ -11,6 +11,7 @@
 #include "random.h"
 #include "script_events.h"
 #include "service_standins.h"
+#include "tables.h"
 #include "util.h"
 
 #include "support/files.h"
@@ -122,7 +123,7 @@ public:
         random_set_override(0);
         attack_char_answer = nullptr;
         attack_forbidden_answer = nullptr;
-        has_penalty_answer = nullptr;
+        lift_penalties(ivan);
         claim_events = false;
         social_attacks.clear();
         events.clear();
@@ -278,7 +279,7 @@ TEST_F(SocialsTest, RefusalsAnswerWithoutPerforming)
          "smile maria", "Адресат не хочет принимать эмоции на расстоянии.\r\n"},
         {"a script claimed it", [](SocialsTest&) { claim_events = true; }, "smile maria", ""},
         {"noemote penalty",
-         [](SocialsTest&) { has_penalty_answer = [](CHAR_DATA*, int kind) { return kind == 2; }; },
+         [](SocialsTest& t) { impose_penalty(t.ivan, PENALTY_NOEMOTE); },
          "smile", "Тебе запретили выражать свои эмоции.\r\n"},
     };
     for (const Case& c : cases) {
@@ -290,7 +291,7 @@ TEST_F(SocialsTest, RefusalsAnswerWithoutPerforming)
         maria->pcdata->config &= ~CONFIG_NEAREMOTES;
         maria->in_room = w.square;
         claim_events = false;
-        has_penalty_answer = nullptr;
+        lift_penalties(ivan);
     }
 }
 
@@ -381,10 +382,10 @@ TEST_F(SocialsTest, CanSpeakToTellsTheSpeakerWhy)
     };
     const Case cases[] = {
         {"plain", [](SocialsTest&) {}, true, false, true, ""},
-        {"notell", [](SocialsTest&) { has_penalty_answer = [](CHAR_DATA*, int kind) { return kind == 3; }; },
+        {"notell", [](SocialsTest& t) { impose_penalty(t.ivan, PENALTY_NOTELL); },
          true, false, false, "Тебе запретили разговаривать.\r\n"},
         {"notell does not stop an emote",
-         [](SocialsTest&) { has_penalty_answer = [](CHAR_DATA*, int kind) { return kind == 3; }; }, false, false,
+         [](SocialsTest& t) { impose_penalty(t.ivan, PENALTY_NOTELL); }, false, false,
          true, ""},
         {"outside reality", [](SocialsTest& t) { t.maria->in_room = t.w.altar; }, true, false, false,
          "Мария тебя не слышит.\r\n"},
@@ -429,7 +430,7 @@ TEST_F(SocialsTest, CanSpeakToTellsTheSpeakerWhy)
         EXPECT_EQ(can_speak_to(ivan, maria, c.speech, c.to_sleeper), c.result) << c.name;
         EXPECT_EQ(cap.take(ivan), c.to_ivan) << c.name;
         EXPECT_EQ(cap.take(maria), "") << c.name;
-        has_penalty_answer = nullptr;
+        lift_penalties(ivan);
         maria->in_room = w.square;
         maria->position = POS_STANDING;
         maria->comm = ivan->comm = COMM_NOMUSIC;

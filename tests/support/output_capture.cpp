@@ -3,6 +3,8 @@
 #include "codepage.h"
 #include "comm.h"
 #include "mem.h"
+#include "util.h"
+#include "wiznet.h"
 
 namespace {
 
@@ -74,3 +76,23 @@ std::string OutputCapture::take(CHAR_DATA* ch)
         ch->desc->output_length = 0;
     return taken;
 }
+
+WiznetListener::WiznetListener(int64_t channels, int trust, ROOM_INDEX_DATA* room)
+    : pc_(NEW_RECORD PC_DATA), ch_(NEW_RECORD CHAR_DATA), ch(ch_.get())
+{
+    if (!room) {
+        own_room_.reset(NEW_RECORD ROOM_INDEX_DATA);
+        room = own_room_.get();
+    }
+    ch->act = 0;
+    ch->pcdata = pc_.get();
+    pc_->config = CONFIG_RUSCMD; // reads Russian
+    ch->level = ch->trust = trust;
+    replace_string(ch->name, "Listener");
+    replace_string(ch->short_descr, "Слушател|ь|я|ю|я|ем|е");
+    ch->in_room = room;
+    pc_->wiznet = uint64_t(channels | WIZ_ON);
+    capture_.attach_playing(ch);
+}
+
+WiznetListener::~WiznetListener() = default;

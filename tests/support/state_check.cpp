@@ -179,7 +179,6 @@ State snapshot()
     FUNCTION(use_ancient_knowledge_answer);
     FUNCTION(form_row_answer);
     FUNCTION(undead_kind_row_answer);
-    FUNCTION(has_penalty_answer);
     FUNCTION(undead_servant_name_answer);
     FUNCTION(script_char_variable_answer);
     FUNCTION(skill_prompt_bits_answer);
@@ -205,7 +204,6 @@ State snapshot()
     FUNCTION(web_hinders_move_answer);
     FUNCTION(begin_fighting_answer);
     FUNCTION(spring_room_traps_answer);
-    FUNCTION(wiznet_broadcast_answer);
 #undef VALUE
 #undef POINTER
 #undef FUNCTION

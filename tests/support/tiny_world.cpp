@@ -10,6 +10,7 @@
 #include "movement.h"
 #include "objects.h"
 #include "objlimits.h"
+#include "penalty.h"
 #include "util.h"
 
 namespace {
@@ -92,6 +93,19 @@ void set_text(char*& field, const std::string& text)
 {
     release_string(field);
     field = dup_string(text.c_str());
+}
+
+void impose_penalty(CHAR_DATA* ch, int kind)
+{
+    add_penalty(ch, nullptr, PENALTY_NO_END, kind, nullptr, false);
+}
+
+void lift_penalties(CHAR_DATA* ch)
+{
+    while (PENALTY_DATA* penalty = ch->pcdata->penalties) {
+        ch->pcdata->penalties = penalty->next;
+        delete penalty;
+    }
 }
 
 void release_area_helps()

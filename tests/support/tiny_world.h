@@ -27,6 +27,11 @@ void release_area_helps();
 // Replaces a record's shared text field with a copy of the text.
 void set_text(char*& field, const std::string& text);
 
+// A penalty of the kind without end for the player, imposed without a save.
+void impose_penalty(CHAR_DATA* ch, int kind);
+// The player's penalties gone, without a save.
+void lift_penalties(CHAR_DATA* ch);
+
 class TinyWorld {
 public:
     TinyWorld();
