@@ -178,7 +178,7 @@ AREA_DATA::~AREA_DATA()
         delete rooms; // the room takes itself out of this list
     unlink_head_tail(area_first, area_last, this); // an area may never have been listed
     next = nullptr;
-    delete events;
+    Event::Release(events);
     events = nullptr;
     delete climate;
     climate = nullptr;
@@ -232,7 +232,7 @@ CHAR_DATA::~CHAR_DATA()
     pcdata = nullptr;
     affected.clear();
     if (events && !(prototype && prototype->events == events))
-        delete events;
+        Event::Release(events);
     events = nullptr;
     if (!is_npc())
         for (AREA_DATA* area = area_first; area; area = area->next)
@@ -574,7 +574,7 @@ MOB_INDEX_DATA::~MOB_INDEX_DATA()
         }
     });
 
-    delete events;
+    Event::Release(events);
     events = nullptr;
     if (shop) {
         delete shop;
@@ -603,7 +603,7 @@ OBJ_DATA::~OBJ_DATA()
         if (item_type == ITEM_CORPSE_PC)
             release(owner);
         if (events && !(prototype && prototype->events == events))
-            delete events;
+            Event::Release(events);
         events = nullptr;
         valid = false;
     }
@@ -684,7 +684,7 @@ OBJ_INDEX_DATA::~OBJ_INDEX_DATA()
         }
     });
 
-    delete events;
+    Event::Release(events);
     events = nullptr;
     --world_totals.obj_prototypes;
     release_obj_common(*this);
@@ -921,7 +921,7 @@ ROOM_INDEX_DATA::~ROOM_INDEX_DATA()
     if (room_flags & ROOM_VARS_SAVE)
         store_room_variables(this);
     if (!(area && (area->flags & AREA_INSTANCE)))
-        delete events;
+        Event::Release(events);
     events = nullptr;
 
     release(name);

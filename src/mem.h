@@ -568,6 +568,10 @@ struct Event : ClassedRecord<MC_EVENT> {
     bool RunRoom(const char* event, ROOM_INDEX_DATA* room);
     bool RunArea(const char* event, AREA_DATA* area);
 
+    // Owners free their list through this: a list that is running (its
+    // handler destroyed the owner) goes when the run ends.
+    static void Release(Event* events);
+
     int entity_kind;
     Vector<EventHandler*> handlers;
     int count = 0;
@@ -579,6 +583,9 @@ struct Event : ClassedRecord<MC_EVENT> {
 
 private:
     bool append(EventHandler* handler);
+    bool run_handlers(const char* event, Vector<ScriptValue>& args);
+    int running_ = 0;
+    bool released_ = false;
 };
 
 // Script variables of a record.

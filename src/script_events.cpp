@@ -129,12 +129,31 @@ bool run_list(Event* events, const char* event, Vector<ScriptValue> args)
 }
 } // namespace
 
+void Event::Release(Event* events)
+{
+    if (!events)
+        return;
+    if (events->running_)
+        events->released_ = true;
+    else
+        delete events;
+}
+
 bool Event::Run(const char* event, Vector<ScriptValue>& args)
 {
     if (!events_enabled())
         return false;
+    ++running_;
+    const bool taken = run_handlers(event, args);
+    if (--running_ == 0 && released_)
+        delete this;
+    return taken;
+}
+
+bool Event::run_handlers(const char* event, Vector<ScriptValue>& args)
+{
     InScriptScope in_script;
-    for (unsigned i = 0; i < handlers.size(); ++i) {
+    for (unsigned i = 0; i < handlers.size() && !released_; ++i) {
         EventHandler* handler = handlers[i];
         if (handler->event_index < 0)
             continue;
@@ -155,7 +174,8 @@ bool Event::Run(const char* event, Vector<ScriptValue>& args)
         if (result.IsTrue() > 0)
             return true;
     }
-    purge_deleted(handlers, count);
+    if (!released_ && running_ == 1)
+        purge_deleted(handlers, count);
     return false;
 }
 
