@@ -14,7 +14,12 @@
 // walker takes a step every second pulse at best and that hold is part of
 // the time measured.
 //
-//   walk_bench [--seconds N] [--clients N]    (defaults 60 and 64)
+// With --handlers, a mobile whose GREET handler is a Lua function stands in
+// every room of the loop, so each arrival calls the handler once; without,
+// the shipped world's one greeting is taken away, so the two runs differ
+// by the handlers alone.
+//
+//   walk_bench [--seconds N] [--clients N] [--handlers]    (defaults 60 and 64)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -178,14 +183,54 @@ Walk walk_every_pulse(TcpDialogue& d, size_t leg, Clock::time_point start, Clock
     return walk;
 }
 
+// The town's file with a greeting mobile in every room of the loop, or
+// with no greeting handler at all; false when the file is not as expected.
+bool set_greetings(const ServerProcess& server, bool handlers)
+{
+    const auto path = server.directory() / "area" / "midgaard.are";
+    std::string text = read_file(path);
+    const std::string line = "event GREET lua:temple_attendant.greet()\n";
+    const size_t at = text.find(line);
+    const size_t end = text.find("#END");
+    if (at == std::string::npos || end == std::string::npos)
+        return false;
+    text.erase(at, line.size());
+    if (handlers) {
+        text.insert(at, "event GREET lua:bench_greet()\n");
+        text.insert(text.find("#~", text.find("#LUA")), "function bench_greet(self, ch)\n  return self == ch\nend\n");
+        for (const Leg& leg : LOOP) {
+            const std::string room = "#ROOM " + std::to_string(leg.vnum) + "\n";
+            const size_t block = text.find(room);
+            if (block == std::string::npos)
+                return false;
+            if (leg.vnum != 3056)
+                text.insert(text.find("\n\n", block) + 1, "mob 3001\n");
+        }
+    }
+    write_file(path, text);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    bool handlers = false;
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; i++) {
+        if (!strcmp(argv[i], "--handlers"))
+            handlers = true;
+        else
+            arguments.push_back(argv[i]);
+    }
     PulseOptions options;
-    if (!parse_pulse_options(argc, argv, options))
+    if (!parse_pulse_options(int(arguments.size()), arguments.data(), options))
         return 2;
     ServerProcess server;
+    if (!set_greetings(server, handlers)) {
+        fprintf(stderr, "the town's file is not as expected\n");
+        return 1;
+    }
     const int port = start_listening(server);
     if (!port)
         return 1;
@@ -241,8 +286,9 @@ int main(int argc, char** argv)
     const size_t sent = steps + refused + unanswered;
 
     printf("%zu of %zu clients in the world, each sending a direction every pulse for %d s around a loop of %zu "
-           "rooms\n",
-           players.size(), options.clients, options.seconds, LEGS);
+           "rooms, %s\n",
+           players.size(), options.clients, options.seconds, LEGS,
+           handlers ? "a Lua GREET handler in every room" : "no GREET handler");
     printf("  directions sent: %zu; steps taken: %zu (%.2f a client a second); refused: %zu; unanswered within "
            "%d ms: %zu\n",
            sent, steps, players.empty() ? 0 : double(steps) / double(players.size()) / load.wall, refused,

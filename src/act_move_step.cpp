@@ -14,6 +14,7 @@
 #include "mem.h"
 #include "random.h"
 #include "save.h"
+#include "script_events.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "stats.h"

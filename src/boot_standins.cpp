@@ -22,7 +22,6 @@ void ScriptVarStore::StoreMob(CHAR_DATA*) {}
 void ScriptVarStore::StoreRoom(ROOM_INDEX_DATA*) {}
 void meteor_store_vars() {}
 
-void run_area_lua_chunks() { note_boot_step("run_area_lua_chunks"); }
 
 
 void mansions_load() { note_boot_step("mansions_load"); }

@@ -41,7 +41,6 @@ struct ScriptVarStore {
 };
 // The meteor game keeps its state in the variable store at shutdown.
 void meteor_store_vars();
-void run_area_lua_chunks();
 
 // Area files and their links.
 

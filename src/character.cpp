@@ -462,7 +462,8 @@ CHAR_DATA* CHAR_DATA::spawn_owned_mobile(MOB_INDEX_DATA* proto, ROOM_INDEX_DATA*
     mobile->owner = this;
     owned_mobiles++;
     mobile->put_in_room(room, true);
-    raise_char_event(mobile, "INIT");
+    if (mobile->events)
+        mobile->events->RunChar("INIT", mobile);
     return mobile;
 }
 

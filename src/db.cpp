@@ -13,6 +13,7 @@
 #include "censor.h"
 #include "db2.h"
 #include "fread.h"
+#include "luavm.h"
 #include "mem.h"
 #include "newolc.h"
 #include "newolc_containers.h"

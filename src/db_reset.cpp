@@ -324,7 +324,8 @@ CHAR_DATA* reset_mobile(ROOM_INDEX_DATA* room, const RESET_DATA* reset)
     char_to_room(mob, room);
     if (proto->act & ACT_VARS_SAVE)
         get_script_var_store().RestoreMob(mob);
-    raise_char_event(mob, "INIT");
+    if (mob->events)
+        mob->events->RunChar("INIT", mob);
     return mob;
 }
 
@@ -393,7 +394,8 @@ OBJ_DATA* reset_floor_object(ROOM_INDEX_DATA* room, const RESET_DATA* reset)
     if (obj->cost > 1)
         obj->cost = 1;
     obj->into_room(room);
-    raise_object_event(obj, "INIT");
+    if (obj->events)
+        obj->events->RunObj("INIT", obj);
     return obj;
 }
 
@@ -426,7 +428,8 @@ void reset_contents(ROOM_INDEX_DATA* room, const RESET_DATA* reset, OBJ_DATA* co
             return;
         note_reset_made(proto, true);
         obj->into_container(container);
-        raise_object_event(obj, "INIT");
+        if (obj->events)
+            obj->events->RunObj("INIT", obj);
     }
 }
 
@@ -503,7 +506,8 @@ OBJ_DATA* reset_mobile_object(ROOM_INDEX_DATA* room, const RESET_DATA* reset, CH
         obj->give_to(mob);
     if (!obj->valid)
         return nullptr;
-    raise_object_event(obj, "INIT");
+    if (obj->events)
+        obj->events->RunObj("INIT", obj);
     if (!proto->maker || mob->prototype->level < proto->maker->level)
         proto->maker = mob->prototype;
     return obj->carried_by == mob ? obj : nullptr;
@@ -582,7 +586,8 @@ void reset_room(ROOM_INDEX_DATA* room)
     for (CHAR_DATA* ch = room->people; ch; ch = ch->next_in_room)
         if (ch->is_npc())
             ch->power_rating();
-    raise_room_event(room, "RESET");
+    if (room->events)
+        room->events->RunRoom("RESET", room);
 }
 
 void reset_area(AREA_DATA* area)
@@ -629,8 +634,8 @@ void update_one_area(AREA_DATA* area)
     if (++area->age < 3 || never_reset(area))
         return;
     area->vars.PurgeExpired();
-    if (area->events)
-        raise_area_event(area, "TICK");
+    if (area->events && area->events->has_tick)
+        area->events->RunArea("TICK", area);
     if (area->age < 15 && !resets_early(area))
         return;
     core_info("AreaUpdate", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, area);
@@ -661,8 +666,8 @@ void areas_random_update()
 {
     ProfileScope scope("areas_random_update");
     for (AREA_DATA* area = area_first; area; area = area->next)
-        if (area->events)
-            raise_area_event(area, "RANDOM");
+        if (area->events && area->events->has_random)
+            area->events->RunArea("RANDOM", area);
 }
 
 void objects_random_update()
@@ -673,7 +678,7 @@ void objects_random_update()
     while (cursor) {
         OBJ_DATA* obj = cursor;
         cursor = obj->next;
-        if (obj->valid && obj->events)
-            raise_object_event(obj, "RANDOM");
+        if (obj->valid && obj->events && obj->events->has_random)
+            obj->events->RunObj("RANDOM", obj);
     }
 }

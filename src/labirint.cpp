@@ -6,6 +6,7 @@
 #include "act.h"
 #include "comm.h"
 #include "db.h"
+#include "script_events.h"
 #include "mem.h"
 #include "movement.h"
 #include "riding.h"
@@ -33,8 +34,16 @@ void return_from_game_room(CHAR_DATA* ch)
     }
     char_to_room(ch, room);
     ch->saved_room = nullptr;
-    if (room_is_private(room) || raise_entergame_events(ch, room))
+    if (room_is_private(room)) {
         char_to_room(ch, default_entry_room());
+        return;
+    }
+    if ((room->area && room->area->events && AreaEvent("ENTER", room, ch, "entergame", nullptr)) ||
+        (room->events && RoomEvent("ENTER", room, ch, "entergame"))) {
+        char_to_room(ch, default_entry_room());
+        return;
+    }
+    EventGreet(ch, "entergame");
 }
 
 void follow_into_world(CHAR_DATA* follower)

@@ -1,16 +1,45 @@
-// The Lua state of the scripts.
+// The Lua state of the scripts: start-up and area scripts, handler calls
+// and the handlers paused by delay.
 #pragma once
 
+#include "std/vector.h"
+
 struct lua_State;
+class ScriptValue;
+
+// VM instructions one entry from the host may run (a handler call with the
+// handlers it raises, a resume, a chunk); a runaway loop then fails.
+constexpr int LUA_INSTRUCTION_BUDGET = 1000000;
 
 namespace LuaVM {
-// Opens the libraries and registers the globals.
+// Makes the state, opens the allowed libraries and registers the globals.
 bool Init();
-// Runs lua/<name>: -1 for a name with '/', '\' or ':', 1 when it failed
-// (the error is on the stack), 0 on success.
+// Closes the state (tests and the exit).
+void Close();
+lua_State* State();
+// Runs lua/<name>: -1 for a name that is empty, begins with '.' or holds
+// '/', '\' or ':', 1 when it failed (the error is on the stack), 0 on
+// success. Error lines count from first_line.
 int RunFile(const char* name, int first_line);
+// The same for a text; chunk_name names it in error messages.
+int RunString(const char* text, int first_line, const char* chunk_name = nullptr);
 // Copies the error text of the thread (the main state's when null).
 bool GetErrorMessage(char* buffer, int size, lua_State* thread);
+// Calls the handler function for an event: 0 or 1 by its result, above 1
+// when it failed.
+int CallFunctionArguments(const char* path, const Vector<ScriptValue>& args);
 // Resumes the delayed handlers whose time has come.
 void Update();
+// The handlers waiting in delay.
+int DelayedCount();
 } // namespace LuaVM
+
+// Runs the Lua block of every area that has one, at the area file's own
+// line numbers; a failing block is logged and the boot goes on.
+void run_area_lua_chunks();
+
+// A held record died: the handlers waiting on it will not resume.
+void lua_delayed_forget(const void* record);
+
+// Whether the name may be given to RunFile, dofile, loadfile or require.
+bool lua_file_name_allowed(const char* name);

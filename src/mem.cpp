@@ -19,6 +19,7 @@
 #include "iterator_stack.h"
 #include "login.h"
 #include "lookup.h"
+#include "lua_qev_lib.h"
 #include "movement.h"
 #include "weather.h"
 #include "mudstate.h"
@@ -177,7 +178,7 @@ AREA_DATA::~AREA_DATA()
         delete rooms; // the room takes itself out of this list
     unlink_head_tail(area_first, area_last, this); // an area may never have been listed
     next = nullptr;
-    delete events;
+    Event::Release(events);
     events = nullptr;
     delete climate;
     climate = nullptr;
@@ -231,7 +232,7 @@ CHAR_DATA::~CHAR_DATA()
     pcdata = nullptr;
     affected.clear();
     if (events && !(prototype && prototype->events == events))
-        delete events;
+        Event::Release(events);
     events = nullptr;
     if (!is_npc())
         for (AREA_DATA* area = area_first; area; area = area->next)
@@ -301,16 +302,6 @@ CLAN_DATA::~CLAN_DATA()
 }
 
 // ---------------------------------------------------------------------------
-
-Event::Event(int kind) : entity_kind(kind)
-{
-    allocator().inc_object_count(MC_EVENT);
-}
-
-Event::~Event()
-{
-    allocator().dec_object_count(MC_EVENT);
-}
 
 // ---------------------------------------------------------------------------
 
@@ -583,7 +574,7 @@ MOB_INDEX_DATA::~MOB_INDEX_DATA()
         }
     });
 
-    delete events;
+    Event::Release(events);
     events = nullptr;
     if (shop) {
         delete shop;
@@ -612,7 +603,7 @@ OBJ_DATA::~OBJ_DATA()
         if (item_type == ITEM_CORPSE_PC)
             release(owner);
         if (events && !(prototype && prototype->events == events))
-            delete events;
+            Event::Release(events);
         events = nullptr;
         valid = false;
     }
@@ -693,7 +684,7 @@ OBJ_INDEX_DATA::~OBJ_INDEX_DATA()
         }
     });
 
-    delete events;
+    Event::Release(events);
     events = nullptr;
     --world_totals.obj_prototypes;
     release_obj_common(*this);
@@ -926,11 +917,11 @@ ROOM_INDEX_DATA::~ROOM_INDEX_DATA()
         resets = next_reset;
     }
 
-    invalidate_script_handles(this);
+    invalidate_lua_rooms(this);
     if (room_flags & ROOM_VARS_SAVE)
         store_room_variables(this);
     if (!(area && (area->flags & AREA_INSTANCE)))
-        delete events;
+        Event::Release(events);
     events = nullptr;
 
     release(name);

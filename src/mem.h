@@ -534,19 +534,62 @@ constexpr int OBJ_VNUM_FREE_CONTAINER = 3010; // what goes in costs nothing
 // fields grow with their owners.
 
 // A script handler list of a mobile, object, room or area.
+class ScriptValue;
+// A handler installed by game code: the event's arguments in, its answer out.
+typedef ScriptValue (*EventCallback)(const Vector<ScriptValue>& args);
+struct EventHandler {
+    const char* Describe() const;
+    int event_index = -1; // row of the event table; -1 once deleted
+    String action;        // as written on the event line, without "()"
+    int chance = 100;
+    String param;
+    int entity_kind = 0;
+    int instances = 0;
+    EventCallback callback = nullptr;
+    String function; // the Lua function path; empty for native callbacks
+};
+
 struct Event : ClassedRecord<MC_EVENT> {
     explicit Event(int entity_kind = 0);
     ~Event();
-    // One handler line of a data file; false refuses it.
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+    // One handler line of a data file; false (logged) refuses it.
     bool AddEventLine(const char* line);
     // One old-style trigger line, converted; false refuses it.
     bool AddOldTrigger(const char* line);
+    bool AddEvent(const char* event, int chance, const char* param, const char* function);
+    bool AddEventCallback(const char* event, int chance, const char* param, EventCallback callback);
+    bool RemoveEventCallback(const char* event, EventCallback callback);
+    Vector<EventHandler*>& Handlers() { return handlers; }
     // The handlers as "event" lines of an area file.
     void Write(FOUT* out) const;
+    void Show(CHAR_DATA* viewer) const;
+    // Runs the handlers of the event; true when one took it.
+    bool Run(const char* event, Vector<ScriptValue>& args);
+    bool RunChar(const char* event, CHAR_DATA* ch);
+    bool RunObj(const char* event, OBJ_DATA* obj);
+    bool RunRoom(const char* event, ROOM_INDEX_DATA* room);
+    bool RunArea(const char* event, AREA_DATA* area);
+
+    // Owners free their list through this: a list that is running (its
+    // handler destroyed the owner) goes when the run ends.
+    static void Release(Event* events);
+
     int entity_kind;
-    // Until scripts run, the handler lines are kept as read, so that a saved
-    // file gives them back unchanged.
-    Vector<String> lines;
+    Vector<EventHandler*> handlers;
+    int count = 0;
+    int serial;
+    // Set when such a handler is added, never cleared: the periodic passes
+    // skip lists without them.
+    bool has_random = false;
+    bool has_tick = false;
+
+private:
+    bool append(EventHandler* handler);
+    bool run_handlers(const char* event, Vector<ScriptValue>& args);
+    int running_ = 0;
+    bool released_ = false;
 };
 
 // Script variables of a record.

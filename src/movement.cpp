@@ -7,6 +7,7 @@
 #include "db.h"
 #include "handlers.h"
 #include "iterator_stack.h"
+#include "lua_qev_lib.h"
 #include "mem.h"
 #include "mudstate.h"
 #include "objects.h"
@@ -212,7 +213,7 @@ void remove_char_from_world(CHAR_DATA* ch)
     abandon_pet(ch);
     generated_manuals_forget(ch);
     cease_fighting(ch);
-    invalidate_script_handles(ch);
+    invalidate_lua_chars(ch);
     if (ch->is_npc() && (ch->act & ACT_VARS_SAVE))
         store_mobile_variables(ch);
     if (ch->is_npc() && ch->counted_in_prototype) {

@@ -38,3 +38,16 @@ public:
 private:
     int64_t saved_;
 };
+
+// Sets the in-script bit for the length of a scope and puts back its old
+// value on every way out.
+class InScriptScope {
+public:
+    InScriptScope() : saved_(mud_state & MUD_IN_SCRIPT) { mud_state |= MUD_IN_SCRIPT; }
+    ~InScriptScope() { mud_state = (mud_state & ~MUD_IN_SCRIPT) | saved_; }
+    InScriptScope(const InScriptScope&) = delete;
+    InScriptScope& operator=(const InScriptScope&) = delete;
+
+private:
+    int64_t saved_;
+};

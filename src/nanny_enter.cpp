@@ -19,6 +19,7 @@
 #include "help.h"
 #include "interp.h"
 #include "login.h"
+#include "luavm.h"
 #include "mem.h"
 #include "mudstate.h"
 #include "name_lists.h"
@@ -26,6 +27,7 @@
 #include "paths.h"
 #include "penalty.h"
 #include "russian.h"
+#include "script_value.h"
 #include "save.h"
 #include "service_standins.h"
 #include "stats.h"
@@ -320,9 +322,13 @@ void NannyObj::NANNY_READ_MOTD::enter(NannyObj& n)
         form_view_swap(previous);
     }
     clear_outdated_vote(ch);
-    call_entergame_script(ch);
+    {
+        Vector<ScriptValue> args;
+        args.push_back(ScriptValue(ch));
+        LuaVM::CallFunctionArguments("system_player_entergame_init", args);
+    }
     if (ch->pet && ch->pet->events)
-        raise_char_event(ch->pet, "INIT");
+        ch->pet->events->RunChar("INIT", ch->pet);
     update_helper_status(ch);
     if (!mud.test_server)
         update_tester_status(ch);

@@ -14,12 +14,14 @@
 #include "iterator_stack.h"
 #include "keywords.h"
 #include "level_stats.h"
+#include "lua_qev_lib.h"
 #include "mem.h"
 #include "mudstate.h"
 #include "newolc_containers.h"
 #include "objlimits.h"
 #include "random.h"
 #include "login.h"
+#include "script_events.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "stats.h"
@@ -589,7 +591,7 @@ void destroy_marked_object(OBJ_DATA* obj, OBJ_INDEX_DATA* proto, bool& drop_prot
     }
     if (!(mud_state & MUD_EXTRACTING))
         RuneWritings::forget_object(obj);
-    invalidate_script_handles(obj);
+    invalidate_lua_objs(obj);
 
     destroy_object_list(obj->contains);
 
@@ -621,7 +623,7 @@ void destroy_object(OBJ_DATA* obj)
     {
         DestructionMark mark(obj);
         if (obj->events) {
-            raise_object_event(obj, "DESTROY");
+            obj->events->RunObj("DESTROY", obj);
             if (!obj->valid)
                 return;
         }

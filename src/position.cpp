@@ -6,6 +6,7 @@
 #include "comm.h"
 #include "handlers.h"
 #include "mem.h"
+#include "script_events.h"
 #include "service_standins.h"
 #include "strutil.h"
 

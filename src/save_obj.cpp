@@ -682,7 +682,7 @@ void finish_object(ObjectRead& r, CHAR_DATA* owner, OBJ_DATA* container)
     }
 
     if (obj->events) {
-        raise_object_event(obj, "INIT");
+        obj->events->RunObj("INIT", obj);
         if (!obj->valid)
             return;
     }

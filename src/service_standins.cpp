@@ -131,21 +131,8 @@ bool is_afk(CHAR_DATA* ch) { return ch && (ch->comm & COMM_AFK); }
 bool game_char_unrestricted(CHAR_DATA*) { return true; }
 bool challenges_hold_char(CHAR_DATA*) { return false; }
 
-void invalidate_script_handles(const void*) {}
-// Handler lines are kept as text until scripts exist.
-bool Event::AddEventLine(const char* line)
-{
-    lines.push_back(String(line));
-    return true;
-}
-void Event::Write(FOUT* out) const
-{
-    for (const String& line : lines)
-        out->put_line("event", line.c_str());
-}
 
 void store_room_variables(ROOM_INDEX_DATA*) {}
-void raise_char_event(CHAR_DATA*, const char*) {}
 
 // ---------------------------------------------------------------------------
 // Stand-ins for argument parsing and target words.
@@ -222,31 +209,9 @@ void begin_fighting(CHAR_DATA* ch, CHAR_DATA* victim)
     if (begin_fighting_answer)
         begin_fighting_answer(ch, victim);
 }
-bool (*room_event_answer)(const char*, ROOM_INDEX_DATA*, CHAR_DATA*, const char*) = nullptr;
-bool RoomEvent(const char* event, ROOM_INDEX_DATA* room, CHAR_DATA* ch, const char* text)
-{
-    return room_event_answer && room_event_answer(event, room, ch, text);
-}
-bool (*obj_event_answer)(const char*, OBJ_DATA*, CHAR_DATA*) = nullptr;
-bool ObjEvent(const char* event, OBJ_DATA* obj, CHAR_DATA* ch)
-{
-    return obj_event_answer && obj_event_answer(event, obj, ch);
-}
 AREA_DATA* dungeon_template_area = nullptr;
 // Stand-ins a step through an exit calls.
 
-bool (*event_exit_answer)(CHAR_DATA*, const char*) = nullptr;
-bool EventExit(CHAR_DATA* ch, const char* way)
-{
-    return event_exit_answer && event_exit_answer(ch, way);
-}
-
-void (*event_greet_answer)(CHAR_DATA*, const char*) = nullptr;
-void EventGreet(CHAR_DATA* ch, const char* way)
-{
-    if (event_greet_answer)
-        event_greet_answer(ch, way);
-}
 
 void games_on_move(CHAR_DATA*) {}
 

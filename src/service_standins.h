@@ -126,13 +126,7 @@ extern AREA_DATA* arena_clone_area;
 extern AREA_DATA* labyrinth_area;
 
 // Scripting.
-void invalidate_script_handles(const void* record);
 void store_room_variables(ROOM_INDEX_DATA* room);
-void raise_char_event(CHAR_DATA* ch, const char* event);
-void raise_room_event(ROOM_INDEX_DATA* room, const char* event);
-// Until scripts run tests may watch the room events raised.
-extern void (*raise_room_event_answer)(ROOM_INDEX_DATA* room, const char* event);
-void raise_area_event(AREA_DATA* area, const char* event);
 
 // Resets.
 // The mines refresh a hills room at its reset.
@@ -193,10 +187,6 @@ void trim_memorised(CHAR_DATA* ch);
 // ---------------------------------------------------------------------------
 // Stand-ins for object places and destruction.
 
-// Raises the named script event (such as "DESTROY") on the object.
-void raise_object_event(OBJ_DATA* obj, const char* event);
-// Until scripts exist tests may watch the events raised.
-extern void (*object_event_answer)(OBJ_DATA* obj, const char* event);
 // Running quests forget the object.
 void quest_forget_object(OBJ_DATA* obj);
 // The rune writings bound to objects.
@@ -204,10 +194,6 @@ struct RuneWritings {
     // Drops the writing bound to the object, if any.
     static void forget_object(OBJ_DATA* obj);
 };
-// Raises "TIMER" on the object; true when a handler took over its decay.
-bool raise_object_timer(OBJ_DATA* obj);
-// Until scripts exist tests may answer for the handlers.
-extern bool (*object_timer_answer)(OBJ_DATA* obj);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for magic, fights and the world around affects (standins_magic.cpp).
@@ -308,8 +294,6 @@ void announcef(CHAR_DATA* actor, const void* first, const void* second, int min_
                const char* format, ...) __attribute__((format(printf, 7, 8)));
 // The account's vote mark of a finished poll is cleared.
 void clear_outdated_vote(CHAR_DATA* ch);
-// The script function "system_player_entergame_init" with the character.
-void call_entergame_script(CHAR_DATA* ch);
 void rebuild_note_lists(CHAR_DATA* ch);
 // Running games learn that the character entered or left.
 void games_on_enter_world(CHAR_DATA* ch);
@@ -338,9 +322,6 @@ ROOM_INDEX_DATA* labyrinth_clone_room(CHAR_DATA* ch, int vnum);
 bool is_school_room(ROOM_INDEX_DATA* room);
 // The school copy of a saved school room, with its teacher; null: none.
 ROOM_INDEX_DATA* school_clone_room(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
-// The area's and the room's "ENTER" events and the greetings with
-// "entergame"; true when a handler turned the character away.
-bool raise_entergame_events(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for the object records of player files (standins_player_objects.cpp).
@@ -522,27 +503,10 @@ bool burdock_hinders_move(CHAR_DATA* ch);
 // Makes ch fight victim; nothing when it already fights or they are apart.
 void begin_fighting(CHAR_DATA* ch, CHAR_DATA* victim);
 extern void (*begin_fighting_answer)(CHAR_DATA* ch, CHAR_DATA* victim);
-// The named event on the room with the character and a text; true when a
-// handler swallowed it.
-bool RoomEvent(const char* event, ROOM_INDEX_DATA* room, CHAR_DATA* ch, const char* text);
-extern bool (*room_event_answer)(const char* event, ROOM_INDEX_DATA* room, CHAR_DATA* ch, const char* text);
-// Raises the named event (FROMOBJ, USE ...) on the object with the
-// character; true when a handler swallowed it. No handlers until scripts
-// run; tests may answer for them.
-bool ObjEvent(const char* event, OBJ_DATA* obj, CHAR_DATA* ch);
-extern bool (*obj_event_answer)(const char* event, OBJ_DATA* obj, CHAR_DATA* ch);
 // The template area of the dungeon game's clones; null while there is none.
 extern AREA_DATA* dungeon_template_area;
 // Stand-ins a step through an exit calls.
 
-// Raises EXIT for ch leaving its room by the way (a direction name or a
-// means): on the characters of the room, then on the room; true when a
-// handler refuses the exit. Until scripts run tests may answer for it.
-bool EventExit(CHAR_DATA* ch, const char* way);
-extern bool (*event_exit_answer)(CHAR_DATA* ch, const char* way);
-// Raises GREET on the characters of the room ch arrived in by the way.
-void EventGreet(CHAR_DATA* ch, const char* way);
-extern void (*event_greet_answer)(CHAR_DATA* ch, const char* way);
 // Each running game sees the step of ch.
 void games_on_move(CHAR_DATA* ch);
 // The traps of ch's room act on it (only the hidden ones when asked); true

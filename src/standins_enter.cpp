@@ -6,7 +6,6 @@
 
 void announcef(CHAR_DATA*, const void*, const void*, int, int, int, const char*, ...) {}
 void clear_outdated_vote(CHAR_DATA*) {}
-void call_entergame_script(CHAR_DATA*) {}
 void rebuild_note_lists(CHAR_DATA*) {}
 void games_on_enter_world(CHAR_DATA*) {}
 void games_on_quit(CHAR_DATA*) {}
@@ -28,4 +27,3 @@ void drop_for_quit(CHAR_DATA*) {}
 ROOM_INDEX_DATA* labyrinth_clone_room(CHAR_DATA*, int) { return nullptr; }
 bool is_school_room(ROOM_INDEX_DATA*) { return false; }
 ROOM_INDEX_DATA* school_clone_room(CHAR_DATA*, ROOM_INDEX_DATA*) { return nullptr; }
-bool raise_entergame_events(CHAR_DATA*, ROOM_INDEX_DATA*) { return false; }

@@ -1,6 +1,5 @@
 // Stand-ins for the fights, commands, games and scripts that the pulse
 // updates call. Each gives the neutral answer until its component exists.
-#include "luavm.h"
 #include "mem.h"
 #include "periodic_standins.h"
 #include "service_standins.h"
@@ -32,5 +31,3 @@ void dream_advance(CHAR_DATA*) {}
 
 bool GameManager::may_attack(CHAR_DATA*, CHAR_DATA*) { return true; }
 bool GameManager::keeps_in_area(CHAR_DATA*) { return false; }
-
-void LuaVM::Update() {}

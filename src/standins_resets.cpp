@@ -15,13 +15,6 @@ void ScriptVarList::PurgeExpired() {}
 void ScriptVarStore::RestoreMob(CHAR_DATA*) {}
 void ScriptVarStore::RestoreRoom(ROOM_INDEX_DATA*) {}
 
-void (*raise_room_event_answer)(ROOM_INDEX_DATA*, const char*) = nullptr;
-void raise_room_event(ROOM_INDEX_DATA* room, const char* event)
-{
-    if (raise_room_event_answer)
-        raise_room_event_answer(room, event);
-}
-void raise_area_event(AREA_DATA*, const char*) {}
 
 void reset_hills_room(ROOM_INDEX_DATA*) {}
 void mines_cave_in_check() {}

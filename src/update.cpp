@@ -147,8 +147,8 @@ void grow_tail(CHAR_DATA* ch)
 bool tick_character(CHAR_DATA* ch)
 {
     ch->vars.PurgeExpired();
-    if (ch->events) {
-        raise_char_event(ch, "TICK");
+    if (ch->events && ch->events->has_tick) {
+        ch->events->RunChar("TICK", ch);
         if (!ch->valid || !ch->in_room)
             return false;
     }

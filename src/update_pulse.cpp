@@ -77,20 +77,6 @@ UpdateRecord& update_record()
     return record;
 }
 
-// Handler lines begin with the event's name.
-bool has_handlers(const Event* events, const char* event)
-{
-    if (!events)
-        return false;
-    const size_t length = strlen(event);
-    for (const String& line : events->lines) {
-        const char* text = skip_blanks(line.c_str());
-        if (!prefix_differs(event, text) && (!text[length] || is_blank(text[length])))
-            return true;
-    }
-    return false;
-}
-
 bool is_charmed(CHAR_DATA* ch)
 {
     return (uint64_t(ch->affected_by) & AFF_CHARM) != 0;
@@ -302,8 +288,8 @@ void MobileUpdate()
             core_info_set_char(ch);
             ch->adrenaline_update();
             ch->spread_auras();
-            if (has_handlers(ch->events, "RANDOM"))
-                raise_char_event(ch, "RANDOM");
+            if (ch->events && ch->events->has_random)
+                ch->events->RunChar("RANDOM", ch);
             if (ch->valid && ch->is_npc())
                 update_mobile(ch);
         }
@@ -460,7 +446,7 @@ void room_scripts_update_mark()
     for (int bucket = 0; bucket < INDEX_HASH_SIZE; ++bucket) {
         for (ROOM_INDEX_DATA* room = room_index_bucket(bucket); room; room = room->next) {
             room->vars.PurgeExpired();
-            if (has_handlers(room->events, "TICK"))
+            if (room->events && room->events->has_tick)
                 list.push_back(UpdateRecord::TickRoom{room, room->vnum, true});
         }
     }
@@ -477,7 +463,7 @@ void room_scripts_update_execute()
         entry.marked = false;
         // A room may have been destroyed since it was marked.
         if (get_room_index(entry.vnum) == entry.room)
-            raise_room_event(entry.room, "TICK");
+            entry.room->events->RunRoom("TICK", entry.room);
         if (!profiler()->within_budget())
             return;
     }

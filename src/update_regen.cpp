@@ -368,8 +368,8 @@ void decay_step(OBJ_DATA* obj)
         update_container(obj);
 
     obj->vars.PurgeExpired();
-    if (obj->events)
-        raise_object_event(obj, "TICK");
+    if (obj->events && obj->events->has_tick)
+        obj->events->RunObj("TICK", obj);
     if (!obj->valid)
         return;
 
@@ -379,7 +379,7 @@ void decay_step(OBJ_DATA* obj)
         if (--obj->timer > 0)
             return;
     }
-    if (obj->events && raise_object_timer(obj))
+    if (obj->events && obj->events->RunObj("TIMER", obj))
         return;
     if (!obj->valid)
         return;

@@ -268,11 +268,12 @@ TEST_F(MobBlock, KeysAndTheirResults)
              EXPECT_STREQ(m->specials[0].name, "spec_thief");
              EXPECT_NE(m->features, 0);
          }},
-        {"event lines are kept", "race wolf\nlevel 1\nevent greet 100 hello\nevent death 50 bye\n",
+        {"event lines are kept", "race wolf\nlevel 1\nevent GREET lua:hello\nevent DEATH lua:bye CHANCE 50\n",
          [](const MOB_INDEX_DATA* m) {
              ASSERT_NE(m->events, nullptr);
-             ASSERT_EQ(m->events->lines.size(), 2u);
-             EXPECT_STREQ(m->events->lines[1].c_str(), "death 50 bye");
+             ASSERT_EQ(m->events->handlers.size(), 2u);
+             EXPECT_STREQ(m->events->handlers[1]->function.c_str(), "bye");
+             EXPECT_EQ(m->events->handlers[1]->chance, 50);
          }},
     };
     for (const Case& c : cases) {
@@ -387,10 +388,10 @@ TEST_F(MobWriter, BlocksLeaveOutWhatTheReaderAssumes)
          "nlong\r\nБродит.\r\nВоет.~\r\ndesc\r\nСтрашный.\r\n~\r\n\r\n"},
         {"shop, offsets and events",
          "race wolf\nlevel 3\nshop light trash\nshop_sell 80\nshop_close 23\ngroup 4\nmoney 12\nhp -2\n"
-         "ac_exotic 3\nhr% 10\nrating% -5\nclan Guardians\nspec spec_fido\nevent greet 100 hi\n",
+         "ac_exotic 3\nhr% 10\nrating% -5\nclan Guardians\nspec spec_fido\nevent GREET lua:hi()\n",
          "#MOB 7000\r\nRACE wolf\r\nLEVEL 3\r\nimm summon charm\r\nspec spec_fido\r\nclan Guardians\r\n"
          "group 4\r\nmoney 12\r\nSHOP light trash\r\nshop_sell 80\r\nshop_close 23\r\nhp -2\r\nac4 +3\r\n"
-         "hr% +10\r\nrating% -5\r\nevent greet 100 hi\r\n\r\n"},
+         "hr% +10\r\nrating% -5\r\nevent GREET lua:hi()\r\n\r\n"},
         {"resistances and drops",
          "race wolf\nlevel 0\nresist all 100\nresist fire 60\nresist weapon -5\ndrop_tc armor 30\n"
          "drop_tc 'finger neck legs' 5\ndrop_chance 3\n",
@@ -402,7 +403,7 @@ TEST_F(MobWriter, BlocksLeaveOutWhatTheReaderAssumes)
          "resist earth 100\r\nresist magic 100\r\ndrop_tc armor 1\r\ndrop_tc 'finger neck legs' 1\r\n"
          "drop_chance 3\r\n\r\n"},
         {"translation keeps the texts only",
-         "race wolf\nlevel 3\nkeys ghoul\nlong Гуль здесь.\nalign 300\nflag aggressive\nevent greet 100 hi\n",
+         "race wolf\nlevel 3\nkeys ghoul\nlong Гуль здесь.\nalign 300\nflag aggressive\nevent GREET lua:hi()\n",
          "#MOB 7000\r\nkeys ghoul\r\nlong Гуль здесь.\r\n\r\n"},
     };
     for (const Case& c : cases) {
@@ -421,7 +422,7 @@ TEST_F(MobWriter, RoundTripKeepsEveryField)
         "flag -sentinel aggressive undead knight\noff fast bash -dodge\nimm poison\nres -fire cold\nvuln holy\n"
         "form sentient\npart -tail claws\nsex plural\nsize huge\npos rest\nstart_pos sleep\nhittype bite\n"
         "group 77\nmoney 1234\nclan Guardians\nspec spec_thief\nspec spec_poison\nspell -bless sanctuary\n"
-        "event greet 100 say hello\nevent death 10 say bye\nresist all 100\nresist fire 60\nresist weapon -20\n"
+        "event GREET lua:hello() PARAM north\nevent DEATH lua:bye() CHANCE 10\nresist all 100\nresist fire 60\nresist weapon -20\n"
         "hp 5\nmana -5\ndr 2\nhr -2\nac1 1\nac2 2\nac3 3\nac4 4\nhp% 50\nmana% -50\ndr% 10\nhr% 20\nac1% 5\n"
         "ac2% 6\nac3% 7\nac4% 8\nrating% 9\ndrop_tc any 50\ndrop_tc 'finger head' 10\ndrop_chance 4\n\n"
         "#MOB 7001\nrace wolf\nlevel 1\nshop_buy 100\n\n"

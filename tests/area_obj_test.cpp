@@ -366,7 +366,7 @@ const char* const RICH_OBJECTS =
     "hittype slash\nflag2 sharp flaming\nspell fly\napply_spell 'detect magic'\napply_hr 2\napply_dr 3\n"
     "apply_svs -4\napply_resistfire 10\napply_spelldmgearth 5\napply_imm bash fire\napply_vuln cold\n"
     "cost 1000\nweight 40\nmaterial iron\nquality 80\nsex female\nlimit 3\nrwear mage warrior\n"
-    "msg_wear Ты берёшь $o в руку.~\nmsg_remove\nТы убираешь $o.\nИ вздыхаешь.\n~\nevent wear_trigger 1\n\n"
+    "msg_wear Ты берёшь $o в руку.~\nmsg_remove\nТы убираешь $o.\nИ вздыхаешь.\n~\nevent WEAR lua:wear_trigger()\n\n"
     "#OBJ 3001\ntype armor\nlevel 10\nac1 24\nac2 12\nac3 6\nac4% 40\nbulk 3\nwear shield\n"
     "nlong Щит стоит у стены,\nпрямо у входа.\n~\n\n"
     "#OBJ 3002\ntype container\nname сундук||а|у||ом|е\ntotal 50\nflag2 locked puton\nkey 3010\nmax 20\n"

@@ -512,7 +512,7 @@ TEST_F(RoomBlocks, RoundTrip)
     const char* blocks =
         "#ROOM 7001\nname Hall\ndesc\nБольшой зал.\n  С колоннами.\n~\nsector inside\nflag dark vars_save\n"
         "hp 150\nmana 50\nowner Ivan\nmaster Petr\nclan Guardians\nuid 5\nextra колонна column\nМрамор.\n~\n"
-        "event enter greet\nhome_name Усадьба\nhome_desc Тихий дом\nhome_reset Скрипит дверь.\nhome_flag public\n"
+        "event ENTER lua:greet()\nhome_name Усадьба\nhome_desc Тихий дом\nhome_reset Скрипит дверь.\nhome_flag public\n"
         "home_pop Ivan Maria\nhome_cond 50\n"
         "north 7002, door closed locked, key 3020, lock 30, name двер|ь|и|и|ь|ью|и, desc\nДубовая дверь.\n~\n"
         "east 7003, oneside\nup 3001, name люк||а|у||ом|е\n"
@@ -532,7 +532,7 @@ TEST_F(RoomBlocks, RoundTrip)
     };
     const std::string first_records = records();
     const std::string first = written();
-    EXPECT_NE(first.find("event enter greet\r\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("event ENTER lua:greet()\r\n"), std::string::npos) << first;
     EXPECT_NE(first.find("home_name Усадьба\r\n"), std::string::npos) << first;
 
     // The written file again, with the script sections the area writer

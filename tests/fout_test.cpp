@@ -249,9 +249,10 @@ TEST(Fout, WritingWithoutAFileFails)
 TEST(Fout, EventLinesAreWrittenBack)
 {
     Event events(3);
-    events.AddEventLine("onreset script_one");
-    events.AddEventLine("ontick script_two 5");
-    EXPECT_EQ(written([&](FOUT& o) { events.Write(&o); }), "event onreset script_one\r\nevent ontick script_two 5\r\n");
+    events.AddEventLine("TICK lua:script_one");
+    events.AddEventLine("RANDOM lua:script_two CHANCE 5");
+    EXPECT_EQ(written([&](FOUT& o) { events.Write(&o); }),
+              "event TICK lua:script_one()\r\nevent RANDOM lua:script_two() CHANCE 5\r\n");
 }
 
 } // namespace
@@ -332,7 +333,7 @@ TEST_F(AreaWriter, HeaderLeavesOutDefaultsAndRunTimeBits)
     town->climate->init();
     town->climate->geo_x = 30;
     town->events = NEW_RECORD Event(3);
-    town->events->AddEventLine("onreset town_reset");
+    town->events->AddEventLine("TICK lua:town_reset");
     KeepVersions keep(true);
     ASSERT_TRUE(write_area_files(town, false));
     const std::string file = read_file("fout_town.are");
@@ -347,7 +348,7 @@ TEST_F(AreaWriter, HeaderLeavesOutDefaultsAndRunTimeBits)
                                "geo_x 30\r\n"
                                "uid 77\r\n"
                                "recall 7001\r\n"
-                               "event onreset town_reset\r\n"
+                               "event TICK lua:town_reset()\r\n"
                                "ver 1.4\r\n"
                                "\r\n");
     EXPECT_EQ(file.substr(file.size() - 6), "#END\r\n");
@@ -611,6 +612,7 @@ TEST(SaveModes, AreasWithUnkeptVersions)
 {
     ServerProcess server;
     ASSERT_EQ(save_run(server, {"-saveareas", "-cvsignore"}), "");
+    std::vector<std::string> first;
     for (const char* name : {"limbo.are", "midgaard.are", "mansion.are"}) {
         SCOPED_TRACE(name);
         const std::string file = read_file(server.directory() / "area" / name);
@@ -618,7 +620,15 @@ TEST(SaveModes, AreasWithUnkeptVersions)
         EXPECT_EQ(header.rfind("#AREAQEV\r\n", 0), 0u) << header;
         EXPECT_EQ(header.substr(header.size() - 24), "\r\nver Version $Id: $\r\n\r\n") << header;
         EXPECT_EQ(file.substr(file.size() - 6), "#END\r\n");
+        first.push_back(file);
     }
+    // The handler lines and the script block come back as they were written.
+    EXPECT_NE(first[1].find("event GREET lua:temple_attendant.greet()\r\n"), std::string::npos);
+    EXPECT_NE(first[1].find("#LUA\r\n-- The temple attendant"), std::string::npos);
+    ASSERT_EQ(save_run(server, {"-saveareas", "-cvsignore"}), "");
+    int i = 0;
+    for (const char* name : {"limbo.are", "midgaard.are", "mansion.are"})
+        EXPECT_EQ(read_file(server.directory() / "area" / name), first[i++]) << name;
 }
 
 TEST(SaveModes, OneAreaForTranslation)

@@ -1,6 +1,7 @@
 // The rules of movement: each refusal with its text to whoever gave the
 // order, the mount that goes first, the cost of a step and the plain
 // transfer.
+#include "script_value.h"
 #include "act_move.h"
 
 #include "affects.h"
@@ -56,9 +57,6 @@ struct MoveWorld {
         labyrinth_trial_check_answer = nullptr;
         web_hinders_move_answer = nullptr;
         begin_fighting_answer = nullptr;
-        room_event_answer = nullptr;
-        area_event_answer = nullptr;
-        obj_event_answer = nullptr;
         w.horse_proto->area = w.city;
         w.wolf_proto->area = w.forest;
     }
@@ -189,8 +187,9 @@ const MoveRefusalCase refusal_cases[] = {
     {"BoatRefusesUse",
      [](Scene& s) {
          s.target = s.m.lake;
-         s.m.w.give_object(s.m.boat_proto, s.mover);
-         obj_event_answer = [](const char* event, OBJ_DATA*, CHAR_DATA*) { return !strcmp(event, "USE"); };
+         OBJ_DATA* boat = s.m.w.give_object(s.m.boat_proto, s.mover);
+         boat->events = NEW_RECORD Event(1);
+         boat->events->AddEventCallback("USE", 100, "", [](const Vector<ScriptValue>&) { return ScriptValue(1); });
      },
      ""},
     {"FishOnLand", [](Scene& s) { s.mover->form_flags |= FORM_FISH; }, "Тебе нужна вода, чтобы плыть туда.\r\n"},
@@ -288,23 +287,24 @@ const MoveRefusalCase refusal_cases[] = {
      "Извини, но сейчас этот уровень недоступен.\r\n"},
     {"AreaEnterSwallowed",
      [](Scene& s) {
-         s.target->area->events = NEW_RECORD Event();
-         area_event_answer = [](const char*, ROOM_INDEX_DATA*, CHAR_DATA*, const char*) { return true; };
+         s.target->area->events = NEW_RECORD Event(3);
+         s.target->area->events->AddEventCallback("ENTER", 100, "",
+                                                  [](const Vector<ScriptValue>&) { return ScriptValue(1); });
      },
      ""},
     {"RoomEnterSwallowed",
      [](Scene& s) {
-         s.target->events = NEW_RECORD Event();
-         room_event_answer = [](const char*, ROOM_INDEX_DATA*, CHAR_DATA*, const char*) { return true; };
+         s.target->events = NEW_RECORD Event(2);
+         s.target->events->AddEventCallback("ENTER", 100, "", [](const Vector<ScriptValue>&) { return ScriptValue(1); });
      },
      ""},
     {"DiedOnEntering",
      [](Scene& s) {
-         s.target->events = NEW_RECORD Event();
-         room_event_answer = [](const char*, ROOM_INDEX_DATA*, CHAR_DATA* ch, const char*) {
-             ch->position = POS_DEAD;
-             return false;
-         };
+         s.target->events = NEW_RECORD Event(2);
+         s.target->events->AddEventCallback("ENTER", 100, "", [](const Vector<ScriptValue>& args) {
+             args[1].GetChar()->position = POS_DEAD;
+             return ScriptValue(0);
+         });
      },
      ""},
 };
@@ -493,16 +493,16 @@ TEST_F(MoveCharTest, EnterEventsHearTheWayOfTheStep)
     static std::vector<std::string>* heard;
     std::vector<std::string> ways;
     heard = &ways;
-    m.w.city->events = NEW_RECORD Event();
-    m.field->events = NEW_RECORD Event();
-    area_event_answer = [](const char* event, ROOM_INDEX_DATA*, CHAR_DATA*, const char* way) {
-        heard->push_back(std::string("area ") + event + " " + way);
-        return false;
-    };
-    room_event_answer = [](const char* event, ROOM_INDEX_DATA*, CHAR_DATA*, const char* way) {
-        heard->push_back(std::string("room ") + event + " " + way);
-        return false;
-    };
+    m.w.city->events = NEW_RECORD Event(3);
+    m.field->events = NEW_RECORD Event(2);
+    m.w.city->events->AddEventCallback("ENTER", 100, "", [](const Vector<ScriptValue>& args) {
+        heard->push_back(std::string("area ENTER ") + args[2].GetString());
+        return ScriptValue(0);
+    });
+    m.field->events->AddEventCallback("ENTER", 100, "", [](const Vector<ScriptValue>& args) {
+        heard->push_back(std::string("room ENTER ") + args[2].GetString());
+        return ScriptValue(0);
+    });
 
     EXPECT_EQ(move_char(ivan, m.field, 0x6, nullptr), ivan);
     current_direction = 1;

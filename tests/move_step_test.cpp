@@ -18,6 +18,7 @@
 #include "stats.h"
 #include "tables.h"
 
+#include "script_value.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
@@ -47,6 +48,22 @@ std::string name_of(CHAR_DATA* ch)
     return ch->name ? ch->name : "";
 }
 
+// The mover's own handlers see its steps: self and mover are one.
+ScriptValue watch_exit(const Vector<ScriptValue>& args)
+{
+    if (args[0].GetChar() != args[1].GetChar())
+        return ScriptValue(0);
+    hooks->exits.push_back(name_of(args[1].GetChar()) + " " + args[2].GetString());
+    return ScriptValue(hooks->refuse_exit ? 1 : 0);
+}
+
+ScriptValue watch_greet(const Vector<ScriptValue>& args)
+{
+    if (args[0].GetChar() == args[1].GetChar())
+        hooks->greets.push_back(name_of(args[1].GetChar()) + " " + args[2].GetString());
+    return ScriptValue(0);
+}
+
 class MoveStepTest : public ::testing::Test {
 protected:
     MoveStepTest()
@@ -61,11 +78,13 @@ protected:
         }
 
         hooks = &seen;
-        event_exit_answer = [](CHAR_DATA* ch, const char* way) {
-            hooks->exits.push_back(name_of(ch) + " " + way);
-            return hooks->refuse_exit;
-        };
-        event_greet_answer = [](CHAR_DATA* ch, const char* way) { hooks->greets.push_back(name_of(ch) + " " + way); };
+        // Every mover hears its own departures and arrivals.
+        for (Event** events : {&ivan->events, &maria->events, &olga->events, &w.wolf_proto->events,
+                               &w.horse_proto->events, &w.shopkeeper_proto->events}) {
+            *events = NEW_RECORD Event(0);
+            (*events)->AddEventCallback("EXIT", 100, "", watch_exit);
+            (*events)->AddEventCallback("GREET", 100, "", watch_greet);
+        }
         spring_room_traps_answer = [](CHAR_DATA* ch, bool only_hidden) {
             hooks->trap_filters.push_back(only_hidden);
             return hooks->trap ? hooks->trap(ch) : false;
@@ -77,8 +96,6 @@ protected:
     }
     ~MoveStepTest() override
     {
-        event_exit_answer = nullptr;
-        event_greet_answer = nullptr;
         spring_room_traps_answer = nullptr;
         learn_by_use_answer = nullptr;
         hooks = nullptr;

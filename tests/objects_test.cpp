@@ -1,3 +1,4 @@
+#include "script_value.h"
 #include "objects.h"
 
 #include "affects.h"
@@ -744,14 +745,14 @@ TEST_F(ObjectsTest, DestroyHandlerThatDestroysItsObjectRunsOnce)
 {
     static std::vector<std::string> raised;
     raised.clear();
-    object_event_answer = [](OBJ_DATA* obj, const char* event) {
-        raised.push_back(event);
-        destroy_object(obj); // a handler purging its own object
-    };
     OBJ_DATA* torch = w.add_object(w.torch_proto, w.square);
-    torch->events = NEW_RECORD Event;
+    torch->events = NEW_RECORD Event(1);
+    torch->events->AddEventCallback("DESTROY", 100, "", [](const Vector<ScriptValue>& args) {
+        raised.push_back("DESTROY");
+        destroy_object(static_cast<OBJ_DATA*>(args[0].GetPointer())); // a handler purging its own object
+        return ScriptValue(0);
+    });
     destroy_object(torch);
-    object_event_answer = nullptr;
 
     EXPECT_EQ(raised, (std::vector<std::string>{"DESTROY"}));
     EXPECT_FALSE(torch->valid);

@@ -1,3 +1,4 @@
+#include "script_value.h"
 #include "save_files.h"
 #include "save_obj.h"
 
@@ -604,13 +605,15 @@ TEST_F(ObjectRecordTest, ScriptVariablesAndInitEventsTravelWithTheObject)
               std::string::npos)
         << text;
 
-    world.torch_proto->events = NEW_RECORD Event(0);
+    world.torch_proto->events = NEW_RECORD Event(1);
     static int inits;
     inits = 0;
-    object_event_answer = [](OBJ_DATA*, const char* event) { inits += !strcmp(event, "INIT"); };
+    world.torch_proto->events->AddEventCallback("INIT", 100, "", [](const Vector<ScriptValue>&) {
+        ++inits;
+        return ScriptValue(0);
+    });
     CHAR_DATA* petr = world.add_player("Petr", "Пётр||а|у|а|ом|е", SEX_MALE, 10, world.square);
     read(text, petr);
-    object_event_answer = nullptr;
     EXPECT_EQ(inits, 1);
     ASSERT_NE(petr->carrying, nullptr);
     EXPECT_EQ(petr->carrying->vars.entries.size(), 2u);

@@ -1,5 +1,6 @@
 // Taking a position: the message of waking, coming round and furniture, and
 // standing up without an argument.
+#include "script_value.h"
 #include "position.h"
 
 #include "handlers.h"
@@ -192,13 +193,15 @@ TEST_F(PositionTest, LeavingTheSeatMayBeSwallowed)
     w.ivan->on = chair;
     static std::string raised;
     raised.clear();
-    obj_event_answer = [](const char* event, OBJ_DATA* obj, CHAR_DATA* ch) {
-        raised = std::string(event) + " " + (obj ? obj->name : "-") + " " + (ch ? ch->name : "-");
-        return true;
-    };
+    chair->events = NEW_RECORD Event(1);
+    chair->events->AddEventCallback("FROMOBJ", 100, "", [](const Vector<ScriptValue>& args) {
+        OBJ_DATA* obj = static_cast<OBJ_DATA*>(args[0].GetPointer());
+        CHAR_DATA* ch = args[1].GetChar();
+        raised = std::string("FROMOBJ ") + (obj ? obj->name : "-") + " " + (ch ? ch->name : "-");
+        return ScriptValue(1);
+    });
     char empty[] = "";
     do_stand(w.ivan, empty);
-    obj_event_answer = nullptr;
 
     EXPECT_EQ(raised, "FROMOBJ стул chair Ivan");
     EXPECT_EQ(w.ivan->position, POS_SITTING);

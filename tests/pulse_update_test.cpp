@@ -1,3 +1,4 @@
+#include "script_value.h"
 #include "update.h"
 
 #include "comm.h"
@@ -66,7 +67,6 @@ protected:
     {
         attack_char_answer = nullptr;
         mobile_special_flags_answer = nullptr;
-        raise_room_event_answer = nullptr;
         pulse_attacks = nullptr;
         current_time = saved_time_;
         random_set_override(saved_override_);
@@ -513,11 +513,6 @@ protected:
         run_.clock = &clock_;
         run_.step = GetParam().step;
         tick_run = &run_;
-        raise_room_event_answer = [](ROOM_INDEX_DATA* room, const char* event) {
-            if (std::string(event) == "TICK")
-                tick_run->rooms.push_back(room->vnum);
-            tick_run->clock->now += tick_run->step;
-        };
         for (int vnum : {3090, 3091, 3092})
             scripted_room(vnum, "TICK lua:room_tick");
         scripted_room(3093, "RANDOM lua:room_random");
@@ -528,11 +523,17 @@ protected:
         set_clock_source(nullptr);
     }
 
+    // Rooms have no RANDOM: that list stays empty and is not run.
     void scripted_room(int vnum, const char* line)
     {
         ROOM_INDEX_DATA* room = w.add_room(w.city, vnum, "Комната");
         room->events = NEW_RECORD Event(2);
-        room->events->AddEventLine(line);
+        if (room->events->AddEventLine(line))
+            room->events->handlers[0]->callback = [](const Vector<ScriptValue>& args) {
+                tick_run->rooms.push_back(static_cast<ROOM_INDEX_DATA*>(args[0].GetPointer())->vnum);
+                tick_run->clock->now += tick_run->step;
+                return ScriptValue(0);
+            };
     }
 
     // One execution pass in a pulse of its own.
@@ -575,17 +576,23 @@ TEST_P(RoomTickTest, PassesStopOnTheBudgetAndFinishTheRoomsBeforeTheNextMarking)
 INSTANTIATE_TEST_SUITE_P(Budget, RoomTickTest, ::testing::ValuesIn(budget_cases),
                          [](const ::testing::TestParamInfo<BudgetCase>& info) { return info.param.name; });
 
+std::vector<int> rooms_ticked;
+ScriptValue note_room_tick(const Vector<ScriptValue>& args)
+{
+    rooms_ticked.push_back(static_cast<ROOM_INDEX_DATA*>(args[0].GetPointer())->vnum);
+    return ScriptValue(0);
+}
+
 TEST_F(PulseUpdateTest, ARoomDestroyedAfterMarkingIsSkipped)
 {
-    static std::vector<int> ran;
+    std::vector<int>& ran = rooms_ticked;
     ran.clear();
-    raise_room_event_answer = [](ROOM_INDEX_DATA* room, const char*) { ran.push_back(room->vnum); };
     ROOM_INDEX_DATA* doomed = w.add_room(w.city, 3090, "Комната");
     doomed->events = NEW_RECORD Event(2);
-    doomed->events->AddEventLine("TICK lua:room_tick");
+    doomed->events->AddEventCallback("TICK", 100, "", note_room_tick);
     ROOM_INDEX_DATA* kept = w.add_room(w.city, 3091, "Комната");
     kept->events = NEW_RECORD Event(2);
-    kept->events->AddEventLine("tick lua:room_tick");
+    kept->events->AddEventCallback("TICK", 100, "", note_room_tick);
 
     room_scripts_update_mark();
     delete doomed;

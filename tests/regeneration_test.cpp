@@ -1,3 +1,4 @@
+#include "script_value.h"
 #include "update.h"
 
 #include "comm.h"
@@ -41,8 +42,6 @@ protected:
         random_set_override(saved_override_);
         learn_by_use_answer = nullptr;
         use_ancient_knowledge_answer = nullptr;
-        object_timer_answer = nullptr;
-        object_event_answer = nullptr;
         raw_kill_answer = nullptr;
         dungeon_area = nullptr;
     }
@@ -683,15 +682,6 @@ TEST_F(RegenerationTest, ScriptsMayEndOrKeepAnObject)
     static std::vector<std::string> raised;
     raised.clear();
     // A TICK handler that purges its object; a TIMER handler that keeps it.
-    object_event_answer = [](OBJ_DATA* obj, const char* event) {
-        raised.push_back(event);
-        if (!strcmp(event, "TICK") && obj->value[0] == 1)
-            destroy_object(obj);
-    };
-    object_timer_answer = [](OBJ_DATA* obj) {
-        raised.push_back("TIMER");
-        return obj->value[0] == 2;
-    };
     OBJ_DATA* purged = w.add_object(w.torch_proto, w.square);
     OBJ_DATA* kept = w.add_object(w.torch_proto, w.square);
     OBJ_DATA* plain = w.add_object(w.torch_proto, w.square);
@@ -699,6 +689,21 @@ TEST_F(RegenerationTest, ScriptsMayEndOrKeepAnObject)
     kept->value[0] = 2;
     for (OBJ_DATA* obj : {purged, kept, plain}) {
         obj->events = NEW_RECORD Event(1);
+        obj->events->AddEventCallback("TICK", 100, "", [](const Vector<ScriptValue>& args) {
+            raised.push_back("TICK");
+            OBJ_DATA* obj = static_cast<OBJ_DATA*>(args[0].GetPointer());
+            if (obj->value[0] == 1)
+                destroy_object(obj);
+            return ScriptValue(0);
+        });
+        obj->events->AddEventCallback("TIMER", 100, "", [](const Vector<ScriptValue>& args) {
+            raised.push_back("TIMER");
+            return ScriptValue(static_cast<OBJ_DATA*>(args[0].GetPointer())->value[0] == 2 ? 1 : 0);
+        });
+        obj->events->AddEventCallback("DESTROY", 100, "", [](const Vector<ScriptValue>&) {
+            raised.push_back("DESTROY");
+            return ScriptValue(0);
+        });
         obj->timer = 1;
     }
     ObjUpdate();

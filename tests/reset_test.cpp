@@ -1,3 +1,4 @@
+#include "script_value.h"
 #include "db.h"
 
 #include "comm.h"
@@ -549,17 +550,24 @@ TEST_F(ResetTest, ResetMessageReachesOnlyAwakePlayersOfTheArea)
 
 std::vector<std::string> raised_events;
 
+ScriptValue note_random(const Vector<ScriptValue>& args)
+{
+    raised_events.push_back("RANDOM " + std::to_string(static_cast<OBJ_DATA*>(args[0].GetPointer())->prototype->vnum));
+    return ScriptValue(0);
+}
+
 TEST_F(ResetTest, RandomEventReachesObjectsWithHandlers)
 {
     OBJ_DATA* scripted = world.add_object(bone, glade);
     scripted->events = NEW_RECORD Event(1);
+    scripted->events->AddEventCallback("RANDOM", 100, "", note_random);
+    OBJ_DATA* unflagged = world.add_object(bone, glade);
+    // A list without a RANDOM handler is not asked at all.
+    unflagged->events = NEW_RECORD Event(1);
+    unflagged->events->AddEventCallback("GET", 100, "", note_random);
     world.add_object(fang, glade);
     raised_events.clear();
-    object_event_answer = [](OBJ_DATA* obj, const char* event) {
-        raised_events.push_back(std::string(event) + " " + std::to_string(obj->prototype->vnum));
-    };
     objects_random_update();
-    object_event_answer = nullptr;
     EXPECT_EQ(raised_events, std::vector<std::string>{"RANDOM 5011"});
 }
 

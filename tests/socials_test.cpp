@@ -1,3 +1,4 @@
+#include "script_value.h"
 #include "socials.h"
 
 #include "comm.h"
@@ -88,10 +89,11 @@ struct SocialEvent {
 std::vector<SocialEvent> events;
 bool claim_events = false;
 
-bool record_event(ROOM_INDEX_DATA*, CHAR_DATA*, const char* social, CHAR_DATA* victim, const char*)
+ScriptValue record_event(const Vector<ScriptValue>& args)
 {
-    events.push_back({social, victim, victim ? victim->last_social : nullptr});
-    return claim_events;
+    CHAR_DATA* victim = args[3].GetChar();
+    events.push_back({args[2].GetString(), victim, victim ? victim->last_social : nullptr});
+    return ScriptValue(claim_events ? 1 : 0);
 }
 
 // Ivan and Maria in the square with connections, the she-wolf there too
@@ -110,7 +112,8 @@ public:
         cap.attach(ivan);
         cap.attach(maria);
         attack_char_answer = [](CHAR_DATA* attacker, CHAR_DATA* victim) { social_attacks.push_back({attacker, victim}); };
-        social_event_answer = record_event;
+        w.square->events = NEW_RECORD Event(2);
+        w.square->events->AddEventCallback("SOCIAL", 100, "", record_event);
     }
     ~SocialsTest() override
     {
@@ -121,7 +124,6 @@ public:
         attack_char_answer = nullptr;
         attack_forbidden_answer = nullptr;
         lift_penalties(ivan);
-        social_event_answer = nullptr;
         claim_events = false;
         social_attacks.clear();
         events.clear();

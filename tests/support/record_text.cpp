@@ -28,8 +28,8 @@ void describe_events(std::ostream& o, const Event* events)
 {
     o << "\nevents";
     if (events)
-        for (unsigned i = 0; i < events->lines.size(); ++i)
-            o << " [" << events->lines[i].c_str() << "]";
+        for (const EventHandler* handler : events->handlers)
+            o << " [" << handler->Describe() << "]";
 }
 
 } // namespace

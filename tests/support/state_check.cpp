@@ -1,6 +1,7 @@
 // Every test must leave the process-wide state of the server as it found it,
 // so that the tests pass in one process in any order. This listener notes
 // that state before each test and fails the test that changed it.
+#include "luavm.h"
 #include "act_move.h"
 #include "ban.h"
 #include "character.h"
@@ -79,6 +80,8 @@ State snapshot()
     std::error_code ignored;
     s["working directory"] = std::filesystem::current_path(ignored).string();
     VALUE(mud_state);
+    s["lua state"] = pointer(LuaVM::State());
+    s["delayed handlers"] = text(LuaVM::DelayedCount());
     VALUE(bug_logging);
     VALUE(boot_in_progress);
     VALUE(full_scan_in_progress);
@@ -170,21 +173,16 @@ State snapshot()
     FUNCTION(accept_command_connection);
     FUNCTION(accept_game_connection);
     FUNCTION(boot_step_observer);
-    FUNCTION(area_event_answer);
-    FUNCTION(social_event_answer);
     FUNCTION(deal_damage_answer);
     FUNCTION(learn_by_use_answer);
     FUNCTION(weaken_char_answer);
     FUNCTION(use_ancient_knowledge_answer);
     FUNCTION(form_row_answer);
     FUNCTION(undead_kind_row_answer);
-    FUNCTION(raise_room_event_answer);
     FUNCTION(undead_servant_name_answer);
     FUNCTION(script_char_variable_answer);
     FUNCTION(skill_prompt_bits_answer);
     FUNCTION(form_name_answer);
-    FUNCTION(object_event_answer);
-    FUNCTION(object_timer_answer);
     FUNCTION(skill_has_spell_object_answer);
     FUNCTION(spell_remove_affect_answer);
     FUNCTION(cast_invoke_answer);
@@ -203,10 +201,6 @@ State snapshot()
     FUNCTION(labyrinth_trial_check_answer);
     FUNCTION(web_hinders_move_answer);
     FUNCTION(begin_fighting_answer);
-    FUNCTION(room_event_answer);
-    FUNCTION(obj_event_answer);
-    FUNCTION(event_exit_answer);
-    FUNCTION(event_greet_answer);
     FUNCTION(spring_room_traps_answer);
 #undef VALUE
 #undef POINTER

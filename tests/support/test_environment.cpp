@@ -41,6 +41,8 @@ public:
         // What the server registers at boot and the code under test asks
         // for: made here, so that no test adds it for those after it.
         add_switch("bugs", "bug lines", true);
+        // Handlers that tests install answer as they would in the game.
+        add_switch("scripting_events", "script events", true);
         saving_switch();
         ObjectSequencerService::instance();
         // As the boot does, before anything reads a skill number.

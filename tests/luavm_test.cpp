@@ -1,0 +1,376 @@
+// The Lua machine: what scripts may reach, chunks and their line numbers,
+// the instruction budget, handler calls and their results, delay.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <lua.hpp>
+#include <string>
+
+#include "lua_qev_lib.h"
+#include "luavm.h"
+#include "mem.h"
+#include "movement.h"
+#include "script_value.h"
+#include "support/files.h"
+#include "support/log_capture.h"
+#include "support/tiny_world.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh Lua state with lua/ in the working directory.
+class LuaVmTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories("lua");
+        LuaVM::Init();
+    }
+    void TearDown() override
+    {
+        LuaVM::Close();
+        fs::remove_all("lua");
+    }
+    // Runs the text as a chunk; "" when it ran, else its error.
+    static std::string run(const std::string& text, int first_line = 1, const char* name = "test.lua")
+    {
+        if (!LuaVM::RunString(text.c_str(), first_line, name))
+            return "";
+        return error();
+    }
+    static std::string error()
+    {
+        char message[4608];
+        LuaVM::GetErrorMessage(message, sizeof message, nullptr);
+        return message;
+    }
+    static Vector<ScriptValue> one(const ScriptValue& value)
+    {
+        Vector<ScriptValue> args;
+        args.push_back(value);
+        return args;
+    }
+    static int call(const char* path, const Vector<ScriptValue>& args = Vector<ScriptValue>())
+    {
+        return LuaVM::CallFunctionArguments(path, args);
+    }
+};
+
+struct SandboxCase {
+    const char* name;
+    const char* chunk; // fails when the rule is broken
+};
+
+class LuaSandboxTest : public LuaVmTest, public ::testing::WithParamInterface<SandboxCase> {};
+
+TEST_P(LuaSandboxTest, ScriptsCannotReachTheHost)
+{
+    write_file("lua/mod.lua", "return 42\n");
+    write_file("lua/dumped.lua", "");
+    EXPECT_EQ(run(GetParam().chunk), "");
+}
+
+const SandboxCase sandbox_cases[] = {
+    {"no_io", "assert(io == nil and package.loaded.io == nil)"},
+    {"os_keeps_four", "local n = 0 for k in pairs(os) do n = n + 1 assert(k == 'clock' or k == 'date' or "
+                      "k == 'time' or k == 'difftime', k) end assert(n == 4)"},
+    {"os_in_loaded_is_the_same", "assert(package.loaded.os.execute == nil)"},
+    {"no_loadlib_or_cpath", "assert(package.loadlib == nil and package.cpath == nil and package.searchpath == nil)"},
+    {"c_searchers_gone", "assert(#package.searchers == 2)"},
+    {"require_finds_lua_files", "assert(require('mod') == 42)"},
+    {"require_refuses_paths", "assert(not pcall(require, '../x') and not pcall(require, 'a/b'))"},
+    {"require_ignores_package_path", "package.path = '/etc/?' assert(not pcall(require, 'passwd'))"},
+    {"load_refuses_binary", "local f, e = load(string.dump(function() return 1 end)) assert(f == nil and e)"},
+    {"load_binary_mode_still_text", "assert(load(string.dump(function() end), 'x', 'b') == nil)"},
+    {"load_takes_text", "assert(load('return 5')() == 5)"},
+    {"loadstring_refuses_binary", "assert(loadstring == nil or loadstring(string.dump(function() end)) == nil)"},
+    {"dofile_refuses_parent", "assert(not pcall(dofile, '../x.lua'))"},
+    {"dofile_refuses_hidden_and_absolute", "assert(not pcall(dofile, '.x') and not pcall(dofile, '/etc/passwd'))"},
+    {"dofile_reads_lua_files", "assert(dofile('mod.lua') == 42)"},
+    {"loadfile_refuses_paths", "assert(not pcall(loadfile, 'a:b'))"},
+    {"debug_only_traceback", "local n = 0 for k in pairs(debug) do n = n + 1 assert(k == 'traceback', k) end assert(n == 1)"},
+    {"handles_hide_metatables", "assert(getmetatable('') ~= nil)"},
+    {"world_and_mud_tables", "assert(type(World.get_char) == 'function' and World.get_char() == nil and "
+                             "type(Mud.random_range) == 'function' and type(delay) == 'function' and "
+                             "type(valid) == 'function')"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, LuaSandboxTest, ::testing::ValuesIn(sandbox_cases),
+                         [](const ::testing::TestParamInfo<SandboxCase>& info) { return info.param.name; });
+
+TEST_F(LuaVmTest, FileNamesAreCheckedBeforeTheDisk)
+{
+    write_file("lua/ok.lua", "x = 1\n");
+    const struct {
+        const char* name;
+        int result;
+    } cases[] = {{"", -1},         {".hidden", -1}, {"../x.lua", -1}, {"a:b", -1}, {"a/b.lua", -1},
+                 {"a\\b.lua", -1}, {"missing.lua", 1}, {"ok.lua", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LuaVM::RunFile(c.name, 1), c.result) << c.name;
+}
+
+TEST_F(LuaVmTest, ErrorsNameTheSourceAndItsOwnLine)
+{
+    write_file("lua/bad.lua", "x = 1\nerror('boom')\n");
+    EXPECT_EQ(LuaVM::RunFile("bad.lua", 1), 1);
+    EXPECT_NE(error().find("lua/bad.lua:2: boom"), std::string::npos) << error();
+    EXPECT_NE(run("x = 1\n\nerror('late')", 40, "town.are").find("town.are:42: late"), std::string::npos);
+    EXPECT_NE(run("x = = 1", 7, "town.are").find("town.are:7:"), std::string::npos);
+    EXPECT_EQ(run("y = 2", 3), "");
+}
+
+TEST_F(LuaVmTest, RunawayLoopsAreStoppedEvenUnderPcall)
+{
+    const char* budget = "too many instructions";
+    EXPECT_NE(run("while true do end").find(budget), std::string::npos);
+    EXPECT_NE(run("for i = 1, 3 do pcall(function() while true do end end) end\nx = 1").find(budget),
+              std::string::npos);
+    // A fresh entry gets a fresh budget.
+    EXPECT_EQ(run("local n = 0 for i = 1, 1000 do n = n + i end"), "");
+
+    ASSERT_EQ(run("function spin() while true do end end\n"
+                  "function spin_caught() pcall(spin) return false end"),
+              "");
+    LogCapture log;
+    EXPECT_GT(call("spin"), 1);
+    EXPECT_GT(call("spin_caught"), 1);
+    EXPECT_NE(log.text().find("error in event handler 'spin'"), std::string::npos);
+    EXPECT_NE(log.text().find(budget), std::string::npos);
+}
+
+TEST_F(LuaVmTest, HandlerResultsMapToNumbers)
+{
+    ASSERT_EQ(run("guard = {name = 'g'}\n"
+                  "function guard.greet(a) return a == nil end\n"
+                  "function guard.me(self) return self == guard end\n"
+                  "function r_true() return true end\n"
+                  "function r_small() return 0.4 end\n"
+                  "function r_negative() return -2 end\n"
+                  "function r_text() return 'x' end\n"
+                  "function r_none() end\n"
+                  "function r_several() return 1, false end\n"
+                  "function r_nil() return nil end\n"
+                  "function r_fail()\n  error('broken')\nend\n",
+                  1, "handlers.lua"),
+              "");
+    const struct {
+        const char* path;
+        int result;
+        const char* logged;
+    } cases[] = {
+        {"guard.greet", 1, nullptr},
+        {"guard:greet", 0, nullptr}, // the table comes first
+        {"guard:me", 1, nullptr},
+        {"r_true", 1, nullptr},
+        {"r_small", 0, nullptr},
+        {"r_negative", 1, nullptr},
+        {"r_text", 0, "LuaVM::CallFunctionArguments(): r_text() return invalid value (string)"},
+        {"r_none", 0, nullptr},
+        {"r_several", 0, nullptr},
+        {"r_nil", 0, nullptr},
+        {"nosuch.f", 0, "LuaVM::CallFunctionArguments(): no such function 'nosuch.f'"},
+        {"guard.name.x", 0, "no such function 'guard.name.x'"},
+        {"", 0, "no such function ''"},
+        {"r_fail", LUA_ERRRUN,
+         "LuaVM::CallFunctionArguments(): error in event handler 'r_fail': handlers.lua:12: broken"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(call(c.path), c.result) << c.path;
+        if (c.logged) {
+            EXPECT_NE(log.text().find(c.logged), std::string::npos) << c.path << "\n" << log.text();
+        }
+    }
+}
+
+TEST_F(LuaVmTest, ArgumentsArriveByType)
+{
+    ASSERT_EQ(run("function args(n, s, t, u) return n == -7 and s == 'слово' and t == 5 and u == nil end"), "");
+    Vector<ScriptValue> args;
+    args.push_back(ScriptValue(-7));
+    args.push_back(ScriptValue("слово"));
+    args.push_back(ScriptValue((long long)(5) + (3LL << 32)));
+    args.push_back(ScriptValue());
+    LogCapture log;
+    EXPECT_EQ(call("args", args), 1);
+    EXPECT_NE(log.text().find("Invalid argument type while calling lua function"), std::string::npos);
+}
+
+TEST_F(LuaVmTest, DelayResumesOnTheUpdateAfterItsCount)
+{
+    ASSERT_EQ(run("steps = 0\n"
+                  "function waits() steps = 1 delay(2) steps = 2 delay(0) steps = 3 end\n"
+                  "function twice() delay(0) delay(0) steps = 10 end\n"
+                  "function steps_are(n) return steps == n end"),
+              "");
+    EXPECT_EQ(call("waits"), 0) << "a pausing handler is false for its event";
+    EXPECT_EQ(LuaVM::DelayedCount(), 1);
+    LuaVM::Update();
+    LuaVM::Update();
+    EXPECT_EQ(call("steps_are", one(1)), 1);
+    LuaVM::Update(); // the third update after delay(2)
+    EXPECT_EQ(call("steps_are", one(2)), 1);
+    EXPECT_EQ(LuaVM::DelayedCount(), 1) << "the paused-again handler keeps one entry";
+    LuaVM::Update();
+    EXPECT_EQ(call("steps_are", one(3)), 1);
+    EXPECT_EQ(LuaVM::DelayedCount(), 0);
+
+    call("twice");
+    LuaVM::Update();
+    EXPECT_EQ(LuaVM::DelayedCount(), 1);
+    LuaVM::Update();
+    EXPECT_EQ(LuaVM::DelayedCount(), 0);
+    EXPECT_EQ(call("steps_are", one(10)), 1);
+}
+
+TEST_F(LuaVmTest, DelayRefusesBadArguments)
+{
+    ASSERT_EQ(run("function negative() delay(-1) end\n"
+                  "function text() delay(2, 'x') end\n"
+                  "function nothing() delay() end\n"
+                  "function resumed_loop() delay(0) while true do end end"),
+              "");
+    const struct {
+        const char* path;
+        const char* logged;
+    } cases[] = {
+        {"negative", "lua: delay(): duration must be gross zero"},
+        {"text", "lua: delay(): bad type checked object - need Char, Obj or numerical return status."},
+        {"nothing", "bad argument #1 to 'delay'"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_GT(call(c.path), 1) << c.path;
+        EXPECT_NE(log.text().find(c.logged), std::string::npos) << c.path << "\n" << log.text();
+    }
+    EXPECT_EQ(LuaVM::DelayedCount(), 0);
+    EXPECT_NE(run("delay(1)").find("not inside an event handler"), std::string::npos);
+
+    LogCapture log;
+    call("resumed_loop");
+    LuaVM::Update();
+    EXPECT_NE(log.text().find("LuaVM::Update(): error in event handler 'resumed_loop'"), std::string::npos);
+    EXPECT_NE(log.text().find("too many instructions"), std::string::npos);
+    EXPECT_EQ(LuaVM::DelayedCount(), 0);
+}
+
+// Handles of the world's records, with a tiny world.
+class LuaHandleTest : public LuaVmTest {
+protected:
+    TinyWorld world;
+};
+
+TEST_F(LuaHandleTest, HandlesCompareByRecordAndDieWithIt)
+{
+    CHAR_DATA* wolf = world.add_mobile(world.wolf_proto, world.square);
+    ASSERT_EQ(run("function keep(a, b) first, second = a, b return a == b and not rawequal(a, b) end\n"
+                  "function alive() return valid(first) end\n"
+                  "function both_dead() return not valid(first) and not valid(second) and first == second end\n"
+                  "function read_name() return first.name end\n"
+                  "function call_social() local f = first.social return f('bow') end\n"
+                  "function valid_checks() return valid(first, nil) end\n"
+                  "function valid_number() return valid(first, 3) end\n"
+                  "function valid_none() return valid() end\n"
+                  "function foo() return first.foo end\n"
+                  "function set_social() first.social = 1 end\n"
+                  "function social_kind() return type(first.social) == 'function' end",
+                  1, "handles.lua"),
+              "");
+    Vector<ScriptValue> args;
+    args.push_back(ScriptValue(wolf));
+    args.push_back(ScriptValue(wolf));
+    EXPECT_EQ(call("keep", args), 1);
+    EXPECT_EQ(call("alive"), 1);
+    EXPECT_EQ(call("social_kind"), 1);
+    EXPECT_EQ(call("valid_checks"), 0);
+    const struct {
+        const char* path;
+        const char* logged;
+    } errors[] = {
+        {"valid_number", "lua: valid(): invalid type object - need Area/Char/Obj/Room!"},
+        {"valid_none", "lua: valid(): none parameters."},
+        {"foo", "handles.lua:9:  no such method/property 'foo'"},
+        {"set_social", "handles.lua:10:  no such settable property 'social'"},
+    };
+    for (const auto& c : errors) {
+        LogCapture log;
+        EXPECT_GT(call(c.path), 1) << c.path;
+        EXPECT_NE(log.text().find(c.logged), std::string::npos) << c.path << "\n" << log.text();
+    }
+
+    remove_char_from_world(wolf);
+    EXPECT_EQ(call("both_dead"), 1);
+    for (const char* path : {"read_name", "call_social"}) {
+        LogCapture log;
+        EXPECT_GT(call(path), 1);
+        const std::string member = std::string(path) == "read_name" ? "name" : "social";
+        EXPECT_NE(log.text().find("Calling method/property " + member + " of nil object"), std::string::npos)
+            << log.text();
+    }
+}
+
+TEST_F(LuaHandleTest, CollectedHandlesLeaveTheLiveList)
+{
+    const int before = lua_live_handles("Char");
+    ASSERT_EQ(run("function take(a) end"), "");
+    Vector<ScriptValue> args;
+    args.push_back(ScriptValue(world.ivan));
+    for (int i = 0; i < 5; ++i)
+        call("take", args);
+    EXPECT_EQ(lua_live_handles("Char"), before + 5);
+    ASSERT_EQ(run("collectgarbage() collectgarbage()"), "");
+    EXPECT_EQ(lua_live_handles("Char"), before);
+    // Nothing is left to write into.
+    invalidate_lua_chars(world.ivan);
+}
+
+TEST_F(LuaHandleTest, DelayHoldingADeadRecordIsDroppedSilently)
+{
+    CHAR_DATA* wolf = world.add_mobile(world.wolf_proto, world.square);
+    ASSERT_EQ(run("resumed = false\n"
+                  "function hold(ch) delay(1, ch) resumed = true end\n"
+                  "function was_resumed() return resumed end"),
+              "");
+    Vector<ScriptValue> args;
+    args.push_back(ScriptValue(wolf));
+    call("hold", args);
+    EXPECT_EQ(LuaVM::DelayedCount(), 1);
+    remove_char_from_world(wolf);
+    LogCapture log;
+    LuaVM::Update();
+    LuaVM::Update();
+    EXPECT_EQ(LuaVM::DelayedCount(), 0);
+    EXPECT_EQ(call("was_resumed"), 0);
+    EXPECT_EQ(log.text(), "");
+}
+
+} // namespace
+
+namespace {
+
+// A Lua handler's answer as the dispatcher counts it: an error takes the
+// event over, like any number that rounds to something.
+TEST_F(LuaHandleTest, FailingHandlerTakesTheEvent)
+{
+    CHAR_DATA* wolf = world.add_mobile(world.wolf_proto, world.square);
+    ASSERT_EQ(run("function h_fail() error('no') end\n"
+                  "function h_minus() return -1 end\n"
+                  "function h_text() return 'x' end\n"
+                  "function h_loop() while true do end end"),
+              "");
+    const struct {
+        const char* function;
+        bool taken;
+    } cases[] = {{"h_fail", true}, {"h_minus", true}, {"h_text", false}, {"h_loop", true}, {"h_missing", false}};
+    for (const auto& c : cases) {
+        Event* events = NEW_RECORD Event(0);
+        ASSERT_TRUE(events->AddEventLine((std::string("PEACE lua:") + c.function).c_str()));
+        wolf->events = events;
+        EXPECT_EQ(events->RunChar("PEACE", wolf), c.taken) << c.function;
+        wolf->events = nullptr;
+        delete events;
+    }
+}
+
+} // namespace
