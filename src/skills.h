@@ -142,7 +142,7 @@ extern SKILL_GROUP_ENTRY skill_group_table[SKILL_GROUP_COUNT];
 
 // Skill-number variables: 0 until init_skill_table, then the row's number
 // (groups: the negated row).
-extern int gsn_acid_blast, gsn_armor, gsn_bless, gsn_blindness, gsn_burning_hands, gsn_call_lightning, gsn_calm,
+inline int gsn_acid_blast, gsn_armor, gsn_bless, gsn_blindness, gsn_burning_hands, gsn_call_lightning, gsn_calm,
     gsn_cancellation, gsn_cause_critical, gsn_cause_light, gsn_cause_serious, gsn_harm, gsn_chain_lightning,
     gsn_charm_person, gsn_chill_touch, gsn_colour_spray, gsn_continual_light, gsn_control_weather, gsn_create_food,
     gsn_create_rose, gsn_create_spring, gsn_create_water, gsn_cure_blindness, gsn_cure_critical, gsn_cure_disease,
@@ -205,7 +205,7 @@ extern int gsn_acid_blast, gsn_armor, gsn_bless, gsn_blindness, gsn_burning_hand
     gsn_high_explosive, gsn_swim, gsn_tail, gsn_regeneration, gsn_fear, gsn_health_mantle, gsn_crucify,
     gsn_scripting, gsn_minute_meteors, gsn_direct_sound, gsn_blizzard, gsn_holy_touch, gsn_unholy_touch,
     gsn_mental_storm, gsn_prophecy, gsn_hurricane;
-extern int gsn_group_zur_basics, gsn_group_mage_basics, gsn_group_cleric_basics, gsn_group_thief_basics,
+inline int gsn_group_zur_basics, gsn_group_mage_basics, gsn_group_cleric_basics, gsn_group_thief_basics,
     gsn_group_warrior_basics, gsn_group_mage_default, gsn_group_cleric_default, gsn_group_thief_default,
     gsn_group_warrior_default, gsn_group_weaponsmaster, gsn_group_other_skills, gsn_group_attack,
     gsn_group_beguiling, gsn_group_benedictions, gsn_group_combat, gsn_group_creation, gsn_group_curative,
