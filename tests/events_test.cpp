@@ -21,7 +21,7 @@
 
 namespace {
 
-struct LineCase {
+struct EventLineCase {
     const char* name;
     int entity_kind;
     const char* line;
@@ -32,11 +32,11 @@ struct LineCase {
     const char* param;
 };
 
-class EventLineTest : public ::testing::TestWithParam<LineCase> {};
+class EventLineTest : public ::testing::TestWithParam<EventLineCase> {};
 
 TEST_P(EventLineTest, ReadsTheLineOrRefusesIt)
 {
-    const LineCase& c = GetParam();
+    const EventLineCase& c = GetParam();
     Event events(c.entity_kind);
     LogCapture log;
     const bool added = events.AddEventLine(c.line);
@@ -54,7 +54,7 @@ TEST_P(EventLineTest, ReadsTheLineOrRefusesIt)
     EXPECT_STREQ(handler.param.c_str(), c.param);
 }
 
-const LineCase line_cases[] = {
+const EventLineCase event_line_cases[] = {
     {"options", EVENTS_MOBILE, "GREET lua:guard.greet CHANCE 50 PARAM north", nullptr, "lua:guard.greet",
      "guard.greet", 50, "north"},
     {"quoted_param", EVENTS_MOBILE, "SPEECH lua:talk() PARAM 'hello there'", nullptr, "lua:talk", "talk", 100,
@@ -76,8 +76,8 @@ const LineCase line_cases[] = {
      "entergame"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Lines, EventLineTest, ::testing::ValuesIn(line_cases),
-                         [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lines, EventLineTest, ::testing::ValuesIn(event_line_cases),
+                         [](const ::testing::TestParamInfo<EventLineCase>& info) { return info.param.name; });
 
 ScriptValue answer_true(const Vector<ScriptValue>&)
 {
@@ -167,22 +167,22 @@ TEST(EventListTest, SignatureTableHasItsRows)
 // ---------------------------------------------------------------------------
 // Dispatch: native handlers on a room with two mobiles and objects.
 
-std::vector<std::string> calls;
+std::vector<std::string> handler_calls;
 
 template <int Answer, char Tag>
 ScriptValue recorder(const Vector<ScriptValue>& args)
 {
-    calls.push_back(std::string(1, Tag));
+    handler_calls.push_back(std::string(1, Tag));
     (void)args;
     return ScriptValue(Answer);
 }
 
 class DispatchTest : public ::testing::Test {
 protected:
-    void SetUp() override { calls.clear(); }
+    void SetUp() override { handler_calls.clear(); }
     void TearDown() override
     {
-        calls.clear();
+        handler_calls.clear();
         for (Event** events : owned)
             if (*events) {
                 delete *events;
@@ -221,13 +221,13 @@ TEST_F(DispatchTest, FirstTrueAnswerEndsTheEvent)
     events->AddEventCallback("DEATH", 100, "", recorder<1, 'c'>);
     events->AddEventCallback("DEATH", 100, "", recorder<-1, 'd'>);
     EXPECT_TRUE(CharEvent("death", wolf, world.ivan)) << "names match without regard to case";
-    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(handler_calls, (std::vector<std::string>{"a", "b"}));
 
     Event* second = list(world.ivan->events, EVENTS_MOBILE);
     second->AddEventCallback("DEATH", 100, "", recorder<-1, 'n'>);
-    calls.clear();
+    handler_calls.clear();
     EXPECT_FALSE(CharEvent("DEATH", world.ivan, wolf)) << "a native -1 is false";
-    EXPECT_EQ(calls, (std::vector<std::string>{"n"}));
+    EXPECT_EQ(handler_calls, (std::vector<std::string>{"n"}));
 }
 
 TEST_F(DispatchTest, ChanceDrawsOnlyBelowAHundred)
@@ -239,13 +239,13 @@ TEST_F(DispatchTest, ChanceDrawsOnlyBelowAHundred)
     events->AddEventCallback("PEACE", 30, "", recorder<0, 'b'>);
     EXPECT_TRUE(draws([&] { events->RunChar("PEACE", wolf); }));
 
-    calls.clear();
+    handler_calls.clear();
     random_set_override(30);
     events->RunChar("PEACE", wolf);
     random_set_override(31);
     events->RunChar("PEACE", wolf);
     random_set_override(0);
-    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "a"}));
+    EXPECT_EQ(handler_calls, (std::vector<std::string>{"a", "b", "a"}));
 }
 
 TEST_F(DispatchTest, SwitchedOffNothingRunsOrDraws)
@@ -263,7 +263,7 @@ TEST_F(DispatchTest, SwitchedOffNothingRunsOrDraws)
     service->enabled = true;
     EXPECT_FALSE(answer);
     EXPECT_FALSE(drew);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(handler_calls.empty());
 }
 
 TEST_F(DispatchTest, ParametersFilterTheHandlers)
@@ -309,9 +309,9 @@ TEST_F(DispatchTest, ParametersFilterTheHandlers)
         }
         // The line's own handler is a Lua name; the native one is what runs.
         wolf->events->handlers[0]->callback = recorder<1, 'r'>;
-        calls.clear();
+        handler_calls.clear();
         EXPECT_EQ(c.raise(wolf), c.runs) << c.name;
-        EXPECT_EQ(calls.size(), c.runs ? 1u : 0u) << c.name;
+        EXPECT_EQ(handler_calls.size(), c.runs ? 1u : 0u) << c.name;
     }
     delete wolf->events;
     wolf->events = nullptr;
@@ -320,7 +320,7 @@ TEST_F(DispatchTest, ParametersFilterTheHandlers)
 Event* purged_list;
 ScriptValue delete_next(const Vector<ScriptValue>&)
 {
-    calls.push_back("deleter");
+    handler_calls.push_back("deleter");
     purged_list->handlers[1]->event_index = -1;
     return ScriptValue(0);
 }
@@ -333,7 +333,7 @@ TEST_F(DispatchTest, DeletedHandlerIsSkippedThenPurged)
     purged_list->AddEventCallback("PEACE", 100, "", recorder<1, 'x'>);
     purged_list->AddEventCallback("PEACE", 100, "", recorder<1, 'y'>);
     EXPECT_TRUE(purged_list->RunChar("PEACE", wolf));
-    EXPECT_EQ(calls, (std::vector<std::string>{"deleter", "y"}));
+    EXPECT_EQ(handler_calls, (std::vector<std::string>{"deleter", "y"}));
     EXPECT_EQ(purged_list->handlers.size(), 3u) << "a true answer leaves the purge to a later run";
     EXPECT_TRUE(purged_list->RemoveEventCallback("PEACE", recorder<1, 'y'>));
     purged_list->handlers[0]->event_index = -1;
@@ -345,7 +345,7 @@ TEST_F(DispatchTest, DeletedHandlerIsSkippedThenPurged)
 CHAR_DATA* victim_of_greeter;
 ScriptValue extract_next(const Vector<ScriptValue>&)
 {
-    calls.push_back("extractor");
+    handler_calls.push_back("extractor");
     remove_char_from_world(victim_of_greeter);
     return ScriptValue(0);
 }
@@ -360,7 +360,7 @@ TEST_F(DispatchTest, ExtractedCharacterOfTheSnapshotIsNotAsked)
     list(second->events, EVENTS_MOBILE)->AddEventCallback("SPEECH", 100, "", recorder<1, 's'>);
     victim_of_greeter = second;
     EXPECT_FALSE(AllEventsInRoom(world.market, world.ivan, "hi"));
-    EXPECT_EQ(calls, (std::vector<std::string>{"extractor"}));
+    EXPECT_EQ(handler_calls, (std::vector<std::string>{"extractor"}));
 }
 
 TEST_F(DispatchTest, AttackStopsAtTheVictimsWornObject)
@@ -372,10 +372,10 @@ TEST_F(DispatchTest, AttackStopsAtTheVictimsWornObject)
     list(torch->events, EVENTS_OBJECT)->AddEventCallback("ATTACK", 100, "", recorder<1, 'o'>);
     list(world.square->events, EVENTS_ROOM)->AddEventCallback("ATTACK", 100, "", recorder<1, 'r'>);
     EXPECT_TRUE(EventAttack(wolf, world.ivan));
-    EXPECT_EQ(calls, (std::vector<std::string>{"o"}));
-    calls.clear();
+    EXPECT_EQ(handler_calls, (std::vector<std::string>{"o"}));
+    handler_calls.clear();
     EXPECT_TRUE(EventAttack(world.ivan, wolf)) << "the attacker's objects are asked too";
-    EXPECT_EQ(calls, (std::vector<std::string>{"o"}));
+    EXPECT_EQ(handler_calls, (std::vector<std::string>{"o"}));
 }
 
 TEST(ScriptValueTest, TruthFollowsTheType)

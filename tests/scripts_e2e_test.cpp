@@ -11,7 +11,6 @@
 
 namespace {
 
-const NewCharacter VERA{"Vera", "Вера", "Secr3t", ""};
 
 class ScriptsOverTcp : public WorldOverTcp {};
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-const NewCharacter VERA{"Vera", "Вера", "Secr3t", ""};
 const NewCharacter DIMA{"Dima", "Дима", "Secr3t", ""};
 const NewCharacter PAVEL{"Pavel", "Павел", "Secr3t", ""};
 

@@ -26,6 +26,7 @@ struct NewCharacter {
 // Players the scenarios make, each an account of his own.
 inline const NewCharacter ALEX{"Alex", "Алекс", "Secr3t", ""};
 inline const NewCharacter BORIS{"Boris", "Борис", "Secr3t", ""};
+inline const NewCharacter VERA{"Vera", "Вера", "Secr3t", ""};
 inline const NewCharacter GLEB{"Gleb", "Глеб", "Secr3t", ""};
 
 // The square by the temple of the shipped world, where they walk and wait.
