@@ -76,20 +76,20 @@ void convert(std::string& out, const char*& p, va_list* args)
     const char* start = p++;
     while (*p && strchr("-+ #0'", *p))
         ++p;
-    std::string spec(start, p);
+    std::string directive(start, p);
     int star_values[2];
     int stars = 0;
     auto width = [&]() {
         if (*p == '*') {
             star_values[stars++] = va_arg(*args, int);
-            spec += *p++;
+            directive += *p++;
         }
         while (*p >= '0' && *p <= '9')
-            spec += *p++;
+            directive += *p++;
     };
     width();
     if (*p == '.') {
-        spec += *p++;
+        directive += *p++;
         width();
     }
     std::string length;
@@ -99,16 +99,16 @@ void convert(std::string& out, const char*& p, va_list* args)
     if (!conversion)
         return;
     ++p;
-    spec += length;
-    spec += conversion;
+    directive += length;
+    directive += conversion;
     char piece[PRINTF_BUFFER_SIZE];
     auto put = [&](auto value) {
         if (stars == 2)
-            snprintf(piece, sizeof piece, spec.c_str(), star_values[0], star_values[1], value);
+            snprintf(piece, sizeof piece, directive.c_str(), star_values[0], star_values[1], value);
         else if (stars == 1)
-            snprintf(piece, sizeof piece, spec.c_str(), star_values[0], value);
+            snprintf(piece, sizeof piece, directive.c_str(), star_values[0], value);
         else
-            snprintf(piece, sizeof piece, spec.c_str(), value);
+            snprintf(piece, sizeof piece, directive.c_str(), value);
         out += piece;
     };
 #pragma GCC diagnostic push
@@ -157,7 +157,7 @@ void convert(std::string& out, const char*& p, va_list* args)
         put(va_arg(*args, void*));
         break;
     default:
-        out += spec;
+        out += directive;
         break;
     }
 #pragma GCC diagnostic pop
