@@ -8,6 +8,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "db.h"
+#include "flags.h"
 #include "luavm.h"
 #include "mem.h"
 #include "script_value.h"
@@ -15,17 +17,15 @@
 #include "util.h"
 
 namespace {
-enum HandleType { H_AFFECT, H_AREA, H_CHAR, H_OBJ, H_ROOM, H_COUNT };
+constexpr int H_AFFECT = LUA_AFFECT;
+constexpr int H_AREA = LUA_AREA;
+constexpr int H_CHAR = LUA_CHAR;
+constexpr int H_OBJ = LUA_OBJ;
+constexpr int H_ROOM = LUA_ROOM;
+constexpr int H_COUNT = LUA_HANDLE_TYPES;
 const char* const type_names[H_COUNT] = {"Affect", "Area", "Char", "Obj", "Room"};
 
-// A member's function takes the record; its arguments start at position 1.
-typedef int (*LuaMember)(lua_State* L, void* record);
-struct NameEntry {
-    const char* name;
-    LuaMember get;
-    // null: a method; lua_setter_bug: a read-only property.
-    LuaMember set;
-};
+using NameEntry = LuaMemberEntry;
 
 Vector<LuaUserdata*>& live(int type)
 {
@@ -46,8 +46,15 @@ int char_social(lua_State* L, void* record)
 }
 
 // Members are entered as they are built; a name not yet built is absent.
-const NameEntry char_members[] = {
+const NameEntry char_methods[] = {
     {"social", char_social, nullptr},
+};
+
+// Every block of every type's name table, in entering order; where a name
+// comes twice the first row holds.
+const LuaMemberBlock member_blocks[] = {
+    lua_member_block(LUA_CHAR, lua_char_properties),
+    lua_member_block(LUA_CHAR, char_methods),
 };
 
 using NameTable = std::unordered_map<std::string, const NameEntry*>;
@@ -56,8 +63,9 @@ const NameTable& name_table(int type)
 {
     static NameTable* tables = [] {
         NameTable* made = new NameTable[H_COUNT];
-        for (const NameEntry& entry : char_members)
-            made[H_CHAR].emplace(entry.name, &entry);
+        for (const LuaMemberBlock& block : member_blocks)
+            for (int i = 0; i < block.count; ++i)
+                made[block.type].emplace(block.rows[i].name, &block.rows[i]);
         return made;
     }();
     return tables[type];
@@ -181,6 +189,11 @@ void* check_handle(lua_State* L, int index, int type, void* def)
     return handle ? handle_record(handle) : def;
 }
 
+LuaUserdata* required_handle(lua_State* L, int index, int type)
+{
+    return static_cast<LuaUserdata*>(luaL_checkudata(L, index, type_names[type]));
+}
+
 void invalidate(int type, const void* record)
 {
     for (LuaUserdata* handle : live(type))
@@ -298,6 +311,43 @@ OBJ_DATA* lua_check_obj(lua_State* L, int index, OBJ_DATA* def)
 ROOM_INDEX_DATA* lua_check_room(lua_State* L, int index, ROOM_INDEX_DATA* def)
 {
     return static_cast<ROOM_INDEX_DATA*>(check_handle(L, index, H_ROOM, def));
+}
+
+LuaUserdata* lua_arg_handle(lua_State* L, int index, LuaHandleType type)
+{
+    return required_handle(L, index, type);
+}
+AFFECT_LIST* lua_arg_affect(lua_State* L, int index)
+{
+    return static_cast<AFFECT_LIST*>(handle_record(required_handle(L, index, H_AFFECT)));
+}
+AREA_DATA* lua_arg_area(lua_State* L, int index)
+{
+    return static_cast<AREA_DATA*>(handle_record(required_handle(L, index, H_AREA)));
+}
+CHAR_DATA* lua_arg_char(lua_State* L, int index)
+{
+    return static_cast<CHAR_DATA*>(handle_record(required_handle(L, index, H_CHAR)));
+}
+OBJ_DATA* lua_arg_obj(lua_State* L, int index)
+{
+    return static_cast<OBJ_DATA*>(handle_record(required_handle(L, index, H_OBJ)));
+}
+ROOM_INDEX_DATA* lua_arg_room_handle(lua_State* L, int index)
+{
+    return static_cast<ROOM_INDEX_DATA*>(handle_record(required_handle(L, index, H_ROOM)));
+}
+
+ROOM_INDEX_DATA* lua_arg_room(lua_State* L, int index)
+{
+    if (lua_type(L, index) == LUA_TNUMBER)
+        return get_room_index(int(lua_tointeger(L, index)));
+    return lua_arg_room_handle(L, index);
+}
+
+int64_t lua_arg_flag(lua_State* L, int index, const FLAG_TABLE& table)
+{
+    return table.value64_by_name(luaL_checkstring(L, index));
 }
 
 void invalidate_lua_chars(CHAR_DATA* ch)

@@ -2,6 +2,8 @@
 // reach the world through.
 #pragma once
 
+#include <cstdint>
+
 #include "std/vector.h"
 
 struct lua_State;
@@ -22,6 +24,35 @@ struct LuaUserdata {
 // The World and Mud tables and the global valid.
 void lua_register_library(lua_State* L);
 
+enum LuaHandleType { LUA_AFFECT, LUA_AREA, LUA_CHAR, LUA_OBJ, LUA_ROOM, LUA_HANDLE_TYPES };
+
+// A member of a handle type. Its function takes the record (never null);
+// a method's own arguments, or the value assigned, start at stack position 1.
+// It returns the number of values it pushed.
+typedef int (*LuaMember)(lua_State* L, void* record);
+struct LuaMemberEntry {
+    const char* name;
+    LuaMember get; // the getter, or the method
+    // null: a method; lua_setter_bug: a read-only property.
+    LuaMember set;
+};
+// A block of rows of a type's name table. The blocks are listed in
+// lua_qev_lib.cpp; a library file defines its rows and adds one line there.
+struct LuaMemberBlock {
+    LuaHandleType type;
+    const LuaMemberEntry* rows;
+    int count;
+};
+template <int N>
+constexpr LuaMemberBlock lua_member_block(LuaHandleType type, const LuaMemberEntry (&rows)[N])
+{
+    return {type, rows, N};
+}
+
+// The Char properties, in name-table order (lua_char_props.cpp).
+constexpr int LUA_CHAR_PROPERTY_COUNT = 85;
+extern const LuaMemberEntry lua_char_properties[LUA_CHAR_PROPERTY_COUNT];
+
 void lua_push_affect(lua_State* L, AFFECT_LIST* affect);
 void lua_push_area(lua_State* L, AREA_DATA* area);
 void lua_push_char(lua_State* L, CHAR_DATA* ch);
@@ -37,6 +68,25 @@ AREA_DATA* lua_check_area(lua_State* L, int index, AREA_DATA* def);
 CHAR_DATA* lua_check_char(lua_State* L, int index, CHAR_DATA* def);
 OBJ_DATA* lua_check_obj(lua_State* L, int index, OBJ_DATA* def);
 ROOM_INDEX_DATA* lua_check_room(lua_State* L, int index, ROOM_INDEX_DATA* def);
+
+// Argument readers shared by the library members.
+// A required handle: anything else, absent included, raises the standard
+// argument error ("Char expected, got number"); a dead handle gives null.
+AFFECT_LIST* lua_arg_affect(lua_State* L, int index);
+AREA_DATA* lua_arg_area(lua_State* L, int index);
+CHAR_DATA* lua_arg_char(lua_State* L, int index);
+OBJ_DATA* lua_arg_obj(lua_State* L, int index);
+ROOM_INDEX_DATA* lua_arg_room_handle(lua_State* L, int index);
+// The handle itself, for a member that changes it (destroy_affect).
+LuaUserdata* lua_arg_handle(lua_State* L, int index, LuaHandleType type);
+// A room given as a vnum or as a required Room handle; null when there is
+// no such room or the handle is dead.
+ROOM_INDEX_DATA* lua_arg_room(lua_State* L, int index);
+// A required text naming a row of the table by its English name (the exact
+// name, else the first row it begins, either case); the row's value, or -1
+// when no row matches (an empty text matches none).
+struct FLAG_TABLE;
+int64_t lua_arg_flag(lua_State* L, int index, const FLAG_TABLE& table);
 
 // The world calls these when a record dies.
 void invalidate_lua_chars(CHAR_DATA* ch);

@@ -2,6 +2,7 @@
 // bank, container and mansion components. Each moves to its owner, with
 // its real behaviour, when that is built.
 #include "mem.h"
+#include "bank.h"
 #include "service_standins.h"
 
 bool is_room_owner(CHAR_DATA*, ROOM_INDEX_DATA*)
@@ -24,6 +25,10 @@ void HOME_DATA::way_out(ROOM_INDEX_DATA** room, int* direction)
 }
 
 void save_bank_account(CHAR_DATA*) {}
+long BankRef::balance() const
+{
+    return pc ? pc->bank_balance : 0;
+}
 
 bool CHAR_DATA::in_pk()
 {
