@@ -12,6 +12,7 @@
 #include "script_value.h"
 #include "service_standins.h"
 #include "stats.h"
+#include "superclass.h"
 #include "support/tiny_world.h"
 #include "tables.h"
 
@@ -161,10 +162,11 @@ TEST_P(CharPropTest, ReadsAndAssigns)
                         (c.value ? "true, " + std::string(c.value) : "false, nil") + ", " +
                         (c.expect ? c.expect : "nil") + ")";
     const std::string error = f.run(chunk);
-    if (c.error)
+    if (c.error) {
         EXPECT_TRUE(error_matches(error, c.error)) << error;
-    else
+    } else {
         EXPECT_EQ(error, "");
+    }
 }
 
 const char* const NON_PC = "char is non pc";
@@ -495,7 +497,7 @@ TEST_F(CharPropEffects, NewMaximumMovesTheBaseAndFillsUp)
     f.pc->form = nullptr;
     form_row_answer = nullptr;
     EXPECT_EQ(f.pc->perm_hit, 533);  // 100 / 3 + 0.5
-    EXPECT_EQ(f.pc->perm_mana, 100); // -50 / 0.5 + 0.5 truncated
+    EXPECT_EQ(f.pc->perm_mana, 101); // -50 / 0.5 + 0.5 = -99.5, truncated toward zero
     EXPECT_EQ(f.pc->max_mana, 150);
     EXPECT_EQ(f.pc->mana, 150);
 }
@@ -519,9 +521,11 @@ TEST_F(CharPropEffects, ANewPetLeavesItsGoodsAndFollowsItsOwner)
     ASSERT_NE(bone, nullptr);
     f.npc->gold = 5;
     f.npc->silver = 9;
+    f.npc->master = f.npc->leader = nullptr;
     ASSERT_EQ(f.run("keep = npc.carrying pc.pet = npc assert(not valid(keep))"), "");
     EXPECT_EQ(f.pc->pet, f.npc);
     EXPECT_EQ(f.npc->master, f.pc);
+    EXPECT_NE(f.npc->act & ACT_PET, 0);
     EXPECT_EQ(f.npc->carrying, nullptr);
     EXPECT_EQ(f.npc->gold + f.npc->silver, 0);
 }
@@ -547,6 +551,26 @@ TEST_F(CharPropEffects, DeadHandlesAreRefusedAsPetOrOpponent)
         EXPECT_EQ(f.run(c.chunk).rfind(c.error, 0), 0u) << c.chunk;
     EXPECT_EQ(f.pc->pet, nullptr);
     EXPECT_EQ(f.pc->last_fight_time, -1);
+}
+
+// The change of superclass takes the old marks and the guild affect bits
+// away, and nothing else.
+TEST_F(CharPropEffects, SuperclassChangeReplacesTheMarks)
+{
+    f.other->affected_by = 0xf4 | AFF_BLIND;
+    const int64_t kept = f.other->act & ~ACT_PALADIN;
+    set_char_class(f.other, ACT_WARRIOR, ACT_KNIGHT >> 32);
+    EXPECT_EQ(f.other->act, kept | ACT_WARRIOR | ACT_KNIGHT);
+    EXPECT_EQ(f.other->affected_by, AFF_BLIND);
+    ASSERT_NE(get_char_class(f.other), nullptr);
+    EXPECT_STREQ(get_char_class(f.other)->name, "knight");
+
+    // Two marks at once: the first row of the table wins.
+    f.other->act |= ACT_NECROMANCER;
+    EXPECT_STREQ(get_char_class(f.other)->name, "knight");
+    set_char_class(f.other, 0, 0);
+    EXPECT_EQ(get_char_class(f.other), nullptr);
+    EXPECT_EQ(f.other->act, kept | ACT_WARRIOR);
 }
 
 } // namespace

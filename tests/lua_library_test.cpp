@@ -71,10 +71,11 @@ TEST_F(LuaLibraryTest, ErrorsReadTheSameEverywhere)
     for (const auto& c : cases) {
         const std::string error = run(c.chunk);
         const std::string expected = c.error;
-        if (expected.find("Stack trace") == std::string::npos)
+        if (expected.find("Stack trace") == std::string::npos) {
             EXPECT_EQ(error, expected) << c.chunk;
-        else
+        } else {
             EXPECT_EQ(error.substr(0, expected.size()), expected) << c.chunk;
+        }
     }
 }
 
