@@ -180,7 +180,6 @@ State snapshot()
     FUNCTION(form_row_answer);
     FUNCTION(undead_kind_row_answer);
     FUNCTION(undead_servant_name_answer);
-    FUNCTION(script_char_variable_answer);
     FUNCTION(skill_prompt_bits_answer);
     FUNCTION(form_name_answer);
     FUNCTION(skill_has_spell_object_answer);
