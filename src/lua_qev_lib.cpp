@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "lua_var_lib.h"
 #include "luavm.h"
 #include "mem.h"
 #include "script_value.h"
@@ -48,6 +49,28 @@ int char_social(lua_State* L, void* record)
 // Members are entered as they are built; a name not yet built is absent.
 const NameEntry char_members[] = {
     {"social", char_social, nullptr},
+    {"get_var", lua_char_get_var, nullptr},
+    {"get_int_var", lua_char_get_int_var, nullptr},
+    {"set_var", lua_char_set_var, nullptr},
+    {"remove_var", lua_char_remove_var, nullptr},
+};
+const NameEntry obj_members[] = {
+    {"get_var", lua_obj_get_var, nullptr},
+    {"get_int_var", lua_obj_get_int_var, nullptr},
+    {"set_var", lua_obj_set_var, nullptr},
+    {"remove_var", lua_obj_remove_var, nullptr},
+};
+const NameEntry room_members[] = {
+    {"get_var", lua_room_get_var, nullptr},
+    {"get_int_var", lua_room_get_int_var, nullptr},
+    {"set_var", lua_room_set_var, nullptr},
+    {"remove_var", lua_room_remove_var, nullptr},
+};
+const NameEntry area_members[] = {
+    {"get_var", lua_area_get_var, nullptr},
+    {"get_int_var", lua_area_get_int_var, nullptr},
+    {"set_var", lua_area_set_var, nullptr},
+    {"remove_var", lua_area_remove_var, nullptr},
 };
 
 using NameTable = std::unordered_map<std::string, const NameEntry*>;
@@ -58,6 +81,12 @@ const NameTable& name_table(int type)
         NameTable* made = new NameTable[H_COUNT];
         for (const NameEntry& entry : char_members)
             made[H_CHAR].emplace(entry.name, &entry);
+        for (const NameEntry& entry : obj_members)
+            made[H_OBJ].emplace(entry.name, &entry);
+        for (const NameEntry& entry : room_members)
+            made[H_ROOM].emplace(entry.name, &entry);
+        for (const NameEntry& entry : area_members)
+            made[H_AREA].emplace(entry.name, &entry);
         return made;
     }();
     return tables[type];
