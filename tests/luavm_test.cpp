@@ -476,6 +476,8 @@ TEST_F(LuaHandleTest, VariablesFromScriptsOnEveryHandleType)
         EXPECT_NE(log.text().find(c.logged), std::string::npos) << c.function << "\n" << log.text();
     }
     EXPECT_EQ(torch->vars.Find("x", 0), -1);
+    // The room would keep them in the store when the world goes.
+    world.square->vars.Clear();
 }
 
 } // namespace

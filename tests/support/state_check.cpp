@@ -20,6 +20,7 @@
 #include "random.h"
 #include "save_files.h"
 #include "script_events.h"
+#include "script_vars.h"
 #include "service_standins.h"
 #include "services.h"
 #include "socials.h"
@@ -82,6 +83,11 @@ State snapshot()
     VALUE(mud_state);
     s["lua state"] = pointer(LuaVM::State());
     s["delayed handlers"] = text(LuaVM::DelayedCount());
+    {
+        const ScriptVarStore& store = get_script_var_store();
+        s["script variable store"] = text(store.mobiles.size()) + " mobiles, " + text(store.rooms.size()) +
+                                     " rooms, " + text(store.entities.size()) + " entities";
+    }
     VALUE(bug_logging);
     VALUE(boot_in_progress);
     VALUE(full_scan_in_progress);
