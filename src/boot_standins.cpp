@@ -16,10 +16,6 @@ void forms_build_skill_lists() { note_boot_step("forms_build_skill_lists"); }
 void forms_link_prototypes() { note_boot_step("forms_link_prototypes"); }
 void runes_load() { note_boot_step("runes_load"); }
 
-void ScriptVarStore::Load() { note_boot_step("ScriptVarStore::Load"); }
-void ScriptVarStore::Save() {}
-void ScriptVarStore::StoreMob(CHAR_DATA*) {}
-void ScriptVarStore::StoreRoom(ROOM_INDEX_DATA*) {}
 void meteor_store_vars() {}
 
 

@@ -26,19 +26,6 @@ void forms_link_prototypes();
 void runes_load();
 
 // Script variables and the areas' Lua chunks.
-struct ScriptVarStore {
-    void Load();
-    // Writes variables.xml.
-    void Save();
-    // Gives a mobile the variables kept under its prototype's vnum.
-    void RestoreMob(CHAR_DATA* mobile);
-    // Gives a room the variables kept under its vnum.
-    void RestoreRoom(ROOM_INDEX_DATA* room);
-    // Keeps a unique mobile's variables under its prototype's vnum.
-    void StoreMob(CHAR_DATA* mobile);
-    // Keeps a room's variables under its vnum.
-    void StoreRoom(ROOM_INDEX_DATA* room);
-};
 // The meteor game keeps its state in the variable store at shutdown.
 void meteor_store_vars();
 

@@ -21,6 +21,7 @@
 #include "platform/sockets.h"
 #include "random.h"
 #include "save.h"
+#include "script_vars.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "std/string.h"

@@ -25,6 +25,7 @@
 #include "platform/files.h"
 #include "random.h"
 #include "save.h"
+#include "script_vars.h"
 #include "service_standins.h"
 #include "services.h"
 #include "skills.h"
@@ -301,6 +302,7 @@ void Boot_db()
     note_boot_step("reboot_countdown");
     reboot_countdown = AUTO_REBOOT_MINUTES;
     forms_build_skill_lists();
+    note_boot_step("ScriptVarStore::Load");
     get_script_var_store().Load();
     load_area_list();
 

@@ -15,6 +15,7 @@
 #include "periodic_standins.h"
 #include "profiler.h"
 #include "random.h"
+#include "script_vars.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "util.h"
@@ -322,8 +323,7 @@ CHAR_DATA* reset_mobile(ROOM_INDEX_DATA* room, const RESET_DATA* reset)
         room->room_flags |= ROOM_GODS_ONLY | ROOM_NOWHERE | ROOM_LIGHT;
     }
     char_to_room(mob, room);
-    if (proto->act & ACT_VARS_SAVE)
-        get_script_var_store().RestoreMob(mob);
+    get_script_var_store().RestoreMob(mob);
     if (mob->events)
         mob->events->RunChar("INIT", mob);
     return mob;

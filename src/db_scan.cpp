@@ -14,6 +14,7 @@
 #include "paths.h"
 #include "save.h"
 #include "platform/files.h"
+#include "script_vars.h"
 #include "service_standins.h"
 #include "util.h"
 
@@ -91,8 +92,9 @@ void Full_scan()
 
 ScriptVarStore& get_script_var_store()
 {
-    static ScriptVarStore store;
-    return store;
+    // Never destroyed: rooms may still die during the exit.
+    static ScriptVarStore* store = new ScriptVarStore;
+    return *store;
 }
 
 void capture_script_variables()

@@ -18,6 +18,7 @@
 #include "newolc_containers.h"
 #include "random.h"
 #include "save.h"
+#include "script_vars.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "stats.h"

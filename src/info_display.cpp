@@ -18,6 +18,7 @@
 #include "mem.h"
 #include "names.h"
 #include "random.h"
+#include "script_vars.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "stats.h"

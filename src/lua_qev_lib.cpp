@@ -10,6 +10,7 @@
 
 #include "db.h"
 #include "flags.h"
+#include "lua_var_lib.h"
 #include "luavm.h"
 #include "mem.h"
 #include "script_value.h"
@@ -48,6 +49,28 @@ int char_social(lua_State* L, void* record)
 // Members are entered as they are built; a name not yet built is absent.
 const NameEntry char_methods[] = {
     {"social", char_social, nullptr},
+    {"get_var", lua_char_get_var, nullptr},
+    {"get_int_var", lua_char_get_int_var, nullptr},
+    {"set_var", lua_char_set_var, nullptr},
+    {"remove_var", lua_char_remove_var, nullptr},
+};
+const NameEntry obj_members[] = {
+    {"get_var", lua_obj_get_var, nullptr},
+    {"get_int_var", lua_obj_get_int_var, nullptr},
+    {"set_var", lua_obj_set_var, nullptr},
+    {"remove_var", lua_obj_remove_var, nullptr},
+};
+const NameEntry room_members[] = {
+    {"get_var", lua_room_get_var, nullptr},
+    {"get_int_var", lua_room_get_int_var, nullptr},
+    {"set_var", lua_room_set_var, nullptr},
+    {"remove_var", lua_room_remove_var, nullptr},
+};
+const NameEntry area_members[] = {
+    {"get_var", lua_area_get_var, nullptr},
+    {"get_int_var", lua_area_get_int_var, nullptr},
+    {"set_var", lua_area_set_var, nullptr},
+    {"remove_var", lua_area_remove_var, nullptr},
 };
 
 // Every block of every type's name table, in entering order; where a name
@@ -55,6 +78,9 @@ const NameEntry char_methods[] = {
 const LuaMemberBlock member_blocks[] = {
     lua_member_block(LUA_CHAR, lua_char_properties),
     lua_member_block(LUA_CHAR, char_methods),
+    lua_member_block(LUA_OBJ, obj_members),
+    lua_member_block(LUA_ROOM, room_members),
+    lua_member_block(LUA_AREA, area_members),
 };
 
 using NameTable = std::unordered_map<std::string, const NameEntry*>;

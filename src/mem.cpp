@@ -28,6 +28,7 @@
 #include "objects.h"
 #include "periodic_standins.h"
 #include "riding.h"
+#include "script_vars.h"
 #include "service_standins.h"
 #include "util.h"
 
@@ -918,8 +919,7 @@ ROOM_INDEX_DATA::~ROOM_INDEX_DATA()
     }
 
     invalidate_lua_rooms(this);
-    if (room_flags & ROOM_VARS_SAVE)
-        store_room_variables(this);
+    get_script_var_store().StoreRoom(this);
     if (!(area && (area->flags & AREA_INSTANCE)))
         Event::Release(events);
     events = nullptr;

@@ -15,6 +15,7 @@
 #include "clan_diplomacy.h"
 #include "login.h"
 #include "mob_features.h"
+#include "script_value.h"
 #include "skill_list.h"
 
 struct AREA_DATA;
@@ -592,22 +593,39 @@ private:
     bool released_ = false;
 };
 
-// Script variables of a record.
+// A named script variable. Names are single words, compared exactly.
+struct ScriptVar {
+    String name;
+    int64_t expiry = -1; // absolute, on the scale of current_time; -1: never
+    ScriptValue value;
+};
+
+// Script variables of a record, in the order they were set. Two may share a
+// name when their types differ. An expired variable is invisible to every
+// lookup, although it stays until PurgeExpired.
 struct ScriptVarList {
-    bool empty() const { return entries.empty(); }
+    bool empty() const { return vars.empty(); }
+    // Index of the first live variable of the name and type (any type for
+    // 0); -1 when none.
+    int Find(const char* name, int type) const;
+    // A copy of the value; an INT lookup also finds a TIME of the name.
+    // Missing: INT 0 for INT and TIME, "" for STRING, UNDEF otherwise.
+    ScriptValue Get(const char* name, int type) const;
+    // Sets the variable of the name and the value's type, or appends one.
+    // A duration that does not parse to more than 0 seconds never expires.
+    ScriptValue SetForDuration(const char* name, const ScriptValue& value, const char* duration);
+    ScriptValue SetWithExpiry(const char* name, int64_t expiry, const ScriptValue& value);
+    void Delete(const char* name, int type);
     void PurgeExpired();
+    void Append(const ScriptVarList& other);
+    void Clear() { vars.clear(); }
     // The "#VARS" block of player and object files, up to "#ENDVARS".
     void Read(FILE* fp);
     void Write(FILE* fp) const;
-    // Until scripts run, variables are kept as the files give them, so that
-    // a save writes back what a load read.
-    struct Entry {
-        String name;
-        int64_t expiry = -1;
-        String type;  // "INT", "STRING" or "TIME"
-        String value; // the number in decimal, or the text
-    };
-    Vector<Entry> entries;
+    // One line a variable, for the immortals' stat commands.
+    void Show(CHAR_DATA* viewer) const;
+
+    Vector<ScriptVar> vars;
 };
 
 struct RACE_DATA : ClassedRecord<MC_RACE_DATA> {

@@ -12,6 +12,7 @@
 #include "mudstate.h"
 #include "objects.h"
 #include "riding.h"
+#include "script_vars.h"
 #include "service_standins.h"
 #include "util.h"
 
@@ -214,8 +215,7 @@ void remove_char_from_world(CHAR_DATA* ch)
     generated_manuals_forget(ch);
     cease_fighting(ch);
     invalidate_lua_chars(ch);
-    if (ch->is_npc() && (ch->act & ACT_VARS_SAVE))
-        store_mobile_variables(ch);
+    get_script_var_store().StoreMob(ch);
     if (ch->is_npc() && ch->counted_in_prototype) {
         if (ch->prototype && ch->prototype->count > 0)
             --ch->prototype->count;

@@ -15,6 +15,7 @@
 #include "materials.h"
 #include "mem.h"
 #include "newolc.h"
+#include "script_vars.h"
 #include "service_standins.h"
 #include "strutil.h"
 #include "tables.h"
@@ -380,8 +381,7 @@ void InAreaFormat::finish_room()
         log_warning("Both indoors or outdoors flags. Room %d Name: %s", room->vnum, room->name);
     if (room->sector == SECT_FOREST)
         forest_record_for_room(room);
-    if (room->room_flags & ROOM_VARS_SAVE)
-        get_script_var_store().RestoreRoom(room);
+    get_script_var_store().RestoreRoom(room);
     ROOM_INDEX_DATA::complete_texts(room);
     previous_room_ = room;
     room_ = nullptr;

@@ -131,9 +131,6 @@ bool is_afk(CHAR_DATA* ch) { return ch && (ch->comm & COMM_AFK); }
 bool game_char_unrestricted(CHAR_DATA*) { return true; }
 bool challenges_hold_char(CHAR_DATA*) { return false; }
 
-
-void store_room_variables(ROOM_INDEX_DATA*) {}
-
 // ---------------------------------------------------------------------------
 // Stand-ins for argument parsing and target words.
 

@@ -125,9 +125,6 @@ bool challenges_hold_char(CHAR_DATA* ch);
 extern AREA_DATA* arena_clone_area;
 extern AREA_DATA* labyrinth_area;
 
-// Scripting.
-void store_room_variables(ROOM_INDEX_DATA* room);
-
 // Resets.
 // The mines refresh a hills room at its reset.
 void reset_hills_room(ROOM_INDEX_DATA* room);
@@ -150,11 +147,6 @@ extern const char* (*undead_servant_name_answer)(CHAR_DATA* servant);
 const char* language_text(CHAR_DATA* ch, const char* english, const char* russian);
 // Whether b is within the level range of a (both ways: and a of b).
 bool in_level_range(CHAR_DATA* a, CHAR_DATA* b, bool both_ways);
-// The character a script variable of the list holds; null when it holds
-// none (variables hold no characters until scripts run).
-struct ScriptVarList;
-CHAR_DATA* script_char_variable(const ScriptVarList& vars, const char* name);
-extern CHAR_DATA* (*script_char_variable_answer)(const ScriptVarList& vars, const char* name);
 // The prompt bits of a skill: 1 shown among the affects, 2 among the
 // fading affects; none until the skill table carries them.
 int skill_prompt_bits(int sn);
@@ -277,8 +269,6 @@ struct UNDEAD_DATA;
 
 // The table of generated manuals forgets the character.
 void generated_manuals_forget(CHAR_DATA* ch);
-// A unique mobile's script variables, kept under its prototype's vnum.
-void store_mobile_variables(CHAR_DATA* mobile);
 // The quest code learns that the character left the world.
 void quest_on_char_extracted(CHAR_DATA* ch);
 // Every undead servant, through UNDEAD_DATA::next.

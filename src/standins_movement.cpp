@@ -7,7 +7,6 @@
 UNDEAD_DATA* undead_list = nullptr;
 
 void generated_manuals_forget(CHAR_DATA*) {}
-void store_mobile_variables(CHAR_DATA*) {}
 void quest_on_char_extracted(CHAR_DATA*) {}
 
 void leave_fight_record(CHAR_DATA* ch)

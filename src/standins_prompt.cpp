@@ -16,12 +16,6 @@ bool in_level_range(CHAR_DATA* a, CHAR_DATA* b, bool both_ways)
     return a && b && levels_in_range(a->level, b->level, both_ways);
 }
 
-CHAR_DATA* (*script_char_variable_answer)(const ScriptVarList&, const char*) = nullptr;
-CHAR_DATA* script_char_variable(const ScriptVarList& vars, const char* name)
-{
-    return script_char_variable_answer ? script_char_variable_answer(vars, name) : nullptr;
-}
-
 int (*skill_prompt_bits_answer)(int) = nullptr;
 int skill_prompt_bits(int sn)
 {

@@ -1,6 +1,6 @@
-// Stand-ins that resets and area loading call: script events and variables,
-// hills and mines, games, power ratings and wearing. Each moves to its
-// owner, with its real behaviour, when that is built.
+// Stand-ins that resets and area loading call: hills and mines, games,
+// power ratings and wearing. Each moves to its owner, with its real
+// behaviour, when that is built.
 #include <cstdarg>
 
 #include "boot_standins.h"
@@ -11,9 +11,6 @@
 #include "service_standins.h"
 #include "wear.h"
 
-void ScriptVarList::PurgeExpired() {}
-void ScriptVarStore::RestoreMob(CHAR_DATA*) {}
-void ScriptVarStore::RestoreRoom(ROOM_INDEX_DATA*) {}
 
 
 void reset_hills_room(ROOM_INDEX_DATA*) {}

@@ -48,7 +48,6 @@ protected:
     }
     ~LookDisplayTest() override
     {
-        script_char_variable_answer = nullptr;
         war_enemies_answer = nullptr;
         undead_servant_name_answer = nullptr;
         random_set_override(0);
@@ -525,17 +524,16 @@ TEST_F(LookDisplayTest, GuardsAndTails)
     petr->pcdata->config = PLAIN;
     out.attach(petr);
     out.attach(w.maria);
-    static CHAR_DATA* guard;
-    guard = w.ivan;
-    script_char_variable_answer = [](const ScriptVarList&, const char* name) {
-        return std::string(name) == "gryphon_guarded_by" ? guard : nullptr;
-    };
+    CHAR_DATA* guard = w.ivan;
+    w.maria->vars.SetWithExpiry("gryphon_guarded_by", -1, ScriptValue(guard));
+    petr->vars.SetWithExpiry("gryphon_guarded_by", -1, ScriptValue(guard));
     EXPECT_EQ(line_of(w.maria, w.ivan), "(Проклятая) Мария, которую ты охраняешь, тут.\r\n");
     EXPECT_EQ(line_of(w.maria, petr), "(Проклятая) Мария, которую охраняет Иван, тут.\r\n");
     EXPECT_EQ(line_of(petr, w.ivan), "Петр, которого ты охраняешь, тут.\r\n");
     guard->put_in_room(w.temple, false); // a guard elsewhere guards nothing here
     EXPECT_EQ(line_of(w.maria, petr), "(Проклятая) Мария тут.\r\n");
-    script_char_variable_answer = nullptr;
+    w.maria->vars.Clear();
+    petr->vars.Clear();
 
     struct Case {
         const char* name;

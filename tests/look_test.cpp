@@ -35,7 +35,6 @@ struct PortalEntry {
 };
 std::vector<PortalEntry>* portal_entries = nullptr;
 
-CHAR_DATA* shadow_caster = nullptr;
 
 class LookTest : public ::testing::Test {
 protected:
@@ -65,8 +64,6 @@ protected:
     {
         enter_portal_answer = nullptr;
         portal_entries = nullptr;
-        script_char_variable_answer = nullptr;
-        shadow_caster = nullptr;
         mansion_area = nullptr;
         random_set_override(0);
     }
@@ -360,13 +357,11 @@ TEST_F(LookTest, NoExits)
 
 TEST_F(LookTest, ShadowCloudHidesEveryExitFromThoseInItsRange)
 {
-    shadow_caster = maria;
-    script_char_variable_answer = [](const ScriptVarList&, const char* name) {
-        return strcmp(name, "shadow_cloud") == 0 ? shadow_caster : nullptr;
-    };
+    AREA_DATA* area = ivan->in_room->area;
+    area->vars.SetWithExpiry("shadow_cloud", -1, ScriptValue(maria));
     EXPECT_EQ(run(ivan, do_exits, "auto"), "[Выходы: нет]\r\n");
     EXPECT_EQ(run(ivan, do_exits, ""), "Видимые выходы:\r\nНет.\r\n");
-    shadow_caster = nullptr;
+    area->vars.Delete("shadow_cloud", SVT_CHAR);
     EXPECT_EQ(run(ivan, do_exits, "auto"), "[Выходы: north *east*]\r\n") << "the cloud is gone";
 }
 

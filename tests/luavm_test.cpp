@@ -5,6 +5,7 @@
 #include <lua.hpp>
 #include <string>
 
+#include "comm.h"
 #include "lua_qev_lib.h"
 #include "luavm.h"
 #include "mem.h"
@@ -12,6 +13,7 @@
 #include "script_value.h"
 #include "support/files.h"
 #include "support/log_capture.h"
+#include "support/scoped_value.h"
 #include "support/tiny_world.h"
 
 namespace fs = std::filesystem;
@@ -371,6 +373,111 @@ TEST_F(LuaHandleTest, FailingHandlerTakesTheEvent)
         wolf->events = nullptr;
         delete events;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The variable methods act on the record's own list, the same on each of
+// the four handle types; set_var names the handle type in its errors.
+TEST_F(LuaHandleTest, VariablesFromScriptsOnEveryHandleType)
+{
+    ScopedValue<int64_t> clock(current_time, 1'700'000'000);
+    CHAR_DATA* wolf = world.add_mobile(world.wolf_proto, world.glade);
+    CHAR_DATA* doomed = world.add_mobile(world.wolf_proto, world.glade);
+    OBJ_DATA* torch = world.give_object(world.torch_proto, world.ivan);
+    ASSERT_EQ(run("function roundtrip(h, other)\n"
+                  "  h.set_var('n', 41.9)\n"
+                  "  h.set_var('s', 'текст', '1 day')\n"
+                  "  h.set_var('who', other)\n"
+                  "  if h.get_var('n') ~= 41 or h.get_int_var('n') ~= 41 then return false end\n"
+                  "  if h.get_var('s') ~= 'текст' or h.get_int_var('s') ~= 0 then return false end\n"
+                  "  if h.get_var('who') ~= other or h.get_int_var('who') ~= 0 then return false end\n"
+                  "  if h.get_var('none') ~= nil or h.get_int_var('none') ~= 0 then return false end\n"
+                  "  h.remove_var('n')\n"
+                  "  h.remove_var('none')\n"
+                  "  return h.get_var('n') == nil\n"
+                  "end\n"
+                  "function keep(c) kept = c end\n"
+                  "function read(h, name) return h.get_var(name) end\n"
+                  "function read_int(h, name) return h.get_int_var(name) end\n"
+                  "function set_true(h) h.set_var('x', true) end\n"
+                  "function set_dead(h) h.set_var('x', kept) end\n"
+                  "function set_nil(h) h.set_var('x', nil) end\n"
+                  "function set_table(h) h.set_var('x', {}) end\n"
+                  "function set_unnamed(h) h.set_var(nil, 1) end",
+                  1, "vars.lua"),
+              "");
+    const struct {
+        ScriptValue record;
+        ScriptValue other;
+        ScriptVarList* vars;
+    } records[] = {
+        {ScriptValue(wolf), ScriptValue(torch), &wolf->vars},
+        {ScriptValue(torch), ScriptValue(world.square), &torch->vars},
+        {ScriptValue(world.square), ScriptValue(world.city), &world.square->vars},
+        {ScriptValue(world.city), ScriptValue(wolf), &world.city->vars},
+    };
+    for (const auto& r : records) {
+        SCOPED_TRACE(r.record.TypeName());
+        Vector<ScriptValue> args;
+        args.push_back(r.record);
+        args.push_back(r.other);
+        EXPECT_EQ(call("roundtrip", args), 1);
+        ASSERT_EQ(r.vars->vars.size(), 2u);
+        EXPECT_EQ(r.vars->vars[0].expiry, current_time + 86400);
+        EXPECT_STREQ(r.vars->vars[0].value.GetString(), "текст");
+        EXPECT_EQ(r.vars->vars[1].value.GetType(), r.other.GetType());
+        EXPECT_EQ(r.vars->vars[1].value.GetPointer(), r.other.GetPointer());
+        EXPECT_EQ(r.vars->vars[1].expiry, -1);
+    }
+
+    Vector<ScriptValue> doomed_only;
+    doomed_only.push_back(ScriptValue(doomed));
+    call("keep", doomed_only);
+    torch->vars.SetWithExpiry("gone", -1, ScriptValue(doomed));
+    remove_char_from_world(doomed);
+    torch->vars.SetWithExpiry("when", -1, ScriptValue(5'000'000'123LL));
+    const struct {
+        const char* function;
+        const char* name;
+        int answer; // of the handler: 0 for nil, false or 0
+    } reads[] = {
+        {"read", "gone", 0},                  // a dead record is no handle
+        {"read", "when", 705'032'827},        // a TIME: its low 32 bits
+        {"read_int", "when", 0},              // not an INT
+    };
+    for (const auto& c : reads) {
+        Vector<ScriptValue> args;
+        args.push_back(ScriptValue(torch));
+        args.push_back(ScriptValue(c.name));
+        LogCapture log;
+        EXPECT_EQ(call(c.function, args), c.answer ? 1 : 0) << c.function << " " << c.name << log.text();
+    }
+
+    const struct {
+        const char* function;
+        ScriptValue record;
+        const char* logged;
+    } errors[] = {
+        {"set_true", ScriptValue(torch), "Obj.set_var: boolean value not supported"},
+        {"set_true", ScriptValue(wolf), "Char.set_var: boolean value not supported"},
+        {"set_dead", ScriptValue(torch), "Obj.set_var: unknown type value not supported"},
+        {"set_nil", ScriptValue(world.square), "Room.set_var: unknown type value not supported"},
+        {"set_table", ScriptValue(world.city), "Area.set_var: unknown type value not supported"},
+        {"set_unnamed", ScriptValue(wolf), "bad argument #1"},
+    };
+    for (const auto& c : errors) {
+        Vector<ScriptValue> args;
+        args.push_back(c.record);
+        LogCapture log;
+        EXPECT_GT(call(c.function, args), 1) << c.function;
+        EXPECT_NE(log.text().find(c.logged), std::string::npos) << c.function << "\n" << log.text();
+    }
+    EXPECT_EQ(torch->vars.Find("x", 0), -1);
+    // The room would keep them in the store when the world goes.
+    world.square->vars.Clear();
 }
 
 } // namespace

@@ -998,7 +998,6 @@ protected:
     {
         skill_prompt_bits_answer = nullptr;
         form_name_answer = nullptr;
-        script_char_variable_answer = nullptr;
         mansion_area = nullptr;
         random_set_override(0);
         weather_info.hour = saved_hour_;
@@ -1106,11 +1105,7 @@ TEST_F(PromptWorldTest, WorldCodesForOneCharacter)
         {"room it may not see", "%e", [](PromptScene& s) { s.w.temple->room_flags |= ROOM_GODS_ONLY; }, "E"},
         {"shadow cloud", "%e",
          [](PromptScene& s) {
-             static CHAR_DATA* shadow;
-             shadow = s.w.maria;
-             script_char_variable_answer = [](const ScriptVarList&, const char* name) {
-                 return strcmp(name, "shadow_cloud") ? nullptr : shadow;
-             };
+             s.ivan->in_room->area->vars.SetWithExpiry("shadow_cloud", -1, ScriptValue(s.w.maria));
          },
          ""},
         {"exit into the homes", "%e",
@@ -1261,7 +1256,7 @@ TEST_F(PromptWorldTest, WorldCodesForOneCharacter)
         scene.ivan->fighting = nullptr;
         scene.ivan->mount = scene.ivan->rider = nullptr;
         random_set_override(0);
-        script_char_variable_answer = nullptr;
+        scene.ivan->in_room->area->vars.Clear();
         mansion_area = nullptr;
         EXPECT_EQ(shown, zmud(c.expected));
     }

@@ -582,26 +582,12 @@ TEST_F(ObjectRecordTest, ReadObjectsFollowTheirPrototype)
 TEST_F(ObjectRecordTest, ScriptVariablesAndInitEventsTravelWithTheObject)
 {
     OBJ_DATA* torch = world.give_object(world.torch_proto, world.ivan);
-    ScriptVarList::Entry counter;
-    counter.name = "counter";
-    counter.expiry = 1700000000;
-    counter.type = "INT";
-    counter.value = "5";
-    ScriptVarList::Entry note;
-    note.name = "note";
-    note.expiry = 0;
-    note.type = "STRING";
-    note.value = "две~строки\r\nвторая";
-    ScriptVarList::Entry forever;
-    forever.name = "forever";
-    forever.type = "TIME";
-    forever.value = "1";
-    torch->vars.entries.push_back(counter);
-    torch->vars.entries.push_back(note);
-    torch->vars.entries.push_back(forever);
+    torch->vars.SetWithExpiry("counter", 1700000000, ScriptValue(5));
+    torch->vars.SetWithExpiry("note", 0, ScriptValue("две~строки\r\nвторая"));
+    torch->vars.SetWithExpiry("forever", -1, ScriptValue(1LL));
     number_all(world.ivan->carrying);
     const std::string text = written(world.ivan, world.ivan->carrying);
-    EXPECT_NE(text.find("#VARS\ncounter 1700000000 INT 5\nnote 0 STRING две-строки\r\nвторая~\n#ENDVARS\nEnd\n"),
+    EXPECT_NE(text.find("#VARS\ncounter 1700000000 INT 5\nnote 0 STRING две-строки вторая~\n#ENDVARS\nEnd\n"),
               std::string::npos)
         << text;
 
@@ -616,7 +602,7 @@ TEST_F(ObjectRecordTest, ScriptVariablesAndInitEventsTravelWithTheObject)
     read(text, petr);
     EXPECT_EQ(inits, 1);
     ASSERT_NE(petr->carrying, nullptr);
-    EXPECT_EQ(petr->carrying->vars.entries.size(), 2u);
+    EXPECT_EQ(petr->carrying->vars.vars.size(), 2u);
     EXPECT_EQ(written(petr, petr->carrying), text);
 }
 

@@ -1,9 +1,13 @@
 // Scripts of the shipped world with the real program over TCP: the temple
 // attendant's greeting, its paused second half, and one who leaves before
-// it comes.
+// it comes; his blessing remembered in the player file, and the square's
+// count of arrivals kept across a restart.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <ctime>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "support/files.h"
@@ -12,7 +16,35 @@
 namespace {
 
 
-class ScriptsOverTcp : public WorldOverTcp {};
+class ScriptsOverTcp : public WorldOverTcp {
+protected:
+    static std::string step(TcpDialogue& d, const std::string& line)
+    {
+        d.drain(200);
+        d.say(line);
+        return d.expect("mv");
+    }
+    void restart()
+    {
+        server_.signal(SIGTERM);
+        ASSERT_EQ(server_.wait_for_exit(TIMEOUT_MS), 0) << server_.console();
+        server_.start({std::to_string(port_)});
+        ASSERT_TRUE(server_.wait_until_listening(port_, TIMEOUT_MS)) << server_.console();
+    }
+    // The square's count in the variables file the last shutdown wrote;
+    // -1 without one.
+    int saved_greetings() const
+    {
+        const std::filesystem::path file = server_.directory() / "data" / "variables.xml";
+        if (!std::filesystem::exists(file))
+            return -1;
+        const std::string text = read_file(file);
+        std::smatch found;
+        const std::regex count("<list type=\"room\" vnum=\"3056\">\\s*"
+                               "<var expired=\"-1\" name=\"greetings\" type=\"INT\">(\\d+)</var>");
+        return std::regex_search(text, found, count) ? std::stoi(found[1]) : -1;
+    }
+};
 
 // Alex walks north from the altar: the attendant bows to him at once and
 // smiles about two seconds later. Vera arrives and quits at once: her
@@ -45,6 +77,65 @@ TEST_F(ScriptsOverTcp, AttendantGreetsNewcomersAndForgetsWhoLeft)
     EXPECT_EQ(log.find("error in event handler"), std::string::npos) << log;
     EXPECT_EQ(log.find("LuaVM::Update()"), std::string::npos) << log;
     EXPECT_NE(log.find("Lua initialized."), std::string::npos);
+}
+
+// Alex walks a few steps and comes into the square: the attendant bows,
+// blesses him (after the smile his movement points are full again) and
+// knows him for a day: the next time, also after he quits and comes back,
+// and after a restart, he only nods. The player file keeps the blessing
+// with its absolute expiry; the square counts every arrival and goes on
+// from its saved count after the restart.
+TEST_F(ScriptsOverTcp, AttendantBlessesANewcomerOnceAndTheSquareKeepsCount)
+{
+    ASSERT_NO_FATAL_FAILURE(make(ALEX));
+    // He comes back worn out, far below what a few seconds restore.
+    std::smatch points;
+    const std::string made = read_file(player_file(ALEX.name));
+    ASSERT_TRUE(std::regex_search(made, points, std::regex("\nHMV +(\\d+ \\d+ \\d+ \\d+) \\d+ (\\d+)\n"))) << made;
+    const int full = std::stoi(points[2]);
+    ASSERT_GT(full, 20);
+    ASSERT_NO_FATAL_FAILURE(set_line(ALEX.name, "HMV", points[1].str() + " 5 " + points[2].str()));
+    auto alex = come_back(ALEX);
+    step(*alex, "east");
+    step(*alex, "west");
+    alex->drain(200);
+    alex->say("north");
+    alex->expect("кланяется тебе.");
+    const std::string tired = alex->expect("mv");
+    EXPECT_LT(moves_in_prompt(tired), full / 2) << visible(tired);
+    alex->expect("улыбается тебе.", 5000);
+    // Waits for the character properties: the script sets moves.
+    const std::string blessed = alex->expect("mv");
+    EXPECT_EQ(moves_in_prompt(blessed), full) << visible(blessed);
+
+    step(*alex, "south");
+    const std::string again = step(*alex, "north");
+    EXPECT_NE(again.find(utf8("кивает тебе.")), std::string::npos) << visible(again);
+    EXPECT_EQ(again.find(utf8("кланяется")), std::string::npos) << visible(again);
+    step(*alex, "south");
+    alex->say("quit");
+    alex->expect_closed();
+
+    const std::string saved = read_file(player_file(ALEX.name));
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(saved, found, std::regex("\n#VARS\nblessed (\\d+) INT 1\n#ENDVARS\n"))) << saved;
+    const long long expiry = std::stoll(found[1]);
+    const long long day_ahead = static_cast<long long>(time(nullptr)) + 86400;
+    EXPECT_LE(expiry, day_ahead);
+    EXPECT_GT(expiry, day_ahead - 600);
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run ? "after the restart" : "after quitting");
+        alex = come_back(ALEX);
+        const std::string back = step(*alex, "north");
+        EXPECT_NE(back.find(utf8("кивает тебе.")), std::string::npos) << visible(back);
+        EXPECT_EQ(back.find(utf8("кланяется")), std::string::npos) << visible(back);
+        step(*alex, "south");
+        alex->say("quit");
+        alex->expect_closed();
+        ASSERT_NO_FATAL_FAILURE(restart());
+        EXPECT_EQ(saved_greetings(), 3 + run);
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "random.h"
 #include "save_files.h"
 #include "script_events.h"
+#include "script_vars.h"
 #include "service_standins.h"
 #include "services.h"
 #include "socials.h"
@@ -82,6 +83,11 @@ State snapshot()
     VALUE(mud_state);
     s["lua state"] = pointer(LuaVM::State());
     s["delayed handlers"] = text(LuaVM::DelayedCount());
+    {
+        const ScriptVarStore& store = get_script_var_store();
+        s["script variable store"] = text(store.mobiles.size()) + " mobiles, " + text(store.rooms.size()) +
+                                     " rooms, " + text(store.entities.size()) + " entities";
+    }
     VALUE(bug_logging);
     VALUE(boot_in_progress);
     VALUE(full_scan_in_progress);
@@ -180,7 +186,6 @@ State snapshot()
     FUNCTION(form_row_answer);
     FUNCTION(undead_kind_row_answer);
     FUNCTION(undead_servant_name_answer);
-    FUNCTION(script_char_variable_answer);
     FUNCTION(skill_prompt_bits_answer);
     FUNCTION(form_name_answer);
     FUNCTION(skill_has_spell_object_answer);

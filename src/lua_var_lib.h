@@ -1,0 +1,26 @@
+// The script-variable methods of the Char, Obj, Room and Area handles:
+// get_var, get_int_var, set_var and remove_var on the record's own list.
+// Each takes the record; its Lua arguments start at position 1.
+#pragma once
+
+struct lua_State;
+
+int lua_char_get_var(lua_State* L, void* record);
+int lua_char_get_int_var(lua_State* L, void* record);
+int lua_char_set_var(lua_State* L, void* record);
+int lua_char_remove_var(lua_State* L, void* record);
+
+int lua_obj_get_var(lua_State* L, void* record);
+int lua_obj_get_int_var(lua_State* L, void* record);
+int lua_obj_set_var(lua_State* L, void* record);
+int lua_obj_remove_var(lua_State* L, void* record);
+
+int lua_room_get_var(lua_State* L, void* record);
+int lua_room_get_int_var(lua_State* L, void* record);
+int lua_room_set_var(lua_State* L, void* record);
+int lua_room_remove_var(lua_State* L, void* record);
+
+int lua_area_get_var(lua_State* L, void* record);
+int lua_area_get_int_var(lua_State* L, void* record);
+int lua_area_set_var(lua_State* L, void* record);
+int lua_area_remove_var(lua_State* L, void* record);
