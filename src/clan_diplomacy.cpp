@@ -118,6 +118,27 @@ const char* diplomacy_date_text(int64_t when)
     return text;
 }
 
+// The English part of a who-name in twelve columns, for readers of either
+// language: the language marks go, the colours stay.
+const char* english_column(const char* who_name)
+{
+    static char column[GRAM_TEXT_SIZE];
+    const char* who = who_name && strlen(who_name) + CLAN_NAME_COLUMNS + 3 < sizeof column ? who_name : "";
+    copy_language_variant(false, column, who, CLAN_NAME_COLUMNS);
+    char* out = column;
+    for (const char* p = column; *p;) {
+        if (p[0] == '{' && p[1] == 'E') {
+            p += 2;
+            continue;
+        }
+        if (p[0] == '{' && p[1])
+            *out++ = *p++;
+        *out++ = *p++;
+    }
+    *out = '\0';
+    return column;
+}
+
 const TextTemplate& diplomacy_form()
 {
     static const TextTemplate form("Клановая дипломатия\n"
@@ -309,9 +330,7 @@ bool do_diplomacy(CHAR_DATA* ch, char*)
     text += "\r\n";
     text += rule;
     for (CLAN_DATA* row = clan_first; row; row = row->next) {
-        char name[GRAM_TEXT_SIZE];
-        const char* who = row->who_name && strlen(row->who_name) + CLAN_NAME_COLUMNS + 3 < sizeof name ? row->who_name : "";
-        text.appendf("\r\n|%s|", copy_language_variant(false, name, who, CLAN_NAME_COLUMNS));
+        text.appendf("\r\n|%s|", english_column(row->who_name));
         for (CLAN_DATA* column = clan_first; column; column = column->next)
             text.appendf(" %s{x  |", state_letter(clan_relation(row, column)));
         text += "\r\n";
