@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,11 @@ struct RankNameCase {
     const char* expected;
 };
 
+void PrintTo(const RankNameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const RankNameCase rank_name_cases[] = {
     {"DefaultJunior", false, false, 0, SEX_MALE, "junior"},
     {"DefaultSeniorUpToFour", false, false, 4, SEX_FEMALE, "senior"},
@@ -131,6 +137,11 @@ struct RankTextCase {
     const char* text;
     int expected;
 };
+
+void PrintTo(const RankTextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const RankTextCase rank_text_cases[] = {
     {"ThreeIsRankTwo", false, "3", 2},
@@ -272,6 +283,11 @@ struct HallCase {
     bool in_hall;
     int expected_room;
 };
+
+void PrintTo(const HallCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LeavingTheHall : public ClanMembers, public testing::WithParamInterface<HallCase> {};
 
@@ -483,6 +499,11 @@ struct DeclareCase {
     Declaration hunters_after, keepers_after;
 };
 
+void PrintTo(const DeclareCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 constexpr int UNLISTED = 2;
 
 const DeclareCase declare_cases[] = {
@@ -612,6 +633,11 @@ struct AttackCase {
     int64_t room_flags;
     int expected;
 };
+
+void PrintTo(const AttackCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const AttackCase attack_cases[] = {
     {"NeutralClansGoToWar", DIPLOMACY_NEUTRAL, 0, DIPLOMACY_WAR},
