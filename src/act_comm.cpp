@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "act.h"
+#include "clans.h"
 #include "comm.h"
 #include "forms.h"
 #include "login.h"

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "clan_diplomacy.h"
+#include "clans.h"
 #include "comm.h"
 #include "db.h"
 #include "forms.h"
@@ -557,9 +559,10 @@ void CHAR_DATA::start_adrenaline(CHAR_DATA* opponent)
     bool free_kill = (in_room->room_flags & ROOM_FREE_KILL) != 0;
     CLAN_DATA* mine = pcdata->clan;
     CLAN_DATA* theirs = opponent->pcdata ? opponent->pcdata->clan : nullptr;
-    if (mine && theirs && clan_relation(mine, theirs) == 0 && !free_kill) {
-        clan_mark_attacked(theirs, this);
-        clan_mark_attacked(mine, opponent);
+    // Neutral clans whose players fight are at war from now on, both ways.
+    if (mine && theirs && clan_relation(mine, theirs) == DIPLOMACY_NEUTRAL && !free_kill) {
+        mine->diplomacy.set_state(theirs, DIPLOMACY_WAR, true);
+        theirs->diplomacy.set_state(mine, DIPLOMACY_WAR, true);
         save_clan_file();
     }
     if (!free_kill && !in_room->home && !in_same_clan(this, opponent))

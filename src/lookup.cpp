@@ -22,13 +22,6 @@ namespace {
 
 constexpr size_t LOOKUP_WORD_SIZE = 1024;
 
-// The crucified corpse of a victim of someone without a clan.
-constexpr const char* NO_CLAN_CRUCIFIX_ROOM_TEXT = "Труп $c2, распятый на кресте, высится тут.";
-constexpr const char* NO_CLAN_CRUCIFIX_DESCRIPTION =
-    "На огромном деревянном кресте распят труп $c2, котор$gое|ого|ую|| убил$A $C1.\r\n"
-    "Глядя на то, как кровь стекает по брёвнам и собирается в лужицу, ты чувствуешь, что\r\n"
-    "тебе больше не хочется связываться с воинами клана $K.\r\n";
-
 bool is_cyrillic(char c)
 {
     return static_cast<unsigned char>(c) >= 0xC0;
@@ -214,11 +207,7 @@ CLAN_DATA* clan_of_char(CHAR_DATA* ch)
     // Made once and kept: characters hold on to it like to a real clan.
     static CLAN_DATA* const no_clan = [] {
         CLAN_DATA* clan = NEW_RECORD CLAN_DATA;
-        set_text(clan->recall_message, "$n молится о перемещении!");
-        set_text(clan->recall_leave_message, "$n мгновенно исчезает.");
         set_text(clan->who_name, "[          ]");
-        set_text(clan->crucifix_long_descr, NO_CLAN_CRUCIFIX_ROOM_TEXT);
-        set_text(clan->crucifix_description, NO_CLAN_CRUCIFIX_DESCRIPTION);
         clan->altar_room = altar_room;
         clan->recall_room = temple_room;
         return clan;

@@ -13,6 +13,7 @@
 #include "act_move.h"
 #include "affects.h"
 #include "ban.h"
+#include "clans.h"
 #include "character.h"
 #include "comm.h"
 #include "db.h"
@@ -263,7 +264,7 @@ CHAT_DATA::~CHAT_DATA()
 CLAN_DATA::CLAN_DATA()
 {
     allocator().inc_object_count(MC_CLAN_DATA);
-    name = who_name = crucifix_long_descr = crucifix_description = empty_text();
+    name = who_name = empty_text();
     for (auto& form : rank_names)
         for (char*& rank : form)
             rank = empty_text();
@@ -272,6 +273,8 @@ CLAN_DATA::CLAN_DATA()
     diplomacy.owner = this;
     recall_message = dup_string("$n молится о перемещении!");
     recall_leave_message = dup_string("$n мгновенно исчезает.");
+    crucifix_long_descr = dup_string(CLAN_CRUCIFIX_LONG_DESCR);
+    crucifix_description = dup_string(CLAN_CRUCIFIX_DESCRIPTION);
     valid = true;
 }
 
@@ -1001,14 +1004,7 @@ CLANPLR_DATA* clan_member_record(CHAR_DATA* player)
     if (CLANPLR_DATA* member = clan_member_by_name(player->name, clan))
         return member;
     auto* member = NEW_RECORD CLANPLR_DATA;
-    member->name = player->name;
-    member->race_name = player->race ? player->race->name : "";
-    who_class_column(player, member->class_tag);
-    member->true_sex = player->true_sex;
-    member->level = player->level;
-    member->alignment = player->alignment;
-    member->pk_group = player->pcdata->pk_group;
-    member->last_seen = player->pcdata->login.out_time;
+    clan_member_fill(player, member);
     member->next = clan->members;
     clan->members = member;
     clan->member_count++;

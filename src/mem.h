@@ -726,7 +726,10 @@ struct HOME_DATA {
     // none) and the direction from there back in.
     void way_out(ROOM_INDEX_DATA** room, int* direction);
 };
+constexpr int64_t HOME_CLAN = 0x4; // a clan hall
+// Also the home's "changed" flag: the home is written with the area.
 constexpr int64_t HOME_ROOM_GONE = 0x8;
+constexpr int64_t HOME_CHANGED = 0x8;
 
 // Records of the community, help, administration and game components.
 // Their owners give them their fields; here they are counted, marked and
@@ -737,10 +740,10 @@ struct CLANPLR_DATA : ClassedRecord<MC_CLANPLR_DATA> {
     ~CLANPLR_DATA();
     CLANPLR_DATA* next = nullptr;
     String name;
-    String short_descr; // instrumental case form
+    String short_descr; // the Russian name in the nominative
     String race_name;
-    int rank = 1;       // the clan status; 10 is the leader's
-    int true_sex = 0;
+    int rank = 0;       // the clan rank; 10 is the leader's
+    int true_sex = SEX_MALE;
     int pk_group = 0;
     int level = 0;
     int alignment = 0;
@@ -749,8 +752,8 @@ struct CLANPLR_DATA : ClassedRecord<MC_CLANPLR_DATA> {
     // the specialisation letter or two blanks.
     char class_tag[8] = {};
 };
-// The player's member record in his clan, made when missing; null for a
-// character without a clan.
+// The player's member record in his clan, made when missing from the
+// member table (a repair); null for a character without a clan.
 CLANPLR_DATA* clan_member_record(CHAR_DATA* player);
 
 struct PCRACE_DATA : ClassedRecord<MC_PCRACE_DATA> {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "clans.h"
 #include "comm.h"
 #include "db.h"
 #include "flags.h"

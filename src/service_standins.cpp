@@ -123,9 +123,6 @@ void group_add_member(CHAR_DATA* leader, CHAR_DATA* member)
         member->leader = leader;
 }
 bool in_same_group(CHAR_DATA* a, CHAR_DATA* b) { return a && a == b; }
-int clan_relation(CLAN_DATA*, CLAN_DATA*) { return 1; }
-bool in_same_clan(CHAR_DATA*, CHAR_DATA*) { return false; }
-void clan_mark_attacked(CLAN_DATA*, CHAR_DATA*) {}
 bool is_afk(CHAR_DATA* ch) { return ch && (ch->comm & COMM_AFK); }
 
 bool game_char_unrestricted(CHAR_DATA*) { return true; }

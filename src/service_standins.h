@@ -112,9 +112,6 @@ void stop_all_followers(CHAR_DATA* ch);
 void abandon_pet(CHAR_DATA* owner);
 void group_add_member(CHAR_DATA* leader, CHAR_DATA* member);
 bool in_same_group(CHAR_DATA* a, CHAR_DATA* b);
-int clan_relation(CLAN_DATA* a, CLAN_DATA* b);
-bool in_same_clan(CHAR_DATA* a, CHAR_DATA* b);
-void clan_mark_attacked(CLAN_DATA* clan, CHAR_DATA* attacker);
 bool is_afk(CHAR_DATA* ch);
 // The area of player mansions; null until homes are loaded.
 extern AREA_DATA* mansion_area;
@@ -296,7 +293,6 @@ bool auction_quit_check(CHAR_DATA* ch);
 void auction_on_quit(CHAR_DATA* ch);
 void chat_on_quit(CHAR_DATA* ch);
 void card_game_leave(CHAR_DATA* ch);
-void clan_member_refresh_on_quit(CHAR_DATA* ch);
 // A druid's forests go with him.
 void release_forests(CHAR_DATA* ch);
 void school_quit(CHAR_DATA* ch);
@@ -334,9 +330,6 @@ void runes_from_affects(RuneWritings& store, OBJ_DATA* obj);
 // ---------------------------------------------------------------------------
 // Stand-ins for the keys of the player file (standins_player_char.cpp).
 
-// A player file names a clan that no longer exists: the player leaves the
-// clan's member table.
-void clan_forget_member(CHAR_DATA* ch, const char* clan_name);
 // Puts a player back into the form of the mobile prototype read from its
 // file. Until forms exist the character only takes the prototype as its
 // form, so that the next save keeps it.

@@ -5,9 +5,6 @@
 #include "db.h"
 #include "mem.h"
 
-
-void clan_forget_member(CHAR_DATA*, const char*) {}
-
 void enter_saved_form(CHAR_DATA* ch, int vnum)
 {
     if (MOB_INDEX_DATA* form = get_mob_index(vnum))

@@ -134,8 +134,9 @@ std::string side_file_text(const std::string& name)
     return "";
 }
 
-// The tiny world with what the boot looks for: the mansion area, limbo and
-// waiting rooms, and two arena templates (the later one counts). The real
+// The tiny world with what the boot looks for: the mansion area with the
+// halls of the shipped clans, limbo and waiting rooms, and two arena
+// templates (the later one counts). The real
 // race, social, help and clan files of the shipped world sit in the run
 // directory.
 class BootTest : public testing::Test {
@@ -144,6 +145,8 @@ public:
     {
         area_answers.clear();
         mansions = world.add_area("Mansions", "Особняк|и|ов|ам|и|ами|ах", 400000, 400099);
+        for (int vnum : {400001, 400002, 400003})
+            (new HOME_DATA(world.add_room(mansions, vnum, "Зал")))->flags = HOME_CLAN;
         limbo = world.add_area("Limbo", "Лимб||а|у||ом|е", 1, 99);
         world.add_room(limbo, 2, "Лимб");
         world.add_room(limbo, 90, "Прихожая");
@@ -432,7 +435,9 @@ TEST_F(BootTest, MissingPetitionsRebuildTheTablesFromThePlayerFolder)
     BootRun run = boot_in_child();
     ASSERT_EQ(run.exit_code, 0) << run.shutdown;
     EXPECT_EQ(read_file("../data/clantable.txt"), "#CLANS\r\n\r\nName Ivan\r\n\r\n#END\r\n");
-    EXPECT_EQ(read_file("../data/petit.txt"), "#PETITIONS\r\n\r\nClan Guardians\r\n#~\r\n\r\n#END\r\n");
+    // Every clan has its entry, the shipped ones after the fixture's.
+    EXPECT_EQ(read_file("../data/petit.txt"), "#PETITIONS\r\n\r\nClan Guardians\r\n#~\r\n\r\nClan Hunters\r\n#~\r\n\r\n"
+                                              "Clan Keepers\r\n#~\r\n\r\nClan Wanderers\r\n#~\r\n\r\n#END\r\n");
 }
 
 // A write killed half way leaves its temporary file; the next boot removes

@@ -12,6 +12,7 @@
 #include "login.h"
 #include "mem.h"
 #include "movement.h"
+#include "newolc_sidetables.h"
 #include "objects.h"
 #include "objlimits.h"
 #include "support/log_capture.h"
@@ -446,7 +447,8 @@ TEST(WorldRecords, ClanMemberRecordIsFoundOrMadeOnce)
     w.ivan->pcdata->clan = w.clan;
     w.ivan->alignment = 350;
     w.ivan->pcdata->pk_group = 2;
-    w.ivan->pcdata->login.out_time = 1700000000;
+    ScopedValue<int64_t> fixed_time(current_time, 1700000000);
+    ScopedValue<uint64_t> side_tables(side_table_state);
     const int members_before = memory_class(MC_CLANPLR_DATA).allocs;
     const int count_before = w.clan->member_count;
     CLANPLR_DATA* member = clan_member_record(w.ivan);
