@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "lua_world_lib.h"
 #include "luavm.h"
 #include "mem.h"
 #include "script_value.h"
@@ -50,6 +51,15 @@ const NameEntry char_members[] = {
     {"social", char_social, nullptr},
 };
 
+const NameEntry affect_members[] = {
+    {"skill", affect_get_skill, affect_set_skill},
+    {"origin", affect_get_origin, affect_set_origin},
+    {"duration", affect_get_duration, affect_set_duration},
+    {"level", affect_get_level, affect_set_level},
+    {"add_apply", affect_add_apply, nullptr},
+    {"clear_apply", affect_clear_apply, nullptr},
+};
+
 using NameTable = std::unordered_map<std::string, const NameEntry*>;
 
 const NameTable& name_table(int type)
@@ -58,6 +68,8 @@ const NameTable& name_table(int type)
         NameTable* made = new NameTable[H_COUNT];
         for (const NameEntry& entry : char_members)
             made[H_CHAR].emplace(entry.name, &entry);
+        for (const NameEntry& entry : affect_members)
+            made[H_AFFECT].emplace(entry.name, &entry);
         return made;
     }();
     return tables[type];
@@ -216,21 +228,6 @@ int lua_valid(lua_State* L)
     return 1;
 }
 
-// The World and Mud functions answer nothing until their library is built.
-int not_built(lua_State*)
-{
-    return 0;
-}
-
-void register_table(lua_State* L, const char* name, const char* const* members)
-{
-    lua_newtable(L);
-    for (const char* const* member = members; *member; ++member) {
-        lua_pushcfunction(L, not_built);
-        lua_setfield(L, -2, *member);
-    }
-    lua_setglobal(L, name);
-}
 } // namespace
 
 int lua_setter_bug(lua_State* L, void*)
@@ -317,6 +314,11 @@ void invalidate_lua_rooms(ROOM_INDEX_DATA* room)
     invalidate(H_ROOM, room);
 }
 
+void invalidate_lua_affects(AFFECT_LIST* affect)
+{
+    invalidate(H_AFFECT, affect);
+}
+
 int lua_live_handles(const char* type)
 {
     for (int i = 0; i < H_COUNT; ++i)
@@ -361,14 +363,6 @@ int push_script_values(lua_State* L, const Vector<ScriptValue>& args)
 
 void lua_register_library(lua_State* L)
 {
-    static const char* const world[] = {"adj_name",      "players",        "echo",          "get_random_pc",
-                                        "get_char",      "get_room",       "get_random_room", "get_obj",
-                                        "get_random_obj_name", "get_area", "get_limbo",     "get_limbo_obj",
-                                        "get_mansion",   "get_race_info",  "get_rating",    "create_affect",
-                                        "destroy_affect", "helpers_print", nullptr};
-    static const char* const mud[] = {"log",         "money_to_text", "random_range", "random_percent",
-                                      "reboot_time", "mode",          "table_size",   nullptr};
-    register_table(L, "World", world);
-    register_table(L, "Mud", mud);
+    lua_register_world_library(L);
     lua_register(L, "valid", lua_valid);
 }
