@@ -184,10 +184,9 @@ int world_get_random_room(lua_State* L)
         else
             lua_script_error(L, "World.get_random_room(,, flags filter): bad flag name");
     }
-    ROOM_INDEX_DATA* room = pick_random_room(ch, area, uint32_t(excluded_areas) | RANDOM_AREA_EXCLUDED,
-                                             uint32_t(excluded_areas >> 32), uint32_t(excluded_rooms) | RANDOM_ROOM_EXCLUDED,
-                                             uint32_t(excluded_rooms >> 32) | RANDOM_ROOM_EXCLUDED_HIGH);
-    lua_push_room(L, room);
+    lua_push_room(L, pick_random_room(ch, area, uint32_t(excluded_areas) | RANDOM_AREA_EXCLUDED,
+                                      uint32_t(excluded_areas >> 32), uint32_t(excluded_rooms) | RANDOM_ROOM_EXCLUDED,
+                                      uint32_t(excluded_rooms >> 32) | RANDOM_ROOM_EXCLUDED_HIGH));
     return 1;
 }
 

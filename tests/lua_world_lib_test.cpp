@@ -242,7 +242,8 @@ TEST_F(WorldLibTest, FindersAnswerARecordOrNil)
               "");
     char expected[GRAM_TEXT_SIZE];
     EXPECT_EQ(global_text("gen"), gram_string(expected, world.wolf_proto->short_descr, '2'));
-    EXPECT_EQ(global_text("loud"), std::string("{Y") + gram_string(expected, world.wolf_proto->short_descr, '1') + "{x");
+    EXPECT_EQ(global_text("loud"),
+              std::string("{Y") + gram_string(expected, world.wolf_proto->short_descr, '1') + "{x");
     EXPECT_EQ(global_text("thing"), gram_string(expected, world.torch_proto->short_descr, '4'));
 
     ASSERT_EQ(run("function keep(ch) kept = ch end"), "");
