@@ -31,6 +31,7 @@ Rating& Rating::instance()
 
 void Rating::load() { note_boot_step("Rating::load"); }
 void Rating::add_clan(CLAN_DATA*) {}
+int Rating::push_ranking(lua_State*) { return 0; }
 void ores_init() { note_boot_step("ores_init"); }
 void alchemy_init() { note_boot_step("alchemy_init"); }
 void vote_load() { note_boot_step("vote_load"); }

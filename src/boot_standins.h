@@ -11,6 +11,7 @@ struct CHAR_DATA;
 struct CLAN_DATA;
 struct OBJ_INDEX_DATA;
 struct ROOM_INDEX_DATA;
+struct lua_State;
 
 // Data folder.
 void check_build_marker();
@@ -38,6 +39,9 @@ struct Rating {
     void load();
     // A clan joins the rating when the clan file hands it over.
     static void add_clan(CLAN_DATA* clan);
+    // Pushes a table from place to clan name and answers 1; answers 0 and
+    // pushes nothing while no round runs.
+    static int push_ranking(lua_State* L);
 };
 void ores_init();
 void alchemy_init();

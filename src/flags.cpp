@@ -1380,6 +1380,32 @@ constexpr FLAG_ROW apply_location_rows[] = {
     END,
 };
 
+// Where an affect came from, as scripts name it; "unknown" last, as the
+// scripts' list has it, though its bit is the lowest.
+constexpr FLAG_ROW affect_origin_rows[] = {
+    {"spell", "заклинание", bit(1), 1},
+    {"wand", "палочка", bit(2), 1},
+    {"staff", "посох", bit(3), 1},
+    {"scroll", "свиток", bit(4), 1},
+    {"food", "еда", bit(5), 1},
+    {"pill", "пилюля", bit(6), 1},
+    {"potion", "зелье", bit(7), 1},
+    {"drink", "питьё", bit(8), 1},
+    {"secondary", "вторичный", bit(9), 1},
+    {"room", "комната", bit(10), 1},
+    {"hit", "удар", bit(11), 1},
+    {"skill", "умение", bit(12), 1},
+    {"raceskill", "расовое_умение", bit(13), 1},
+    {"equipment", "экипировка", bit(14), 1},
+    {"nature", "природа", bit(15), 1},
+    {"quest", "задание", bit(16), 1},
+    {"rune", "руна", bit(17), 1},
+    {"script", "скрипт", bit(18), 1},
+    {"bio", "био", bit(19), 1},
+    {"unknown", "неизвестно", bit(0), 1},
+    END,
+};
+
 // Rows still to come with the components that own these fields.
 constexpr FLAG_ROW plr_act_rows[] = {END};
 constexpr FLAG_ROW config_rows[] = {END};
@@ -1428,3 +1454,4 @@ constinit const FLAG_TABLE food_flag_table = {0, food_rows};
 constinit const FLAG_TABLE portal_flag_table = {0, portal_rows};
 constinit const FLAG_TABLE furniture_flag_table = {0, furniture_rows};
 constinit const FLAG_TABLE home_flag_table = {0, home_rows};
+constinit const FLAG_TABLE affect_origin_flag_table = {0, affect_origin_rows};

@@ -137,3 +137,4 @@ extern const FLAG_TABLE food_flag_table;          // flags of food
 extern const FLAG_TABLE portal_flag_table;        // portal behaviour
 extern const FLAG_TABLE furniture_flag_table;     // how furniture is used
 extern const FLAG_TABLE home_flag_table;          // flags of mansion rooms
+extern const FLAG_TABLE affect_origin_flag_table; // where an affect came from (AFFECT_FROM_*)

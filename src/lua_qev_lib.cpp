@@ -11,6 +11,7 @@
 #include "db.h"
 #include "flags.h"
 #include "lua_var_lib.h"
+#include "lua_world_lib.h"
 #include "luavm.h"
 #include "mem.h"
 #include "script_value.h"
@@ -73,6 +74,15 @@ const NameEntry area_members[] = {
     {"remove_var", lua_area_remove_var, nullptr},
 };
 
+const NameEntry affect_members[] = {
+    {"skill", affect_get_skill, affect_set_skill},
+    {"origin", affect_get_origin, affect_set_origin},
+    {"duration", affect_get_duration, affect_set_duration},
+    {"level", affect_get_level, affect_set_level},
+    {"add_apply", affect_add_apply, nullptr},
+    {"clear_apply", affect_clear_apply, nullptr},
+};
+
 // Every block of every type's name table, in entering order; where a name
 // comes twice the first row holds.
 const LuaMemberBlock member_blocks[] = {
@@ -81,7 +91,9 @@ const LuaMemberBlock member_blocks[] = {
     lua_member_block(LUA_OBJ, obj_members),
     lua_member_block(LUA_ROOM, room_members),
     lua_member_block(LUA_AREA, area_members),
+    lua_member_block(LUA_AFFECT, affect_members),
 };
+
 
 using NameTable = std::unordered_map<std::string, const NameEntry*>;
 
@@ -255,21 +267,6 @@ int lua_valid(lua_State* L)
     return 1;
 }
 
-// The World and Mud functions answer nothing until their library is built.
-int not_built(lua_State*)
-{
-    return 0;
-}
-
-void register_table(lua_State* L, const char* name, const char* const* members)
-{
-    lua_newtable(L);
-    for (const char* const* member = members; *member; ++member) {
-        lua_pushcfunction(L, not_built);
-        lua_setfield(L, -2, *member);
-    }
-    lua_setglobal(L, name);
-}
 } // namespace
 
 int lua_setter_bug(lua_State* L, void*)
@@ -393,6 +390,11 @@ void invalidate_lua_rooms(ROOM_INDEX_DATA* room)
     invalidate(H_ROOM, room);
 }
 
+void invalidate_lua_affects(AFFECT_LIST* affect)
+{
+    invalidate(H_AFFECT, affect);
+}
+
 int lua_live_handles(const char* type)
 {
     for (int i = 0; i < H_COUNT; ++i)
@@ -437,14 +439,6 @@ int push_script_values(lua_State* L, const Vector<ScriptValue>& args)
 
 void lua_register_library(lua_State* L)
 {
-    static const char* const world[] = {"adj_name",      "players",        "echo",          "get_random_pc",
-                                        "get_char",      "get_room",       "get_random_room", "get_obj",
-                                        "get_random_obj_name", "get_area", "get_limbo",     "get_limbo_obj",
-                                        "get_mansion",   "get_race_info",  "get_rating",    "create_affect",
-                                        "destroy_affect", "helpers_print", nullptr};
-    static const char* const mud[] = {"log",         "money_to_text", "random_range", "random_percent",
-                                      "reboot_time", "mode",          "table_size",   nullptr};
-    register_table(L, "World", world);
-    register_table(L, "Mud", mud);
+    lua_register_world_library(L);
     lua_register(L, "valid", lua_valid);
 }

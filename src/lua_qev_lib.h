@@ -92,6 +92,8 @@ int64_t lua_arg_flag(lua_State* L, int index, const FLAG_TABLE& table);
 void invalidate_lua_chars(CHAR_DATA* ch);
 void invalidate_lua_objs(OBJ_DATA* obj);
 void invalidate_lua_rooms(ROOM_INDEX_DATA* room);
+// A script's affect list dies when the script destroys it.
+void invalidate_lua_affects(AFFECT_LIST* affect);
 // Live handles of a type ("Char", "Obj" ...), for the reports and tests.
 int lua_live_handles(const char* type);
 

@@ -201,6 +201,12 @@ bool spell_remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DAT
 extern bool (*spell_remove_affect_answer)(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj);
 bool spell_default_remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj);
 
+// The nominative short description of a random object prototype of the
+// item type, or null when the generator drew none. Until the generator
+// exists it draws none; tests may answer for a draw.
+const char* random_obj_name(int item_type);
+extern const char* (*random_obj_name_answer)(int item_type);
+
 
 // A cast of the skill by the caster on the victim; the source (AFFECT_FROM_*)
 // becomes the origin of the affects it makes.

@@ -54,6 +54,12 @@ CastContext::CastContext(int skill_, int level_, CHAR_DATA* caster_, CHAR_DATA* 
 {
 }
 
+const char* (*random_obj_name_answer)(int) = nullptr;
+const char* random_obj_name(int item_type)
+{
+    return random_obj_name_answer ? random_obj_name_answer(item_type) : nullptr;
+}
+
 bool (*cast_invoke_answer)(const CastContext&, int) = nullptr;
 bool CastContext::invoke(int flags)
 {

@@ -630,6 +630,9 @@ const TableCase table_cases[] = {
          "rest_in:8, sleep_at:9, sleep_on:10, sleep_in:11, put_at:12, put_on:13, put_in:14, put_inside:15"},
     {"home_flag_table", &home_flag_table,
          "public:0, nowhere:1, clan:2, changed:3"},
+    {"affect_origin_flag_table", &affect_origin_flag_table,
+         "spell:1, wand:2, staff:3, scroll:4, food:5, pill:6, potion:7, drink:8, secondary:9, room:10, hit:11, "
+         "skill:12, raceskill:13, equipment:14, nature:15, quest:16, rune:17, script:18, bio:19, unknown:0"},
     {"apply_location_table", &apply_location_table,
      "*none=0, Str=1, Dex=2, Int=3, Wis=4, Con=5, Sex=6, *Class=7, Level=8, *Age=9, *Height=10, *Weight=11, "
      "Mana=12, Hp=13, Move=14, *Gold=15, *Exp=16, AC=17, HR=18, DR=19, SVS=20, SVS=21, SVS=22, SVS=23, "
@@ -782,6 +785,7 @@ TEST(FlagTables, CountsEndsAndKinds)
         {&portal_flag_table, "portal_flag_table", false, true, 5, "normal_exit", "random"},
         {&furniture_flag_table, "furniture_flag_table", false, true, 16, "stand_at", "put_inside"},
         {&home_flag_table, "home_flag_table", false, true, 4, "public", "changed"},
+        {&affect_origin_flag_table, "affect_origin_flag_table", false, true, 20, "spell", "unknown"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code_name);

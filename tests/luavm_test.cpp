@@ -92,7 +92,7 @@ const SandboxCase sandbox_cases[] = {
     {"loadfile_refuses_paths", "assert(not pcall(loadfile, 'a:b'))"},
     {"debug_only_traceback", "local n = 0 for k in pairs(debug) do n = n + 1 assert(k == 'traceback', k) end assert(n == 1)"},
     {"handles_hide_metatables", "assert(getmetatable('') ~= nil)"},
-    {"world_and_mud_tables", "assert(type(World.get_char) == 'function' and World.get_char() == nil and "
+    {"world_and_mud_tables", "assert(type(World.get_char) == 'function' and World.get_char('nobody') == nil and "
                              "type(Mud.random_range) == 'function' and type(delay) == 'function' and "
                              "type(valid) == 'function')"},
 };
