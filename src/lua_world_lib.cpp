@@ -40,14 +40,6 @@ AFFECT_LIST& affects(void* record)
     return *static_cast<AFFECT_LIST*>(record);
 }
 
-// An Affect handle's list: null for a dead handle, and for any other value
-// the standard argument error.
-AFFECT_LIST* check_affect(lua_State* L, int index)
-{
-    LuaUserdata* handle = static_cast<LuaUserdata*>(luaL_checkudata(L, index, "Affect"));
-    return handle->valid ? static_cast<AFFECT_LIST*>(handle->record) : nullptr;
-}
-
 // Some blank-separated word of a is a whole word of b, case ignored.
 bool word_lists_intersect(const char* a, const char* b)
 {
@@ -295,7 +287,7 @@ int world_create_affect(lua_State* L)
 
 int world_destroy_affect(lua_State* L)
 {
-    if (AFFECT_LIST* list = check_affect(L, 1)) {
+    if (AFFECT_LIST* list = lua_arg_affect(L, 1)) {
         // Every handle of the list dies with it, not only this one.
         invalidate_lua_affects(list);
         delete list;
