@@ -7,6 +7,7 @@
 #include <string>
 
 #include "handlers.h"
+#include "interp.h"
 #include "mem.h"
 #include "objects.h"
 #include "tables.h"
@@ -186,9 +187,9 @@ TEST_F(ImmortalCommandsTest, CloneAnObjectWithItsContents)
 {
     CHAR_DATA* god = immortal(104, w.square);
     OBJ_DATA* bag = w.give_object(w.bag_proto, god);
-    OBJ_DATA* cheap = w.add_object(w.torch_proto, nullptr);
+    OBJ_DATA* cheap = w.add_object(w.torch_proto, w.square);
     cheap->into_container(bag);
-    OBJ_DATA* dear = w.add_object(w.arrows_proto, nullptr);
+    OBJ_DATA* dear = w.add_object(w.arrows_proto, w.square);
     dear->cost = 900;
     dear->into_container(bag);
 
@@ -256,6 +257,9 @@ TEST_F(ImmortalCommandsTest, PurgeAPlayerOfEqualOrHigherTrust)
         EXPECT_TRUE(w.maria->valid);
     }
     EXPECT_EQ(run(do_purge, god, "Zeus"), "Ho ho ho.\r\n");
+    CHAR_DATA* horse = w.add_mobile(w.horse_proto, w.square);
+    run(do_purge, god, "horse");
+    EXPECT_FALSE(horse->valid);
 }
 
 // Mobiles and objects go, except those marked to stay.
@@ -334,6 +338,33 @@ TEST_F(ImmortalCommandsTest, RestoreAPlayer)
 
     EXPECT_EQ(run(do_restore, god, "all").find("All active players restored."), std::string::npos)
         << "'all' needs trust 109; below it is a name";
+}
+
+
+// The connection goes to the mobile and back; typed commands reach the
+// body the immortal wears.
+TEST_F(ImmortalCommandsTest, SwitchAndReturn)
+{
+    CHAR_DATA* god = immortal(102, w.square);
+    god->trust = 110;
+    CHAR_DATA* horse = w.add_mobile(w.horse_proto, w.market);
+    DESCRIPTOR_DATA* d = god->desc;
+
+    EXPECT_EQ(run(do_switch, god, ""), "В кого ты хочешь вселиться?\r\n");
+    run(do_switch, god, "horse");
+    ASSERT_EQ(d->character, horse);
+    EXPECT_EQ(d->own_character, god);
+    EXPECT_EQ(god->desc, nullptr);
+    EXPECT_EQ(out.take(horse), "Ok.\r\n");
+    EXPECT_EQ(run(do_switch, horse, "wolf"), "Ты уже в другой оболочке.\r\n");
+
+    std::string line = "return";
+    interpret(horse, line.data(), false);
+    EXPECT_EQ(out.take(god), "You return to your original body. Type 'replay' to see missed tells.\r\n");
+    EXPECT_EQ(d->character, god);
+    EXPECT_EQ(god->desc, d);
+    EXPECT_EQ(horse->desc, nullptr);
+    EXPECT_EQ(run(do_return, god, ""), "Ты - в собственном теле.\r\n");
 }
 
 } // namespace

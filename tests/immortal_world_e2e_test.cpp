@@ -4,6 +4,7 @@
 // immortal reads the wiznet reports and a mortal finds no such command.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "support/world_over_tcp.h"
@@ -17,21 +18,46 @@ bool holds(const std::string& text, const std::string& cp1251)
 
 class ImmortalWorldOverTcp : public WorldOverTcp {
 protected:
+    void TearDown() override
+    {
+        if (HasFailure())
+            ADD_FAILURE() << "console:\n" << server_.console();
+    }
+
     // What the command printed, checked for the text.
     void expect_reply(TcpDialogue& d, const std::string& line, const std::string& cp1251)
     {
+        unread_[&d].clear();
         const std::string said = command(d, line);
         EXPECT_TRUE(holds(said, cp1251)) << line << ":\n" << visible(said);
     }
 
+    // A command that answers its typist nothing (so no prompt comes).
+    void say_quietly(TcpDialogue& d, const std::string& line)
+    {
+        unread_[&d].clear();
+        d.drain(200);
+        d.say(line);
+    }
+
+    // A text that reaches the player without his asking, colours aside;
+    // what came before it is passed over.
     void expect_seen(TcpDialogue& d, const std::string& cp1251)
     {
-        try {
-            d.expect(cp1251, 3000);
-        } catch (const DialogueBroken& broken) {
-            ADD_FAILURE() << "not seen: " << utf8(cp1251) << "\n" << broken.what();
+        std::string& unread = unread_[&d];
+        const std::string wanted = utf8(cp1251);
+        for (int waited = 0; waited < 3000; waited += 100) {
+            const size_t at = unread.find(wanted);
+            if (at != std::string::npos) {
+                unread.erase(0, at + wanted.size());
+                return;
+            }
+            unread += plain(d.drain(100));
         }
+        ADD_FAILURE() << "not seen: " << wanted << "\n" << visible(unread);
     }
+
+    std::map<TcpDialogue*, std::string> unread_;
 };
 
 TEST_F(ImmortalWorldOverTcp, AnImplementorActsOnTheWorld)
@@ -51,13 +77,13 @@ TEST_F(ImmortalWorldOverTcp, AnImplementorActsOnTheWorld)
     expect_reply(*boris, "goto 3001", "Чего?");
 
     // Goto a room, a mobile, an object; violate only a private room.
-    expect_reply(*alex, "goto 3001", "Храм Мидгаарда");
+    expect_reply(*alex, "goto room 3001", "Храм Мидгаарда");
     expect_seen(*boris, "Алекс leaves in a swirling mist.");
     expect_reply(*alex, "goto mob horse", "Храмовая конюшня");
     expect_reply(*alex, "goto obj ring", "У алтаря");
     expect_seen(*boris, "Алекс appears in a swirling mist.");
     expect_reply(*alex, "goto nowhere-at-all", "No such location.");
-    expect_reply(*alex, "violate 3001", "That room isn't private, use goto.");
+    expect_reply(*alex, "violate room 3001", "That room isn't private, use goto.");
 
     // At another place he acts there and comes back.
     expect_reply(*alex, "at 3055 look", "Храмовая конюшня");
@@ -79,18 +105,18 @@ TEST_F(ImmortalWorldOverTcp, AnImplementorActsOnTheWorld)
     expect_seen(*gleb, "Алекс загрузил меч.");
     expect_reply(*alex, "clone object меч", "Ты клонируешь меч.");
     expect_seen(*gleb, "Алекс клонировал меч.");
-    expect_reply(*alex, "clone mobile лошадь", "лошадь");
+    expect_reply(*alex, "clone mobile horse", "лошадь");
     expect_seen(*gleb, "Алекс клонировал лошадь.");
 
     // Purge one mobile, then the room; the players stay.
-    expect_reply(*alex, "purge 2.horse", "");
+    say_quietly(*alex, "purge horse");
     expect_seen(*boris, "purges");
     expect_reply(*alex, "purge", "Ok.");
     expect_seen(*boris, "Алекс очистил комнату!");
     expect_reply(*boris, "look", "У алтаря");
 
     // Force, with the command shown as typed.
-    expect_reply(*alex, "force Boris look $n", "");
+    say_quietly(*alex, "force Boris look $n");
     expect_seen(*boris, "Алекс forces you to 'look $n'.");
 
     // Echoes: the prefix only for those of his trust or above.
@@ -124,7 +150,8 @@ TEST_F(ImmortalWorldOverTcp, AnImplementorActsOnTheWorld)
     expect_reply(*alex, "return", "You return to your original body. Type 'replay' to see missed tells.");
     expect_seen(*gleb, "Алекс отпустил лошадь.");
     expect_reply(*alex, "look", "У алтаря");
-    expect_reply(*alex, "return", "Ты - в собственном теле.");
+    // Back in his own body the command is not his: it is a mobile's row.
+    expect_reply(*alex, "return", "Чего?");
 }
 
 } // namespace
