@@ -26,6 +26,7 @@
 #include "movement.h"
 #include "name_lists.h"
 #include "objects.h"
+#include "objlimits.h"
 #include "penalty.h"
 #include "save.h"
 #include "service_standins.h"
@@ -321,7 +322,11 @@ void purge_one(CHAR_DATA* ch, char* argument)
     if (victim->level > 1)
         save_character(victim);
     DESCRIPTOR_DATA* d = victim->desc;
-    remove_char_from_world(victim);
+    {
+        // He leaves with his objects: they stay his in his file.
+        LimitModeScope limits(LIMIT_MODE_QUIT);
+        remove_char_from_world(victim);
+    }
     if (d)
         close_descriptor(d);
 }
