@@ -118,6 +118,28 @@ TEST_F(ImmortalCommandsTest, ForceByTrust)
     EXPECT_NE(forced.find("forces you to 'xyzzy $n $$'."), std::string::npos) << forced;
 }
 
+// "all" brings every playing character the immortal sees and that stands
+// somewhere; each is told who moved him.
+TEST_F(ImmortalCommandsTest, TransferAll)
+{
+    CHAR_DATA* god = immortal(105, w.market);
+    out.attach_playing(w.ivan);
+    out.attach_playing(w.maria);
+    w.maria->pcdata->invis_level = 110;
+    CHAR_DATA* nowhere = w.add_player("Petr", "Петр||а|у|а|ом|е", SEX_MALE, 5, nullptr);
+    out.attach_playing(nowhere);
+
+    EXPECT_EQ(run(do_transfer, god, "all"), "Иван появляется из облачка дыма.\r\nOk.\r\n");
+    EXPECT_EQ(w.ivan->in_room, w.market);
+    EXPECT_NE(out.take(w.ivan).find("Зевс переносит тебя."), std::string::npos);
+    EXPECT_EQ(w.maria->in_room, w.square) << "unseen";
+    EXPECT_EQ(nowhere->in_room, nullptr);
+
+    EXPECT_EQ(run(do_transfer, god, ""), "Transfer whom (and where)?\r\n");
+    EXPECT_EQ(run(do_transfer, god, "Ivan nowhere-at-all"), "No such location.\r\n");
+    w.maria->pcdata->invis_level = 0;
+}
+
 // A level-15 mobile needs trust 105; its clone carries only the objects
 // that trust may copy, worn where the original wears them.
 TEST_F(ImmortalCommandsTest, CloneAMobile)
