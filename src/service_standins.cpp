@@ -129,6 +129,7 @@ void clan_mark_attacked(CLAN_DATA*, CHAR_DATA*) {}
 bool is_afk(CHAR_DATA* ch) { return ch && (ch->comm & COMM_AFK); }
 
 bool game_char_unrestricted(CHAR_DATA*) { return true; }
+void quest_on_yell(CHAR_DATA*, const char*) {}
 bool challenges_hold_char(CHAR_DATA*) { return false; }
 
 
