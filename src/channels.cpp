@@ -624,8 +624,11 @@ bool do_helper(CHAR_DATA* ch, char* argument)
         return false;
     }
     LoadedPlayer holder;
-    holder.load(name);
-    CHAR_DATA* victim = holder.get(ch);
+    CHAR_DATA* victim = find_player_by_name(name);
+    if (!victim) {
+        holder.load(name);
+        victim = holder.get(ch);
+    }
     if (!victim)
         return false;
 
@@ -656,7 +659,8 @@ bool do_helper(CHAR_DATA* ch, char* argument)
         wiznet_printf(ch, nullptr, WIZ_NEWBIES, 0, 0, "$N closes access to newbie channel for %s", victim->name);
         helper_names().remove(unsigned(index), 1);
     }
-    holder.save();
+    // A player loaded for the command is saved as the holder lets him go;
+    // the list itself decides the mark at every entry into the game.
     save_helpers();
     return false;
 }

@@ -314,6 +314,10 @@ void NannyObj::NANNY_READ_MOTD::enter(NannyObj& n)
         set_up_new_character(ch, remorting);
     if (!ch->saved_room || room_is_private(ch->saved_room))
         ch->saved_room = altar_room;
+    // The time played counts from here on top of what the file kept: without
+    // it every player's age ran from the epoch and nobody was a newcomer.
+    ch->pcdata->played = ch->pcdata->login.played;
+    ch->pcdata->logon = current_time;
     if (ch->level < LEVEL_IMMORTAL)
         announcef(ch, nullptr, POS_DEAD, 0, MAX_LEVEL, ANNOUNCE_FILTER, 0, "{w$C-ri появил$Gось|ся|ась|| в нашем Мире.");
     account.note_connect(d, false);

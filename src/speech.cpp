@@ -163,6 +163,8 @@ std::string pmote_personalised(const char* text, const char* name)
                 out += "you";
                 matched = 0;
                 just_named = true;
+                if (out.size() >= PMOTE_TEXT_SIZE - 1)
+                    break;
             }
             continue;
         }
@@ -414,6 +416,8 @@ CHAR_DATA* player_named(LoadedPlayer& holder, const char* name)
 {
     if (check_name_alphabet(name) < 0)
         return nullptr;
+    if (CHAR_DATA* online = find_player_by_name(name))
+        return online;
     holder.load(name);
     return holder.get(nullptr);
 }
@@ -439,8 +443,9 @@ void twitlist_add(CHAR_DATA* ch, char* name)
     char russian[GRAM_TEXT_SIZE] = "";
     if (victim->short_descr)
         gram_string(russian, victim->short_descr, 'i');
-    if (!list_is_empty(list) &&
-        (exact_word_in_list(name, list) || (*russian && exact_word_in_list(russian, list)))) {
+    // Either of the player's names in the list hides him already.
+    if (!list_is_empty(list) && (exact_word_in_list(name, list) || exact_word_in_list(victim->name, list) ||
+                                 (*russian && exact_word_in_list(russian, list)))) {
         print_to_char(ch, "{W%s{x уже есть в твоём чёрном списке!\r\n", name);
         return;
     }
