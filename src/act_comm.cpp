@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "act.h"
+#include "channels.h"
 #include "clans.h"
 #include "comm.h"
 #include "forms.h"
@@ -48,7 +49,7 @@ void say_goodbye(CHAR_DATA* ch, int flags)
         write_to_char("Увы, но всё хорошее рано или поздно заканчивается.\r\n", ch);
     log("%s has quit.", ch->name);
     if (ch->level <= LEVEL_HERO && !(flags & QUIT_HIDDEN)) {
-        announcef(ch, nullptr, nullptr, 0, MAX_LEVEL, ANNOUNCE_FILTER, "{w$C-ri покидает наш Мир.");
+        announcef(ch, nullptr, POS_DEAD, 0, MAX_LEVEL, ANNOUNCE_FILTER, 0, "{w$C-ri покидает наш Мир.");
         act(ch, nullptr, nullptr, TO_ROOM | TO_VISALWAYS_ALL, POS_RESTING, "{w$c-ri покидает наш Мир.");
     }
     wiznet_broadcast("$N вернул$Gось|ся|ась|ись| в реальный мир.", ch, nullptr, WIZ_LOGINS, 0, trust_level(ch));

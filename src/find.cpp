@@ -436,6 +436,16 @@ CHAR_DATA* find_player_by_name(const char* name)
     return nullptr;
 }
 
+CHAR_DATA* lookup_online_player(const char* name)
+{
+    if (!name || !*name)
+        return nullptr;
+    for (CHAR_DATA* ch = player_list; ch; ch = ch->next_player)
+        if (ch->valid && ch->in_room && !(ch->act & PLR_LOADED) && !text_differs(ch->name, name))
+            return ch;
+    return nullptr;
+}
+
 bool char_name_matches(CHAR_DATA* ch, const TargetSpec& target, char case_letter)
 {
     if (!ch || !target.name[0])

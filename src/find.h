@@ -33,6 +33,8 @@ CHAR_DATA* find_char_parsed(CHAR_DATA* viewer, TargetSpec& target, int flags, ch
 CHAR_DATA* find_char_in_room(CHAR_DATA* viewer, const char* word, int flags, char case_letter);
 CHAR_DATA* find_char_in_world(CHAR_DATA* viewer, const char* word, int flags, char case_letter);
 CHAR_DATA* find_player_by_name(const char* name);
+// The player of the name (any letter case) playing now; null when none.
+CHAR_DATA* lookup_online_player(const char* name);
 bool char_name_matches(CHAR_DATA* ch, const TargetSpec& target, char case_letter);
 bool obj_name_matches(OBJ_DATA* obj, const char* word, char case_letter);
 // In a shared buffer.

@@ -8,6 +8,7 @@
 
 #include "act.h"
 #include "act_comm.h"
+#include "channels.h"
 #include "arguments.h"
 #include "ban.h"
 #include "comm.h"
@@ -313,8 +314,12 @@ void NannyObj::NANNY_READ_MOTD::enter(NannyObj& n)
         set_up_new_character(ch, remorting);
     if (!ch->saved_room || room_is_private(ch->saved_room))
         ch->saved_room = altar_room;
+    // The time played counts from here on top of what the file kept: without
+    // it every player's age ran from the epoch and nobody was a newcomer.
+    ch->pcdata->played = ch->pcdata->login.played;
+    ch->pcdata->logon = current_time;
     if (ch->level < LEVEL_IMMORTAL)
-        announcef(ch, nullptr, nullptr, 0, MAX_LEVEL, ANNOUNCE_FILTER, "{w$C-ri появил$Gось|ся|ась|| в нашем Мире.");
+        announcef(ch, nullptr, POS_DEAD, 0, MAX_LEVEL, ANNOUNCE_FILTER, 0, "{w$C-ri появил$Gось|ся|ась|| в нашем Мире.");
     account.note_connect(d, false);
     {
         const bool previous = form_view_swap(false);
@@ -329,7 +334,7 @@ void NannyObj::NANNY_READ_MOTD::enter(NannyObj& n)
     }
     if (ch->pet && ch->pet->events)
         ch->pet->events->RunChar("INIT", ch->pet);
-    update_helper_status(ch);
+    update_newbie_helper(ch);
     if (!mud.test_server)
         update_tester_status(ch);
     rebuild_note_lists(ch);

@@ -234,20 +234,6 @@ bool listed(const Vector<String>& names, const char* name)
 
 } // namespace
 
-void update_helper_status(CHAR_DATA* ch)
-{
-    if (!ch || !ch->name)
-        return;
-    const bool helper = listed(helper_names(), ch->name);
-    const bool marked = (ch->comm & COMM_HELPER) != 0;
-    if (helper && !marked) {
-        ch->comm |= COMM_HELPER;
-        write_to_char("Ты стал помощником новичков (newbie helper).\r\n", ch);
-    } else if (!helper && marked) {
-        ch->comm &= ~COMM_HELPER;
-    }
-}
-
 void update_tester_status(CHAR_DATA* ch)
 {
     if (!ch || !ch->name)

@@ -34,9 +34,7 @@ void load_helpers();
 void load_testers();
 void load_criminals();
 
-// Bring a player entering the game into line with the helper and tester
-// lists.
-void update_helper_status(CHAR_DATA* ch);
+// Bring a player entering the game into line with the tester list.
 void update_tester_status(CHAR_DATA* ch);
 
 // Writers. A side table that cannot be written ends the server.

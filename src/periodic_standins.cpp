@@ -36,7 +36,6 @@ void PulseMine() {}
 void quest_update() {}
 void labyrinth_update() {}
 void war_update() {}
-void advice_update() {}
 
 void clear_damage_stats() {}
 void helpedit_release_connection(DESCRIPTOR_DATA*) {}

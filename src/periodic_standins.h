@@ -41,7 +41,6 @@ void PulseMine();
 void quest_update();
 void labyrinth_update();
 void war_update();
-void advice_update();
 
 struct DESCRIPTOR_DATA;
 

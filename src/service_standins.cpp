@@ -126,6 +126,7 @@ bool in_same_group(CHAR_DATA* a, CHAR_DATA* b) { return a && a == b; }
 bool is_afk(CHAR_DATA* ch) { return ch && (ch->comm & COMM_AFK); }
 
 bool game_char_unrestricted(CHAR_DATA*) { return true; }
+void quest_on_yell(CHAR_DATA*, const char*) {}
 bool challenges_hold_char(CHAR_DATA*) { return false; }
 
 // ---------------------------------------------------------------------------

@@ -118,6 +118,8 @@ extern AREA_DATA* mansion_area;
 
 // Games.
 bool game_char_unrestricted(CHAR_DATA* ch);
+// The running personal quests hear the player yell.
+void quest_on_yell(CHAR_DATA* ch, const char* text);
 bool challenges_hold_char(CHAR_DATA* ch);
 extern AREA_DATA* arena_clone_area;
 extern AREA_DATA* labyrinth_area;
@@ -280,11 +282,6 @@ extern UNDEAD_DATA* undead_list;
 // ---------------------------------------------------------------------------
 // Stand-ins for entering and leaving the game (standins_enter.cpp).
 
-// An act() line to every playing character in the level range whose
-// channels the filter bits do not exclude.
-constexpr int ANNOUNCE_FILTER = 0x1E02; // who sees arrivals and departures
-void announcef(CHAR_DATA* actor, const void* first, const void* second, int min_level, int max_level, int filter,
-               const char* format, ...) __attribute__((format(printf, 7, 8)));
 // The account's vote mark of a finished poll is cleared.
 void clear_outdated_vote(CHAR_DATA* ch);
 void rebuild_note_lists(CHAR_DATA* ch);

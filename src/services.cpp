@@ -5,6 +5,7 @@
 
 #include "affects.h"
 #include "arguments.h"
+#include "channels.h"
 #include "comm.h"
 #include "db.h"
 #include "objlimits.h"

@@ -4,7 +4,6 @@
 
 #include "mem.h"
 
-void announcef(CHAR_DATA*, const void*, const void*, int, int, int, const char*, ...) {}
 void clear_outdated_vote(CHAR_DATA*) {}
 void rebuild_note_lists(CHAR_DATA*) {}
 void games_on_enter_world(CHAR_DATA*) {}

@@ -16,6 +16,7 @@ constexpr int64_t WIZ_SECURE = 0x1000;
 constexpr int64_t WIZ_SWITCHES = 0x2000;
 constexpr int64_t WIZ_RESTORE = 0x8000;
 constexpr int64_t WIZ_LOAD = 0x10000;
+constexpr int64_t WIZ_NEWBIES = 0x20000;
 constexpr int64_t WIZ_PREFIX = 0x40000;
 constexpr int64_t WIZ_SPAM = 0x80000;
 constexpr int64_t WIZ_DEBUG = 0x100000;

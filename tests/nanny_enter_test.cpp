@@ -298,9 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReconnectCase{"MissedMessages", false, "Мария: привет\r\n", false,
                                   "\r\nПовторное соединение...\r\nНаберите replay для просмотра пропущенных "
                                   "сообщений.\r\n"},
-                    // Replaying is not built yet: its stand-in answers.
                     ReconnectCase{"Autoreplay", false, "Мария: привет\r\n", true,
-                                  "\r\nПовторное соединение...\r\nЭта команда пока недоступна.\r\n"}),
+                                  "\r\nПовторное соединение...\r\nМария: привет\r\n"}),
     [](const testing::TestParamInfo<ReconnectCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EnterTest, ReconnectingClosesTheConnectionStillPlaying)

@@ -3,6 +3,8 @@
 // full scan of the player folder.
 #include "newolc_sidetables.h"
 
+#include "channels.h"
+
 #include "character.h"
 #include "comm.h"
 #include "db.h"
@@ -174,17 +176,17 @@ TEST_F(SideTables, HelperMarkFollowsTheList)
     write_file(data_dir / "helperlist.txt", "#HELPERS\nName IVAN\n#END\n");
     load_helpers();
 
-    update_helper_status(w.ivan);
+    update_newbie_helper(w.ivan);
     EXPECT_TRUE(w.ivan->comm & COMM_HELPER);
     EXPECT_EQ(out.take(w.ivan), "Ты стал помощником новичков (newbie helper).\r\n");
-    update_helper_status(w.ivan);
+    update_newbie_helper(w.ivan);
     EXPECT_EQ(out.take(w.ivan), "");
 
     write_file(data_dir / "helperlist.txt", "#HELPERS\n#END\n");
     load_helpers();
-    update_helper_status(w.ivan);
+    update_newbie_helper(w.ivan);
     EXPECT_FALSE(w.ivan->comm & COMM_HELPER);
-    EXPECT_EQ(out.take(w.ivan), "") << "losing the mark says nothing";
+    EXPECT_EQ(out.take(w.ivan), "Ты перестал быть помощником новичков (newbie helper).\r\n");
 }
 
 TEST_F(SideTables, NameListWritersKeepTheOrderAndSkipEmptyNames)

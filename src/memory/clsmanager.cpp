@@ -1,6 +1,7 @@
 #include "memory/clsmanager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -337,6 +338,35 @@ bool FF_ALLOCATOR::dump_sources()
 // ---------------------------------------------------------------------------
 // The manager
 
+namespace {
+
+// The game loop is the only thread of the server that allocates, but every
+// program linked with this allocator (the load drivers' client threads, a
+// library's worker) gets it for its global operator new as well: the pools
+// are taken one thread at a time. A thread already inside (an allocation
+// made while logging a bad block) goes on.
+constinit std::atomic_flag pools_taken = ATOMIC_FLAG_INIT;
+thread_local int pools_depth = 0;
+
+class PoolsGuard {
+public:
+    PoolsGuard()
+    {
+        if (pools_depth++ == 0)
+            while (pools_taken.test_and_set(std::memory_order_acquire))
+                ;
+    }
+    ~PoolsGuard()
+    {
+        if (--pools_depth == 0)
+            pools_taken.clear(std::memory_order_release);
+    }
+    PoolsGuard(const PoolsGuard&) = delete;
+    PoolsGuard& operator=(const PoolsGuard&) = delete;
+};
+
+} // namespace
+
 FF_ALLOCATOR& FF_ALLOCATOR::instance()
 {
     // Built in static storage and never destroyed: static destructors still
@@ -355,6 +385,7 @@ void* FF_ALLOCATOR::allocate(unsigned size, uint8_t tag, const char* file, int l
     if (tag >= MEMORY_CLASS_COUNT)
         tag = MC_UNMANAGED;
 
+    PoolsGuard guard;
     uint8_t* block = pool_allocate(size_t(size) + 1);
     MemoryClassInfo& cls = memory_classes[tag];
     if (cls.variable_size)
@@ -372,6 +403,7 @@ void FF_ALLOCATOR::deallocate(void* pointer, uint8_t expected_tag)
 {
     if (!pointer)
         return;
+    PoolsGuard guard;
     uint8_t* block = static_cast<uint8_t*>(pointer) - 1;
     uint8_t tag = block[0];
     if (tag >= MEMORY_CLASS_COUNT) {

@@ -4,6 +4,7 @@
 #include "luavm.h"
 #include "act_move.h"
 #include "ban.h"
+#include "channels.h"
 #include "character.h"
 #include "comm.h"
 #include "db.h"
@@ -105,6 +106,8 @@ State snapshot()
     VALUE(bind_failure_reported);
     VALUE(player_file_version);
     VALUE(side_table_state);
+    VALUE(advice_last_line);
+    s["helper names"] = text(helper_names().size());
     VALUE(bonus_exp_countdown);
     VALUE(max_players_today);
     VALUE(current_direction);
