@@ -8,6 +8,7 @@
 #include "act.h"
 #include "comm.h"
 #include "forms.h"
+#include "group.h"
 #include "login.h"
 #include "mem.h"
 #include "movement.h"
