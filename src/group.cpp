@@ -305,7 +305,19 @@ void group_forget(CHAR_DATA* ch)
             dissolve_if_single(parent);
             continue;
         }
-        found->remove_member(ch, nullptr, nullptr, nullptr);
+        if (found->holds(ch, false)) {
+            found->remove_member(ch, nullptr, nullptr, nullptr);
+            continue;
+        }
+        // A leader the group does not hold: another takes his place.
+        log_bug("group_forget: %s leads a group without being in it", ch->name);
+        found->leader = !found->members.empty()      ? found->members[0]
+                        : !found->subgroups.empty() ? found->subgroups[0]->leader
+                                                    : nullptr;
+        if (!found->leader) {
+            get_group_list().remove_value(found);
+            delete found;
+        }
     }
 }
 

@@ -329,6 +329,8 @@ ROOM_INDEX_DATA* school_clone_room(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
 // writer then leaves it and its contents out. Nothing is lost until that
 // rule exists.
 bool obj_lost_on_quit(CHAR_DATA* ch, OBJ_DATA* obj, int* counter);
+// Until that rule exists tests may answer for it.
+extern bool (*obj_lost_on_quit_answer)(CHAR_DATA* ch, OBJ_DATA* obj);
 // The level an enchanted object's prototype and paid changes give it; the
 // object's own level until enchanting exists.
 int obj_base_level(OBJ_DATA* obj);

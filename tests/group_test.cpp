@@ -8,6 +8,8 @@
 #include "movement.h"
 #include "mem.h"
 #include "random.h"
+#include "service_standins.h"
+#include "skills.h"
 #include "stats.h"
 
 #include "support/output_capture.h"
@@ -400,3 +402,116 @@ TEST_F(GroupTest, GroupShowListsTheLeadersGroup)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Guarding
+
+struct GuardCase {
+    const char* name;
+    std::function<void(TinyWorld&, CHAR_DATA* olga)> setup;
+    const char* argument;
+    const char* to_ivan;
+    bool guards_maria; // afterwards
+};
+
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
+
+class GuardTest : public GroupTest, public ::testing::WithParamInterface<GuardCase> {
+public:
+    GuardTest()
+    {
+        w.ivan->pcdata->learned[gsn_guarding] = 75;
+        w.maria->master = w.ivan;
+    }
+};
+
+const GuardCase guard_cases[] = {
+    {"without_the_skill", [](TinyWorld& w, CHAR_DATA*) { w.ivan->pcdata->learned[gsn_guarding] = 0; }, "maria",
+     "Охpанять? Это что такое?\r\n", false},
+    {"nobody_named", nullptr, "", "Кого охpанять?\r\n", false},
+    {"oneself_guarding_nobody", nullptr, "ivan", "Ты и так себя охpаняешь. Веpно?\r\n", false},
+    {"not_a_follower", [](TinyWorld& w, CHAR_DATA*) { w.maria->master = nullptr; }, "maria",
+     "Мария не следует за тобой.\r\n", false},
+    {"guarded_by_another",
+     [](TinyWorld& w, CHAR_DATA* olga) {
+         olga->guarding = w.maria;
+         w.maria->pcdata->guarded_by = olga;
+     },
+     "maria", "Марию уже охpаняет кто-то дpугой.\r\n", false},
+    {"guarded_by_her",
+     [](TinyWorld& w, CHAR_DATA*) {
+         w.maria->guarding = w.ivan;
+         w.ivan->pcdata->guarded_by = w.maria;
+     },
+     "maria", "Hо ведь Мария охpаняет тебя!\r\n", false},
+    {"in_a_fight", [](TinyWorld& w, CHAR_DATA* olga) { w.ivan->fighting = olga; }, "maria",
+     "Подожди. пусть сначала окончится битва.\r\n", false},
+    {"guards", nullptr, "maria", "Ты тёпеpь охpаняешь Марию.\r\n", true},
+};
+
+TEST_P(GuardTest, LinksGuardAndGuarded)
+{
+    const GuardCase& c = GetParam();
+    if (c.setup)
+        c.setup(w, olga);
+    run(do_guard, w.ivan, c.argument);
+    w.ivan->fighting = nullptr;
+    EXPECT_EQ(cap.text(w.ivan), c.to_ivan);
+    EXPECT_EQ(w.ivan->guarding == w.maria, c.guards_maria);
+    EXPECT_EQ(w.maria->pcdata->guarded_by == w.ivan, c.guards_maria);
+    if (c.guards_maria) {
+        EXPECT_EQ(cap.text(w.maria), "Иван тёпеpь будет охpанять тебя от вpагов.\r\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Guard, GuardTest, ::testing::ValuesIn(guard_cases),
+                         [](const ::testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GroupTest, GuardingEndsOnOneselfAndWithTheGuard)
+{
+    w.ivan->pcdata->learned[gsn_guarding] = 75;
+    w.maria->master = w.ivan;
+    run(do_guard, w.ivan, "maria");
+    run(do_guard, w.ivan, "ivan");
+    EXPECT_EQ(w.ivan->guarding, nullptr);
+    EXPECT_EQ(w.maria->pcdata->guarded_by, nullptr);
+    EXPECT_NE(cap.text(w.ivan).find("Ты больше не охpаняешь Марию.\r\n"), std::string::npos) << cap.text(w.ivan);
+
+    // A guard leaving the world leaves no link behind him.
+    run(do_guard, w.ivan, "maria");
+    ASSERT_EQ(w.maria->pcdata->guarded_by, w.ivan);
+    remove_char_from_world(w.ivan);
+    EXPECT_EQ(w.maria->pcdata->guarded_by, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Pets and quitting
+
+TEST_F(GroupTest, AbandonedPetGrievesAndStaysOutOfTheGroup)
+{
+    w.maria->set_pet(wolf);
+    abandon_pet(w.maria);
+    EXPECT_EQ(w.maria->pet, nullptr);
+    EXPECT_EQ(wolf->master, nullptr);
+    EXPECT_FALSE(in_same_group(wolf, w.maria));
+    EXPECT_TRUE(get_group_list().empty());
+    EXPECT_STREQ(wolf->long_descr, "Волчица горюет, брошенная своей хозяйкой...{x");
+    checked();
+}
+
+TEST_F(GroupTest, QuittingDropsWhatIsLostAndMeltsWhatMelts)
+{
+    OBJ_DATA* torch = w.give_object(w.torch_proto, w.ivan);
+    OBJ_DATA* bag = w.give_object(w.bag_proto, w.ivan);
+    ASSERT_TRUE(torch && bag);
+    bag->extra_flags |= ITEM_MELT_DROP;
+    obj_lost_on_quit_answer = [](CHAR_DATA*, OBJ_DATA*) { return true; };
+    drop_for_quit(w.ivan);
+    obj_lost_on_quit_answer = nullptr;
+    EXPECT_EQ(w.ivan->carrying, nullptr);
+    EXPECT_EQ(torch->in_room, w.square);
+    EXPECT_FALSE(bag->valid);
+    const std::string seen = cap.text(w.maria);
+    EXPECT_NE(seen.find("Иван роняет факел.\r\n"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("испаряется в дымке.\r\n"), std::string::npos) << seen;
+}
