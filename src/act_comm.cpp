@@ -10,6 +10,7 @@
 #include "clans.h"
 #include "comm.h"
 #include "forms.h"
+#include "group.h"
 #include "login.h"
 #include "mem.h"
 #include "movement.h"

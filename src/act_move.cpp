@@ -10,6 +10,7 @@
 #include "db.h"
 #include "fight.h"
 #include "grammar.h"
+#include "group.h"
 #include "handlers.h"
 #include "interp.h"
 #include "keywords.h"

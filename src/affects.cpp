@@ -7,6 +7,7 @@
 
 #include "act.h"
 #include "character.h"
+#include "group.h"
 #include "iterator_stack.h"
 #include "lookup.h"
 #include "memory/clsmanager.h"

@@ -17,6 +17,7 @@
 #include "character.h"
 #include "comm.h"
 #include "db.h"
+#include "group.h"
 #include "iterator_stack.h"
 #include "login.h"
 #include "lookup.h"
@@ -218,6 +219,8 @@ CHAR_DATA::~CHAR_DATA()
         }
         stop_all_followers(this);
         abandon_pet(this);
+        group_forget(this);
+        forget_guard_links(this);
     }
     valid = false;
 

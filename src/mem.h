@@ -291,6 +291,7 @@ constexpr int64_t ITEM_NOREMOVE = 0x1000;
 constexpr int64_t ITEM_INVENTORY = 0x2000; // a shop's endless supply
 constexpr int64_t ITEM_VIS_DEATH = 0x10000;
 constexpr int64_t ITEM_DEATH_SMELL = 0x20000;
+constexpr int64_t ITEM_MELT_DROP = 0x100000;    // melts when dropped
 constexpr int64_t ITEM_HADTIMER = 0x200000;
 constexpr int64_t ITEM_SELLEXTRACT = 0x400000;
 constexpr int64_t ITEM_STEAL_SMELL = 0x800000;
@@ -314,6 +315,7 @@ constexpr int64_t ITEM_RETAIN = 0x200000000000;
 constexpr int64_t ITEM_NODISARM = 0x400000000000;
 constexpr int64_t ITEM_ARCANE = 0x1000000000000;
 constexpr int64_t ITEM_AFFECTS_CHECKING = 0x2000000000000; // some affect is timed
+constexpr int64_t ITEM_MELT_REMOVE = 0x4000000000000; // melts when taken off
 constexpr int64_t ITEM_COUNTHEAP = 0x8000000000000;        // a heap counted by weight
 constexpr int64_t ITEM_FOR_SELL = 0x80000000000000;
 constexpr int64_t ITEM_DELETED = 0x100000000000000; // kept out of the world when read
@@ -1214,6 +1216,7 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     int bank_index = -1;
     CLAN_DATA* clan = nullptr;
     CHAT_DATA* chat = nullptr;
+    CHAR_DATA* guarded_by = nullptr; // the player guarding this one
     NOTE_DATA* note_in_progress = nullptr;
     Vector<int> quests;
     Vector<int> note_lists[NOTE_SPOOLS];

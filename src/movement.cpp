@@ -6,6 +6,7 @@
 #include "affects.h"
 #include "db.h"
 #include "handlers.h"
+#include "group.h"
 #include "iterator_stack.h"
 #include "lua_qev_lib.h"
 #include "mem.h"
@@ -212,6 +213,7 @@ void remove_char_from_world(CHAR_DATA* ch)
     }
     stop_all_followers(ch);
     abandon_pet(ch);
+    group_forget(ch);
     generated_manuals_forget(ch);
     cease_fighting(ch);
     invalidate_lua_chars(ch);
@@ -232,6 +234,7 @@ void remove_char_from_world(CHAR_DATA* ch)
     destroy_object_list(ch->carrying);
 
     forget_departing_char(ch);
+    forget_guard_links(ch);
     if (ch->in_room)
         ch->remove_from_room(true);
     if (ch->counted_on) {

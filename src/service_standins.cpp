@@ -94,38 +94,14 @@ void OBJ_DATA::take_off(int)
         unequip_char(this);
 }
 
-void dismiss_pet(CHAR_DATA* owner)
-{
-    if (owner && owner->pet) {
-        owner->pet->master = nullptr;
-        owner->pet = nullptr;
-    }
-}
-void dismiss_undead_servants(CHAR_DATA*) {}
-
-// Follow links point at records that may go; cut both directions.
-void stop_all_followers(CHAR_DATA* ch)
-{
-    if (!ch)
-        return;
-    for (CHAR_DATA* other = char_list; other; other = other->next) {
-        if (other->master == ch)
-            other->master = nullptr;
-        if (other->leader == ch)
-            other->leader = nullptr;
-    }
-    ch->master = ch->leader = nullptr;
-}
-void abandon_pet(CHAR_DATA* owner) { dismiss_pet(owner); }
-void group_add_member(CHAR_DATA* leader, CHAR_DATA* member)
-{
-    if (leader && member && member != leader)
-        member->leader = leader;
-}
-bool in_same_group(CHAR_DATA* a, CHAR_DATA* b) { return a && a == b; }
 bool is_afk(CHAR_DATA* ch) { return ch && (ch->comm & COMM_AFK); }
 
 bool game_char_unrestricted(CHAR_DATA*) { return true; }
+bool game_allows_group_change(CHAR_DATA*) { return true; }
+bool game_lifts_group_limits(CHAR_DATA*) { return false; }
+void undead_clear_orders(CHAR_DATA*) {}
+void tame_beast(CHAR_DATA*, CHAR_DATA*) {}
+void pack_add(CHAR_DATA*, CHAR_DATA*) {}
 void quest_on_yell(CHAR_DATA*, const char*) {}
 bool challenges_hold_char(CHAR_DATA*) { return false; }
 

@@ -105,13 +105,6 @@ extern const UNDEAD_KIND* (*undead_kind_row_answer)(CHAR_DATA* ch);
 // The affects the object's rune writing grants (none until runes exist).
 AFFECT_LIST rune_affects(OBJ_DATA* obj);
 
-// Groups, pets, followers, clans.
-void dismiss_pet(CHAR_DATA* owner);
-void dismiss_undead_servants(CHAR_DATA* master);
-void stop_all_followers(CHAR_DATA* ch);
-void abandon_pet(CHAR_DATA* owner);
-void group_add_member(CHAR_DATA* leader, CHAR_DATA* member);
-bool in_same_group(CHAR_DATA* a, CHAR_DATA* b);
 bool is_afk(CHAR_DATA* ch);
 // The area of player mansions; null until homes are loaded.
 extern AREA_DATA* mansion_area;
@@ -120,6 +113,15 @@ extern AREA_DATA* mansion_area;
 bool game_char_unrestricted(CHAR_DATA* ch);
 // The running personal quests hear the player yell.
 void quest_on_yell(CHAR_DATA* ch, const char* text);
+// Whether the running games let ch change his group; whether one lets him
+// group past the usual limits.
+bool game_allows_group_change(CHAR_DATA* ch);
+bool game_lifts_group_limits(CHAR_DATA* ch);
+// Undead servants forget the orders their master gave them.
+void undead_clear_orders(CHAR_DATA* servant);
+// Taming (the plr ability bit 0x80) and a shape-shifted player's pack.
+void tame_beast(CHAR_DATA* ch, CHAR_DATA* mobile);
+void pack_add(CHAR_DATA* ch, CHAR_DATA* mobile);
 bool challenges_hold_char(CHAR_DATA* ch);
 extern AREA_DATA* arena_clone_area;
 extern AREA_DATA* labyrinth_area;
@@ -265,8 +267,6 @@ extern void (*raw_kill_answer)(CHAR_DATA* killer, CHAR_DATA* victim);
 CHAR_DATA* controlling_player(CHAR_DATA* ch);
 // Whether level b lies within the level gap of level a (both ways: and a of b).
 bool levels_in_range(int a, int b, bool both_ways);
-// The character stops following its master.
-void unfollow(CHAR_DATA* ch);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for moving characters and taking them out of the world.
@@ -303,8 +303,6 @@ void arena_on_quit(CHAR_DATA* ch);
 void war_leave(CHAR_DATA* ch);
 // The guardian links of script variables between two players dissolve.
 void dissolve_guardian_links(CHAR_DATA* ch);
-// A mortal drops or loses what does not stay over a quit.
-void drop_for_quit(CHAR_DATA* ch);
 
 // Placing: the character's copy of a labyrinth room (null: none made).
 ROOM_INDEX_DATA* labyrinth_clone_room(CHAR_DATA* ch, int vnum);
@@ -319,6 +317,8 @@ ROOM_INDEX_DATA* school_clone_room(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
 // writer then leaves it and its contents out. Nothing is lost until that
 // rule exists.
 bool obj_lost_on_quit(CHAR_DATA* ch, OBJ_DATA* obj, int* counter);
+// Until that rule exists tests may answer for it.
+extern bool (*obj_lost_on_quit_answer)(CHAR_DATA* ch, OBJ_DATA* obj);
 // The level an enchanted object's prototype and paid changes give it; the
 // object's own level until enchanting exists.
 int obj_base_level(OBJ_DATA* obj);

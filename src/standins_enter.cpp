@@ -20,7 +20,6 @@ void school_quit(CHAR_DATA*) {}
 void arena_on_quit(CHAR_DATA*) {}
 void war_leave(CHAR_DATA*) {}
 void dissolve_guardian_links(CHAR_DATA*) {}
-void drop_for_quit(CHAR_DATA*) {}
 
 ROOM_INDEX_DATA* labyrinth_clone_room(CHAR_DATA*, int) { return nullptr; }
 bool is_school_room(ROOM_INDEX_DATA*) { return false; }

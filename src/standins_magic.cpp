@@ -126,9 +126,3 @@ CHAR_DATA* controlling_player(CHAR_DATA* ch)
 }
 
 bool levels_in_range(int, int, bool) { return true; }
-
-void unfollow(CHAR_DATA* ch)
-{
-    if (ch)
-        ch->master = nullptr;
-}

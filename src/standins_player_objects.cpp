@@ -4,9 +4,10 @@
 #include "service_standins.h"
 #include "util.h"
 
-bool obj_lost_on_quit(CHAR_DATA*, OBJ_DATA*, int*)
+bool (*obj_lost_on_quit_answer)(CHAR_DATA*, OBJ_DATA*) = nullptr;
+bool obj_lost_on_quit(CHAR_DATA* ch, OBJ_DATA* obj, int*)
 {
-    return false;
+    return obj_lost_on_quit_answer && obj_lost_on_quit_answer(ch, obj);
 }
 
 int obj_base_level(OBJ_DATA* obj)
