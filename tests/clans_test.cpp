@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int64_t NOW = 1'750'000'000;
+constexpr int64_t CLANS_NOW = 1'750'000'000;
 constexpr int64_t WEEK = 604800;
 
 void set_rank_names(CLAN_DATA* clan, int missing_form = -1, int missing_rank = -1)
@@ -42,7 +42,7 @@ std::string clan_file_text()
     return read_file(std::string(mud.path[PATH_DATA_DIR]) + mud.path[PATH_CLAN_FILE]);
 }
 
-bool holds(const std::string& text, const std::string& part)
+bool clan_text_holds(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -185,13 +185,13 @@ TEST(Clans, RankTableShowsOwnNamesInThreeColumnsOrTheDefaultInOne)
     out.attach(w.ivan);
     clan_rank_table_show(w.ivan, w.clan);
     std::string text = out.take(w.ivan);
-    EXPECT_TRUE(holds(text, "Список должностей:\r\n")) << text;
+    EXPECT_TRUE(clan_text_holds(text, "Список должностей:\r\n")) << text;
     const std::string blank(25, ' ');
-    EXPECT_TRUE(holds(text, " 6. deputy" + std::string(19, ' ') + " " + blank + " " + blank + "\r\n")) << text;
+    EXPECT_TRUE(clan_text_holds(text, " 6. deputy" + std::string(19, ' ') + " " + blank + " " + blank + "\r\n")) << text;
     set_rank_names(w.clan);
     clan_rank_table_show(w.ivan, w.clan);
     text = out.take(w.ivan);
-    EXPECT_TRUE(holds(text, "11. mrank10" + std::string(18, ' ') + " frank10" + std::string(18, ' ') + " nrank10" +
+    EXPECT_TRUE(clan_text_holds(text, "11. mrank10" + std::string(18, ' ') + " frank10" + std::string(18, ' ') + " nrank10" +
                                 std::string(18, ' ') + "\r\n"))
         << text;
 }
@@ -225,7 +225,7 @@ protected:
         return names;
     }
 
-    ScopedValue<int64_t> clock_{current_time, NOW};
+    ScopedValue<int64_t> clock_{current_time, CLANS_NOW};
     ScopedValue<uint64_t> side_tables_{side_table_state, 0};
     TinyWorld w;
     AREA_DATA* mansions = nullptr;
@@ -251,7 +251,7 @@ TEST_F(ClanMembers, JoiningFillsARecordAtRankZero)
     EXPECT_EQ(m->level, 10);
     EXPECT_EQ(m->pk_group, 2);
     EXPECT_EQ(m->alignment, -400);
-    EXPECT_EQ(m->last_seen, NOW);
+    EXPECT_EQ(m->last_seen, CLANS_NOW);
     EXPECT_EQ(w.clan->member_count, 1);
     EXPECT_TRUE(side_table_state & SIDE_CLAN_MEMBERS_CHANGED);
 
@@ -308,12 +308,12 @@ TEST_P(LeavingTheHall, LandsOutside)
     EXPECT_EQ(ch->pcdata->clan_status, 0);
     EXPECT_EQ(w.clan->members, nullptr);
     EXPECT_EQ(w.clan->member_count, 0);
-    EXPECT_FALSE(holds(hall->guests.c_str(), ch->name)) << hall->guests.c_str();
+    EXPECT_FALSE(clan_text_holds(hall->guests.c_str(), ch->name)) << hall->guests.c_str();
     EXPECT_TRUE(hall->flags & HOME_CHANGED);
     EXPECT_TRUE(side_table_state & SIDE_CLAN_MEMBERS_CHANGED);
     const std::string written = read_file("mansion.are");
-    EXPECT_TRUE(holds(written, "home_pop ")) << written;
-    EXPECT_FALSE(holds(written, ch->name)) << written;
+    EXPECT_TRUE(clan_text_holds(written, "home_pop ")) << written;
+    EXPECT_FALSE(clan_text_holds(written, ch->name)) << written;
 }
 
 const HallCase hall_cases[] = {
@@ -356,10 +356,10 @@ TEST_F(ClanMembers, LastSeenFollowsOnlyPlayersInTheGame)
     EXPECT_EQ(m->level, 20) << "the rest is copied";
     w.ivan->act &= ~PLR_LOADED;
 
-    current_time = NOW + 60;
+    current_time = CLANS_NOW + 60;
     w.ivan->pcdata->clan_status = 4;
     clan_member_refresh_on_quit(w.ivan);
-    EXPECT_EQ(m->last_seen, NOW + 60);
+    EXPECT_EQ(m->last_seen, CLANS_NOW + 60);
     EXPECT_EQ(m->rank, 4);
 }
 
@@ -372,8 +372,8 @@ TEST_F(ClanMembers, ComparingMembersUsesLiveValuesOfThoseOnline)
     b.rank = 3;
     a.level = 50;
     b.level = 12;
-    a.last_seen = NOW - 10;
-    b.last_seen = NOW - 100;
+    a.last_seen = CLANS_NOW - 10;
+    b.last_seen = CLANS_NOW - 100;
     EXPECT_LT(clan_member_compare(&a, &b, CLAN_ORDER_NAME), 0);
     // Both are in the game: Ivan at rank 0 and level 10, Maria at rank 3 and level 12.
     w.maria->pcdata->clan_status = 3;
@@ -394,7 +394,7 @@ TEST_F(ClanMembers, AMemberMissingFromTheTableIsRecordedOnEntry)
     CLANPLR_DATA* m = clan_member_record(w.ivan);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->rank, 6);
-    EXPECT_EQ(m->last_seen, NOW);
+    EXPECT_EQ(m->last_seen, CLANS_NOW);
     EXPECT_TRUE(side_table_state & SIDE_CLAN_MEMBERS_CHANGED);
     EXPECT_EQ(clan_member_record(w.ivan), m);
     EXPECT_EQ(w.clan->member_count, 1);
@@ -462,7 +462,7 @@ protected:
         return out.take(ch);
     }
 
-    ScopedValue<int64_t> clock_{current_time, NOW};
+    ScopedValue<int64_t> clock_{current_time, CLANS_NOW};
     TinyWorld w;
     CLAN_DATA* keepers = nullptr;
     CLAN_DATA* wanderers = nullptr;
@@ -482,7 +482,7 @@ TEST_F(Diplomacy, UnlistedClansAreAtWarAndEachClanAtPeaceWithItself)
     EXPECT_EQ(clan_relation(w.clan, keepers), DIPLOMACY_NEUTRAL);
     EXPECT_EQ(clan_relation(keepers, w.clan), DIPLOMACY_NEUTRAL);
     EXPECT_EQ(w.clan->diplomacy.changed_at(keepers), -1);
-    EXPECT_EQ(keepers->diplomacy.changed_at(w.clan), NOW);
+    EXPECT_EQ(keepers->diplomacy.changed_at(w.clan), CLANS_NOW);
 }
 
 struct Declaration {
@@ -507,26 +507,26 @@ void PrintTo(const DeclareCase& c, std::ostream* os)
 constexpr int UNLISTED = 2;
 
 const DeclareCase declare_cases[] = {
-    {"PeaceOfferToANeutralClanStaysAnOffer", {0, NOW - 2 * WEEK}, {0, NOW - 2 * WEEK}, NOW, "peace Keepers",
-     "Ok.\r\n", {1, NOW - 2 * WEEK}, {0, NOW - 2 * WEEK}},
-    {"WarOnAPeacefulClanStampsBoth", {1, NOW - 2 * WEEK}, {1, -1}, NOW, "war Keepers", "Ok.\r\n", {-1, NOW},
-     {-1, NOW}},
-    {"NeutralFromPeaceLowersBoth", {1, -1}, {1, -1}, NOW, "нейтралитет Хранители", "Ok.\r\n", {0, NOW}, {0, NOW}},
-    {"AcceptingAnOfferStampsBoth", {0, NOW - 2 * WEEK}, {1, -1}, NOW, "peace Keep", "Ok.\r\n", {1, NOW}, {1, NOW}},
-    {"ANeutralReplyToAPeaceOfferFromWar", {-1, -1}, {1, -1}, NOW, "neutral Keepers", "Ok.\r\n", {0, NOW}, {0, NOW}},
-    {"WarOnAnUnlistedClanIsNoChange", {UNLISTED, 0}, {UNLISTED, 0}, NOW, "war Keepers",
+    {"PeaceOfferToANeutralClanStaysAnOffer", {0, CLANS_NOW - 2 * WEEK}, {0, CLANS_NOW - 2 * WEEK}, CLANS_NOW, "peace Keepers",
+     "Ok.\r\n", {1, CLANS_NOW - 2 * WEEK}, {0, CLANS_NOW - 2 * WEEK}},
+    {"WarOnAPeacefulClanStampsBoth", {1, CLANS_NOW - 2 * WEEK}, {1, -1}, CLANS_NOW, "war Keepers", "Ok.\r\n", {-1, CLANS_NOW},
+     {-1, CLANS_NOW}},
+    {"NeutralFromPeaceLowersBoth", {1, -1}, {1, -1}, CLANS_NOW, "нейтралитет Хранители", "Ok.\r\n", {0, CLANS_NOW}, {0, CLANS_NOW}},
+    {"AcceptingAnOfferStampsBoth", {0, CLANS_NOW - 2 * WEEK}, {1, -1}, CLANS_NOW, "peace Keep", "Ok.\r\n", {1, CLANS_NOW}, {1, CLANS_NOW}},
+    {"ANeutralReplyToAPeaceOfferFromWar", {-1, -1}, {1, -1}, CLANS_NOW, "neutral Keepers", "Ok.\r\n", {0, CLANS_NOW}, {0, CLANS_NOW}},
+    {"WarOnAnUnlistedClanIsNoChange", {UNLISTED, 0}, {UNLISTED, 0}, CLANS_NOW, "war Keepers",
      "Вы не изменили дипломатический статус.\r\n", {UNLISTED, 0}, {UNLISTED, 0}},
-    {"NeutralTowardAnUnlistedClanIsAnOffer", {UNLISTED, 0}, {UNLISTED, 0}, NOW, "neutral Keepers", "Ok.\r\n",
+    {"NeutralTowardAnUnlistedClanIsAnOffer", {UNLISTED, 0}, {UNLISTED, 0}, CLANS_NOW, "neutral Keepers", "Ok.\r\n",
      {0, -1}, {UNLISTED, 0}},
-    {"AWeekAfterIsAccepted", {-1, NOW - WEEK}, {-1, NOW - WEEK}, NOW, "neutral Keepers", "Ok.\r\n",
-     {0, NOW - WEEK}, {-1, NOW - WEEK}},
-    {"ASecondLessIsRefused", {-1, NOW - WEEK + 1}, {-1, NOW - WEEK}, NOW, "neutral Keepers",
-     "Дипломатия по отношению к этому клану была изменена меньше чем неделю назад.\r\n", {-1, NOW - WEEK + 1},
-     {-1, NOW - WEEK}},
-    {"TheSameStateIsNoChange", {0, -1}, {1, -1}, NOW, "neutral Keepers",
+    {"AWeekAfterIsAccepted", {-1, CLANS_NOW - WEEK}, {-1, CLANS_NOW - WEEK}, CLANS_NOW, "neutral Keepers", "Ok.\r\n",
+     {0, CLANS_NOW - WEEK}, {-1, CLANS_NOW - WEEK}},
+    {"ASecondLessIsRefused", {-1, CLANS_NOW - WEEK + 1}, {-1, CLANS_NOW - WEEK}, CLANS_NOW, "neutral Keepers",
+     "Дипломатия по отношению к этому клану была изменена меньше чем неделю назад.\r\n", {-1, CLANS_NOW - WEEK + 1},
+     {-1, CLANS_NOW - WEEK}},
+    {"TheSameStateIsNoChange", {0, -1}, {1, -1}, CLANS_NOW, "neutral Keepers",
      "Вы не изменили дипломатический статус.\r\n", {0, -1}, {1, -1}},
-    {"AnUnknownClan", {0, -1}, {0, -1}, NOW, "war Bears", "Bears: нет такого клана.\r\n", {0, -1}, {0, -1}},
-    {"TheOwnClan", {0, -1}, {0, -1}, NOW, "war Hunters", "Как ты себе это представляешь?\r\n", {0, -1}, {0, -1}},
+    {"AnUnknownClan", {0, -1}, {0, -1}, CLANS_NOW, "war Bears", "Bears: нет такого клана.\r\n", {0, -1}, {0, -1}},
+    {"TheOwnClan", {0, -1}, {0, -1}, CLANS_NOW, "war Hunters", "Как ты себе это представляешь?\r\n", {0, -1}, {0, -1}},
 };
 
 class Declaring : public Diplomacy, public testing::WithParamInterface<DeclareCase> {};
@@ -562,9 +562,9 @@ INSTANTIATE_TEST_SUITE_P(Clans, Declaring, testing::ValuesIn(declare_cases),
 TEST_F(Diplomacy, ADeclarationIsSavedInTheClanFile)
 {
     EXPECT_EQ(work(w.ivan, "neutral Wanderers"), "Ok.\r\n");
-    EXPECT_TRUE(holds(clan_file_text(), "Diplomacy -1 0 Wanderers 0 0 0\r\n")) << clan_file_text();
+    EXPECT_TRUE(clan_text_holds(clan_file_text(), "Diplomacy -1 0 Wanderers 0 0 0\r\n")) << clan_file_text();
     EXPECT_EQ(work(w.ivan, "peace Keepers"), "Ok.\r\n");
-    EXPECT_TRUE(holds(clan_file_text(), "Diplomacy -1 0 Wanderers -1 1 Keepers 0 0 0\r\n")) << clan_file_text();
+    EXPECT_TRUE(clan_text_holds(clan_file_text(), "Diplomacy -1 0 Wanderers -1 1 Keepers 0 0 0\r\n")) << clan_file_text();
 }
 
 TEST_F(Diplomacy, BelowTheOfficersRankDeclaringIsRefused)
@@ -588,21 +588,21 @@ TEST_F(Diplomacy, ShowingTheRelationsAndTheOffers)
     EXPECT_EQ(work(w.ivan, "peace Keepers"), "Ok.\r\n");
 
     const std::string hunters = work(w.ivan, "show");
-    EXPECT_TRUE(holds(hunters, "Клановая дипломатия\r\n\r\nДата        Клан         Состояние\r\n\r\n")) << hunters;
+    EXPECT_TRUE(clan_text_holds(hunters, "Клановая дипломатия\r\n\r\nДата        Клан         Состояние\r\n\r\n")) << hunters;
     EXPECT_TRUE(in_order(line_with(hunters, "Хранители"), {"Notset", "Хранители", "НЕЙТРАЛИТЕТ", "Вы предложили", "МИР"}))
         << hunters;
     EXPECT_TRUE(in_order(line_with(hunters, "Странники"), {local_date(1'700'000'000), "Странники", "МИР"})) << hunters;
-    EXPECT_FALSE(holds(line_with(hunters, "Странники"), "предлож")) << hunters;
+    EXPECT_FALSE(clan_text_holds(line_with(hunters, "Странники"), "предлож")) << hunters;
     const std::string keepers_view = work(w.maria, "показать");
     EXPECT_TRUE(in_order(line_with(keepers_view, "Охотники"), {"Notset", "Охотники", "НЕЙТРАЛИТЕТ", "Вам предложен", "МИР"}))
         << keepers_view;
     EXPECT_TRUE(in_order(line_with(keepers_view, "Странники"), {"Notset", "Странники", "ВОЙНА"})) << keepers_view;
 
     const std::string one = work(w.ivan, "Странники");
-    EXPECT_TRUE(holds(one, "Странники")) << one;
-    EXPECT_FALSE(holds(one, "Хранители")) << one;
+    EXPECT_TRUE(clan_text_holds(one, "Странники")) << one;
+    EXPECT_FALSE(clan_text_holds(one, "Хранители")) << one;
     EXPECT_EQ(work(w.ivan, "Bears"), "Bears: нет такого клана.\r\n");
-    EXPECT_TRUE(holds(work(w.ivan, ""), "Синтаксис: кланком дипломатия показать\r\n"));
+    EXPECT_TRUE(clan_text_holds(work(w.ivan, ""), "Синтаксис: кланком дипломатия показать\r\n"));
 }
 
 TEST_F(Diplomacy, TheMatrixShowsEveryPair)
@@ -627,46 +627,46 @@ TEST_F(Diplomacy, TheMatrixShowsEveryPair)
 
 // Players of neutral clans who fight put their clans at war; the arena
 // rooms (flag 0x100000) and clans at peace or war are left as they are.
-struct AttackCase {
+struct ClanAttackCase {
     const char* name;
     int state; // both declarations
     int64_t room_flags;
     int expected;
 };
 
-void PrintTo(const AttackCase& c, std::ostream* os)
+void PrintTo(const ClanAttackCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-const AttackCase attack_cases[] = {
+const ClanAttackCase attack_cases[] = {
     {"NeutralClansGoToWar", DIPLOMACY_NEUTRAL, 0, DIPLOMACY_WAR},
     {"NotInAFreeKillRoom", DIPLOMACY_NEUTRAL, 0x100000, DIPLOMACY_NEUTRAL},
     {"PeaceHolds", DIPLOMACY_PEACE, 0, DIPLOMACY_PEACE},
 };
 
-class AutomaticWar : public Diplomacy, public testing::WithParamInterface<AttackCase> {};
+class AutomaticWar : public Diplomacy, public testing::WithParamInterface<ClanAttackCase> {};
 
 TEST_P(AutomaticWar, AfterAnAttack)
 {
-    const AttackCase& c = GetParam();
+    const ClanAttackCase& c = GetParam();
     w.clan->diplomacy.set_state(keepers, c.state, false);
     keepers->diplomacy.set_state(w.clan, c.state, false);
     w.square->room_flags |= c.room_flags;
     w.ivan->start_adrenaline(w.maria);
     EXPECT_EQ(w.clan->diplomacy.state_toward(keepers), c.expected);
     EXPECT_EQ(keepers->diplomacy.state_toward(w.clan), c.expected);
-    const int64_t stamp = c.expected == c.state ? -1 : NOW;
+    const int64_t stamp = c.expected == c.state ? -1 : CLANS_NOW;
     EXPECT_EQ(w.clan->diplomacy.changed_at(keepers), stamp);
     EXPECT_EQ(keepers->diplomacy.changed_at(w.clan), stamp);
     if (c.expected != c.state) {
-        EXPECT_TRUE(holds(clan_file_text(), "Diplomacy " + std::to_string(NOW) + " -1 Keepers 0 0 0\r\n"))
+        EXPECT_TRUE(clan_text_holds(clan_file_text(), "Diplomacy " + std::to_string(CLANS_NOW) + " -1 Keepers 0 0 0\r\n"))
             << clan_file_text();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Clans, AutomaticWar, testing::ValuesIn(attack_cases),
-                         [](const testing::TestParamInfo<AttackCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ClanAttackCase>& info) { return std::string(info.param.name); });
 
 TEST(Clans, DiplomacyLineRoundTrip)
 {
@@ -718,18 +718,18 @@ TEST(Clans, ClanworkLeadsToTheSubCommandsTheRankAllows)
                        "      социал  Клановые социалы\r\n");
     EXPECT_EQ(clanwork("список"), offered) << "a sub-command above the rank is not there";
     EXPECT_EQ(clanwork("social"), offered) << "not open yet";
-    EXPECT_TRUE(holds(clanwork("дипл"), "Синтаксис:"));
+    EXPECT_TRUE(clan_text_holds(clanwork("дипл"), "Синтаксис:"));
 
     w.ivan->level = 110;
     w.ivan->pcdata->clan_status = 9;
     EXPECT_EQ(clanwork(""), "Бeссмертным необходимо указывать название клана.\r\n");
     EXPECT_EQ(clanwork("Bears list"), "Неизвестный клан.\r\n");
     const std::string immortal = clanwork("Guardians");
-    EXPECT_TRUE(holds(immortal, "      список  Посмотреть полный список игроков в клане\r\n")) << immortal;
-    EXPECT_TRUE(holds(immortal, "    прошения  ")) << immortal;
-    EXPECT_FALSE(holds(immortal, "исключить")) << immortal;
-    EXPECT_FALSE(holds(immortal, "звание")) << immortal;
-    EXPECT_TRUE(holds(clanwork("Guardians diplomacy war Guardians"),
+    EXPECT_TRUE(clan_text_holds(immortal, "      список  Посмотреть полный список игроков в клане\r\n")) << immortal;
+    EXPECT_TRUE(clan_text_holds(immortal, "    прошения  ")) << immortal;
+    EXPECT_FALSE(clan_text_holds(immortal, "исключить")) << immortal;
+    EXPECT_FALSE(clan_text_holds(immortal, "звание")) << immortal;
+    EXPECT_TRUE(clan_text_holds(clanwork("Guardians diplomacy war Guardians"),
                       "Эта возможность доступна только в клановом звании не ниже deputy."));
     EXPECT_EQ(w.ivan->pcdata->clan, w.clan) << "his own clan back";
     EXPECT_EQ(w.ivan->pcdata->clan_status, 9);

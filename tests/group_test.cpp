@@ -310,7 +310,7 @@ struct SplitCase {
 
 void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
-class SplitTest : public GroupTest, public ::testing::WithParamInterface<SplitCase> {};
+class MoneySplitTest : public GroupTest, public ::testing::WithParamInterface<SplitCase> {};
 
 const SplitCase split_cases[] = {
     {"seven_among_three", nullptr, "7", "Ты делишь 7 серебряных монет. Тебе досталось 3 серебряные монеты.\r\n", 3,
@@ -333,7 +333,7 @@ const SplitCase split_cases[] = {
     {"nothing_named", nullptr, "", "Поделить сколько?\r\n", 7, 0, 0},
 };
 
-TEST_P(SplitTest, SharesAmongTheGroupInTheRoom)
+TEST_P(MoneySplitTest, SharesAmongTheGroupInTheRoom)
 {
     const SplitCase& c = GetParam();
     // Ivan leads this time: Maria and Olga follow him.
@@ -358,7 +358,7 @@ TEST_P(SplitTest, SharesAmongTheGroupInTheRoom)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Split, SplitTest, ::testing::ValuesIn(split_cases),
+INSTANTIATE_TEST_SUITE_P(Split, MoneySplitTest, ::testing::ValuesIn(split_cases),
                          [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------

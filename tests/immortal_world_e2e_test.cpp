@@ -11,7 +11,7 @@
 
 namespace {
 
-bool holds(const std::string& text, const std::string& cp1251)
+bool imm_text_holds(const std::string& text, const std::string& cp1251)
 {
     return plain(text).find(utf8(cp1251)) != std::string::npos;
 }
@@ -29,7 +29,7 @@ protected:
     {
         unread_[&d].clear();
         const std::string said = command(d, line);
-        EXPECT_TRUE(holds(said, cp1251)) << line << ":\n" << visible(said);
+        EXPECT_TRUE(imm_text_holds(said, cp1251)) << line << ":\n" << visible(said);
     }
 
     // A command that answers its typist nothing (so no prompt comes).
@@ -122,7 +122,7 @@ TEST_F(ImmortalWorldOverTcp, AnImplementorActsOnTheWorld)
     // Echoes: the prefix only for those of his trust or above.
     expect_reply(*alex, "echo Звонит колокол, $n.", "local> Звонит колокол, $n.");
     const std::string heard = boris->expect("Звонит колокол");
-    EXPECT_FALSE(holds(heard, "local>")) << visible(heard);
+    EXPECT_FALSE(imm_text_holds(heard, "local>")) << visible(heard);
     expect_seen(*gleb, "local> Звонит колокол, $n.");
     expect_reply(*alex, "zecho Гремит гром.", "zone> Гремит гром.");
     expect_seen(*boris, "Гремит гром.");

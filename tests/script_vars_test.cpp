@@ -24,12 +24,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t NOW = 1'700'000'000;
+constexpr int64_t SCRIPT_VARS_NOW = 1'700'000'000;
 constexpr long long BEYOND_31_BITS = 5'000'000'123LL;
 
 class ScriptVarListTest : public ::testing::Test {
 protected:
-    ScopedValue<int64_t> clock_{current_time, NOW};
+    ScopedValue<int64_t> clock_{current_time, SCRIPT_VARS_NOW};
     ScriptVarList list;
 
     // The list written as a "#VARS" block.
@@ -53,10 +53,10 @@ protected:
 TEST_F(ScriptVarListTest, AVariableForAnHourIsGoneWhenTheHourHasPassedEvenBeforeThePurge)
 {
     list.SetForDuration("x", ScriptValue(5), "1 hour");
-    EXPECT_EQ(list.vars[0].expiry, NOW + 3600);
-    current_time = NOW + 3599;
+    EXPECT_EQ(list.vars[0].expiry, SCRIPT_VARS_NOW + 3600);
+    current_time = SCRIPT_VARS_NOW + 3599;
     EXPECT_EQ(list.Get("x", SVT_INT).IsTrue(), 5);
-    current_time = NOW + 3600;
+    current_time = SCRIPT_VARS_NOW + 3600;
     const ScriptValue gone = list.Get("x", SVT_INT);
     EXPECT_EQ(gone.GetType(), SVT_INT);
     EXPECT_EQ(gone.IsTrue(), 0);
@@ -78,7 +78,7 @@ TEST_F(ScriptVarListTest, OneNameMayHoldOneVariableOfEachType)
     list.SetForDuration("x", ScriptValue(6), "2 days");
     ASSERT_EQ(list.vars.size(), 2u) << "the INT was set again, not added";
     EXPECT_EQ(list.Get("x", SVT_INT).IsTrue(), 6);
-    EXPECT_EQ(list.vars[0].expiry, NOW + 2 * 86400);
+    EXPECT_EQ(list.vars[0].expiry, SCRIPT_VARS_NOW + 2 * 86400);
     EXPECT_STREQ(list.Get("x", SVT_STRING).GetString(), "пять");
     EXPECT_EQ(list.Get("x", 0).GetType(), SVT_INT) << "any type: the first";
     list.Delete("x", 0);
@@ -131,8 +131,8 @@ TEST_F(ScriptVarListTest, DurationsThatDoNotParseNeverExpire)
         {"3 fortnights", -1},
         {"5", -1},
         {"0 hours", -1},
-        {"1 day", NOW + 86400},
-        {"1 hour 30 minutes", NOW + 5400},
+        {"1 day", SCRIPT_VARS_NOW + 86400},
+        {"1 hour 30 minutes", SCRIPT_VARS_NOW + 5400},
     };
     for (const auto& c : cases) {
         ScriptVarList one;
@@ -147,13 +147,13 @@ TEST_F(ScriptVarListTest, TheFileBlockKeepsOnlyWhatExpires)
     list.SetForDuration("count", ScriptValue(-12), "2 days");
     list.SetForDuration("when", ScriptValue(BEYOND_31_BITS), "2 days");
     list.SetForDuration("who", ScriptValue("Иван~Грозный\r\nцарь"), "2 days");
-    list.SetWithExpiry("two words", NOW + 10, ScriptValue(1));
-    list.SetWithExpiry("#ENDVARS", NOW + 10, ScriptValue(1));
-    list.SetWithExpiry("someone", NOW + 10, ScriptValue(static_cast<CHAR_DATA*>(nullptr)));
+    list.SetWithExpiry("two words", SCRIPT_VARS_NOW + 10, ScriptValue(1));
+    list.SetWithExpiry("#ENDVARS", SCRIPT_VARS_NOW + 10, ScriptValue(1));
+    list.SetWithExpiry("someone", SCRIPT_VARS_NOW + 10, ScriptValue(static_cast<CHAR_DATA*>(nullptr)));
     list.SetWithExpiry("late", BEYOND_31_BITS, ScriptValue(3));
     LogCapture log;
     const std::string block = written();
-    const std::string expiry = std::to_string(NOW + 2 * 86400);
+    const std::string expiry = std::to_string(SCRIPT_VARS_NOW + 2 * 86400);
     EXPECT_EQ(block, "#VARS\n"
                      "count " + expiry + " INT -12\n"
                      "when " + expiry + " TIME 5000000123\n"
@@ -170,7 +170,7 @@ TEST_F(ScriptVarListTest, TheFileBlockKeepsOnlyWhatExpires)
     EXPECT_EQ(back.vars[1].value.GetTime(), BEYOND_31_BITS);
     EXPECT_STREQ(back.Get("who", SVT_STRING).GetString(), "Иван-Грозный царь");
     EXPECT_EQ(back.vars[3].expiry, BEYOND_31_BITS);
-    EXPECT_EQ(back.vars[2].expiry, NOW + 2 * 86400);
+    EXPECT_EQ(back.vars[2].expiry, SCRIPT_VARS_NOW + 2 * 86400);
 }
 
 TEST_F(ScriptVarListTest, AnUnknownTypeInTheFileSkipsItsLineOnly)
@@ -223,19 +223,19 @@ protected:
     }
     static fs::path file() { return fs::path(mud.path[PATH_DATA_DIR]) / mud.path[PATH_VARIABLES_FILE]; }
 
-    ScopedValue<int64_t> clock_{current_time, NOW};
+    ScopedValue<int64_t> clock_{current_time, SCRIPT_VARS_NOW};
 };
 
 TEST_F(ScriptVarStoreTest, VariablesXmlIsReadBackAsItWasWritten)
 {
     ScriptVarStore store;
     ScriptVarList mob;
-    mob.SetWithExpiry("blessed", NOW - 5, ScriptValue(1)); // expired ones are kept too
+    mob.SetWithExpiry("blessed", SCRIPT_VARS_NOW - 5, ScriptValue(1)); // expired ones are kept too
     mob.SetWithExpiry("when", -1, ScriptValue(BEYOND_31_BITS));
     mob.SetWithExpiry("who", -1, ScriptValue(static_cast<CHAR_DATA*>(nullptr))); // not a file type
     ScriptVarList room;
     room.SetWithExpiry("greetings", -1, ScriptValue(12));
-    room.SetWithExpiry("motto", NOW + 60, ScriptValue("<Мир & \"покой\"> ~"));
+    room.SetWithExpiry("motto", SCRIPT_VARS_NOW + 60, ScriptValue("<Мир & \"покой\"> ~"));
     room.SetWithExpiry("empty", -1, ScriptValue(""));
     ScriptVarList meteor;
     meteor.SetWithExpiry("tick", -1, ScriptValue(-3));
@@ -257,14 +257,14 @@ TEST_F(ScriptVarStoreTest, VariablesXmlIsReadBackAsItWasWritten)
     ASSERT_EQ(back.entities.size(), 2u);
     const ScriptVarList& m = back.mobiles[3001];
     ASSERT_EQ(m.vars.size(), 2u);
-    EXPECT_EQ(m.vars[0].expiry, NOW - 5);
+    EXPECT_EQ(m.vars[0].expiry, SCRIPT_VARS_NOW - 5);
     EXPECT_EQ(m.vars[0].value.IsTrue(), 1);
     EXPECT_EQ(m.vars[1].value.GetType(), SVT_TIME);
     EXPECT_EQ(m.vars[1].value.GetTime(), BEYOND_31_BITS);
     const ScriptVarList& r = back.rooms[3002];
     ASSERT_EQ(r.vars.size(), 3u);
     EXPECT_STREQ(r.vars[1].value.GetString(), "<Мир & \"покой\"> ~");
-    EXPECT_EQ(r.vars[1].expiry, NOW + 60);
+    EXPECT_EQ(r.vars[1].expiry, SCRIPT_VARS_NOW + 60);
     EXPECT_EQ(r.vars[2].value.GetType(), SVT_STRING);
     EXPECT_EQ(back.entities["meteorit"].Get("tick", SVT_INT).IsTrue(), -3);
 
@@ -329,7 +329,7 @@ TEST_F(ScriptVarStoreTest, UniqueMobilesAndRoomsKeepTheirVariablesWhenTheyGo)
     store.RestoreMob(next);
     EXPECT_EQ(next->vars.vars.size(), 2u);
     EXPECT_EQ(next->vars.Get("fed", SVT_INT).IsTrue(), 2);
-    EXPECT_EQ(next->vars.vars[1].expiry, NOW + 86400);
+    EXPECT_EQ(next->vars.vars[1].expiry, SCRIPT_VARS_NOW + 86400);
     EXPECT_EQ(store.mobiles.count(3091), 1u) << "restoring keeps the entry";
     store.RestoreMob(w.ivan);
     EXPECT_EQ(w.ivan->vars.vars.size(), 1u);
