@@ -10,7 +10,7 @@
 
 namespace {
 
-bool holds(const std::string& text, const std::string& cp1251)
+bool clan_tcp_holds(const std::string& text, const std::string& cp1251)
 {
     return plain(text).find(utf8(cp1251)) != std::string::npos;
 }
@@ -50,31 +50,31 @@ TEST_F(ClansOverTcp, OfficersDeclareAndImmortalsSeeTheMatrix)
 
     // War on a clan at peace: both sides at war, the week begins for both.
     std::string answer = command(*boris, "clanwork diplomacy war Keepers");
-    EXPECT_TRUE(holds(answer, "Ok.\r\n")) << visible(answer);
+    EXPECT_TRUE(clan_tcp_holds(answer, "Ok.\r\n")) << visible(answer);
     EXPECT_NE(clan_block("Hunters").find(" -1 Keepers "), std::string::npos) << clan_file();
     EXPECT_NE(clan_block("Keepers").find(" -1 Hunters "), std::string::npos) << clan_file();
     answer = command(*boris, "кланком дипломатия нейтралитет Хранители");
-    EXPECT_TRUE(holds(answer, "Дипломатия по отношению к этому клану была изменена меньше чем неделю назад.\r\n"))
+    EXPECT_TRUE(clan_tcp_holds(answer, "Дипломатия по отношению к этому клану была изменена меньше чем неделю назад.\r\n"))
         << visible(answer);
 
     // The Wanderers have no rank names of their own.
     answer = command(*vera, "clanwork diplomacy war Hunters");
-    EXPECT_TRUE(holds(answer, "Эта возможность доступна только в клановом звании не ниже deputy.\r\n"))
+    EXPECT_TRUE(clan_tcp_holds(answer, "Эта возможность доступна только в клановом звании не ниже deputy.\r\n"))
         << visible(answer);
 
     // Peace offered where there is war: an offer on both sides.
     answer = command(*boris, "clanwork diplomacy peace Wanderers");
-    EXPECT_TRUE(holds(answer, "Ok.\r\n")) << visible(answer);
+    EXPECT_TRUE(clan_tcp_holds(answer, "Ok.\r\n")) << visible(answer);
     answer = command(*boris, "clanwork diplomacy show");
-    EXPECT_TRUE(holds(answer, "Клановая дипломатия")) << visible(answer);
-    EXPECT_TRUE(holds(answer, "Вы предложили")) << visible(answer);
+    EXPECT_TRUE(clan_tcp_holds(answer, "Клановая дипломатия")) << visible(answer);
+    EXPECT_TRUE(clan_tcp_holds(answer, "Вы предложили")) << visible(answer);
     answer = command(*vera, "clanwork diplomacy show");
-    EXPECT_TRUE(holds(answer, "Вам предложен")) << visible(answer);
-    EXPECT_FALSE(holds(answer, "Вы предложили")) << visible(answer);
+    EXPECT_TRUE(clan_tcp_holds(answer, "Вам предложен")) << visible(answer);
+    EXPECT_FALSE(clan_tcp_holds(answer, "Вы предложили")) << visible(answer);
 
     auto alex = come_back(ALEX);
     answer = command(*alex, "diplomacy");
-    EXPECT_TRUE(holds(answer, "Клановая дипломатия\r\n\r\n"
+    EXPECT_TRUE(clan_tcp_holds(answer, "Клановая дипломатия\r\n\r\n"
                               "*------------*----*----*----*\r\n"
                               "|            | 01 | 02 | 03 |\r\n"
                               "*------------*----*----*----*\r\n"
