@@ -10,6 +10,7 @@
 #include "fight.h"
 #include "flags.h"
 #include "grammar.h"
+#include "group.h"
 #include "lookup.h"
 #include "lua_qev_lib.h"
 #include "mem.h"

@@ -8,6 +8,8 @@
 #include "affects.h"
 #include "arguments.h"
 #include "boot_standins.h"
+#include "channels.h"
+#include "comm.h"
 #include "db.h"
 #include "flags.h"
 #include "grammar.h"
@@ -31,7 +33,6 @@ namespace {
 constexpr uint32_t RANDOM_AREA_EXCLUDED = 0x80006E0;
 constexpr uint32_t RANDOM_ROOM_EXCLUDED = 0x282DA00;
 constexpr uint32_t RANDOM_ROOM_EXCLUDED_HIGH = 0xA;
-constexpr int64_t HELPERS_FILTER = 0x20000;
 constexpr int LIMBO_VNUM = 1;
 constexpr int LIMBO_OBJ_VNUM = 3;
 
@@ -298,9 +299,10 @@ int world_destroy_affect(lua_State* L)
 int world_helpers_print(lua_State* L)
 {
     const char* text = luaL_checkstring(L, 1);
-    // The only call of announcef here: the script's text is its argument,
-    // never its format.
-    announcef(nullptr, nullptr, nullptr, 0, MAX_LEVEL, int(HELPERS_FILTER), "%s", text);
+    // The script's text is the argument, never the format, and its '$'
+    // shows as typed.
+    const std::string shown = literal_dollars(text);
+    announcef(nullptr, nullptr, POS_DEAD, 0, MAX_LEVEL, SHOW_HELPERS_ONLY, 0, "%s", shown.c_str());
     return 0;
 }
 
