@@ -128,6 +128,10 @@ TEST_F(ImmortalWorldOverTcp, AnImplementorActsOnTheWorld)
     expect_seen(*boris, "Гремит гром.");
     expect_reply(*alex, "pecho Boris Тебе шепчет ветер.", "personal> Тебе шепчет ветер.");
     expect_seen(*boris, "Тебе шепчет ветер.");
+    expect_reply(*alex, "gecho Над Миром встаёт солнце.", "global> Над Миром встаёт солнце.");
+    const std::string dawn = boris->expect("Над Миром встаёт солнце.");
+    EXPECT_FALSE(imm_text_holds(dawn, "global>")) << visible(dawn);
+    expect_seen(*gleb, "global> Над Миром встаёт солнце.");
 
     // Smote: the listener reads "you" and "your".
     expect_reply(*alex, "smote Alex waves to Boris and Boris's horse.", "Alex waves to Boris and Boris's horse.");
