@@ -32,12 +32,6 @@ DamageMessageScope::DamageMessageScope(bool, const char*, int) {}
 DamageMessageScope::~DamageMessageScope() {}
 void run_feature_list(MOB_INDEX_DATA*, CHAR_DATA*) {}
 void run_own_features(CHAR_DATA*) {}
-void (*learn_by_use_answer)(CHAR_DATA*, int, bool, int) = nullptr;
-void learn_by_use(CHAR_DATA* ch, int sn, bool success, int multiplier)
-{
-    if (learn_by_use_answer)
-        learn_by_use_answer(ch, sn, success, multiplier);
-}
 void FEATURES::setup_all(MOB_INDEX_DATA*) const {}
 double weapon_base_average(const OBJ_COMMON* weapon, bool)
 {
@@ -130,6 +124,7 @@ bool is_afk(CHAR_DATA* ch) { return ch && (ch->comm & COMM_AFK); }
 
 bool game_char_unrestricted(CHAR_DATA*) { return true; }
 bool challenges_hold_char(CHAR_DATA*) { return false; }
+bool game_forbids_superclass_skills(CHAR_DATA*) { return false; }
 
 
 void store_room_variables(ROOM_INDEX_DATA*) {}

@@ -22,6 +22,8 @@ CHAR_DATA* script_char_variable(const ScriptVarList& vars, const char* name)
     return script_char_variable_answer ? script_char_variable_answer(vars, name) : nullptr;
 }
 
+int script_int_variable(const ScriptVarList&, const char*) { return 0; }
+
 int (*skill_prompt_bits_answer)(int) = nullptr;
 int skill_prompt_bits(int sn)
 {
