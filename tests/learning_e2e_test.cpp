@@ -12,6 +12,37 @@ namespace {
 
 class LearningOverTcpTest : public WorldOverTcp {};
 
+// A line of the creation dialogue and its answer up to the next command
+// prompt, the pages of a long list turned with Enter.
+std::string creation_line(TcpDialogue& d, const std::string& line)
+{
+    d.say(line);
+    const std::string more = utf8("[Нажмите Enter для продолжения]");
+    std::string text;
+    size_t pages = 0;
+    for (int turns = 0; turns < 40; ++turns) {
+        // The prompt may come before the last page: wait until all is quiet.
+        const std::string part = d.next_bytes(1000);
+        if (part.empty()) {
+            if (text.find(utf8("Команда ")) != std::string::npos)
+                return text;
+            if (turns > 5)
+                break;
+            continue;
+        }
+        text += part;
+        size_t seen = 0;
+        for (size_t at = text.find(more); at != std::string::npos; at = text.find(more, at + 1))
+            ++seen;
+        if (seen > pages) {
+            pages = seen;
+            d.say("");
+        }
+    }
+    ADD_FAILURE() << "no command prompt after " << line << ":\n" << text;
+    return text;
+}
+
 // Whether the text, its colour codes left out, holds the cp1251 words.
 bool has(const std::string& text, const std::string& cp1251)
 {
@@ -84,6 +115,50 @@ TEST_F(LearningOverTcpTest, AMagePractisesToSeventyFiveAndConvertsSessions)
     EXPECT_TRUE(has(command(*boris, "spells 0"), "Уровни должны быть от 1 до 101."));
     // Twenty-five sessions left 5 after two trains.
     EXPECT_TRUE(has(command(*boris, "practice"), "У тебя 5 сессий практики."));
+}
+
+// Vera, a new mage, declines the default set and picks her groups herself.
+TEST_F(LearningOverTcpTest, ANewMageChoosesHerOwnSkills)
+{
+    TcpDialogue d(port_);
+    ASSERT_TRUE(d.connected());
+    d.choose_utf8_codepage();
+    d.answer("создать", "(Да/Нет/Yes/No): ");
+    d.answer("нет", "Введите номер (1..5) ");
+    d.answer("5", "Введите имя (английский вариант) ");
+    d.answer(VERA.name, "Введите имя (русский вариант) ");
+    d.answer(VERA.rus_name, "Выберите язык команд ");
+    d.answer("русский", "Введите пароль ");
+    d.answer(VERA.password, "Введите пароль повторно ");
+    d.answer(VERA.password, "Выберите расу ");
+    d.answer("human", "Введите пол ");
+    d.answer("женский", "Введите профессию (класс) ");
+    d.answer("mage", "Определите мораль ");
+    d.answer("нейтральный", "Определите этос ");
+    d.answer("нейтральный", "стандартный набор умений ");
+    const std::string offered = creation_line(d, "нет");
+    EXPECT_TRUE(has(offered, "ДОСТУПНЫЕ ГРУППЫ")) << offered;
+    EXPECT_TRUE(has(creation_line(d, "список"), "ДОСТУПНЫЕ УМЕНИЯ"));
+
+    const std::string added = creation_line(d, "добавить enchantment");
+    EXPECT_TRUE(has(added, "Группа добавлена в список.")) << added;
+    EXPECT_TRUE(has(added, "ВЫБРАННЫЕ ГРУППЫ")) << added;
+    EXPECT_TRUE(has(creation_line(d, "добавить dodge"), "Умение добавлено в список."));
+    const std::string dropped = creation_line(d, "убрать dodge");
+    EXPECT_TRUE(has(dropped, "Умение исключено из списка.")) << dropped;
+    // What the mage knew before the choice stays.
+    EXPECT_TRUE(has(creation_line(d, "убрать armor"), "Эта группа уже частично известна."));
+    const std::string card = creation_line(d, "инфо armor");
+    EXPECT_TRUE(has(card, "Номинальный расход маны")) << card;
+    for (const char* group : {"draconian", "sorcery", "cognitive", "illusions", "creation", "weather", "combat", "detection", "beguiling",
+                              "maledictions", "enhancement", "protective", "transportation"})
+        creation_line(d, std::string("добавить ") + group);
+    const std::string weapon = first_offered_weapon(d.answer("готово", "Оружие "));
+    d.answer(weapon, PRESS_ENTER);
+    d.expect(GAME_PROMPT);
+    const std::string spells = command(d, "spells");
+    EXPECT_TRUE(has(spells, "броня")) << spells;
+    EXPECT_TRUE(has(spells, "волшебная стрела")) << spells;
 }
 
 } // namespace
