@@ -789,6 +789,8 @@ TEST_F(LookDisplayTest, EmptySlotsShownByTheRules)
         int shown[4]; // rows of hold, shield, weapon and tail
     };
     auto learn = [this](const char* name) { w.ivan->pcdata->learned[skill_number(name)] = 75; };
+    // Hard hand is the knights' own skill.
+    w.ivan->act |= ACT_KNIGHT;
     const Case cases[] = {
         {"without the second weapon skill", [] {}, {1, 1, 1, 0}},
         {"with it", [&] { learn("second weapon"); }, {1, 1, 2, 0}},
