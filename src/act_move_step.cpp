@@ -11,6 +11,7 @@
 #include "fight.h"
 #include "handlers.h"
 #include "iterator_stack.h"
+#include "learning.h"
 #include "mem.h"
 #include "random.h"
 #include "save.h"

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "character.h"
+#include "learning.h"
 #include "stats.h"
 #include "codepage.h"
 #include "comm.h"
@@ -726,13 +727,6 @@ void put_affects(PromptWriter& out, CHAR_DATA* ch, bool fading)
 
 // --- The opponent
 
-int64_t experience_to_next_level(CHAR_DATA* ch)
-{
-    if (ch->is_npc() || ch->level > 100)
-        return 0;
-    return int64_t(level_exp_cost(ch, -1)) * (ch->level + 1) - ch->exp;
-}
-
 void put_opponent_health(PromptWriter& out, CHAR_DATA* ch)
 {
     CHAR_DATA* foe = ch->fighting;
@@ -843,7 +837,7 @@ void expand_prompt(PromptWriter& out, const char* form, CHAR_DATA* ch)
             out.put_int(ch->is_npc() ? 0 : ch->exp);
             break;
         case 'X':
-            out.put_int(experience_to_next_level(ch));
+            out.put_int(exp_to_next_level(ch));
             break;
         case 'Q':
             if (!ch->is_npc() && ch->pcdata)

@@ -71,6 +71,10 @@ constexpr int64_t ACT_IS_NPC = 0x1;
 constexpr int64_t ACT_VARS_SAVE = 0x8;  // a mobile's script variables outlive it
 constexpr int64_t ACT_AGGRESSIVE = 0x20;
 constexpr int64_t ACT_PET = 0x100;
+// Teachers.
+constexpr int64_t ACT_TRAIN = 0x200;
+constexpr int64_t ACT_PRACTICE = 0x400;
+constexpr int64_t ACT_GAIN = 0x8000000;
 constexpr int64_t ACT_CLERIC = 0x10000;
 constexpr int64_t ACT_MAGE = 0x20000;
 constexpr int64_t ACT_THIEF = 0x40000;
@@ -143,6 +147,7 @@ constexpr uint64_t AFF_TIREDNESS = 0x20000000000000;
 constexpr uint64_t AFF_AGRIMONY = 0x10000000000000;
 constexpr uint64_t AFF_SWIM = 0x8000000;
 constexpr uint64_t AFF_HOLD = 0x40000000000;
+constexpr uint64_t AFF_TRANSFUSION = 0x4000000000;
 constexpr uint64_t AFF_AFFECTS_CHECKING = 0x8000000000; // some affect is timed
 constexpr uint64_t AFF_WANT_STAND = 0x20000000000;      // a position cap holds it down
 
@@ -259,6 +264,7 @@ constexpr int64_t AREA_LAW = 0x8000000000;
 constexpr int64_t AREA_BINDS_OBJECTS = 0x400000000; // objects marked stay_area stay here
 constexpr int64_t AREA_INSTANCE = 0x800000000; // a clone made for one game
 constexpr int64_t AREA_LEVEL_STRICT = 0x4000000000; // only its level range may enter
+constexpr int64_t AREA_NO_IMPROVESKILL = 0x40000000; // nobody learns by use here
 
 // Sectors.
 enum Sector {
@@ -1379,6 +1385,9 @@ struct CHAR_DATA : CHAR_COMMON {
     bool is_questor();
     // level + level_bonus.
     int magic_level() const { return level + level_bonus; }
+    // The level its spells are cast at: three quarters of the level for a
+    // player outside the caster classes or under transfusion.
+    int cast_level();
     // The ceilings of the permanent hit-point and mana maxima.
     int hit_limit();
     int mana_limit();

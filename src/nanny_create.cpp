@@ -20,6 +20,7 @@
 #include "handlers.h"
 #include "help.h"
 #include "keywords.h"
+#include "learning.h"
 #include "lookup.h"
 #include "login.h"
 #include "mem.h"
@@ -811,13 +812,13 @@ void NannyObj::NANNY_DEFAULT_CHOICE::handle(NannyObj& n)
     const char* class_english = class_name(char_class, false);
     if (asks_help(n)) {
         char group[256];
-        show_group_info(ch, "'zur basics'");
-        snprintf(group, sizeof group, "'%s basics'", class_english);
-        show_group_info(ch, group);
-        snprintf(group, sizeof group, "'%s default'", class_english);
-        show_group_info(ch, group);
+        showskill(ch, "zur basics");
+        snprintf(group, sizeof group, "%s basics", class_english);
+        showskill(ch, group);
+        snprintf(group, sizeof group, "%s default", class_english);
+        showskill(ch, group);
     } else if (answer_is(n, "list|список")) {
-        show_creation_groups(ch, 2, nullptr);
+        show_gain_list(ch, GAIN_LIST_AVAILABLE, nullptr);
     } else if (answer_is(n, "yes|да")) {
         ch->pcdata->save_skills();
         if (char_class >= 0)
@@ -829,7 +830,7 @@ void NannyObj::NANNY_DEFAULT_CHOICE::handle(NannyObj& n)
         n.write(RULE);
         n.write_raw("Следующие умения (skills) и группы (groups) возможны для твоего персонажа:\r\n"
                    "(этот список может быть увиден снова, после ввода команды 'список' или 'list')\r\n");
-        show_creation_groups(ch, 2, nullptr);
+        show_gain_list(ch, GAIN_LIST_AVAILABLE, nullptr);
         n.set_state(&n.GEN_GROUPS);
         return;
     }
@@ -858,7 +859,7 @@ void NannyObj::NANNY_GEN_GROUPS::handle(NannyObj& n)
         return;
     }
     if (!answer_is(n, "done|готово")) {
-        if (!creation_group_command(ch, n.line))
+        if (!customize_skills(ch, n.line))
             n.write_raw("Недопустимая команда.\r\n");
         n.set_state(this);
         return;

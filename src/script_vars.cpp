@@ -351,6 +351,12 @@ CHAR_DATA* script_char_variable(const ScriptVarList& vars, const char* name)
     return ch && !is_dead_or_invalid(ch) ? ch : nullptr;
 }
 
+int script_int_variable(const ScriptVarList& vars, const char* name)
+{
+    const ScriptValue value = vars.Get(name, SVT_INT);
+    return value.GetType() == SVT_INT ? value.IsTrue() : 0;
+}
+
 // ---------------------------------------------------------------------------
 // ScriptVarStore
 

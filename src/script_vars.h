@@ -35,3 +35,5 @@ struct ScriptVarStore {
 // The live character a CHAR variable of the list names; null when there is
 // none or it has died.
 CHAR_DATA* script_char_variable(const ScriptVarList& vars, const char* name);
+// The number an INT variable of the list holds; 0 when there is none.
+int script_int_variable(const ScriptVarList& vars, const char* name);

@@ -32,12 +32,6 @@ DamageMessageScope::DamageMessageScope(bool, const char*, int) {}
 DamageMessageScope::~DamageMessageScope() {}
 void run_feature_list(MOB_INDEX_DATA*, CHAR_DATA*) {}
 void run_own_features(CHAR_DATA*) {}
-void (*learn_by_use_answer)(CHAR_DATA*, int, bool, int) = nullptr;
-void learn_by_use(CHAR_DATA* ch, int sn, bool success, int multiplier)
-{
-    if (learn_by_use_answer)
-        learn_by_use_answer(ch, sn, success, multiplier);
-}
 void FEATURES::setup_all(MOB_INDEX_DATA*) const {}
 double weapon_base_average(const OBJ_COMMON* weapon, bool)
 {
@@ -104,6 +98,7 @@ void tame_beast(CHAR_DATA*, CHAR_DATA*) {}
 void pack_add(CHAR_DATA*, CHAR_DATA*) {}
 void quest_on_yell(CHAR_DATA*, const char*) {}
 bool challenges_hold_char(CHAR_DATA*) { return false; }
+bool game_forbids_superclass_skills(CHAR_DATA*) { return false; }
 
 // ---------------------------------------------------------------------------
 // Stand-ins for argument parsing and target words.

@@ -43,11 +43,6 @@ public:
 };
 void run_feature_list(MOB_INDEX_DATA* proto, CHAR_DATA* mobile);
 void run_own_features(CHAR_DATA* mobile);
-// One chance to improve a skill by using it; success says whether the use
-// worked, a higher multiplier learns slower.
-void learn_by_use(CHAR_DATA* ch, int sn, bool success, int multiplier);
-// Until learning exists tests may watch the uses.
-extern void (*learn_by_use_answer)(CHAR_DATA* ch, int sn, bool success, int multiplier);
 struct OBJ_COMMON;
 // A weapon's average damage before its wielder: value 1 in tenths, more
 // for a sharp edge; without ignore_condition worn weapons do less.
@@ -123,6 +118,8 @@ void undead_clear_orders(CHAR_DATA* servant);
 void tame_beast(CHAR_DATA* ch, CHAR_DATA* mobile);
 void pack_add(CHAR_DATA* ch, CHAR_DATA* mobile);
 bool challenges_hold_char(CHAR_DATA* ch);
+// Whether the game the character takes part in bans superclass skills.
+bool game_forbids_superclass_skills(CHAR_DATA* ch);
 extern AREA_DATA* arena_clone_area;
 extern AREA_DATA* labyrinth_area;
 
@@ -368,18 +365,6 @@ bool is_multiclass(CHAR_DATA* ch);
 // several; 100 without a class.
 int class_hp_percent(CHAR_DATA* ch);
 int class_mana_percent(CHAR_DATA* ch);
-// Marks a skill (number above 0) or each skill of a group (its negative
-// row) learned. Until learning itself is built, a class's basics group
-// gives only the class's first weapon, whatever else the group holds.
-void learn_skill_or_group(CHAR_DATA* ch, int skill_or_group);
-// The creation list of skill groups with their costs; view 2 at creation.
-void show_creation_groups(CHAR_DATA* ch, int view, const char* argument);
-// The description of a skill group named in quotes.
-void show_group_info(CHAR_DATA* ch, const char* quoted_name);
-// The group editor of a character picking its skill groups; false for a
-// line it does not know. Until groups exist only the empty line (the list)
-// is known.
-bool creation_group_command(CHAR_DATA* ch, const char* line);
 // Renames a player by the alphabet of the new name (English or Russian),
 // with the refusals told to the actor; by_itself when the player renames
 // itself.

@@ -298,34 +298,6 @@ void set_player_class(CHAR_DATA* ch, int char_class)
     ch->pcdata->char_class = char_class < CLASS_MAGE || char_class > CLASS_WARRIOR ? CLASS_NONE : char_class;
 }
 
-int skill_level_for(CHAR_DATA* ch, int sn)
-{
-    if (sn < 0 || sn >= MAX_SKILL)
-        return LEVEL_IMMORTAL + 1;
-    const SKILL_ENTRY& row = skill_table[sn];
-    if (row.flags & SKILL_SUPERCLASS)
-        return row.levels[0];
-    int char_class = player_class(ch);
-    if (char_class != CLASS_NONE)
-        return row.levels[char_class];
-    int lowest = row.levels[0];
-    for (int level : row.levels)
-        if (level < lowest)
-            lowest = level;
-    return lowest;
-}
-
-bool skill_allowed_for(CHAR_DATA* ch, uint64_t flags, uint64_t)
-{
-    if (!ch)
-        return false;
-    if (ch->alignment < -349)
-        return !(flags & SKILL_NOT_EVIL);
-    if (ch->alignment > 349)
-        return !(flags & SKILL_NOT_GOOD);
-    return !(flags & SKILL_NOT_NEUTRAL);
-}
-
 bool is_prime_stat(CHAR_DATA* ch, int stat)
 {
     if (!ch)

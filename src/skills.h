@@ -259,10 +259,11 @@ int player_class(CHAR_DATA* ch);
 void set_player_class(CHAR_DATA* ch, int char_class);
 
 // The level from which the character may use the skill: the first column
-// for a superclass skill, else the column of its class (the lowest column
-// when its class is unknown).
+// for a superclass skill, 1 for a skill of its race, else the class value
+// of the level columns (learning.cpp).
 int skill_level_for(CHAR_DATA* ch, int sn);
-// Whether the skill's restriction flags admit the character (alignment).
+// Whether the row's restriction flags admit the character now: superclass,
+// alignment, transfusion and animal form (learning.cpp).
 bool skill_allowed_for(CHAR_DATA* ch, uint64_t flags, uint64_t high_flags);
 // Whether the statistic is the prime one of the character's class: mage
 // intelligence, cleric wisdom, thief dexterity, warrior strength.

@@ -1,4 +1,4 @@
-// Stand-ins for the skill groups, the race view and renaming that character
+// Stand-ins for the class questions, the race view and renaming that character
 // creation calls. Each goes to its own component when that is built; until
 // then each does the least a new character needs to get through creation.
 #include "service_standins.h"
@@ -23,27 +23,6 @@
 #include "strutil.h"
 #include "tables.h"
 #include "util.h"
-
-namespace {
-
-bool learn(CHAR_DATA* ch, int sn)
-{
-    if (sn <= 0 || sn >= MAX_SKILL)
-        return false;
-    if (ch->pcdata->learned[sn] < 1)
-        ch->pcdata->learned[sn] = 1;
-    return true;
-}
-
-// The weapon of each class's basics group (mage, cleric, thief, warrior),
-// so that a new character has a first weapon to choose.
-int basics_weapon(int char_class)
-{
-    static const int weapon_classes[CLASS_COUNT] = {2 /* dagger */, 4 /* mace */, 2 /* dagger */, 1 /* sword */};
-    return weapon_class_skill(weapon_classes[char_class]);
-}
-
-} // namespace
 
 bool has_class(CHAR_DATA* ch, int char_class)
 {
@@ -87,39 +66,6 @@ bool CHAR_DATA::is_caster_class()
         if ((class_table[c].flags & CLASS_CASTER) && has_class(this, c))
             return true;
     return false;
-}
-
-void learn_skill_or_group(CHAR_DATA* ch, int skill_or_group)
-{
-    if (!ch || !ch->pcdata)
-        return;
-    if (skill_or_group > 0) {
-        learn(ch, skill_or_group);
-        return;
-    }
-    if (skill_or_group == 0)
-        return;
-    for (int c = 0; c < CLASS_COUNT; ++c)
-        if (skill_or_group == *class_table[c].basics_group)
-            learn(ch, basics_weapon(c));
-}
-
-void show_creation_groups(CHAR_DATA* ch, int, const char*)
-{
-    write_to_char("Группы умений пока недоступны.\r\n", ch);
-}
-
-void show_group_info(CHAR_DATA* ch, const char*)
-{
-    write_to_char("Это - не умение/заклинание/группа заклинаний.\r\n", ch);
-}
-
-bool creation_group_command(CHAR_DATA* ch, const char* line)
-{
-    if (line && *line)
-        return false;
-    show_creation_groups(ch, 2, nullptr);
-    return true;
 }
 
 bool rename_char(CHAR_DATA* actor, CHAR_DATA* ch, const char* new_name, bool)

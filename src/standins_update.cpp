@@ -9,7 +9,3 @@ void plague_tick(CHAR_DATA*) {}
 void poison_tick(CHAR_DATA*) {}
 void leave_track(CHAR_DATA*, int) {}
 void limbo_room_update(ROOM_INDEX_DATA*) {}
-
-// No ceiling until the trainable-limit table exists: the mobiles' values.
-int CHAR_DATA::hit_limit() { return 1000000; }
-int CHAR_DATA::mana_limit() { return 1000500; }

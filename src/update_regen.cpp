@@ -8,6 +8,7 @@
 #include "affects.h"
 #include "comm.h"
 #include "iterator_stack.h"
+#include "learning.h"
 #include "mem.h"
 #include "newolc_containers.h"
 #include "objects.h"

@@ -840,6 +840,7 @@ TEST_F(EquipmentTest, TwoHandedWeapons)
     CHAR_DATA* ivan = w.ivan;
     cap.attach(ivan);
     ivan->level = 40; // hard hand opens at 40
+    ivan->act |= ACT_KNIGHT; // and is the knights' own
     // Out of any room, so that taking a weapon off runs no further wear
     // checks of its own and only this rule is seen.
     ivan->leave_room();

@@ -225,6 +225,9 @@ TEST_F(LoginOverTcpTest, NewCharacterEntersAndComesBackWithItsPassword)
     gleb->answer("законопослушный", "стандартный набор умений ");
     gleb->answer("нет", "Следующие умения (skills) и группы (groups) возможны для твоего персонажа:");
     gleb->expect("Команда ");
+    // The list is longer than a page: a word ends the paging.
+    gleb->say("q");
+    gleb->drain(500);
     gleb->answer("готово", "Вы не выбрали ни одного умения или группы умений.\r\n");
     gleb->answer("-", "стандартный набор умений ");
     gleb->answer("да", "Оружие ");

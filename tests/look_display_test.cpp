@@ -787,6 +787,8 @@ TEST_F(LookDisplayTest, EmptySlotsShownByTheRules)
         int shown[4]; // rows of hold, shield, weapon and tail
     };
     auto learn = [this](const char* name) { w.ivan->pcdata->learned[skill_number(name)] = 75; };
+    // Hard hand is the knights' own skill.
+    w.ivan->act |= ACT_KNIGHT;
     const Case cases[] = {
         {"without the second weapon skill", [] {}, {1, 1, 1, 0}},
         {"with it", [&] { learn("second weapon"); }, {1, 1, 2, 0}},
@@ -998,51 +1000,57 @@ TEST_F(LookDisplayTest, FogHidesTheDetails)
 TEST_F(LookDisplayTest, PeekAndObserve)
 {
     SkillTableSnapshot snapshot;
-    for (const char* name : {"peek", "observation"})
-        for (int& level : skill_table[skill_number(name)].levels)
+    const int peek = skill_number("peek");
+    const int observation = skill_number("observation");
+    // Rating 1 for both; the intelligence below sets each use's chance to
+    // learn just above the roll of 49 for its own slowing factor (4 for a
+    // peek, 2 for an observation) and below it for the next one.
+    for (int sn : {peek, observation}) {
+        for (int& level : skill_table[sn].levels)
             level = 1;
-    static int learned_peek, learned_observation;
-    learned_peek = learned_observation = 0;
-    learn_by_use_answer = [](CHAR_DATA*, int sn, bool success, int multiplier) {
-        if (sn == skill_number("peek"))
-            learned_peek = success ? multiplier : -multiplier;
-        if (sn == skill_number("observation"))
-            learned_observation = success ? multiplier : -multiplier;
-    };
+        for (int& rating : skill_table[sn].ratings)
+            rating = 1;
+    }
     out.attach(w.maria);
     OBJ_DATA* carried = w.give_object(w.torch_proto, w.maria);
     replace_string(carried->short_descr, "факел||а|у||ом|е");
-    w.ivan->pcdata->learned[skill_number("peek")] = 50;
-    w.ivan->pcdata->learned[skill_number("observation")] = 50;
+    w.ivan->pcdata->learned[peek] = 50;
+    w.ivan->pcdata->learned[observation] = 50;
 
+    w.ivan->perm_stat[STAT_INT] = 12;
     random_set_override(49); // below the skill
     show_char_details(w.maria, w.ivan, LOOK_PEEK);
-    EXPECT_EQ(out.take(w.ivan), "Ты всматриваешься в снаряжение Марии:\r\n      факел\r\n");
-    EXPECT_EQ(learned_peek, 4);
-    random_set_override(50); // not below it
+    EXPECT_EQ(out.take(w.ivan), "Ты всматриваешься в снаряжение Марии:\r\n      факел\r\n"
+                                "Ты улучшаешь своё умение подглядывания.\r\n");
+    EXPECT_EQ(w.ivan->pcdata->learned[peek], 51);
+    w.ivan->pcdata->learned[peek] = 50;
+    random_set_override(50); // not below it, and no lesson from a failure at this roll
     show_char_details(w.maria, w.ivan, LOOK_PEEK);
     EXPECT_EQ(out.take(w.ivan), "Ты не смог заглянуть в снаряжение Марии.\r\n");
-    EXPECT_EQ(learned_peek, -4);
+    EXPECT_EQ(w.ivan->pcdata->learned[peek], 50);
     // Immortals are never peeked at.
     w.maria->level = 102;
     show_char_details(w.maria, w.ivan, LOOK_PEEK);
     EXPECT_EQ(out.take(w.ivan), "Ничего особенного.\r\n");
     w.maria->level = 12;
 
+    w.ivan->perm_stat[STAT_INT] = 6;
     random_set_override(49);
     show_char_details(w.maria, w.ivan, LOOK_AFFECTS);
-    EXPECT_EQ(out.take(w.ivan), "Ты наблюдаешь за Марией:\r\nМагических воздействий не обнаружено.\r\n");
-    EXPECT_EQ(learned_observation, 2);
+    EXPECT_EQ(out.take(w.ivan), "Ты наблюдаешь за Марией:\r\nТы улучшаешь своё умение наблюдательности.\r\n"
+                                "Магических воздействий не обнаружено.\r\n");
+    EXPECT_EQ(w.ivan->pcdata->learned[observation], 51);
+    w.ivan->pcdata->learned[observation] = 50;
     w.maria->affected_by = int64_t(AFF_BLIND | AFF_WEAKEN);
     show_char_details(w.maria, w.ivan, LOOK_AFFECTS);
     EXPECT_EQ(out.take(w.ivan), "Ты наблюдаешь за Марией:\r\nМария, судя по всему, ничего не видит.\r\n"
-                                "Мария выглядит беспомощно.\r\n");
+                                "Мария выглядит беспомощно.\r\nТы улучшаешь своё умение наблюдательности.\r\n");
+    w.ivan->pcdata->learned[observation] = 50;
     // In a full look, nothing noticed says nothing.
     random_set_override(50);
     show_char_details(w.maria, w.ivan, LOOK_AFFECTS | LOOK_FULL);
     EXPECT_EQ(out.take(w.ivan), "Ничего особенного.\r\n");
-    EXPECT_EQ(learned_observation, -2);
-    learn_by_use_answer = nullptr;
+    EXPECT_EQ(w.ivan->pcdata->learned[observation], 50);
 }
 
 // ---------------------------------------------------------------------------

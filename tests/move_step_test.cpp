@@ -37,7 +37,6 @@ struct Hooks {
     std::vector<std::string> exits;  // "name way"
     std::vector<std::string> greets; // "name way"
     std::vector<bool> trap_filters;
-    std::vector<std::pair<bool, int>> sneak_uses;
     bool refuse_exit = false;
     std::function<bool(CHAR_DATA*)> trap;
 };
@@ -89,15 +88,10 @@ protected:
             hooks->trap_filters.push_back(only_hidden);
             return hooks->trap ? hooks->trap(ch) : false;
         };
-        learn_by_use_answer = [](CHAR_DATA*, int sn, bool success, int multiplier) {
-            if (sn == gsn_sneak)
-                hooks->sneak_uses.push_back({success, multiplier});
-        };
     }
     ~MoveStepTest() override
     {
         spring_room_traps_answer = nullptr;
-        learn_by_use_answer = nullptr;
         hooks = nullptr;
         ordering_master = nullptr;
         mansion_area = nullptr;
@@ -365,8 +359,20 @@ TEST_F(MoveStepTest, AWizardInvisibleImmortalPassesUnseen)
     EXPECT_EQ(cap.take(olga), "");
 }
 
+// Rating 1 and intelligence 13 make one sneak's chance to learn 50 per
+// mille when the step slows learning fivefold: a roll of 50 learns, a sixfold
+// slowing would not.
+void sneak_learns_at_fifty(CHAR_DATA* ch)
+{
+    for (int& rating : skill_table[gsn_sneak].ratings)
+        rating = 1;
+    ch->perm_stat[STAT_INT] = 13;
+}
+
 TEST_F(MoveStepTest, ALearnedSneakIsARollOfTheSkill)
 {
+    SkillTableSnapshot snapshot;
+    sneak_learns_at_fifty(ivan);
     ivan->level = 60;
     ivan->pcdata->learned[gsn_sneak] = 50;
     ivan->affected.add_group(JOIN_STRONGER, gsn_sneak, AFFECT_FROM_SKILL, -1, 10, {{APPLY_AFFECT_BITS, AFF_SNEAK}});
@@ -376,32 +382,41 @@ TEST_F(MoveStepTest, ALearnedSneakIsARollOfTheSkill)
     struct Roll {
         int roll;
         bool unseen;
+        int learned; // a failure at a roll of 51 teaches nothing
     };
-    for (Roll r : {Roll{50, true}, Roll{51, false}, Roll{1, true}}) {
+    for (Roll r : {Roll{50, true, 51}, Roll{51, false, 50}, Roll{1, true, 51}}) {
         ivan->put_in_room(w.square, false);
+        ivan->pcdata->learned[gsn_sneak] = 50;
         clear_output();
-        seen.sneak_uses.clear();
         random_set_override(r.roll);
         Do_move(ivan, 1, 1, nullptr);
         ASSERT_EQ(ivan->in_room, w.market);
         EXPECT_EQ(cap.take(maria).empty(), r.unseen) << r.roll;
         EXPECT_EQ(cap.take(olga).empty(), r.unseen) << r.roll;
-        const std::vector<std::pair<bool, int>> use = {{r.unseen, 5}};
-        EXPECT_EQ(seen.sneak_uses, use) << r.roll;
+        EXPECT_EQ(ivan->pcdata->learned[gsn_sneak], r.learned) << r.roll;
     }
 }
 
 TEST_F(MoveStepTest, ASneakNotLearnedAlwaysHolds)
 {
+    SkillTableSnapshot snapshot;
+    sneak_learns_at_fifty(ivan);
+    ivan->level = 60;
+    ivan->pcdata->learned[gsn_sneak] = 50;
     // Given by a spell: no roll, no learning.
     ivan->affected.add_group(JOIN_STRONGER, gsn_sneak, AFFECT_FROM_SPELL, 100, 10, {{APPLY_AFFECT_BITS, AFF_SNEAK}});
     ivan->affected_by |= AFF_SNEAK;
-    random_set_override(100);
-    Do_move(ivan, 1, 1, nullptr);
-    EXPECT_EQ(ivan->in_room, w.market);
-    EXPECT_EQ(cap.take(maria), "");
-    EXPECT_EQ(cap.take(olga), "");
-    EXPECT_TRUE(seen.sneak_uses.empty());
+    // A roll of 100 would fail any sneak; one of 1 would teach a rolled one.
+    for (int roll : {100, 1}) {
+        ivan->put_in_room(w.square, false);
+        clear_output();
+        random_set_override(roll);
+        Do_move(ivan, 1, 1, nullptr);
+        EXPECT_EQ(ivan->in_room, w.market);
+        EXPECT_EQ(cap.take(maria), "") << roll;
+        EXPECT_EQ(cap.take(olga), "") << roll;
+        EXPECT_EQ(ivan->pcdata->learned[gsn_sneak], 50) << roll;
+    }
 }
 
 TEST_F(MoveStepTest, TheThirdTiredStepHurts)

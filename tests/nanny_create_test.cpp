@@ -514,7 +514,10 @@ TEST_F(NannySkillsTest, DefaultSetLeadsToTheWeaponAndStepsBackUndone)
     ASSERT_TRUE(dialogue->at(&NannyObj::DEFAULT_CHOICE));
     EXPECT_EQ("\r\n", type("perhaps").substr(0, 2));
     EXPECT_TRUE(dialogue->at(&NannyObj::DEFAULT_CHOICE));
-    EXPECT_TRUE(sent_contains(type("?"), "Это - не умение/заклинание/группа заклинаний."));
+    // The cards of the groups every mage has and of the default set.
+    const std::string cards = type("?");
+    for (const char* group : {"(zur basics)", "(mage basics)", "(mage default)"})
+        EXPECT_TRUE(sent_contains(cards, group)) << group << cards;
     EXPECT_TRUE(dialogue->at(&NannyObj::DEFAULT_CHOICE));
 
     const std::string weapons = type("да");

@@ -173,14 +173,14 @@ TEST_F(KeptAcrossReboot, SkillTuningAndLearnedSkills)
     std::string player = read_file(player_file());
     const std::vector<std::string> skills = lines_with_key(player, "Sk");
     EXPECT_FALSE(skills.empty()) << player;
-    player.insert(player.find("\nEnd\n"), "\nSk 75 'runes'\nSk 60 'bash'");
+    player.insert(player.find("\nEnd\n"), "\nSk 75 'runes'\nSk 60 'steal'");
     write_file(player_file(), player);
     visit(false);
     stop();
     EXPECT_EQ(read_file(tuning), acid_blast + "0 0 0 0 .\n");
     std::vector<std::string> kept = lines_with_key(read_file(player_file()), "Sk");
     std::vector<std::string> expected = skills;
-    expected.push_back("Sk 60 'bash'");
+    expected.push_back("Sk 60 'steal'");
     std::sort(kept.begin(), kept.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(kept, expected) << "runes is rated -2: its line is not kept";

@@ -40,7 +40,6 @@ protected:
     {
         current_time = saved_time_;
         random_set_override(saved_override_);
-        learn_by_use_answer = nullptr;
         use_ancient_knowledge_answer = nullptr;
         raw_kill_answer = nullptr;
         dungeon_area = nullptr;
@@ -333,20 +332,18 @@ TEST_F(RegenerationTest, FastHealingIsPractisedWhenItWorksOnAWoundedPlayer)
         {"the span's chance missed", 30, 12, false, false},
         {"the span's chance taken", 5, 12, false, true},
     };
-    static std::vector<int> learned;
-    learn_by_use_answer = [](CHAR_DATA*, int sn, bool success, int multiplier) {
-        if (success && multiplier == 8)
-            learned.push_back(sn);
-    };
+    // Rating 1 and intelligence 13: a use slowed eightfold has 31 per mille
+    // to teach, enough for a roll of 30; ninefold would not be.
+    skill_table[gsn_fast_healing].ratings[CLASS_WARRIOR] = 1;
     for (const LearnCase& c : cases) {
         SCOPED_TRACE(c.what);
-        learned.clear();
         CHAR_DATA* ch = warrior(POS_RESTING);
+        ch->perm_stat[STAT_INT] = 13;
         if (c.at_maximum)
             ch->hit = ch->max_hit;
         random_set_override(c.roll);
         hit_gain(ch, c.pulses);
-        EXPECT_EQ(learned, c.learns ? std::vector<int>{gsn_fast_healing} : std::vector<int>{});
+        EXPECT_EQ(ch->pcdata->learned[gsn_fast_healing], c.learns ? 51 : 50);
     }
 }
 

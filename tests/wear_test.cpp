@@ -53,7 +53,12 @@ public:
         return obj;
     }
 
-    void give_hard_hand(CHAR_DATA* ch, bool has) { ch->pcdata->learned[gsn_hard_hand] = has ? 75 : 0; }
+    // Hard hand is the knights' own skill.
+    void give_hard_hand(CHAR_DATA* ch, bool has)
+    {
+        ch->pcdata->learned[gsn_hard_hand] = has ? 75 : 0;
+        ch->act |= ACT_KNIGHT;
+    }
 
     TinyWorld w;
     OutputCapture cap;

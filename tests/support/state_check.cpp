@@ -183,7 +183,6 @@ State snapshot()
     FUNCTION(accept_game_connection);
     FUNCTION(boot_step_observer);
     FUNCTION(deal_damage_answer);
-    FUNCTION(learn_by_use_answer);
     FUNCTION(weaken_char_answer);
     FUNCTION(use_ancient_knowledge_answer);
     FUNCTION(form_row_answer);
