@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "mem.h"
+#include "script_vars.h"
 #include "service_standins.h"
 #include "skills.h"
 

@@ -44,7 +44,7 @@ std::string creation_line(TcpDialogue& d, const std::string& line)
 }
 
 // Whether the text, its colour codes left out, holds the cp1251 words.
-bool has(const std::string& text, const std::string& cp1251)
+bool learn_text_has(const std::string& text, const std::string& cp1251)
 {
     return plain(text).find(utf8(cp1251)) != std::string::npos;
 }
@@ -58,29 +58,29 @@ TEST_F(LearningOverTcpTest, ANewPlayerPractisesAtTheSchoolAndNowhereElse)
     auto alex = come_back(ALEX);
     command(*alex, "north");
     const std::string school = command(*alex, "down");
-    ASSERT_TRUE(has(school, "Школа")) << school;
+    ASSERT_TRUE(learn_text_has(school, "Школа")) << school;
 
     const std::string list = command(*alex, "practice");
-    EXPECT_TRUE(has(list, "У тебя 5 сессий практики.")) << list;
+    EXPECT_TRUE(learn_text_has(list, "У тебя 5 сессий практики.")) << list;
     const std::string practised = command(*alex, "practice sword");
-    EXPECT_TRUE(has(practised, "Ты практикуешься в ")) << practised;
-    EXPECT_TRUE(has(practised, "Сейчас ты знаешь ")) << practised;
+    EXPECT_TRUE(learn_text_has(practised, "Ты практикуешься в ")) << practised;
+    EXPECT_TRUE(learn_text_has(practised, "Сейчас ты знаешь ")) << practised;
 
     const std::string train = command(*alex, "train");
-    EXPECT_TRUE(has(train, "Ты можешь тренировать:")) << train;
-    EXPECT_TRUE(has(train, "Здоровье (hp) до ")) << train;
-    EXPECT_TRUE(has(command(*alex, "gain list"), "ДОСТУПНЫЕ УМЕНИЯ"));
-    EXPECT_TRUE(has(command(*alex, "skills"), "Level  1: "));
+    EXPECT_TRUE(learn_text_has(train, "Ты можешь тренировать:")) << train;
+    EXPECT_TRUE(learn_text_has(train, "Здоровье (hp) до ")) << train;
+    EXPECT_TRUE(learn_text_has(command(*alex, "gain list"), "ДОСТУПНЫЕ УМЕНИЯ"));
+    EXPECT_TRUE(learn_text_has(command(*alex, "skills"), "Level  1: "));
     const std::string card = command(*alex, "showskill armor");
-    EXPECT_TRUE(has(card, "Заклинание")) << card;
-    EXPECT_TRUE(has(card, "броня")) << card;
-    EXPECT_TRUE(has(card, "Номинальный расход маны: ")) << card;
+    EXPECT_TRUE(learn_text_has(card, "Заклинание")) << card;
+    EXPECT_TRUE(learn_text_has(card, "броня")) << card;
+    EXPECT_TRUE(learn_text_has(card, "Номинальный расход маны: ")) << card;
 
     command(*alex, "up");
     // The attendant in the square greets a newcomer: let him finish.
     alex->drain(3000);
     const std::string outside = command(*alex, "practice sword");
-    EXPECT_TRUE(has(outside, "Тебе не с кем практиковаться здесь.")) << outside;
+    EXPECT_TRUE(learn_text_has(outside, "Тебе не с кем практиковаться здесь.")) << outside;
 }
 
 // Boris comes back a level-10 mage with intelligence 18 in the school.
@@ -104,17 +104,17 @@ TEST_F(LearningOverTcpTest, AMagePractisesToSeventyFiveAndConvertsSessions)
 
     // 70 and 40 for intelligence 18 at rating 1 is 110: set to 75.
     const std::string first = command(*boris, "practice 'magic missile'");
-    EXPECT_TRUE(has(first, "Ты теперь знаешь волшебную стрелу на 75%.")) << first;
-    EXPECT_TRUE(has(command(*boris, "practice 'magic missile'"), "Ты уже в совершенстве владеешь волшебной стрелой."));
-    EXPECT_TRUE(has(command(*boris, "gain convert"), "переводит практики в тренировки."));
-    EXPECT_TRUE(has(command(*boris, "gain convert prac 9"), "Недостаточно практик для конвертации в тренировки!"));
+    EXPECT_TRUE(learn_text_has(first, "Ты теперь знаешь волшебную стрелу на 75%.")) << first;
+    EXPECT_TRUE(learn_text_has(command(*boris, "practice 'magic missile'"), "Ты уже в совершенстве владеешь волшебной стрелой."));
+    EXPECT_TRUE(learn_text_has(command(*boris, "gain convert"), "переводит практики в тренировки."));
+    EXPECT_TRUE(learn_text_has(command(*boris, "gain convert prac 9"), "Недостаточно практик для конвертации в тренировки!"));
     const std::string points = command(*boris, "gain points");
-    EXPECT_TRUE(has(points, "Вы чувствуете, что Ваши способности к обучению улучшаются.")) << points;
-    EXPECT_TRUE(has(command(*boris, "gain points"), "У тебя недостаточно тренировок"));
-    EXPECT_TRUE(has(command(*boris, "skills 5 3"), "Экспериментируем?"));
-    EXPECT_TRUE(has(command(*boris, "spells 0"), "Уровни должны быть от 1 до 101."));
+    EXPECT_TRUE(learn_text_has(points, "Вы чувствуете, что Ваши способности к обучению улучшаются.")) << points;
+    EXPECT_TRUE(learn_text_has(command(*boris, "gain points"), "У тебя недостаточно тренировок"));
+    EXPECT_TRUE(learn_text_has(command(*boris, "skills 5 3"), "Экспериментируем?"));
+    EXPECT_TRUE(learn_text_has(command(*boris, "spells 0"), "Уровни должны быть от 1 до 101."));
     // Twenty-five sessions left 5 after two trains.
-    EXPECT_TRUE(has(command(*boris, "practice"), "У тебя 5 сессий практики."));
+    EXPECT_TRUE(learn_text_has(command(*boris, "practice"), "У тебя 5 сессий практики."));
 }
 
 // Vera, a new mage, declines the default set and picks her groups herself.
@@ -137,19 +137,19 @@ TEST_F(LearningOverTcpTest, ANewMageChoosesHerOwnSkills)
     d.answer("нейтральный", "Определите этос ");
     d.answer("нейтральный", "стандартный набор умений ");
     const std::string offered = creation_line(d, "нет");
-    EXPECT_TRUE(has(offered, "ДОСТУПНЫЕ ГРУППЫ")) << offered;
-    EXPECT_TRUE(has(creation_line(d, "список"), "ДОСТУПНЫЕ УМЕНИЯ"));
+    EXPECT_TRUE(learn_text_has(offered, "ДОСТУПНЫЕ ГРУППЫ")) << offered;
+    EXPECT_TRUE(learn_text_has(creation_line(d, "список"), "ДОСТУПНЫЕ УМЕНИЯ"));
 
     const std::string added = creation_line(d, "добавить enchantment");
-    EXPECT_TRUE(has(added, "Группа добавлена в список.")) << added;
-    EXPECT_TRUE(has(added, "ВЫБРАННЫЕ ГРУППЫ")) << added;
-    EXPECT_TRUE(has(creation_line(d, "добавить dodge"), "Умение добавлено в список."));
+    EXPECT_TRUE(learn_text_has(added, "Группа добавлена в список.")) << added;
+    EXPECT_TRUE(learn_text_has(added, "ВЫБРАННЫЕ ГРУППЫ")) << added;
+    EXPECT_TRUE(learn_text_has(creation_line(d, "добавить dodge"), "Умение добавлено в список."));
     const std::string dropped = creation_line(d, "убрать dodge");
-    EXPECT_TRUE(has(dropped, "Умение исключено из списка.")) << dropped;
+    EXPECT_TRUE(learn_text_has(dropped, "Умение исключено из списка.")) << dropped;
     // What the mage knew before the choice stays.
-    EXPECT_TRUE(has(creation_line(d, "убрать armor"), "Эта группа уже частично известна."));
+    EXPECT_TRUE(learn_text_has(creation_line(d, "убрать armor"), "Эта группа уже частично известна."));
     const std::string card = creation_line(d, "инфо armor");
-    EXPECT_TRUE(has(card, "Номинальный расход маны")) << card;
+    EXPECT_TRUE(learn_text_has(card, "Номинальный расход маны")) << card;
     for (const char* group : {"draconian", "sorcery", "cognitive", "illusions", "creation", "weather", "combat", "detection", "beguiling",
                               "maledictions", "enhancement", "protective", "transportation"})
         creation_line(d, std::string("добавить ") + group);
@@ -157,8 +157,8 @@ TEST_F(LearningOverTcpTest, ANewMageChoosesHerOwnSkills)
     d.answer(weapon, PRESS_ENTER);
     d.expect(GAME_PROMPT);
     const std::string spells = command(d, "spells");
-    EXPECT_TRUE(has(spells, "броня")) << spells;
-    EXPECT_TRUE(has(spells, "волшебная стрела")) << spells;
+    EXPECT_TRUE(learn_text_has(spells, "броня")) << spells;
+    EXPECT_TRUE(learn_text_has(spells, "волшебная стрела")) << spells;
 }
 
 } // namespace
