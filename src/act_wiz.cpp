@@ -638,53 +638,62 @@ std::string smote_text_for(const char* text, const char* name)
 // ---------------------------------------------------------------------------
 // Commands
 
-bool do_goto(CHAR_DATA* ch, char* argument)
+namespace {
+
+// The room an immortal names to go to; null, with the refusal said, when
+// there is none.
+ROOM_INDEX_DATA* room_to_go_to(CHAR_DATA* ch, char* argument)
 {
     if (!argument || !*argument) {
         write_to_char("Goto where?\r\n", ch);
-        return false;
+        return nullptr;
     }
     ROOM_INDEX_DATA* room = locate_room(ch, argument);
-    if (!room) {
+    if (!room)
         write_to_char("No such location.\r\n", ch);
+    return room;
+}
+
+// The immortal leaves in his mist, arrives in the room and looks; goto
+// also takes him out of the waiting area, violate does not.
+void poof_to(CHAR_DATA* ch, ROOM_INDEX_DATA* room, bool out_of_waiting_area, const char* look)
+{
+    cease_fighting(ch);
+    show_poof(ch, ch->pcdata ? ch->pcdata->bamfout : nullptr, "$n leaves in a swirling mist.");
+    if (out_of_waiting_area && in_waiting_area(ch))
+        load_to_room(ch, false);
+    transfer_char(ch, room, out_of_waiting_area);
+    show_poof(ch, ch->pcdata ? ch->pcdata->bamfin : nullptr, "$n appears in a swirling mist.");
+    look_auto(ch, look);
+}
+
+} // namespace
+
+bool do_goto(CHAR_DATA* ch, char* argument)
+{
+    ROOM_INDEX_DATA* room = room_to_go_to(ch, argument);
+    if (!room)
         return false;
-    }
     const bool allowed = owns_room(ch, room) || !room_is_private(room) ||
                          (people_in(room) <= 1 && trust_level(ch) >= TRUST_IMPLEMENTOR);
     if (!allowed) {
         write_to_char("Там не найдётся для тебя места.\r\n", ch);
         return false;
     }
-    cease_fighting(ch);
-    show_poof(ch, ch->pcdata ? ch->pcdata->bamfout : nullptr, "$n leaves in a swirling mist.");
-    if (in_waiting_area(ch))
-        load_to_room(ch, false);
-    transfer_char(ch, room, true);
-    show_poof(ch, ch->pcdata ? ch->pcdata->bamfin : nullptr, "$n appears in a swirling mist.");
-    look_auto(ch, "auto");
+    poof_to(ch, room, true, "auto");
     return false;
 }
 
 bool do_violate(CHAR_DATA* ch, char* argument)
 {
-    if (!argument || !*argument) {
-        write_to_char("Goto where?\r\n", ch);
+    ROOM_INDEX_DATA* room = room_to_go_to(ch, argument);
+    if (!room)
         return false;
-    }
-    ROOM_INDEX_DATA* room = locate_room(ch, argument);
-    if (!room) {
-        write_to_char("No such location.\r\n", ch);
-        return false;
-    }
     if (!room_is_private(room)) {
         write_to_char("That room isn't private, use goto.\r\n", ch);
         return false;
     }
-    cease_fighting(ch);
-    show_poof(ch, ch->pcdata ? ch->pcdata->bamfout : nullptr, "$n leaves in a swirling mist.");
-    transfer_char(ch, room, false);
-    show_poof(ch, ch->pcdata ? ch->pcdata->bamfin : nullptr, "$n appears in a swirling mist.");
-    look_auto(ch, "auto auto");
+    poof_to(ch, room, false, "auto auto");
     return false;
 }
 

@@ -34,18 +34,6 @@ namespace {
 constexpr int64_t MUD_ORDERED = 0x20000;  // an ordered command runs
 constexpr int64_t CHR_ORDER_RANDOM = 0x4; // obeys orders only now and then
 
-// Typed text goes into a format: each '$' doubled, so it shows as typed.
-std::string doubled_dollars(const char* text)
-{
-    std::string out;
-    for (const char* p = text; *p; ++p) {
-        out += *p;
-        if (*p == '$')
-            out += '$';
-    }
-    return out;
-}
-
 // Sets the ordering character and the ordered-command bit for one command
 // and puts both back on every way out.
 class OrderScope {
@@ -305,7 +293,7 @@ bool do_order(CHAR_DATA* ch, char* argument)
         return false;
     }
     const std::string command = rest;
-    const std::string shown = doubled_dollars(rest);
+    const std::string shown = literal_dollars(rest);
     std::vector<char> lookup_text(command.begin(), command.end());
     lookup_text.push_back('\0');
     CommandLookup lookup(lookup_text.data(), ch, false, nullptr);
@@ -542,7 +530,7 @@ bool do_gtell(CHAR_DATA* ch, char* argument)
         write_to_char("Ты не можешь произнести ни звука!\r\n", ch);
         return false;
     }
-    const std::string text = doubled_dollars(argument);
+    const std::string text = literal_dollars(argument);
     act(ch, text.c_str(), nullptr, TO_CHAR, POS_DEAD, "# Ты говоришь группе '{G$t{x'");
     for (CHAR_DATA* other = char_list; other; other = other->next) {
         if (other == ch)

@@ -50,6 +50,21 @@ bool in_creation(CHAR_DATA* ch)
 }
 
 // The first mobile of the room with the act bit that ch can see.
+// Teachers see only pupils who are awake and out of a fight; the refusal
+// says which.
+bool awake_and_not_fighting(CHAR_DATA* ch)
+{
+    if (ch->position <= POS_SLEEPING) {
+        write_to_char("Во сне или что?\r\n", ch);
+        return false;
+    }
+    if (ch->position == POS_FIGHTING || ch->fighting) {
+        write_to_char("Сначала закончи бой!\r\n", ch);
+        return false;
+    }
+    return true;
+}
+
 CHAR_DATA* find_teacher(CHAR_DATA* ch, int64_t act_bit)
 {
     if (!ch->in_room)
@@ -415,14 +430,8 @@ bool do_practice(CHAR_DATA* ch, char* argument)
         write_paged_to_char(out.c_str(), ch);
         return false;
     }
-    if (ch->position <= POS_SLEEPING) {
-        write_to_char("Во сне или что?\r\n", ch);
+    if (!awake_and_not_fighting(ch))
         return false;
-    }
-    if (ch->position == POS_FIGHTING || ch->fighting) {
-        write_to_char("Сначала закончи бой!\r\n", ch);
-        return false;
-    }
     CHAR_DATA* teacher = find_teacher(ch, ACT_PRACTICE);
     if (!teacher) {
         write_to_char("Тебе не с кем практиковаться здесь.\r\n", ch);
@@ -538,14 +547,8 @@ bool do_train(CHAR_DATA* ch, char* argument)
 {
     if (!ch || ch->is_npc() || !ch->pcdata)
         return false;
-    if (ch->position <= POS_SLEEPING) {
-        write_to_char("Во сне или что?\r\n", ch);
+    if (!awake_and_not_fighting(ch))
         return false;
-    }
-    if (ch->position == POS_FIGHTING || ch->fighting) {
-        write_to_char("Сначала закончи бой!\r\n", ch);
-        return false;
-    }
     if (!find_teacher(ch, ACT_TRAIN)) {
         write_to_char("Тут ты не можешь этого сделать.\r\n", ch);
         return false;
