@@ -97,7 +97,19 @@ TEST_F(ImmortalWorldOverTcp, AnImplementorActsOnTheWorld)
     expect_reply(*boris, "look", "У алтаря");
     expect_reply(*gleb, "look", "У алтаря");
 
-    // Loading and cloning, reported to the second immortal.
+    // Into the horse of the stable and back, while it is the only horse.
+    expect_reply(*alex, "switch horse", "Ok.");
+    expect_seen(*gleb, "Алекс вселился в лошадь");
+    expect_reply(*alex, "look", "Храмовая конюшня");
+    expect_reply(*alex, "return", "You return to your original body. Type 'replay' to see missed tells.");
+    expect_seen(*gleb, "Алекс отпустил лошадь.");
+    expect_reply(*alex, "look", "У алтаря");
+    // Back in his own body the command is not his: it is a mobile's row.
+    expect_reply(*alex, "return", "Чего?");
+
+    // Loading and cloning, reported to the second immortal. A loaded or
+    // cloned mobile has no home and may go at any return update, so the
+    // clone is made of the stable's horse, which stays.
     expect_reply(*alex, "load mob 3000", "Ok.");
     expect_seen(*gleb, "Алекс создал лошадь!");
     expect_seen(*gleb, "Алекс создал лошадь.");
@@ -105,10 +117,10 @@ TEST_F(ImmortalWorldOverTcp, AnImplementorActsOnTheWorld)
     expect_seen(*gleb, "Алекс загрузил меч.");
     expect_reply(*alex, "clone object меч", "Ты клонируешь меч.");
     expect_seen(*gleb, "Алекс клонировал меч.");
-    expect_reply(*alex, "clone mobile horse", "лошадь");
+    expect_reply(*alex, "at 3055 clone mobile horse", "лошадь");
     expect_seen(*gleb, "Алекс клонировал лошадь.");
 
-    // Purge one mobile, then the room; the players stay.
+    // Purge one horse, wherever it is, then the room; the players stay.
     say_quietly(*alex, "purge horse");
     expect_seen(*boris, "purges");
     expect_reply(*alex, "purge", "Ok.");
@@ -147,15 +159,6 @@ TEST_F(ImmortalWorldOverTcp, AnImplementorActsOnTheWorld)
     expect_reply(*alex, "restore", "Комната вылечена.");
     expect_seen(*gleb, "Алекс восстановил комнату 3054.");
 
-    // Into the horse of the stable and back.
-    expect_reply(*alex, "switch horse", "Ok.");
-    expect_seen(*gleb, "Алекс вселился в лошадь");
-    expect_reply(*alex, "look", "Храмовая конюшня");
-    expect_reply(*alex, "return", "You return to your original body. Type 'replay' to see missed tells.");
-    expect_seen(*gleb, "Алекс отпустил лошадь.");
-    expect_reply(*alex, "look", "У алтаря");
-    // Back in his own body the command is not his: it is a mobile's row.
-    expect_reply(*alex, "return", "Чего?");
 }
 
 } // namespace
