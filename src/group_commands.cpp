@@ -7,6 +7,7 @@
 #include "character.h"
 #include "command_table.h"
 #include "comm.h"
+#include "db.h"
 #include "fight.h"
 #include "find.h"
 #include "handlers.h"
@@ -23,6 +24,7 @@
 #include "tables.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -494,6 +496,149 @@ void split_money(CHAR_DATA* ch, int gold, int silver)
     }
 }
 
+namespace {
+
+// A heap is any object with the heap flag, except a humming seed.
+bool is_heap(const OBJ_DATA* obj)
+{
+    return (obj->extra_flags & ITEM_HEAP) && !(obj->item_type == ITEM_SEED && (obj->extra_flags & ITEM_HUM));
+}
+
+// Puts the object back where it lies (which joins it with an equal heap
+// there, unless its heap flag is off for the move).
+void put_back(OBJ_DATA* obj, CHAR_DATA* carrier, OBJ_DATA* container, ROOM_INDEX_DATA* room)
+{
+    if (container)
+        obj->into_container(container);
+    else if (carrier)
+        obj->into_inventory(carrier);
+    else if (room)
+        obj->into_room(room);
+}
+
+void merge_heaps(CHAR_DATA* ch, OBJ_DATA* heap)
+{
+    CHAR_DATA* carrier = heap->carried_by;
+    OBJ_DATA* container = heap->in_obj;
+    ROOM_INDEX_DATA* room = heap->in_room;
+    const int before = heap->weight;
+    put_back(heap, carrier, container, room);
+    if (heap->valid && heap->weight != before)
+        act(ch, heap, nullptr, TO_CHAR | TO_ROOM, POS_RESTING, "$c-Ti складывае$yшь|т| $ov в одну кучу.");
+    else
+        act(ch, heap, nullptr, TO_CHAR, POS_RESTING, "Тут больше нет точно так$fого|ого|ой|их| же $or.");
+}
+
+// Sizes are weights in tenths; a counted heap's unit is its prototype's
+// weight.
+void divide_heap(CHAR_DATA* ch, OBJ_DATA* heap, double amount)
+{
+    const bool counted = (heap->extra_flags & ITEM_COUNTHEAP) && heap->prototype && heap->prototype->weight > 0;
+    const int unit = counted ? heap->prototype->weight : 10;
+    const int size = heap->weight;
+    const double wanted = amount * unit + 0.5;
+    const int part = wanted >= double(INT_MAX) ? INT_MAX : int(wanted);
+    const int rest = size - part;
+    if (part < 1 || rest < 1) {
+        char text[160];
+        if (counted)
+            snprintf(text, sizeof text, "Невозможно отделить %d от %d.\r\n", int(amount), size / unit);
+        else
+            snprintf(text, sizeof text, "Невозможно отделить %.1f веса от %.1f.\r\n", amount, size / 10.0);
+        write_to_char(text, ch);
+        return;
+    }
+    OBJ_DATA* piece = create_object(heap->prototype, heap->level, false);
+    if (!piece)
+        return;
+    duplicate_object(heap, piece);
+    piece->weight = part;
+    piece->cost = int(int64_t(heap->cost) * part / size);
+    heap->cost -= piece->cost;
+    heap->weight = rest;
+
+    // Both go back without their heap flag, so they do not join again;
+    // putting the heap back also counts its new weight where it lies.
+    CHAR_DATA* carrier = heap->carried_by;
+    OBJ_DATA* container = heap->in_obj;
+    ROOM_INDEX_DATA* room = heap->in_room;
+    heap->extra_flags &= ~ITEM_HEAP;
+    piece->extra_flags &= ~ITEM_HEAP;
+    put_back(heap, carrier, container, room);
+    put_back(piece, carrier, container, room);
+    heap->extra_flags |= ITEM_HEAP;
+    piece->extra_flags |= ITEM_HEAP;
+
+    if (counted)
+        act(ch, heap, nullptr, TO_CHAR, POS_RESTING, "$c-Ti разделяе$yшь|т| $ov на две кучки %d и %d.", part / unit,
+            rest / unit);
+    else
+        act(ch, heap, nullptr, TO_CHAR, POS_RESTING, "$c-Ti разделяе$yшь|т| $ov на две кучки весом %.1f и %.1f.",
+            part / 10.0, rest / 10.0);
+    act(ch, heap, nullptr, TO_ROOM, POS_RESTING, "$c-Ti разделяе$yшь|т| $ov на две кучки.");
+}
+
+// split <heap> [from|от <container>] [amount]: no amount or 0 merges the
+// equal heaps lying there, an amount splits one heap in two.
+void split_heap(CHAR_DATA* ch, const char* target, char* rest)
+{
+    char word[DESCRIPTOR_DATA::COMMAND_SIZE];
+    // Money named by the target ("7*silver") is shared as money.
+    snprintf(word, sizeof word, "%s", target);
+    TargetSpec money;
+    money.parse(ch, word, TARGET_COUNTS, '1');
+    if (money.selector == SELECT_GOLD || money.selector == SELECT_SILVER) {
+        split_money(ch, money.gold, money.silver);
+        return;
+    }
+    rest = split_first_word(rest, word);
+    OBJ_DATA* container = nullptr;
+    if (word[0] && keyword_matches(ch, word, "from|от")) {
+        rest = split_first_word(rest, word);
+        container = word[0] ? find_obj_here(ch, word, FIND_INVENTORY | FIND_WORN | FIND_ROOM, '1') : nullptr;
+        if (!container) {
+            write_to_char("Отделить от чего?\r\n", ch);
+            return;
+        }
+        rest = split_first_word(rest, word);
+    }
+    double amount = 0;
+    if (word[0] && strcmp(word, "0") != 0) {
+        char* end = nullptr;
+        amount = strtod(word, &end);
+        if (end == word || *end || !(amount > 0) || amount > 1e9) {
+            write_to_char("Неправильное количество.\r\n", ch);
+            return;
+        }
+    }
+    OBJ_DATA* heap = nullptr;
+    if (container) {
+        heap = find_obj_in_list(ch, target, container->contains, '1');
+        if (!heap) {
+            write_to_char("В этом контейнере ничего такого нет.\r\n", ch);
+            return;
+        }
+    } else {
+        heap = find_obj_in_list(ch, target, ch->carrying, '1');
+        if (!heap && ch->in_room)
+            heap = find_obj_in_list(ch, target, ch->in_room->contents, '1');
+        if (!heap) {
+            write_to_char("Ни у тебя, ни в комнате ничего такого нет.\r\n", ch);
+            return;
+        }
+    }
+    if (!is_heap(heap) || !heap->prototype) {
+        write_to_char("Это нельзя разделить на части.\r\n", ch);
+        return;
+    }
+    if (amount > 0)
+        divide_heap(ch, heap, amount);
+    else
+        merge_heaps(ch, heap);
+}
+
+} // namespace
+
 bool do_split(CHAR_DATA* ch, char* argument)
 {
     if (!ch->can_see_things(true))
@@ -510,8 +655,7 @@ bool do_split(CHAR_DATA* ch, char* argument)
         split_money(ch, is_number_text(second) ? atoi(second) : 0, atoi(first));
         return false;
     }
-    // Heaps are not divided yet.
-    write_to_char("Это нельзя разделить на части.\r\n", ch);
+    split_heap(ch, first, rest);
     return false;
 }
 

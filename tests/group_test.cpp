@@ -3,6 +3,7 @@
 // step no group may be left with one member or a dangling parent link.
 #include "group.h"
 
+#include "db.h"
 #include "fight.h"
 #include "handlers.h"
 #include "movement.h"
@@ -320,6 +321,8 @@ const SplitCase split_cases[] = {
      "Ты делишь 7 серебряных монет. Тебе досталось 3 серебряные монеты.\r\n", 3, 2, 0},
     {"outside_the_room_shares_nothing", [](TinyWorld& w, CHAR_DATA* olga) { olga->remove_from_room(false); (void)w; },
      "7", "Ты делишь 7 серебряных монет. Тебе досталось 4 серебряные монеты.\r\n", 4, 3, 0},
+    {"silver_named", nullptr, "7*silver", "Ты делишь 7 серебряных монет. Тебе досталось 3 серебряные монеты.\r\n",
+     3, 2, 2},
     {"negative", nullptr, "-7", "Твоей группе это не нравится.\r\n", 7, 0, 0},
     {"zero", nullptr, "0", "Ты делишь ноль монет, почему-то никто ничего не получил.\r\n", 7, 0, 0},
     {"more_than_carried", nullptr, "8", "У тебя нет такого количества денег.\r\n", 7, 0, 0},
@@ -360,6 +363,94 @@ TEST_P(MoneySplitTest, SharesAmongTheGroupInTheRoom)
 
 INSTANTIATE_TEST_SUITE_P(Split, MoneySplitTest, ::testing::ValuesIn(split_cases),
                          [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Splitting and merging heaps
+
+struct HeapCase {
+    const char* name;
+    bool counted;     // a heap counted in units of 1.0 weight
+    bool in_bag;      // the heap lies in a bag Ivan carries
+    const char* argument;
+    const char* to_ivan;
+    std::vector<int> weights; // the heaps where it lay, the new piece first, in tenths
+};
+
+void PrintTo(const HeapCase& c, std::ostream* os) { *os << c.name; }
+
+class HeapSplitTest : public GroupTest, public ::testing::WithParamInterface<HeapCase> {};
+
+const HeapCase heap_cases[] = {
+    {"by_weight", false, false, "arrows 2", "Ты разделяешь стрелы на две кучки весом 2.0 и 3.0.\r\n", {20, 30}},
+    {"by_count", true, false, "arrows 2", "Ты разделяешь стрелы на две кучки 2 и 3.\r\n", {20, 30}},
+    {"from_a_bag", false, true, "arrows from bag 1.5", "Ты разделяешь стрелы на две кучки весом 1.5 и 3.5.\r\n",
+     {15, 35}},
+    {"nothing_left_over", false, false, "arrows 5", "Невозможно отделить 5.0 веса от 5.0.\r\n", {50}},
+    {"nothing_left_over_counted", true, false, "arrows 7", "Невозможно отделить 7 от 5.\r\n", {50}},
+    {"negative", false, false, "arrows -1", "Неправильное количество.\r\n", {50}},
+    {"not_a_number", false, false, "arrows two", "Неправильное количество.\r\n", {50}},
+    {"merging_alone", false, false, "arrows", "Тут больше нет точно таких же стрел.\r\n", {50}},
+    {"no_such_thing", false, false, "bread 1", "Ни у тебя, ни в комнате ничего такого нет.\r\n", {50}},
+    {"not_in_the_bag", false, false, "arrows from bag 1", "В этом контейнере ничего такого нет.\r\n", {50}},
+    {"no_container", false, false, "arrows from chest 1", "Отделить от чего?\r\n", {50}},
+    {"not_a_heap", false, false, "torch 1", "Это нельзя разделить на части.\r\n", {50}},
+};
+
+std::vector<int> heap_weights(OBJ_DATA* first, OBJ_INDEX_DATA* proto)
+{
+    std::vector<int> weights;
+    for (OBJ_DATA* obj = first; obj; obj = obj->next_content)
+        if (obj->prototype == proto)
+            weights.push_back(obj->weight);
+    return weights;
+}
+
+TEST_P(HeapSplitTest, DividesOneHeapInTwo)
+{
+    const HeapCase& c = GetParam();
+    w.arrows_proto->weight = c.counted ? 10 : 0;
+    if (c.counted)
+        w.arrows_proto->extra_flags |= ITEM_COUNTHEAP;
+    OBJ_DATA* bag = w.give_object(w.bag_proto, w.ivan);
+    w.give_object(w.torch_proto, w.ivan);
+    OBJ_DATA* arrows = create_object(w.arrows_proto, -1, false);
+    arrows->weight = 50;
+    arrows->cost = 100;
+    if (c.in_bag)
+        arrows->into_container(bag);
+    else
+        arrows->into_inventory(w.ivan);
+    const int carried_before = w.ivan->carry_weight;
+    cap.take(w.ivan);
+
+    run(do_split, w.ivan, c.argument);
+    EXPECT_EQ(cap.text(w.ivan), c.to_ivan);
+    OBJ_DATA* place = c.in_bag ? bag->contains : w.ivan->carrying;
+    EXPECT_EQ(heap_weights(place, w.arrows_proto), c.weights);
+    EXPECT_EQ(w.ivan->carry_weight, carried_before) << "the pieces weigh what the heap did";
+    int cost = 0;
+    for (OBJ_DATA* obj = place; obj; obj = obj->next_content)
+        if (obj->prototype == w.arrows_proto)
+            cost += obj->cost;
+    EXPECT_EQ(cost, 100) << "the cost is shared, not made";
+}
+
+INSTANTIATE_TEST_SUITE_P(Heaps, HeapSplitTest, ::testing::ValuesIn(heap_cases),
+                         [](const ::testing::TestParamInfo<HeapCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GroupTest, SplitHeapsMergeBackIntoOne)
+{
+    OBJ_DATA* arrows = create_object(w.arrows_proto, -1, false);
+    arrows->weight = 50;
+    arrows->into_inventory(w.ivan);
+    run(do_split, w.ivan, "arrows 2");
+    cap.take(w.ivan);
+    cap.take(w.maria);
+    run(do_split, w.ivan, "arrows");
+    EXPECT_EQ(cap.text(w.ivan), "Ты складываешь стрелы в одну кучу.\r\n");
+    EXPECT_EQ(cap.text(w.maria), "Иван складывает стрелы в одну кучу.\r\n");
+    EXPECT_EQ(heap_weights(w.ivan->carrying, w.arrows_proto), std::vector<int>{50});
+}
 
 // ---------------------------------------------------------------------------
 // Group talk
