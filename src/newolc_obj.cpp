@@ -7,6 +7,7 @@
 #include "affects.h"
 #include "boot_standins.h"
 #include "db.h"
+#include "fight_blows.h"
 #include "flags.h"
 #include "lookup.h"
 #include "materials.h"
@@ -333,7 +334,7 @@ double weapon_average_at_level(const OBJ_COMMON* object, int level)
 {
     if (!object || (object->item_type != ITEM_WEAPON && object->item_type != ITEM_TAIL_WEAPON))
         return 0;
-    double average = damage_modifier(nullptr, object, weapon_base_average(object, true));
+    double average = damage_modifier(nullptr, object, weapon_base_damage(object, true));
     if (object->value[0] == 0) {
         const double f = std::min(3 * level, 100) / 100.0;
         average *= f * f;

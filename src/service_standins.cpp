@@ -33,13 +33,6 @@ DamageMessageScope::~DamageMessageScope() {}
 void run_feature_list(MOB_INDEX_DATA*, CHAR_DATA*) {}
 void run_own_features(CHAR_DATA*) {}
 void FEATURES::setup_all(MOB_INDEX_DATA*) const {}
-double weapon_base_average(const OBJ_COMMON* weapon, bool)
-{
-    const double base = weapon->value[1] / 10.0;
-    return (weapon->value[4] & WEAPON_SHARP) ? base * 1.14125 : base;
-}
-double damage_modifier(CHAR_DATA*, const OBJ_COMMON*, double base) { return base; }
-double weapon_flag_bonus(const OBJ_COMMON*, int) { return 0; }
 
 void forest_record_for_room(ROOM_INDEX_DATA*) {}
 

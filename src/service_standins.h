@@ -44,14 +44,6 @@ public:
 void run_feature_list(MOB_INDEX_DATA* proto, CHAR_DATA* mobile);
 void run_own_features(CHAR_DATA* mobile);
 struct OBJ_COMMON;
-// A weapon's average damage before its wielder: value 1 in tenths, more
-// for a sharp edge; without ignore_condition worn weapons do less.
-double weapon_base_average(const OBJ_COMMON* weapon, bool ignore_condition);
-// The base damage scaled by the wielder's skills and strength (none: by
-// the weapon alone).
-double damage_modifier(CHAR_DATA* wielder, const OBJ_COMMON* weapon, double base);
-// The average extra damage of the weapon's special flags at a level.
-double weapon_flag_bonus(const OBJ_COMMON* weapon, int level);
 
 // Magic.
 // A druid's forest record for a room of sector forest.
@@ -374,10 +366,6 @@ bool rename_char(CHAR_DATA* actor, CHAR_DATA* ch, const char* new_name, bool by_
 // Stand-ins for what the pulse updates call in fights, commands, games and
 // scripts (standins_pulse.cpp).
 
-// Starts the attacker's fight with the victim. Until fights exist tests may
-// watch the attacks.
-void attack_char(CHAR_DATA* attacker, CHAR_DATA* victim);
-extern void (*attack_char_answer)(CHAR_DATA* attacker, CHAR_DATA* victim);
 // One hunting step of a mobile toward its target.
 void hunt(CHAR_DATA* mobile);
 // The behaviour flags of a mobile that aggression reads (0x40 hunts the
@@ -473,6 +461,12 @@ extern bool (*web_hinders_move_answer)(CHAR_DATA* ch);
 bool burdock_hinders_move(CHAR_DATA* ch);
 // Makes ch fight victim; nothing when it already fights or they are apart.
 void begin_fighting(CHAR_DATA* ch, CHAR_DATA* victim);
+// Tells the servant's master that the servant was attacked (attacker may be
+// null); nobody is told until servants exist.
+void undead_report_attacked(CHAR_DATA* attacker, CHAR_DATA* servant, int sn);
+// Whether the victim fades away from the attack (weapon number: the attack
+// type + 1000); nobody fades until ninjas exist.
+bool fade_dodge(CHAR_DATA* attacker, CHAR_DATA* victim, int weapon_number, int flags);
 extern void (*begin_fighting_answer)(CHAR_DATA* ch, CHAR_DATA* victim);
 // The template area of the dungeon game's clones; null while there is none.
 extern AREA_DATA* dungeon_template_area;

@@ -12,6 +12,7 @@
 #include "arguments.h"
 #include "comm.h"
 #include "fight.h"
+#include "fight_blows.h"
 #include "find.h"
 #include "flags.h"
 #include "forms.h"

@@ -4,13 +4,6 @@
 #include "periodic_standins.h"
 #include "service_standins.h"
 
-void (*attack_char_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
-void attack_char(CHAR_DATA* attacker, CHAR_DATA* victim)
-{
-    if (attack_char_answer)
-        attack_char_answer(attacker, victim);
-}
-
 void hunt(CHAR_DATA*) {}
 
 int64_t (*mobile_special_flags_answer)(CHAR_DATA*) = nullptr;

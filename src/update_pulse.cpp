@@ -10,6 +10,7 @@
 #include "act_move.h"
 #include "comm.h"
 #include "db.h"
+#include "fight_blows.h"
 #include "grammar.h"
 #include "handlers.h"
 #include "iterator_stack.h"

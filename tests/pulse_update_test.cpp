@@ -3,6 +3,7 @@
 
 #include "comm.h"
 #include "db.h"
+#include "fight_blows.h"
 #include "mem.h"
 #include "platform/clock.h"
 #include "profiler.h"

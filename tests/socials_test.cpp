@@ -3,6 +3,7 @@
 
 #include "comm.h"
 #include "fight.h"
+#include "fight_blows.h"
 #include "flags.h"
 #include "handlers.h"
 #include "interp.h"

@@ -8,6 +8,7 @@
 #include "character.h"
 #include "comm.h"
 #include "db.h"
+#include "fight_blows.h"
 #include "db2.h"
 #include "fight.h"
 #include "login_guard.h"

@@ -1,0 +1,50 @@
+// A fighter's blows in a round, the defences against them and the damage
+// estimates the information commands show.
+#pragma once
+
+struct CHAR_DATA;
+struct OBJ_COMMON;
+
+// The pseudo wear slot of the weapon a trap swings.
+constexpr int WEAR_TRAP_WEAPON = 55555;
+
+// The state of the blow being struck; set through ScopedValue around the
+// special attacks that need it.
+// 0 normal; below 0 every blow misses; above 0 every blow lands without
+// defence or hit roll, its damage times forced_factor.
+extern int forced_outcome;
+extern double forced_factor;
+extern bool vorpal_mode;
+extern bool mount_hit_mode;
+extern double defence_factor;
+
+// sn -1 for plain blows, else the skill that causes them.
+void multi_hit(CHAR_DATA* ch, CHAR_DATA* victim, int sn);
+bool player_hit(CHAR_DATA* ch, CHAR_DATA* victim, int sn);
+bool mob_hit(CHAR_DATA* ch, CHAR_DATA* victim, int sn);
+// True when damage was dealt.
+bool single_hit(CHAR_DATA* ch, CHAR_DATA* victim, int sn, int slot, int damage_flags);
+// True when the fight with the victim is over.
+bool mob_blow(CHAR_DATA* ch, CHAR_DATA* victim, int sn, int slot);
+bool offhand_blow(CHAR_DATA* ch, CHAR_DATA* victim, int sn, int slot, int skill, int chance);
+// True when the blow is stopped.
+bool check_parry(CHAR_DATA* attacker, CHAR_DATA* victim, CHAR_DATA* parrier, OBJ_COMMON* weapon);
+bool check_dodge(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_COMMON* weapon);
+bool check_shield_block(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_COMMON* weapon);
+// The character that takes the attack: the victim or its guard.
+CHAR_DATA* guard_intercept(CHAR_DATA* victim, CHAR_DATA* attacker);
+// A mobile's or a script's attack; false only for null arguments.
+bool attack_char(CHAR_DATA* attacker, CHAR_DATA* victim);
+bool is_may_backstab(CHAR_DATA* ch, CHAR_DATA* victim);
+// The act() filter for a fight's opening messages: 0 while the attacker
+// still opens the fight (clearing that on both), else the fight-spam flag.
+int clear_fight_start(CHAR_DATA* attacker, CHAR_DATA* defender);
+
+double weapon_flag_bonus(const OBJ_COMMON* weapon, int level);
+double weapon_average_damage(CHAR_DATA* ch, const OBJ_COMMON* weapon);
+double weapon_base_damage(const OBJ_COMMON* weapon, bool ignore_condition);
+double shield_strike_damage(CHAR_DATA* ch);
+double damage_modifier(CHAR_DATA* ch, const OBJ_COMMON* weapon, double base);
+
+// Until blows exist tests may watch the attacks mobiles and scripts start.
+extern void (*attack_char_answer)(CHAR_DATA* attacker, CHAR_DATA* victim);
