@@ -403,37 +403,41 @@ int lua_live_handles(const char* type)
     return 0;
 }
 
+bool push_script_value(lua_State* L, const ScriptValue& value, bool dead_as_nil)
+{
+    switch (value.GetType()) {
+    case SVT_INT:
+        lua_pushinteger(L, value.IsTrue());
+        return true;
+    case SVT_STRING:
+        lua_pushstring(L, value.GetString());
+        return true;
+    case SVT_CHAR:
+        lua_push_char(L, dead_as_nil && !value.IsTrue() ? nullptr : value.GetChar());
+        return true;
+    case SVT_OBJ:
+        lua_push_obj(L, dead_as_nil && !value.IsTrue() ? nullptr : static_cast<OBJ_DATA*>(value.GetPointer()));
+        return true;
+    case SVT_ROOM:
+        lua_push_room(L, static_cast<ROOM_INDEX_DATA*>(value.GetPointer()));
+        return true;
+    case SVT_AREA:
+        lua_push_area(L, static_cast<AREA_DATA*>(value.GetPointer()));
+        return true;
+    case SVT_TIME:
+        lua_pushinteger(L, int32_t(value.GetTime()));
+        return true;
+    default:
+        lua_pushnil(L);
+        return false;
+    }
+}
+
 int push_script_values(lua_State* L, const Vector<ScriptValue>& args)
 {
-    for (const ScriptValue& value : args) {
-        switch (value.GetType()) {
-        case SVT_INT:
-            lua_pushinteger(L, value.IsTrue());
-            break;
-        case SVT_STRING:
-            lua_pushstring(L, value.GetString());
-            break;
-        case SVT_CHAR:
-            lua_push_char(L, value.GetChar());
-            break;
-        case SVT_OBJ:
-            lua_push_obj(L, static_cast<OBJ_DATA*>(value.GetPointer()));
-            break;
-        case SVT_ROOM:
-            lua_push_room(L, static_cast<ROOM_INDEX_DATA*>(value.GetPointer()));
-            break;
-        case SVT_AREA:
-            lua_push_area(L, static_cast<AREA_DATA*>(value.GetPointer()));
-            break;
-        case SVT_TIME:
-            lua_pushinteger(L, int32_t(value.GetTime()));
-            break;
-        default:
+    for (const ScriptValue& value : args)
+        if (!push_script_value(L, value, false))
             log_bug("LuaVM::CallFunctionArguments(): Invalid argument type while calling lua function");
-            lua_pushnil(L);
-            break;
-        }
-    }
     return int(args.size());
 }
 

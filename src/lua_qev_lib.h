@@ -101,5 +101,8 @@ int lua_live_handles(const char* type);
 [[noreturn]] void lua_script_error(lua_State* L, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int lua_setter_bug(lua_State* L, void* record);
 int lua_method_trampoline(lua_State* L);
+// Pushes one value by its type (nil for none); a record that died since is
+// nil when dead_as_nil. False for a value of no known type.
+bool push_script_value(lua_State* L, const ScriptValue& value, bool dead_as_nil);
 // Pushes the handler arguments; their count.
 int push_script_values(lua_State* L, const Vector<ScriptValue>& args);

@@ -9,38 +9,11 @@
 
 namespace {
 
+// A record that died since is no record for the script: its handle would be
+// a dead one.
 int get_var(lua_State* L, const ScriptVarList& vars)
 {
-    const ScriptValue value = vars.Get(luaL_checkstring(L, 1), 0);
-    void* record = value.GetPointer();
-    switch (value.GetType()) {
-    case SVT_INT:
-        lua_pushinteger(L, value.IsTrue());
-        break;
-    case SVT_STRING:
-        lua_pushstring(L, value.GetString());
-        break;
-    // A record that died since is no record for the script: its handle
-    // would be a dead one.
-    case SVT_CHAR:
-        lua_push_char(L, value.IsTrue() ? value.GetChar() : nullptr);
-        break;
-    case SVT_OBJ:
-        lua_push_obj(L, value.IsTrue() ? static_cast<OBJ_DATA*>(record) : nullptr);
-        break;
-    case SVT_ROOM:
-        lua_push_room(L, static_cast<ROOM_INDEX_DATA*>(record));
-        break;
-    case SVT_AREA:
-        lua_push_area(L, static_cast<AREA_DATA*>(record));
-        break;
-    case SVT_TIME:
-        lua_pushinteger(L, int32_t(value.GetTime()));
-        break;
-    default:
-        lua_pushnil(L);
-        break;
-    }
+    push_script_value(L, vars.Get(luaL_checkstring(L, 1), 0), true);
     return 1;
 }
 

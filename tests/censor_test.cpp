@@ -190,8 +190,9 @@ TEST_F(CensorTest, ListsCountInRussian)
         }
         get_censor().list_words(w.ivan);
         std::string text = cap.take(w.ivan);
-        if (c.words_total)
+        if (c.words_total) {
             EXPECT_EQ(text.substr(text.size() - strlen(c.words_total)), c.words_total) << c.count;
+        }
         get_censor().list_rules(w.ivan);
         text = cap.take(w.ivan);
         EXPECT_EQ(text.substr(text.size() - strlen(c.rules_total)), c.rules_total) << c.count;

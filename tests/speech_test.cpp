@@ -143,10 +143,12 @@ TEST_P(TellOutcome, TellerAndListenerReadWhatTheStateAllows)
     CHAR_DATA* listener = c.listener(*this);
     EXPECT_EQ(tell_to_char(ivan, listener, "привет"), c.delivered);
     EXPECT_EQ(cap.take(ivan), c.teller_reads);
-    if (listener != ivan && listener->desc)
+    if (listener != ivan && listener->desc) {
         EXPECT_EQ(cap.take(listener), c.listener_reads);
-    if (listener->is_pc() && listener != ivan)
+    }
+    if (listener->is_pc() && listener != ivan) {
         EXPECT_EQ(std::string(listener->pcdata->replay.c_str()), c.listener_replay);
+    }
     EXPECT_EQ(listener->reply, c.delivered ? ivan : nullptr);
 }
 
@@ -342,8 +344,9 @@ TEST_F(SpeechTest, TwitlistEditsTheListByTypedNames)
         run(do_twitlist, ivan, s.line);
         EXPECT_EQ(cap.take(ivan), s.reads) << s.line;
         const char* list = ivan->pcdata->blacklist;
-        if (s.list)
+        if (s.list) {
             EXPECT_STREQ(list ? list : "", s.list) << s.line;
+        }
     }
 }
 
