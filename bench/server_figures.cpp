@@ -238,6 +238,17 @@ void quit_all(const std::vector<std::unique_ptr<TcpDialogue>>& dialogues)
         t.join();
 }
 
+std::vector<NewCharacter> make_characters(int port, const std::vector<NewCharacter>& chars)
+{
+    const auto made = enter_all(port, chars, true);
+    quit_all(made);
+    std::vector<NewCharacter> kept;
+    for (size_t i = 0; i < chars.size(); i++)
+        if (made[i])
+            kept.push_back(chars[i]);
+    return kept;
+}
+
 // The prompt closes each answer. Bytes that came between answers (others
 // entering, the tick) are dropped before the next look, so the first byte
 // after it is the answer. Every other look ends in a blank, which the

@@ -123,3 +123,6 @@ std::vector<TcpDialogue*> settled_players(const std::vector<std::unique_ptr<TcpD
 // Every client there (null ones skipped) quits at once; waits until the
 // server has closed them all.
 void quit_all(const std::vector<std::unique_ptr<TcpDialogue>>& dialogues);
+// Makes the characters (each client enters once and quits) and keeps those
+// that got in, in their order: only they have a file to log in with again.
+std::vector<NewCharacter> make_characters(int port, const std::vector<NewCharacter>& chars);

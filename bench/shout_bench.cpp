@@ -104,16 +104,7 @@ int main(int argc, char** argv)
     if (!port)
         return 1;
 
-    std::vector<NewCharacter> chars = bench_characters(options.clients);
-    {
-        const auto made = enter_all(port, chars, true);
-        quit_all(made);
-        std::vector<NewCharacter> kept;
-        for (size_t i = 0; i < chars.size(); i++)
-            if (made[i])
-                kept.push_back(chars[i]);
-        chars.swap(kept);
-    }
+    const std::vector<NewCharacter> chars = make_characters(port, bench_characters(options.clients));
     if (chars.empty() || !raise_level(server, chars[0])) {
         fprintf(stderr, "no shouter could be made\n");
         return 1;

@@ -235,17 +235,7 @@ int main(int argc, char** argv)
     if (!port)
         return 1;
 
-    std::vector<NewCharacter> chars = bench_characters(options.clients);
-    {
-        // Only the characters made walk: one that did not get in has no file.
-        const auto made = enter_all(port, chars, true);
-        quit_all(made);
-        std::vector<NewCharacter> kept;
-        for (size_t i = 0; i < chars.size(); i++)
-            if (made[i])
-                kept.push_back(chars[i]);
-        chars.swap(kept);
-    }
+    const std::vector<NewCharacter> chars = make_characters(port, bench_characters(options.clients));
     for (size_t i = 0; i < chars.size(); i++)
         if (!prepare(server, chars[i], i % LEGS)) {
             fprintf(stderr, "the file of %s is not as expected\n", chars[i].name.c_str());

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -90,6 +94,64 @@ TEST_F(KeptFileTest, FileTakenAwayComesBackWithinASecond)
         if (c.renamed) {
             EXPECT_EQ(read_file(moved), c.use == KeptFile::Use::append ? "1\n2\n" : "2\n") << c.name;
         }
+    }
+}
+
+// An operator cuts or lengthens the overwritten file while it is kept: cut
+// to nothing, the next write must neither crash on the pages gone from
+// under it nor leave the file short; otherwise the file is set right by
+// the first write after the path is looked at again.
+TEST_F(KeptFileTest, OverwrittenFileChangedFromOutsideIsSetRight)
+{
+    struct Case {
+        const char* name;
+        const char* left; // what the operator leaves in the file
+        bool at_once;     // right at the very next write
+    };
+    const Case cases[] = {
+        {"cut to nothing", "", true},
+        {"cut short", "Comm", false},
+        {"lengthened", "Command: one\nand something added\n", false},
+    };
+    const std::string text = "Command: two\n";
+    for (const Case& c : cases) {
+        fs::remove(path);
+        KeptFile file(path.c_str(), KeptFile::Use::overwrite);
+        ASSERT_TRUE(file.write("Command: one\n", 13)) << c.name;
+        write_file(path, c.left);
+        ASSERT_TRUE(file.write(text.data(), text.size())) << c.name;
+        if (c.at_once)
+            EXPECT_EQ(read_file(path), text) << c.name;
+        clock.now += KeptFile::RECHECK_MICROSECONDS;
+        ASSERT_TRUE(file.write(text.data(), text.size())) << c.name;
+        EXPECT_EQ(read_file(path), text) << c.name;
+        const std::string shorter = "Command: 3\n";
+        ASSERT_TRUE(file.write(shorter.data(), shorter.size())) << c.name;
+        EXPECT_EQ(read_file(path), shorter) << c.name;
+    }
+}
+
+// The kept file's guard against a cut under its mapping must not swallow
+// a bus error of any other kind.
+TEST_F(KeptFileTest, OtherBusErrorsStillStopTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path other = directory / "other";
+    const auto fault_elsewhere = [&] {
+        write_file(other, "");
+        const int fd = open(other.c_str(), O_RDWR);
+        auto* page = static_cast<volatile char*>(mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+        page[0] = 'x'; // past the end of an empty file
+    };
+    const std::function<void()> faults[] = {[] { raise(SIGBUS); }, fault_elsewhere};
+    for (const auto& fault : faults) {
+        EXPECT_EXIT(
+            {
+                KeptFile file(path.c_str(), KeptFile::Use::overwrite);
+                file.write("x\n", 2);
+                fault();
+            },
+            testing::KilledBySignal(SIGBUS), "");
     }
 }
 

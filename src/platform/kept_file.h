@@ -29,7 +29,9 @@ public:
     // Use::overwrite: leaves the file holding exactly these bytes. They are
     // written over the old ones from the start and the file is cut only
     // when it was longer, so it is never empty in between, not even to a
-    // crash.
+    // crash. A text that fits a page is copied into a shared mapping of the
+    // file, which asks nothing of the kernel unless the length changes; a
+    // file cut from outside under the mapping is opened and written again.
     // False when the bytes could not all be written.
     bool write(const char* data, size_t size);
     // Closes the file; the next write opens the path again.
@@ -40,8 +42,10 @@ private:
     Use use_;
     int descriptor_ = -1;
     off_t size_ = 0;
+    char* mapping_ = nullptr; // Use::overwrite: the file's first page
     uint64_t checked_at_ = 0;
 
     bool ready();
     bool still_at_path() const;
+    bool write_mapped(const char* data, size_t size);
 };
