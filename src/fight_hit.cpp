@@ -350,8 +350,8 @@ bool check_parry(CHAR_DATA* attacker, CHAR_DATA* victim, CHAR_DATA* parrier, OBJ
     if (!defence_roll(attacker, parrier, gsn_parry, chance))
         return false;
     const int filter = clear_fight_start(attacker, parrier);
-    act(parrier, attacker, nullptr, TO_CHAR | TO_OTHERS | filter, POS_RESTING, "$c-Ti париру$yешь|ет| атаку $Cr.");
-    act(parrier, attacker, nullptr, TO_VICT | filter, POS_RESTING, "$n париру$yешь|ет| твою атаку.");
+    act(parrier, nullptr, attacker, TO_CHAR | TO_OTHERS | filter, POS_RESTING, "$c-Ti париру$yешь|ет| атаку $Cr.");
+    act(parrier, nullptr, attacker, TO_VICT | filter, POS_RESTING, "$n париру$yешь|ет| твою атаку.");
     parry_weapon_hit(attacker, parrier, weapon);
     return true;
 }
@@ -381,9 +381,9 @@ bool check_dodge(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_COMMON* weapon_comm
     if (!defence_roll(attacker, victim, gsn_dodge, chance))
         return false;
     const int filter = clear_fight_start(attacker, victim);
-    act(attacker, victim, nullptr, TO_VICT | TO_OTHERS | TO_OTHERSPAM | filter, POS_RESTING,
+    act(attacker, nullptr, victim, TO_VICT | TO_OTHERS | TO_OTHERSPAM | filter, POS_RESTING,
         "$C-Ti уклоняе$Yшься|тся| от атаки $c2.");
-    act(attacker, victim, nullptr, TO_CHAR | filter, POS_RESTING, "$N уклоняется от твоей атаки.");
+    act(attacker, nullptr, victim, TO_CHAR | filter, POS_RESTING, "$N уклоняется от твоей атаки.");
     return true;
 }
 
@@ -407,8 +407,8 @@ bool check_shield_block(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_COMMON* weap
     if (!defence_roll(attacker, victim, gsn_shield_block, chance))
         return false;
     const int filter = clear_fight_start(attacker, victim);
-    act(attacker, victim, nullptr, TO_VICT | TO_OTHERS | filter, POS_RESTING, "$C-Ti блокируе$Yшь|т| атаку $c2 щитом.");
-    act(attacker, victim, nullptr, TO_CHAR | filter, POS_RESTING, "$N блокирует твою атаку щитом.");
+    act(attacker, nullptr, victim, TO_VICT | TO_OTHERS | filter, POS_RESTING, "$C-Ti блокируе$Yшь|т| атаку $c2 щитом.");
+    act(attacker, nullptr, victim, TO_CHAR | filter, POS_RESTING, "$N блокирует твою атаку щитом.");
     shield_takes_hit(attacker, victim, static_cast<OBJ_DATA*>(weapon_common));
     return true;
 }
@@ -486,9 +486,9 @@ bool single_hit(CHAR_DATA* ch, CHAR_DATA* victim, int sn, int slot, int damage_f
                 return false;
             }
             if (mount_hit_mode) {
-                act(ch, victim, nullptr, TO_CHAR | TO_SELF | TO_FIGHTSPAM, POS_RESTING, "$N попал$A под твой удар!");
+                act(ch, nullptr, victim, TO_CHAR | TO_SELF | TO_FIGHTSPAM, POS_RESTING, "$N попал$A под твой удар!");
                 if (CHAR_DATA* rider = victim->rider)
-                    act(rider, victim, nullptr, TO_CHAR | TO_SELF | TO_FIGHTSPAM, POS_RESTING,
+                    act(rider, nullptr, victim, TO_CHAR | TO_SELF | TO_FIGHTSPAM, POS_RESTING,
                         "$N попал$A под удар противника!");
             }
         }

@@ -16,6 +16,7 @@
 #include "skills.h"
 #include "stats.h"
 #include "tables.h"
+#include "wear.h"
 
 #include "support/output_capture.h"
 #include "support/scoped_value.h"
@@ -74,11 +75,12 @@ protected:
     {
         OBJ_INDEX_DATA* proto = w.add_obj_proto(w.city, next_vnum++, ITEM_WEAPON, "оружие weapon", "оружи|е|я|ю|е|ем|и");
         proto->value[0] = weapon_class;
-        proto->value[1] = 100;
         proto->value[3] = 3; // slash
         proto->value[4] = flags;
         OBJ_DATA* obj = w.give_object(proto, ch);
+        obj->value[1] = 100; // a new object gets the average of its level
         equip_char(obj, slot);
+        EXPECT_EQ(worn_object(ch, slot), obj) << "worn";
         return obj;
     }
     OBJ_DATA* shield(CHAR_DATA* ch)
@@ -156,11 +158,11 @@ class DamageTable : public BlowTest, public ::testing::WithParamInterface<Damage
 TEST_P(DamageTable, DealsTheMultipliedBase)
 {
     const DamageCase& c = GetParam();
-    attacker->size = c.size;
     if (c.weapon_class >= 0)
         arm(attacker, c.weapon_class, WEAR_WIELD, c.weapon_flags);
     if (c.with_shield)
         shield(attacker);
+    attacker->size = c.size; // after wearing, which takes the race's size
     victim->position = c.victim_position;
     roll(c.roll);
 
@@ -231,9 +233,9 @@ std::ostream& operator<<(std::ostream& out, const DefenceCase& c)
     return out << c.name;
 }
 
-// Maria (12) against Ivan (10), both warriors: a parry with 100 needs a roll
-// below 2 + 40; a shield block with 100 below 2 + 31.2; a dodge with 60
-// below 2 + 22, against a flail or whip below 2 + 26.4.
+// Maria (13, when warriors learn to dodge) against Ivan (10): a parry with
+// 100 needs a roll below 3 + 40; a shield block with 100 below 3 + 31.2; a
+// dodge with 60 below 3 + 22, against a flail or whip below 3 + 26.4.
 const DefenceCase defence_cases[] = {
     {"SwordParried", 1, 100, 0, 0, 15, true},
     {"FlailNeverParried", 6, 100, 0, 0, 15, false},
@@ -242,10 +244,10 @@ const DefenceCase defence_cases[] = {
     {"FlailNeverBlocked", 6, 0, 0, 100, 15, false},
     {"WhipNeverBlocked", 7, 0, 0, 100, 15, false},
     {"SwordDodgedOnLowRoll", 1, 0, 60, 0, 20, true},
-    {"SwordNotDodgedOnRoll27", 1, 0, 60, 0, 27, false},
-    {"FlailDodgedOnRoll27", 6, 0, 60, 0, 27, true},
-    {"WhipDodgedOnRoll27", 7, 0, 60, 0, 27, true},
-    {"WhipNotDodgedOnRoll31", 7, 0, 60, 0, 31, false},
+    {"SwordNotDodgedOnRoll25", 1, 0, 60, 0, 25, false},
+    {"FlailDodgedOnRoll29", 6, 0, 60, 0, 29, true},
+    {"WhipDodgedOnRoll29", 7, 0, 60, 0, 29, true},
+    {"WhipNotDodgedOnRoll30", 7, 0, 60, 0, 30, false},
 };
 
 class DefenceTable : public BlowTest, public ::testing::WithParamInterface<DefenceCase> {};
@@ -253,6 +255,7 @@ class DefenceTable : public BlowTest, public ::testing::WithParamInterface<Defen
 TEST_P(DefenceTable, StopsTheBlowOrNot)
 {
     const DefenceCase& c = GetParam();
+    victim->level = 13;
     arm(attacker, c.weapon_class, WEAR_WIELD);
     arm(victim, 1, WEAR_WIELD);
     shield(victim);
@@ -317,6 +320,8 @@ protected:
         victim->mount = horse;
         horse->rider = victim;
         horse->fighting = attacker;
+        for (int& armour : horse->armor)
+            armour = 0; // nothing turns the blow aside
         arm(attacker, 1, WEAR_WIELD);
     }
     ~MountHit() override
