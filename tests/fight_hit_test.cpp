@@ -216,6 +216,58 @@ TEST_F(BlowTest, ForcedOutcomes)
 }
 
 // ---------------------------------------------------------------------------
+// Weapon effects after a blow that dealt damage
+
+struct EffectCase {
+    const char* name;
+    int flag;
+    int kind;
+    int amount; // the top of its range for a level 0 weapon
+    const char* to_victim;
+};
+
+std::ostream& operator<<(std::ostream& out, const EffectCase& c)
+{
+    return out << c.name;
+}
+
+const EffectCase effect_cases[] = {
+    {"Vampiric", WEAPON_VAMPIRIC, 9, 1, "Ты чувствуешь, как твоя жизнь уходит куда-то."},
+    {"Flaming", WEAPON_FLAMING, 4, 1, "Пламя обжигает тебя."},
+    {"Frost", WEAPON_FROST, 5, 2, "Холод сковывает тебя."},
+    {"Shocking", WEAPON_SHOCKING, 6, 2, "Ты поражена электрическим ударом."},
+    {"Corrosive", WEAPON_CORROSIVE, 7, 2, "Едкие брызги жгут тебя."},
+};
+
+class EffectTable : public BlowTest, public ::testing::WithParamInterface<EffectCase> {};
+
+TEST_P(EffectTable, StrikesOnceMoreWithItsKind)
+{
+    const EffectCase& c = GetParam();
+    OutputCapture cap;
+    cap.attach(victim);
+    arm(attacker, 1, WEAR_WIELD, c.flag);
+
+    EXPECT_TRUE(single_hit(attacker, victim, -1, WEAR_WIELD, 0));
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[1].victim, victim);
+    EXPECT_EQ(recorded[1].kind, c.kind);
+    EXPECT_EQ(recorded[1].amount, c.amount);
+    EXPECT_NE(cap.text(victim).find(c.to_victim), std::string::npos) << cap.text(victim);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blows, EffectTable, ::testing::ValuesIn(effect_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BlowTest, NoEffectAgainstAnImmuneVictim)
+{
+    victim->imm_flags |= IMM_FIRE;
+    arm(attacker, 1, WEAR_WIELD, WEAPON_FLAMING);
+    EXPECT_TRUE(single_hit(attacker, victim, -1, WEAR_WIELD, 0));
+    EXPECT_EQ(recorded.size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
 // Defences
 
 struct DefenceCase {
