@@ -218,7 +218,8 @@ bool weapon_effects(CHAR_DATA* ch, CHAR_DATA* victim, OBJ_DATA* weapon, int sn, 
     }
     if ((flags & WEAPON_VAMPIRIC) && live(victim) && not_immune(victim, DAM_NEGATIVE)) {
         const int d = number_range(1, level / 5 + 1);
-        effect_lines(ch, victim, shown, "Удар вытягивает жизнь из $cr.", "Ты чувствуешь, как твоя жизнь уходит куда-то.");
+        effect_lines(ch, victim, shown, "Удар вытягивает жизнь из $cr.",
+                     "Ты чувствуешь, как твоя жизнь уходит куда-то.");
         dealt |= deal_damage(ch, victim, d, sn, DAM_NEGATIVE, DAMAGE_EFFECT, 0);
         // The heal may lift the wielder a little above its maximum.
         if (weapon->carried_by == ch && ch->hit < ch->max_hit + 20)

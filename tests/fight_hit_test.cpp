@@ -73,7 +73,8 @@ protected:
     // A weapon of the class made for ch and worn in the slot.
     OBJ_DATA* arm(CHAR_DATA* ch, int weapon_class, int slot, int flags = 0)
     {
-        OBJ_INDEX_DATA* proto = w.add_obj_proto(w.city, next_vnum++, ITEM_WEAPON, "оружие weapon", "оружи|е|я|ю|е|ем|и");
+        OBJ_INDEX_DATA* proto =
+            w.add_obj_proto(w.city, next_vnum++, ITEM_WEAPON, "оружие weapon", "оружи|е|я|ю|е|ем|и");
         proto->value[0] = weapon_class;
         proto->value[3] = 3; // slash
         proto->value[4] = flags;
