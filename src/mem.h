@@ -106,6 +106,7 @@ constexpr int64_t COMM_MARK = 0x40000000; // entered from another network soon a
 constexpr int64_t COMM_NOMULTILOGIN = 0x10000000; // no other connection from its host
 constexpr int64_t COMM_BETA_TESTER = 0x20000000;
 constexpr int64_t COMM_FURIOUS = 0x800000000;
+constexpr int64_t COMM_FIRSTHIT = 0x8000;       // has not struck in this fight yet
 constexpr int64_t COMM_CRUSHAGGR = 0x80000000;   // holds its opponent in a grip
 constexpr int64_t COMM_CRUSHVICT = 0x100000000; // held in a grip, on the ground
 constexpr int64_t COMM_SHELL = 0x1000000000;    // hides under its shell
@@ -145,6 +146,7 @@ constexpr uint64_t AFF_PARALYSIS = 0x100000000;
 constexpr uint64_t AFF_FORESTER_EYE = 0x100000000000000;
 constexpr uint64_t AFF_TIREDNESS = 0x20000000000000;
 constexpr uint64_t AFF_AGRIMONY = 0x10000000000000;
+constexpr uint64_t AFF_THORNS = 0x8000000000000;
 constexpr uint64_t AFF_SWIM = 0x8000000;
 constexpr uint64_t AFF_HOLD = 0x40000000000;
 constexpr uint64_t AFF_TRANSFUSION = 0x4000000000;
@@ -222,6 +224,7 @@ constexpr int64_t RACE_SCOUT_BONUS = 0x800;
 constexpr int64_t RACE_TAIL = 0x2000;
 constexpr int64_t RACE_BOW_BONUS = 0x4000;
 constexpr int64_t RACE_THROW_BONUS = 0x8000;
+constexpr int64_t RACE_AXE_BONUS = 0x10000;
 
 // Room flags.
 constexpr int64_t ROOM_DARK = 0x1;

@@ -7,6 +7,7 @@
 #include "mem.h"
 #include "service_standins.h"
 #include "skills.h"
+#include "tables.h"
 #include "util.h"
 
 const StrengthRow strength_table[26] = {
@@ -275,15 +276,10 @@ int weapon_skill_percent(CHAR_DATA* ch, int sn)
 
 int weapon_class_skill(int weapon_class)
 {
-    // By weapon class: exotic, sword, dagger, spear, mace, axe, flail, whip,
-    // polearm, bow, staff, shield, sabre. Exotic weapons and staves have no
-    // skill of their own.
-    const int by_class[] = {0,         gsn_sword, gsn_dagger, gsn_spear,   gsn_mace,
-                            gsn_axe,   gsn_flail, gsn_whip,   gsn_polearm, gsn_bow,
-                            0,         gsn_shield_hit,        gsn_sword};
-    if (weapon_class >= 0 && weapon_class < int(sizeof by_class / sizeof by_class[0]))
-        return by_class[weapon_class];
-    return 0;
+    if (weapon_class < 0 || weapon_class >= WEAPON_CLASS_COUNT)
+        return 0;
+    const int* skill = weapon_class_info[weapon_class].skill;
+    return skill ? *skill : 0;
 }
 
 int weapon_skill_number(CHAR_DATA* ch, OBJ_DATA* weapon)

@@ -14,7 +14,7 @@ int trust_level_raw(CHAR_DATA* ch);
 int get_skill(CHAR_DATA* ch, int sn);
 int weapon_skill_percent(CHAR_DATA* ch, int sn);
 int weapon_skill_number(CHAR_DATA* ch, OBJ_DATA* weapon);
-// The skill of a weapon class; 0 for a class without one (exotic, staff).
+// The skill of a weapon class; 0 for a class without one (exotic).
 int weapon_class_skill(int weapon_class);
 
 int current_stat(CHAR_DATA* ch, int stat);

@@ -17,6 +17,17 @@ struct ATTACK_TYPE {
 constexpr int ATTACK_TYPE_COUNT = 44;
 extern const ATTACK_TYPE attack_table[ATTACK_TYPE_COUNT];
 
+// Weapon classes: a weapon's value 0.
+struct WEAPON_CLASS_TYPE {
+    const char* name;        // English
+    const char* rus_name;
+    int default_vnum;        // the starting weapon of the class; 0 for none
+    int* skill;              // the governing skill (skills.h); null for none
+    double backstab_factor;
+};
+constexpr int WEAPON_CLASS_COUNT = 13;
+extern const WEAPON_CLASS_TYPE weapon_class_info[WEAPON_CLASS_COUNT];
+
 // Classes, by CharClass (skills.h).
 struct CLASS_TYPE {
     const char* name;          // English

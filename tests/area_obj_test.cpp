@@ -327,27 +327,31 @@ TEST_F(ObjArea, AbortedBlockLeavesNoPrototype)
     EXPECT_EQ(get_obj_index(3001), nullptr);
 }
 
-// Average damage with the fight modifiers still neutral.
+// Average damage as a wielder without a character would deal it: enhanced
+// damage in full (a third more) and strength 11 above the base.
 TEST(WeaponAverage, ClassFactorsFlagsAndDamroll)
 {
+    const double m = 1 + 1.0 / 3 + 11 * 0.03;
     OBJ_INDEX_DATA weapon;
     weapon.item_type = ITEM_WEAPON;
     weapon.value[0] = 1; // sword
     weapon.value[1] = 100;
-    EXPECT_DOUBLE_EQ(weapon_average_at_level(&weapon, 10), 10.0);
+    EXPECT_DOUBLE_EQ(weapon_average_at_level(&weapon, 10), 10.0 * m);
 
     weapon.value[4] = WEAPON_SHARP;
-    EXPECT_DOUBLE_EQ(weapon_average_at_level(&weapon, 10), 10 * 1.14125);
+    EXPECT_DOUBLE_EQ(weapon_average_at_level(&weapon, 10), 10 * 1.14125 * m);
+    weapon.value[4] = WEAPON_FLAMING | WEAPON_FROST;
+    EXPECT_DOUBLE_EQ(weapon_average_at_level(&weapon, 24), 10 * m + (24 / 8 + 1) + (24 / 12 + 1.5));
     weapon.value[4] = 0;
 
     weapon.value[0] = 0; // exotic: grows with the level up to 34
-    EXPECT_DOUBLE_EQ(weapon_average_at_level(&weapon, 10), 10 * 0.3 * 0.3);
-    EXPECT_DOUBLE_EQ(weapon_average_at_level(&weapon, 50), 10.0);
+    EXPECT_DOUBLE_EQ(weapon_average_at_level(&weapon, 10), 10 * m * 0.3 * 0.3);
+    EXPECT_DOUBLE_EQ(weapon_average_at_level(&weapon, 50), 10.0 * m);
 
     weapon.value[0] = 6; // flail
-    EXPECT_DOUBLE_EQ(weapon_average_at_level(&weapon, 10), 10 * 1.45);
+    EXPECT_DOUBLE_EQ(weapon_average_at_level(&weapon, 10), 10 * m * 1.45);
     weapon.affected.add_group(JOIN_STRONGER, 0, AFFECT_FROM_NATURE, -1, 10, {{APPLY_DAMROLL, 2}});
-    EXPECT_DOUBLE_EQ(weapon_average_at_level(&weapon, 10), 12 * 1.45);
+    EXPECT_DOUBLE_EQ(weapon_average_at_level(&weapon, 10), (10 * m + 2) * 1.45);
 
     weapon.item_type = ITEM_ARMOR;
     EXPECT_EQ(weapon_average_at_level(&weapon, 10), 0);
@@ -441,7 +445,7 @@ TEST_F(ObjWriter, WeaponBlockText)
     const std::string block = text.substr(text.find("#OBJ"));
     EXPECT_EQ(block, "#OBJ 3000\r\nTYPE weapon\r\nLEVEL 10\r\nname меч||а|у||ом|е\r\n"
                      "apply_spell 'fly'\r\napply_hr 2\r\ncost 50\r\n"
-                     "ave 100 ; ave% = -20, true ave= 11.4\r\nhittype slash\r\nflag2 sharp\r\n\r\n#END\r\n");
+                     "ave 100 ; ave% = -20, true ave= 19.0\r\nhittype slash\r\nflag2 sharp\r\n\r\n#END\r\n");
 }
 
 TEST_F(ObjWriter, TranslationLeavesOutTypeLevelAndFlags)

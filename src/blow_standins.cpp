@@ -1,0 +1,21 @@
+// Stand-ins for the later components a blow calls: nothing reaches higher,
+// no roll succeeds, no trap swings, thorns never stop an attack, nobody
+// resists or is poisoned, nothing wears and nobody protects.
+#include "blow_standins.h"
+
+int reach_compare(CHAR_DATA*, CHAR_DATA*) { return 0; }
+bool dan_shu_roll(CHAR_DATA*, int) { return false; }
+bool blind_fighting_roll(CHAR_DATA*) { return false; }
+bool ephemerality_evades(CHAR_DATA*, CHAR_DATA*) { return false; }
+OBJ_DATA* current_trap_object() { return nullptr; }
+bool thorns_strike_back(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*, bool) { return true; }
+bool spell_saving_throw(int, CHAR_DATA*, CHAR_DATA*, int, int, int) { return false; }
+bool poison_char(CHAR_DATA*, int, int, int) { return false; }
+void elemental_fire(CHAR_DATA*, void*, int, int, int, int) {}
+void elemental_cold(CHAR_DATA*, void*, int, int, int, int) {}
+void elemental_shock(CHAR_DATA*, void*, int, int, int, int) {}
+void elemental_acid(CHAR_DATA*, void*, int, int, int, int) {}
+void shield_takes_hit(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*) {}
+void parry_weapon_hit(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*) {}
+bool circular_defence(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*) { return false; }
+bool strip_concealment(CHAR_DATA*) { return false; }

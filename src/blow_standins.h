@@ -1,0 +1,37 @@
+// Stand-ins for what later components give a single blow: reach, the
+// ninjas' rolls, the lycanthropes' defence, the weapon trap, thorns, saving
+// throws, poison and the elemental effects, item wear, the protectors'
+// parry and the end of concealment. Each gives the neutral answer until its
+// component is built.
+#pragma once
+
+struct CHAR_DATA;
+struct OBJ_DATA;
+
+// Who reaches higher: above 0 the attacker, below 0 the victim.
+int reach_compare(CHAR_DATA* attacker, CHAR_DATA* victim);
+bool dan_shu_roll(CHAR_DATA* ch, int multiplier);
+bool blind_fighting_roll(CHAR_DATA* ch);
+// Whether the blow passes through a lycanthrope's body.
+bool ephemerality_evades(CHAR_DATA* attacker, CHAR_DATA* victim);
+// The weapon that the trap being sprung swings; null when none.
+OBJ_DATA* current_trap_object();
+// Whether the attack may go on after the victim's thorns pricked the
+// attacker.
+bool thorns_strike_back(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon, bool full_blow);
+// True when the victim resists.
+bool spell_saving_throw(int level, CHAR_DATA* caster, CHAR_DATA* victim, int sn, int kind, int source);
+// Whether the affect was added.
+bool poison_char(CHAR_DATA* ch, int origin, int duration, int level);
+// Strikes of the elements on a character (kind 0), object (1) or room (2).
+void elemental_fire(CHAR_DATA* source, void* target, int level, int damage, int kind, int origin);
+void elemental_cold(CHAR_DATA* source, void* target, int level, int damage, int kind, int origin);
+void elemental_shock(CHAR_DATA* source, void* target, int level, int damage, int kind, int origin);
+void elemental_acid(CHAR_DATA* source, void* target, int level, int damage, int kind, int origin);
+// Wear of the shield that blocked and of the weapon that parried.
+void shield_takes_hit(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon);
+void parry_weapon_hit(CHAR_DATA* attacker, CHAR_DATA* parrier, OBJ_DATA* weapon);
+// Whether the victim's rider or bodyguard parried the blow for it.
+bool circular_defence(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon);
+// Ends hiding, sneaking, invisibility and masquerade; whether any ended.
+bool strip_concealment(CHAR_DATA* ch);
