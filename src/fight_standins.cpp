@@ -27,29 +27,15 @@ double forced_factor = 1.0;
 bool vorpal_mode;
 bool mount_hit_mode;
 double defence_factor = 1.0;
-// One plain blow that deals nothing, so that a round can be watched.
-void multi_hit(CHAR_DATA* ch, CHAR_DATA* victim, int)
+// Until blows are struck each one is shown as a blow of nothing, so that a
+// round's blows can be counted (flag 2 marks the second hand).
+bool single_hit(CHAR_DATA* ch, CHAR_DATA* victim, int sn, int slot, int damage_flags)
 {
-    deal_damage(ch, victim, 0, 1000, 1, 1, 0);
+    return deal_damage(ch, victim, 0, sn, 1, damage_flags | 1 | (slot == WEAR_SECONDARY ? 2 : 0), 0);
 }
-bool player_hit(CHAR_DATA*, CHAR_DATA*, int) { return false; }
-bool mob_hit(CHAR_DATA*, CHAR_DATA*, int) { return false; }
-bool single_hit(CHAR_DATA*, CHAR_DATA*, int, int, int) { return false; }
-bool mob_blow(CHAR_DATA*, CHAR_DATA*, int, int) { return false; }
-bool offhand_blow(CHAR_DATA*, CHAR_DATA*, int, int, int, int) { return false; }
 bool check_parry(CHAR_DATA*, CHAR_DATA*, CHAR_DATA*, OBJ_COMMON*) { return false; }
 bool check_dodge(CHAR_DATA*, CHAR_DATA*, OBJ_COMMON*) { return false; }
 bool check_shield_block(CHAR_DATA*, CHAR_DATA*, OBJ_COMMON*) { return false; }
-CHAR_DATA* guard_intercept(CHAR_DATA* victim, CHAR_DATA*) { return victim; }
-void (*attack_char_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
-bool attack_char(CHAR_DATA* attacker, CHAR_DATA* victim)
-{
-    if (!attacker || !victim)
-        return false;
-    if (attack_char_answer)
-        attack_char_answer(attacker, victim);
-    return true;
-}
 bool is_may_backstab(CHAR_DATA*, CHAR_DATA*) { return false; }
 int clear_fight_start(CHAR_DATA*, CHAR_DATA*) { return 0; }
 double weapon_flag_bonus(const OBJ_COMMON*, int) { return 0; }
