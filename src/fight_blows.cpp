@@ -470,14 +470,17 @@ CHAR_DATA* guard_intercept(CHAR_DATA* victim, CHAR_DATA* attacker)
     if (!guard || guard == attacker || guard == victim || is_dead_or_invalid(guard) ||
         guard->in_room != victim->in_room || !can_see_char(guard, victim) || !can_see_char(guard, attacker))
         return victim;
-    const int chance = int(get_skill(guard, gsn_guarding) - (guard->level - attacker->level) * 1.5);
+    // Guarding belongs to no class column; like the guard command, read what
+    // the guard has learned.
+    const int skill = guard->pcdata ? guard->pcdata->learned[gsn_guarding] : 0;
+    const int chance = int(skill - (guard->level - attacker->level) * 1.5);
     if (random_percent() >= chance) {
         learn_by_use(guard, gsn_guarding, false, 3);
         return victim;
     }
     act(guard, nullptr, victim, TO_OTHERS, POS_RESTING, "$n выскакивает вперёд, защищая $C4!");
     act(guard, nullptr, victim, TO_VICT, POS_RESTING, "$n выскакивает перед тобой!");
-    act(guard, nullptr, victim, TO_SELF, POS_RESTING,
+    act(guard, nullptr, victim, TO_CHAR, POS_RESTING,
         "Ты увидел$a, что жизни $C2 грозит опасность - и делаешь рывок вперёд, отталкивая $S в сторону!");
     learn_by_use(guard, gsn_guarding, true, 3);
     return guard;

@@ -253,8 +253,9 @@ TEST_F(BlowsTest, ChargeStopsAfterTheFirstBlowAndBackstabAfterItsHasteRepeat)
         // blow from the second attack.
         EXPECT_EQ(int(blows.size()), c.expected) << c.name;
         for (const Blow& b : blows) {
-            if (c.sn)
+            if (c.sn) {
                 EXPECT_EQ(b.skill, *c.sn) << c.name;
+            }
         }
     }
 }
@@ -500,7 +501,7 @@ TEST_F(BlowsTest, AGuardThrowsHimselfBeforeTheVictim)
         const std::string to_room = out.take(witness);
         if (c.intercepted) {
             EXPECT_EQ(to_guard, "Ты увидел, что жизни Марии грозит опасность - и делаешь рывок вперёд, "
-                                "отталкивая ее в сторону!\r\n")
+                                "отталкивая её в сторону!\r\n")
                 << c.name;
             EXPECT_EQ(to_victim, "Иван выскакивает перед тобой!\r\n") << c.name;
             EXPECT_EQ(to_room, "Иван выскакивает вперёд, защищая Марию!\r\n") << c.name;
