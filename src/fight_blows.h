@@ -36,6 +36,26 @@ CHAR_DATA* guard_intercept(CHAR_DATA* victim, CHAR_DATA* attacker);
 // A mobile's or a script's attack; false only for null arguments.
 bool attack_char(CHAR_DATA* attacker, CHAR_DATA* victim);
 bool is_may_backstab(CHAR_DATA* ch, CHAR_DATA* victim);
+
+// The offensive skills a mobile may pick in its round, in the order of the
+// choice.
+enum MobSkill {
+    MOB_SKILL_BASH,
+    MOB_SKILL_BERSERK,
+    MOB_SKILL_DISARM,
+    MOB_SKILL_KICK,
+    MOB_SKILL_DIRT_KICK,
+    MOB_SKILL_CRUSH,
+    MOB_SKILL_TRIP,
+    MOB_SKILL_SWITCH_TARGET,
+    MOB_SKILL_COUNT
+};
+// The skills that qualify against the victim, one bit (1 << MobSkill) each;
+// kick and dirt kick qualify on half their rolls.
+unsigned mob_skill_candidates(CHAR_DATA* ch, CHAR_DATA* victim);
+// A mobile's one offensive skill of the round, chosen among the qualifying
+// ones and run as its command; the skill run, or -1 for none.
+int mob_offensive_skill(CHAR_DATA* ch, CHAR_DATA* victim);
 // The act() filter for a fight's opening messages: 0 while the attacker
 // still opens the fight (clearing that on both), else the fight-spam flag.
 int clear_fight_start(CHAR_DATA* attacker, CHAR_DATA* defender);
@@ -45,6 +65,3 @@ double weapon_average_damage(CHAR_DATA* ch, const OBJ_COMMON* weapon);
 double weapon_base_damage(const OBJ_COMMON* weapon, bool ignore_condition);
 double shield_strike_damage(CHAR_DATA* ch);
 double damage_modifier(CHAR_DATA* ch, const OBJ_COMMON* weapon, double base);
-
-// Until blows exist tests may watch the attacks mobiles and scripts start.
-extern void (*attack_char_answer)(CHAR_DATA* attacker, CHAR_DATA* victim);

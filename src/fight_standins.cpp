@@ -22,25 +22,6 @@ bool check_adrenaline(CHAR_DATA*, const char*) { return false; }
 bool check_adrenaline_recall(CHAR_DATA*, int) { return false; }
 bool in_running_game(CHAR_DATA*) { return false; }
 
-// One plain blow that deals nothing, so that a round can be watched.
-void multi_hit(CHAR_DATA* ch, CHAR_DATA* victim, int)
-{
-    deal_damage(ch, victim, 0, 1000, 1, 1, 0);
-}
-bool player_hit(CHAR_DATA*, CHAR_DATA*, int) { return false; }
-bool mob_hit(CHAR_DATA*, CHAR_DATA*, int) { return false; }
-bool mob_blow(CHAR_DATA*, CHAR_DATA*, int, int) { return false; }
-bool offhand_blow(CHAR_DATA*, CHAR_DATA*, int, int, int, int) { return false; }
-CHAR_DATA* guard_intercept(CHAR_DATA* victim, CHAR_DATA*) { return victim; }
-void (*attack_char_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
-bool attack_char(CHAR_DATA* attacker, CHAR_DATA* victim)
-{
-    if (!attacker || !victim)
-        return false;
-    if (attack_char_answer)
-        attack_char_answer(attacker, victim);
-    return true;
-}
 bool is_may_backstab(CHAR_DATA*, CHAR_DATA*) { return false; }
 
 // Servants and ninjas: nobody is told, nobody fades.

@@ -1442,7 +1442,11 @@ struct CHAR_DATA : CHAR_COMMON {
     int position = POS_STANDING;
     int wait = 0;  // pulses before its next command
     int daze = 0;  // pulses
-    int second_counter = 0; // pulses, up to 36
+    // The two share a word: the record is full.
+    int16_t second_counter = 0; // pulses, up to 36
+    // A mobile's highest attacker level on record (110: mobiles fought it on
+    // their own).
+    int16_t top_enemy_level = 0;
     int timer = 0; // idle pulses: since its last input
     int hit = 20, max_hit = 20, perm_hit = 20;
     int mana = 100, max_mana = 100, perm_mana = 100;

@@ -7,6 +7,7 @@
 
 #include "std/vector.h"
 
+struct CHAR_DATA;
 struct MOB_INDEX_DATA;
 
 struct FEATURE_ROW {
@@ -30,6 +31,9 @@ public:
     void to_text(char* out, size_t size) const;
     // Each feature's set-up of the prototype, in the order added.
     void setup_all(MOB_INDEX_DATA* mobile) const;
+    // The highest share, in percent, by which the features make the mobile
+    // give up its melee skills for its spells; 0 holds nothing back.
+    int max_suppression(CHAR_DATA* mobile) const;
 
     Vector<int> rows;
 };

@@ -481,3 +481,21 @@ extern bool (*spring_room_traps_answer)(CHAR_DATA* ch, bool only_hidden);
 // A player's arrival wipes the marks that an undead servant's hunt left on
 // the tracks of the room.
 void clear_track_hunt_marks(ROOM_INDEX_DATA* room);
+
+// ---------------------------------------------------------------------------
+// Stand-ins the blows of a round call (standins_blows.cpp).
+
+// A ninja's vorpal strike with the weapon at the wear location; whether it
+// was struck. No strike until ninjas' blades exist.
+bool vorpal_strike(CHAR_DATA* attacker, CHAR_DATA* victim, int attack_skill, int vorpal_skill, int wear_loc,
+                   int blow_flags);
+// The extra blows of the multiattack stance at the end of a player's round;
+// whether the fight with the victim is over.
+bool area_attack_extra(CHAR_DATA* ch, CHAR_DATA* victim, int sn);
+// A knight's shield strike in place of the off-hand blow; whether it was
+// made.
+bool shield_hit(CHAR_DATA* ch, CHAR_DATA* victim);
+// Whether the mobile sees a better opponent than the victim, and its change
+// of opponent.
+bool can_switch_target(CHAR_DATA* mobile, CHAR_DATA* victim);
+void mob_switch_target(CHAR_DATA* mobile);

@@ -62,11 +62,18 @@ protected:
         random_seed(12345, 67890);
         sneak_timer() = 5;
         pulse_attacks = &attacks_;
-        attack_char_answer = [](CHAR_DATA* attacker, CHAR_DATA* victim) { pulse_attacks->push_back({attacker, victim}); };
+        // An attack shows as the attacker's blows on the victim; its further
+        // blows on the same victim are the same attack.
+        deal_damage_answer = [](CHAR_DATA* attacker, CHAR_DATA* victim, int, int, int, int) {
+            if (pulse_attacks->empty() || pulse_attacks->back().attacker != attacker ||
+                pulse_attacks->back().victim != victim)
+                pulse_attacks->push_back({attacker, victim});
+            return false;
+        };
     }
     ~PulseUpdateTest() override
     {
-        attack_char_answer = nullptr;
+        deal_damage_answer = nullptr;
         mobile_special_flags_answer = nullptr;
         pulse_attacks = nullptr;
         current_time = saved_time_;

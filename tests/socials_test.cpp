@@ -112,7 +112,13 @@ public:
         wolf->form_flags |= FORM_SENTIENT;
         cap.attach(ivan);
         cap.attach(maria);
-        attack_char_answer = [](CHAR_DATA* attacker, CHAR_DATA* victim) { social_attacks.push_back({attacker, victim}); };
+        // An attack shows as the attacker's blows on the victim.
+        deal_damage_answer = [](CHAR_DATA* attacker, CHAR_DATA* victim, int, int, int, int) {
+            if (social_attacks.empty() || social_attacks.back().attacker != attacker ||
+                social_attacks.back().victim != victim)
+                social_attacks.push_back({attacker, victim});
+            return false;
+        };
         w.square->events = NEW_RECORD Event(2);
         w.square->events->AddEventCallback("SOCIAL", 100, "", record_event);
     }
@@ -122,7 +128,7 @@ public:
         std::error_code ignored;
         std::filesystem::remove("social.txt", ignored);
         random_set_override(0);
-        attack_char_answer = nullptr;
+        deal_damage_answer = nullptr;
         attack_forbidden_answer = nullptr;
         lift_penalties(ivan);
         claim_events = false;
@@ -242,6 +248,8 @@ TEST_F(SocialsTest, AgressiveSocialDrawsARoughAnswerAndSometimesAnAttack)
             EXPECT_EQ(social_attacks[0].attacker, wolf);
             EXPECT_EQ(social_attacks[0].victim, ivan);
         }
+        cease_fighting(wolf);
+        cease_fighting(ivan);
     }
 }
 

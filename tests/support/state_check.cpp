@@ -199,7 +199,6 @@ State snapshot()
     FUNCTION(enchant_object_answer);
     FUNCTION(raw_kill_answer);
     FUNCTION(home_way_out_answer);
-    FUNCTION(attack_char_answer);
     FUNCTION(mobile_special_flags_answer);
     FUNCTION(enter_portal_answer);
     FUNCTION(war_enemies_answer);
