@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int64_t COMM_FIRSTHIT = 0x8000;
 constexpr int64_t COMM_MULTIATTACK = 0x2000000000;
 constexpr int64_t COMM_MIRROR = 0x4000000000;
 constexpr int64_t COMM_VORPAL = 0x8000000000;
