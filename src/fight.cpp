@@ -436,7 +436,8 @@ FIGHT_DATA* FIGHTS::add_fight(ROOM_INDEX_DATA* room, const Vector<CHAR_DATA*>& p
 
 FIGHT_DATA* FIGHTS::engage_pair(CHAR_DATA* a, CHAR_DATA* b)
 {
-    if (!a || !b || !a->in_room || a->in_room != b->in_room)
+    // Nobody is his own opponent: he would strike himself every round.
+    if (!a || !b || a == b || !a->in_room || a->in_room != b->in_room)
         return nullptr;
     if (is_awake(a))
         a->position = POS_FIGHTING;
@@ -532,7 +533,7 @@ void FIGHTS::update()
 
 void begin_fighting(CHAR_DATA* ch, CHAR_DATA* victim)
 {
-    if (!ch || !victim || ch->fighting || !ch->in_room || ch->in_room != victim->in_room)
+    if (!ch || !victim || ch == victim || ch->fighting || !ch->in_room || ch->in_room != victim->in_room)
         return;
 
     // The rider of an attacked mount joins first; when it already fights,

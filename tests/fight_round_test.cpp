@@ -401,6 +401,16 @@ INSTANTIATE_TEST_SUITE_P(Rider, MountTest, testing::Values(false, true),
                              return info.param ? "FightsAlready" : "Free";
                          });
 
+TEST_F(FightTest, NobodyFightsHimself)
+{
+    CHAR_DATA* wolf = mobile(5);
+    begin_fighting(wolf, wolf);
+    EXPECT_EQ(FIGHTS::engage_pair(wolf, wolf), nullptr);
+    EXPECT_EQ(wolf->fight, nullptr);
+    EXPECT_EQ(wolf->fighting, nullptr);
+    EXPECT_TRUE(FIGHTS::instance().fights.empty());
+}
+
 TEST_F(FightTest, LeavingTurnsTheOpponentToAnotherAttackerOrOutOfTheFight)
 {
     CHAR_DATA* wolf = mobile(5);
