@@ -447,9 +447,15 @@ TEST_F(FightTest, PeaceIsRaisedOnLeavingAndFightForEveryPairThatFought)
         heard.push_back("fight");
         return ScriptValue(0);
     });
+    events->AddEventCallback("HITPERCENT", 100, "50", [](const Vector<ScriptValue>&) {
+        heard.push_back("hurt");
+        return ScriptValue(0);
+    });
+    wolf->hit = wolf->max_hit / 3;
     begin_fighting(wolf, w.ivan);
     FIGHTS::instance().update();
     EXPECT_NE(std::count(heard.begin(), heard.end(), "fight"), 0);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "hurt"), 1) << "once, after its turn as a victim";
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "peace"), 0);
     heard.clear();
     cease_fighting(w.ivan);
@@ -480,6 +486,22 @@ TEST_F(FightTest, MovingAFightTakesItsMembersAndMountsAlongInSilence)
 
 // ---------------------------------------------------------------------------
 // The repairs after the rounds
+
+TEST_F(FightTest, TheUpdateWearsRoomSpellsDownByARoundWherePlayersAre)
+{
+    SUSTAINED_SPELL* watched = sustained_spell_add(w.square->sustained_spells, w.ivan, w.maria, gsn_armor, 30, nullptr);
+    CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.glade);
+    CHAR_DATA* cub = w.add_mobile(w.wolf_proto, w.glade);
+    SUSTAINED_SPELL* unwatched = sustained_spell_add(w.glade->sustained_spells, wolf, cub, gsn_armor, 30, nullptr);
+    ASSERT_TRUE(watched && unwatched);
+
+    FIGHTS::instance().update();
+
+    EXPECT_EQ(watched->duration, 27) << "a round is 3 seconds";
+    EXPECT_EQ(unwatched->duration, 30) << "no player in the forest";
+    sustained_spells_clear(w.square->sustained_spells);
+    sustained_spells_clear(w.glade->sustained_spells);
+}
 
 struct RepairCase {
     const char* name;
