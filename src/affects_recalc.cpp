@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "handlers.h"
+#include "fight.h"
 #include "mem.h"
 #include "mudstate.h"
 #include "service_standins.h"

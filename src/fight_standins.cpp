@@ -6,9 +6,6 @@
 #include "mem.h"
 #include "service_standins.h"
 
-void switch_opponent(CHAR_DATA*, CHAR_DATA*) {}
-CHAR_DATA* find_attacker(CHAR_DATA*) { return nullptr; }
-
 int attack_outcome;
 int engage_victim(CHAR_DATA*, CHAR_DATA*, int, int, int) { return 0; }
 bool crowd_blocks_attack(CHAR_DATA*, CHAR_DATA*, int, const char*, const char*) { return false; }

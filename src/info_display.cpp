@@ -15,6 +15,7 @@
 #include "keywords.h"
 #include "arguments.h"
 #include "find.h"
+#include "fight.h"
 #include "learning.h"
 #include "mem.h"
 #include "names.h"

@@ -17,6 +17,7 @@
 #include "character.h"
 #include "comm.h"
 #include "db.h"
+#include "fight.h"
 #include "group.h"
 #include "iterator_stack.h"
 #include "login.h"

@@ -5,6 +5,7 @@
 #include "act.h"
 #include "affects.h"
 #include "db.h"
+#include "fight.h"
 #include "handlers.h"
 #include "group.h"
 #include "iterator_stack.h"
@@ -101,7 +102,7 @@ void CHAR_DATA::remove_from_room(bool leave_fight)
     sustained_spells_drop_for(in_room->sustained_spells, this);
     // Only its own place in the fight goes; a mount it rides fights on.
     if (leave_fight && (fight || fighting))
-        leave_fight_record(this);
+        ::leave_fight(this);
 
     iterator_stack_advance(room_people_iterators, this, next_in_room);
     CHAR_DATA** link = &in_room->people;

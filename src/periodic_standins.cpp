@@ -1,14 +1,6 @@
 // Stand-ins: none of this work exists yet, so each run does nothing.
 #include "periodic_standins.h"
 
-FIGHTS& FIGHTS::instance()
-{
-    static FIGHTS fights;
-    return fights;
-}
-
-void FIGHTS::update() {}
-
 Murder& Murder::instance()
 {
     static Murder murders;

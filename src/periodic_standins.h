@@ -2,12 +2,6 @@
 // component when that component is built.
 #pragma once
 
-struct FIGHTS {
-    static FIGHTS& instance();
-    // One combat round of every fight.
-    void update();
-};
-
 struct Murder {
     static Murder& instance();
     void update();

@@ -11,12 +11,11 @@ AREA_DATA* labyrinth_area = nullptr;
 bool in_global_or_dungeon_game(CHAR_DATA*) { return false; }
 bool object_allowed_for(OBJ_DATA*, CHAR_DATA*, bool) { return true; }
 
-void cease_fighting(CHAR_DATA* ch)
-{
-    if (ch)
-        ch->fighting = nullptr;
-}
 void fight_registry_remove(CHAR_DATA*) {}
+bool check_wimpy(CHAR_DATA*) { return false; }
+bool crush_round(CHAR_DATA*) { return false; }
+void reset_fight_stats(CHAR_DATA*) {}
+void show_damage_stats(CHAR_DATA*) {}
 void raw_kill_keep_inventory(CHAR_DATA*) {}
 void set_daze(CHAR_DATA* ch, int pulses)
 {
@@ -162,12 +161,6 @@ bool web_hinders_move(CHAR_DATA* ch)
     return web_hinders_move_answer && web_hinders_move_answer(ch);
 }
 bool burdock_hinders_move(CHAR_DATA*) { return true; }
-void (*begin_fighting_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
-void begin_fighting(CHAR_DATA* ch, CHAR_DATA* victim)
-{
-    if (begin_fighting_answer)
-        begin_fighting_answer(ch, victim);
-}
 AREA_DATA* dungeon_template_area = nullptr;
 // Stand-ins a step through an exit calls.
 

@@ -20,11 +20,17 @@ bool in_global_or_dungeon_game(CHAR_DATA* ch);
 bool object_allowed_for(OBJ_DATA* obj, CHAR_DATA* ch, bool tell);
 
 // Fights.
-void cease_fighting(CHAR_DATA* ch);
 void fight_registry_remove(CHAR_DATA* ch);
-// Takes the character out of its fight record: its hold is released and its
-// opponent cleared. Until fights have records only the opponent goes.
-void leave_fight_record(CHAR_DATA* ch);
+// The automatic flight of a hurt or frightened fighter after a blow; true
+// when ch left the room. Nobody flees until flight exists.
+bool check_wimpy(CHAR_DATA* ch);
+// The round action of a character holding its opponent in a grip; true when
+// the held one is dead or gone.
+bool crush_round(CHAR_DATA* ch);
+// A player's per-fight statistics: zeroed as a fight starts, shown as it
+// ends (nothing is counted yet).
+void reset_fight_stats(CHAR_DATA* player);
+void show_damage_stats(CHAR_DATA* player);
 void raw_kill_keep_inventory(CHAR_DATA* ch);
 // Raises the daze counter to at least the pulses.
 void set_daze(CHAR_DATA* ch, int pulses);
@@ -159,9 +165,6 @@ void quest_on_obj_taken(CHAR_DATA* taker, OBJ_DATA* obj, CHAR_DATA* victim);
 // The caster of the weakening spell at work, else the character forcing ch
 // to act; null when there is none.
 CHAR_DATA* taker_on_record(CHAR_DATA* ch);
-// Position 0 at 0 or fewer hit points; a character at position 2 or lower
-// with hit points stands.
-void refresh_position(CHAR_DATA* ch);
 // Trims the spells a character holds memorised to what its intelligence
 // allows.
 void trim_memorised(CHAR_DATA* ch);
@@ -459,15 +462,12 @@ extern bool (*web_hinders_move_answer)(CHAR_DATA* ch);
 // The burdock step of a character under agrimony: false while the burrs
 // hold it (it is told and waits); the move goes on either way.
 bool burdock_hinders_move(CHAR_DATA* ch);
-// Makes ch fight victim; nothing when it already fights or they are apart.
-void begin_fighting(CHAR_DATA* ch, CHAR_DATA* victim);
 // Tells the servant's master that the servant was attacked (attacker may be
 // null); nobody is told until servants exist.
 void undead_report_attacked(CHAR_DATA* attacker, CHAR_DATA* servant, int sn);
 // Whether the victim fades away from the attack (weapon number: the attack
 // type + 1000); nobody fades until ninjas exist.
 bool fade_dodge(CHAR_DATA* attacker, CHAR_DATA* victim, int weapon_number, int flags);
-extern void (*begin_fighting_answer)(CHAR_DATA* ch, CHAR_DATA* victim);
 // The template area of the dungeon game's clones; null while there is none.
 extern AREA_DATA* dungeon_template_area;
 // Stand-ins a step through an exit calls.

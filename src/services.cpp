@@ -8,6 +8,7 @@
 #include "channels.h"
 #include "comm.h"
 #include "db.h"
+#include "fight.h"
 #include "objlimits.h"
 #include "periodic_standins.h"
 #include "profiler.h"

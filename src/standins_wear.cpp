@@ -10,14 +10,4 @@ bool pk_object_usable(OBJ_DATA*) { return true; }
 void quest_on_obj_taken(CHAR_DATA*, OBJ_DATA*, CHAR_DATA*) {}
 CHAR_DATA* taker_on_record(CHAR_DATA*) { return nullptr; }
 
-void refresh_position(CHAR_DATA* ch)
-{
-    if (!ch)
-        return;
-    if (ch->hit <= 0)
-        ch->position = POS_DEAD;
-    else if (ch->position <= POS_INCAP)
-        ch->position = POS_STANDING;
-}
-
 void trim_memorised(CHAR_DATA*) {}

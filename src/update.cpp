@@ -17,6 +17,7 @@
 #include "character.h"
 #include "comm.h"
 #include "db.h"
+#include "fight.h"
 #include "grammar.h"
 #include "handlers.h"
 #include "iterator_stack.h"

@@ -7,6 +7,7 @@
 #include "act.h"
 #include "affects.h"
 #include "comm.h"
+#include "fight.h"
 #include "iterator_stack.h"
 #include "learning.h"
 #include "mem.h"

@@ -56,7 +56,6 @@ struct MoveWorld {
         labyrinth_create_clone_answer = nullptr;
         labyrinth_trial_check_answer = nullptr;
         web_hinders_move_answer = nullptr;
-        begin_fighting_answer = nullptr;
         w.horse_proto->area = w.city;
         w.wolf_proto->area = w.forest;
     }
@@ -560,15 +559,15 @@ TEST_F(MoveCharTest, RootsHeldBySomeoneWhoMayAttackEntangleTheNewcomer)
 
 TEST_F(MoveCharTest, TheResumeOptionTakesUpTheFightAgain)
 {
-    static CHAR_DATA* resumed;
-    resumed = nullptr;
-    begin_fighting_answer = [](CHAR_DATA*, CHAR_DATA* victim) { resumed = victim; };
-    CHAR_DATA* wolf = m.w.add_mobile(m.w.wolf_proto, m.w.square);
+    // The wolf went ahead; Ivan follows it into the field.
+    CHAR_DATA* wolf = m.w.add_mobile(m.w.wolf_proto, m.field);
     ivan->fighting = wolf;
-    wolf->fighting = ivan;
 
     EXPECT_EQ(move_char(ivan, m.field, MOVE_RESUME_FIGHT, nullptr), ivan) << "the option skips the escape test";
-    EXPECT_EQ(resumed, wolf);
+    EXPECT_EQ(ivan->fighting, wolf);
+    ASSERT_NE(ivan->fight, nullptr);
+    EXPECT_EQ(wolf->fight, ivan->fight);
+    EXPECT_EQ(wolf->fighting, ivan);
 }
 
 // The labyrinth's rooms are copied into a clone for each visit.

@@ -83,6 +83,7 @@ State snapshot()
     std::error_code ignored;
     s["working directory"] = std::filesystem::current_path(ignored).string();
     VALUE(mud_state);
+    s["fights"] = text(FIGHTS::instance().fights.size());
     s["lua state"] = pointer(LuaVM::State());
     s["delayed handlers"] = text(LuaVM::DelayedCount());
     {
@@ -207,7 +208,6 @@ State snapshot()
     FUNCTION(labyrinth_create_clone_answer);
     FUNCTION(labyrinth_trial_check_answer);
     FUNCTION(web_hinders_move_answer);
-    FUNCTION(begin_fighting_answer);
     FUNCTION(spring_room_traps_answer);
 #undef VALUE
 #undef POINTER
