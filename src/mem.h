@@ -107,7 +107,6 @@ constexpr int64_t COMM_MARK = 0x40000000; // entered from another network soon a
 constexpr int64_t COMM_NOMULTILOGIN = 0x10000000; // no other connection from its host
 constexpr int64_t COMM_BETA_TESTER = 0x20000000;
 constexpr int64_t COMM_FURIOUS = 0x800000000;
-constexpr int64_t COMM_FIRSTHIT = 0x8000;       // has not struck in this fight yet
 constexpr int64_t COMM_CRUSHAGGR = 0x80000000;   // holds its opponent in a grip
 constexpr int64_t COMM_CRUSHVICT = 0x100000000; // held in a grip, on the ground
 constexpr int64_t COMM_SHELL = 0x1000000000;    // hides under its shell

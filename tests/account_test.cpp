@@ -6,7 +6,7 @@
 #include "util.h"
 #include "support/files.h"
 #include "support/log_capture.h"
-#include "support/scoped_value.h"
+#include "std/scoped_value.h"
 #include "support/test_environment.h"
 #include "support/tiny_world.h"
 

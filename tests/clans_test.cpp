@@ -19,7 +19,7 @@
 
 #include "support/files.h"
 #include "support/output_capture.h"
-#include "support/scoped_value.h"
+#include "std/scoped_value.h"
 #include "support/tiny_world.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "wear.h"
 
 #include "support/output_capture.h"
-#include "support/scoped_value.h"
+#include "std/scoped_value.h"
 #include "support/tiny_world.h"
 
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@
 #include "support/log_capture.h"
 #include "support/manual_clock.h"
 #include "support/output_capture.h"
-#include "support/scoped_value.h"
+#include "std/scoped_value.h"
 #include "support/service_list.h"
 #include "support/tiny_world.h"
 

@@ -16,7 +16,7 @@
 #include "std/string.h"
 #include "support/fake_sockets.h"
 #include "support/log_capture.h"
-#include "support/scoped_value.h"
+#include "std/scoped_value.h"
 #include "support/service_list.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "skills.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
-#include "support/scoped_value.h"
+#include "std/scoped_value.h"
 #include "support/tiny_world.h"
 
 namespace fs = std::filesystem;

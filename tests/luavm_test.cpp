@@ -13,7 +13,7 @@
 #include "script_value.h"
 #include "support/files.h"
 #include "support/log_capture.h"
-#include "support/scoped_value.h"
+#include "std/scoped_value.h"
 #include "support/tiny_world.h"
 
 namespace fs = std::filesystem;

@@ -21,7 +21,7 @@
 #include "support/log_capture.h"
 #include "support/output_capture.h"
 #include "support/player_saving.h"
-#include "support/scoped_value.h"
+#include "std/scoped_value.h"
 #include "support/test_environment.h"
 #include "support/tiny_world.h"
 

@@ -16,7 +16,7 @@
 #include "support/files.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
-#include "support/scoped_value.h"
+#include "std/scoped_value.h"
 #include "support/scratch_file.h"
 #include "support/tiny_world.h"
 

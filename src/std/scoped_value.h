@@ -6,6 +6,8 @@ template <class T>
 class ScopedValue {
 public:
     ScopedValue(T& place, T value) : place_(place), saved_(place) { place_ = value; }
+    // Only keeps the value to put back; the scope changes it as it likes.
+    explicit ScopedValue(T& place) : place_(place), saved_(place) {}
     ~ScopedValue() { place_ = saved_; }
     ScopedValue(const ScopedValue&) = delete;
     ScopedValue& operator=(const ScopedValue&) = delete;
