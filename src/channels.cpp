@@ -12,6 +12,7 @@
 #include "character.h"
 #include "comm.h"
 #include "fight.h"
+#include "fight_rules.h"
 #include "find.h"
 #include "handlers.h"
 #include "keywords.h"

@@ -324,9 +324,11 @@ bool CHAR_DATA::groups_fighting(CHAR_DATA* other)
     return false;
 }
 
+// A player remembers enemies too: whoever attacked him from far below his
+// level, so that he may pay the visit back.
 bool CHAR_DATA::remembers(const CHAR_DATA* other) const
 {
-    if (!is_npc() || !other || other->is_npc() || list_is_empty(remember))
+    if (!other || other->is_npc() || list_is_empty(remember))
         return false;
     return exact_word_in_list(other->name, remember);
 }

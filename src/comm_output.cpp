@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "character.h"
+#include "fight_rules.h"
 #include "learning.h"
 #include "stats.h"
 #include "codepage.h"

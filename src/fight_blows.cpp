@@ -494,9 +494,9 @@ bool attack_char(CHAR_DATA* attacker, CHAR_DATA* victim)
     // Mobiles fighting among themselves by their own will leave nobody a
     // share of the experience.
     if (!ordering_master && attacker->is_npc() && !attacker->master && victim->is_npc()) {
-        attacker->top_enemy_level = HIGHEST_ATTACKER_LEVEL;
+        attacker->top_attacker_level = HIGHEST_ATTACKER_LEVEL;
         if (!victim->master)
-            victim->top_enemy_level = HIGHEST_ATTACKER_LEVEL;
+            victim->top_attacker_level = HIGHEST_ATTACKER_LEVEL;
     }
     if ((attacker->off_flags & OFF_BACKSTAB) && is_may_backstab(attacker, victim))
         multi_hit(attacker, victim, gsn_backstab);

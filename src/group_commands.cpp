@@ -9,6 +9,7 @@
 #include "comm.h"
 #include "db.h"
 #include "fight.h"
+#include "fight_rules.h"
 #include "find.h"
 #include "handlers.h"
 #include "interp.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr int64_t MUD_ORDERED = 0x20000;  // an ordered command runs
 constexpr int64_t CHR_ORDER_RANDOM = 0x4; // obeys orders only now and then
 
 // Sets the ordering character and the ordered-command bit for one command

@@ -75,6 +75,10 @@ constexpr int64_t ACT_PET = 0x100;
 constexpr int64_t ACT_TRAIN = 0x200;
 constexpr int64_t ACT_PRACTICE = 0x400;
 constexpr int64_t ACT_GAIN = 0x8000000;
+// Service mobiles nobody may attack and who attack nobody.
+constexpr int64_t ACT_HEALER = 0x4000000;
+constexpr int64_t ACT_CHANGER = 0x20000000;
+constexpr int64_t ACT_SAFE = 0x10000000000000;
 constexpr int64_t ACT_CLERIC = 0x10000;
 constexpr int64_t ACT_MAGE = 0x20000;
 constexpr int64_t ACT_THIEF = 0x40000;
@@ -1443,11 +1447,12 @@ struct CHAR_DATA : CHAR_COMMON {
     int position = POS_STANDING;
     int wait = 0;  // pulses before its next command
     int daze = 0;  // pulses
-    // The two share a word: the record is full.
     int16_t second_counter = 0; // pulses, up to 36
-    // A mobile's highest attacker level on record (110: mobiles fought it on
-    // their own).
-    int16_t top_enemy_level = 0;
+    // A mobile's attack levels: the one it carries as an attacker (its
+    // charmer's) and the highest of those who attacked it (-1 none). Small,
+    // so that the record keeps its pool class.
+    int8_t attacker_level = 0;
+    int8_t top_attacker_level = -1;
     int timer = 0; // idle pulses: since its last input
     int hit = 20, max_hit = 20, perm_hit = 20;
     int mana = 100, max_mana = 100, perm_mana = 100;

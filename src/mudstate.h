@@ -23,6 +23,8 @@ constexpr int64_t MUD_TRAP_SEARCH = 0x4000;
 constexpr int64_t MUD_IN_SCRIPT = 0x8000;
 // While a character is extracted: taking off objects skips re-checks.
 constexpr int64_t MUD_EXTRACTING = 0x10000;
+// While a command given with order runs: refusals go to the one who gave it.
+constexpr int64_t MUD_ORDERED = 0x20000;
 
 extern int64_t mud_state;
 

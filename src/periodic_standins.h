@@ -18,8 +18,11 @@ struct GameManager {
     void add(GAME* game, int period, int flags);
     // Whether the area may be reset before its full age.
     bool area_resets_early(AREA_DATA* area);
-    // Whether a running game lets the mobile attack the victim.
-    bool may_attack(CHAR_DATA* mobile, CHAR_DATA* victim);
+    // What the running games say of the attack: 1 allowed, 0 forbidden (the
+    // observer, when given, is told why), -1 no game has an opinion.
+    int may_attack(CHAR_DATA* attacker, CHAR_DATA* victim, CHAR_DATA* observer);
+    // The running game the character takes part in, or null.
+    GAME* game_of_char(CHAR_DATA* ch);
     // Whether a game keeps the mobile inside its area.
     bool keeps_in_area(CHAR_DATA* mobile);
 };

@@ -139,6 +139,16 @@ bool war_forbids(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high)
 {
     return war_forbids_answer && war_forbids_answer(ch, rules_low, rules_high);
 }
+bool (*same_war_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
+bool same_war(CHAR_DATA* a, CHAR_DATA* b)
+{
+    return same_war_answer && same_war_answer(a, b);
+}
+bool (*war_has_rule_answer)(CHAR_DATA*, int64_t, int64_t) = nullptr;
+bool war_has_rule(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high)
+{
+    return war_has_rule_answer && war_has_rule_answer(ch, rules_low, rules_high);
+}
 AREA_DATA* (*tournament_battlefield_answer)(CHAR_DATA*) = nullptr;
 AREA_DATA* tournament_battlefield(CHAR_DATA* ch)
 {

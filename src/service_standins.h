@@ -141,8 +141,6 @@ extern const char* (*undead_servant_name_answer)(CHAR_DATA* servant);
 // The Russian text for a player who reads exits in Russian, else the
 // English one.
 const char* language_text(CHAR_DATA* ch, const char* english, const char* russian);
-// Whether b is within the level range of a (both ways: and a of b).
-bool in_level_range(CHAR_DATA* a, CHAR_DATA* b, bool both_ways);
 // The prompt bits of a skill: 1 shown among the affects, 2 among the
 // fading affects; none until the skill table carries them.
 int skill_prompt_bits(int sn);
@@ -224,10 +222,6 @@ extern bool (*cast_invoke_answer)(const CastContext& cast, int flags);
 
 // Whether an affect of the level and origin resists a dispel of the level.
 bool saves_dispel(int dispel_level, int affect_level, int origin);
-// Whether the attacker may not attack the victim (flags: 1 silent, 2 the
-// attacker's room); every attack is allowed until the fight rules exist.
-bool attack_forbidden(CHAR_DATA* attacker, CHAR_DATA* victim, int flags);
-extern bool (*attack_forbidden_answer)(CHAR_DATA* attacker, CHAR_DATA* victim, int flags);
 // Adds to the casts a player's fight statistics count (nothing is counted
 // until fight statistics exist).
 void fight_stats_add_casts(CHAR_DATA* player, int change);
@@ -255,10 +249,6 @@ extern void (*enchant_object_answer)(const OBJ_ENCHANTMENT& row, OBJ_DATA* obj, 
 struct KILL_RESULT;
 void raw_kill(CHAR_DATA* killer, CHAR_DATA* victim, KILL_RESULT* out);
 extern void (*raw_kill_answer)(CHAR_DATA* killer, CHAR_DATA* victim);
-// The player master of a charmed mobile, else the character itself.
-CHAR_DATA* controlling_player(CHAR_DATA* ch);
-// Whether level b lies within the level gap of level a (both ways: and a of b).
-bool levels_in_range(int a, int b, bool both_ways);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for moving characters and taking them out of the world.
@@ -446,6 +436,15 @@ void fancy_glance(CHAR_DATA* viewer, CHAR_DATA* target);
 // (8: safe rooms); no wars yet. Tests may answer.
 bool war_forbids(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high);
 extern bool (*war_forbids_answer)(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high);
+// Whether the two players signed up for the same war; no wars yet. Tests
+// may answer.
+bool same_war(CHAR_DATA* a, CHAR_DATA* b);
+extern bool (*same_war_answer)(CHAR_DATA* a, CHAR_DATA* b);
+// Whether the player takes part in a war whose rules have one of the given
+// bits (0x40 attacks beyond the level range, 0x80 nobody else may attack the
+// players); no wars yet. Tests may answer.
+bool war_has_rule(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high);
+extern bool (*war_has_rule_answer)(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high);
 // The battlefield area of the player's tournament record; null without one.
 AREA_DATA* tournament_battlefield(CHAR_DATA* ch);
 extern AREA_DATA* (*tournament_battlefield_answer)(CHAR_DATA* ch);
@@ -465,6 +464,8 @@ bool burdock_hinders_move(CHAR_DATA* ch);
 // Tells the servant's master that the servant was attacked (attacker may be
 // null); nobody is told until servants exist.
 void undead_report_attacked(CHAR_DATA* attacker, CHAR_DATA* servant, int sn);
+// Tests may answer for the fade below.
+extern bool (*fade_dodge_answer)(CHAR_DATA* attacker, CHAR_DATA* victim, int weapon_number, int flags);
 // Whether the victim fades away from the attack (weapon number: the attack
 // type + 1000); nobody fades until ninjas exist.
 bool fade_dodge(CHAR_DATA* attacker, CHAR_DATA* victim, int weapon_number, int flags);

@@ -13,6 +13,7 @@
 #include "comm.h"
 #include "fight.h"
 #include "fight_blows.h"
+#include "fight_rules.h"
 #include "find.h"
 #include "flags.h"
 #include "forms.h"

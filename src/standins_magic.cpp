@@ -78,12 +78,6 @@ bool saves_dispel(int dispel_level, int affect_level, int origin)
     return random_percent() < chance;
 }
 
-bool (*attack_forbidden_answer)(CHAR_DATA*, CHAR_DATA*, int) = nullptr;
-bool attack_forbidden(CHAR_DATA* attacker, CHAR_DATA* victim, int flags)
-{
-    return attack_forbidden_answer && attack_forbidden_answer(attacker, victim, flags);
-}
-
 void fight_stats_add_casts(CHAR_DATA*, int) {}
 
 int (*essence_first_value_answer)(int) = nullptr;
@@ -117,12 +111,3 @@ void raw_kill(CHAR_DATA* killer, CHAR_DATA* victim, KILL_RESULT*)
     if (raw_kill_answer)
         raw_kill_answer(killer, victim);
 }
-
-CHAR_DATA* controlling_player(CHAR_DATA* ch)
-{
-    if (ch && ch->is_npc() && (ch->affected_by & int64_t(AFF_CHARM)) && ch->master && ch->master->is_pc())
-        return ch->master;
-    return ch;
-}
-
-bool levels_in_range(int, int, bool) { return true; }

@@ -10,12 +10,6 @@ const char* language_text(CHAR_DATA* ch, const char* english, const char* russia
     return russian_exits ? russian : english;
 }
 
-// Wars with range rules of their own come later.
-bool in_level_range(CHAR_DATA* a, CHAR_DATA* b, bool both_ways)
-{
-    return a && b && levels_in_range(a->level, b->level, both_ways);
-}
-
 int (*skill_prompt_bits_answer)(int) = nullptr;
 int skill_prompt_bits(int sn)
 {

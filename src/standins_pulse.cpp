@@ -22,5 +22,6 @@ void OBJ_DATA::wear_on_carrier(bool) {}
 bool dream_in_progress(CHAR_DATA*) { return false; }
 void dream_advance(CHAR_DATA*) {}
 
-bool GameManager::may_attack(CHAR_DATA*, CHAR_DATA*) { return true; }
+int GameManager::may_attack(CHAR_DATA*, CHAR_DATA*, CHAR_DATA*) { return -1; }
+GAME* GameManager::game_of_char(CHAR_DATA*) { return nullptr; }
 bool GameManager::keeps_in_area(CHAR_DATA*) { return false; }

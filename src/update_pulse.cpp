@@ -11,6 +11,7 @@
 #include "comm.h"
 #include "db.h"
 #include "fight_blows.h"
+#include "fight_rules.h"
 #include "grammar.h"
 #include "handlers.h"
 #include "iterator_stack.h"
@@ -112,7 +113,7 @@ bool may_be_victim(CHAR_DATA* mob, CHAR_DATA* victim)
 // 0: no attack; else why the mobile attacks the victim.
 int attack_reason(CHAR_DATA* mob, CHAR_DATA* victim)
 {
-    if (!GameManager::instance().may_attack(mob, victim))
+    if (GameManager::instance().may_attack(mob, victim, nullptr) == 0)
         return 0;
     const int64_t special = mobile_special_flags(mob);
     if ((uint64_t(victim->affected_by) & AFF_BEASTSPITE) && (special & SPECIAL_BEAST_HUNTER) &&

@@ -557,8 +557,8 @@ TEST_F(BlowsTest, MobilesFightingOnTheirOwnRecordTheHighestAttackerLevel)
         blows.clear();
         EXPECT_TRUE(attack_char(attacker, victim)) << c.name;
         ordering_master = saved_master;
-        EXPECT_EQ(attacker->top_enemy_level, c.attacker_record) << c.name;
-        EXPECT_EQ(victim->top_enemy_level, c.victim_record) << c.name;
+        EXPECT_EQ(attacker->top_attacker_level, c.attacker_record) << c.name;
+        EXPECT_EQ(victim->top_attacker_level, c.victim_record) << c.name;
         ASSERT_FALSE(blows.empty()) << c.name;
         EXPECT_EQ(blows[0].attacker, attacker) << c.name;
         EXPECT_EQ(blows[0].victim, victim) << c.name;

@@ -537,6 +537,8 @@ TEST_F(MoveCharTest, RootsHeldBySomeoneWhoMayAttackEntangleTheNewcomer)
     const int entangles = skill_number("entangles");
     ASSERT_GT(entangles, 0);
     maria->put_in_room(m.field, true);
+    // Both take part in player killing: she may attack him.
+    maria->pcdata->pk_status = ivan->pcdata->pk_status = 1;
     char_add_affect(maria, JOIN_STRONGER, entangles, AFFECT_FROM_SPELL, 1, 20, {{APPLY_AFFECT_BITS, int64_t(AFF_HOLD)}});
     cap.take(maria);
 
@@ -548,12 +550,11 @@ TEST_F(MoveCharTest, RootsHeldBySomeoneWhoMayAttackEntangleTheNewcomer)
     EXPECT_NE(ivan->affected_by & int64_t(AFF_HOLD), 0);
     EXPECT_EQ(cap.take(maria), "Древесные корни опутывают Ивана.\r\n");
 
-    // Nobody who may not attack him and is not of his group: no roots.
-    attack_forbidden_answer = [](CHAR_DATA*, CHAR_DATA*, int) { return true; };
+    // Nobody who may attack him and is not of his group: no roots.
+    maria->pcdata->pk_status = 0;
     ivan->remove_affect_type(entangles);
     move_char(ivan, m.w.square, MOVE_STEP, nullptr);
     move_char(ivan, m.field, MOVE_STEP, nullptr);
-    attack_forbidden_answer = nullptr;
     EXPECT_FALSE(ivan->is_affected(entangles));
 }
 

@@ -129,7 +129,7 @@ public:
         std::filesystem::remove("social.txt", ignored);
         random_set_override(0);
         deal_damage_answer = nullptr;
-        attack_forbidden_answer = nullptr;
+        w.square->room_flags &= ~ROOM_SAFE;
         lift_penalties(ivan);
         claim_events = false;
         social_attacks.clear();
@@ -237,9 +237,8 @@ TEST_F(SocialsTest, AgressiveSocialDrawsARoughAnswerAndSometimesAnAttack)
     const Case cases[] = {{70, false, false}, {71, false, true}, {100, true, false}};
     for (const Case& c : cases) {
         random_set_override(c.roll);
-        attack_forbidden_answer = nullptr;
-        if (c.forbidden)
-            attack_forbidden_answer = [](CHAR_DATA*, CHAR_DATA*, int) { return true; };
+        // Nobody attacks in a safe room.
+        w.square->room_flags = c.forbidden ? (w.square->room_flags | ROOM_SAFE) : (w.square->room_flags & ~ROOM_SAFE);
         social_attacks.clear();
         run(ivan, "punch волчицу");
         EXPECT_EQ(cap.take(ivan), "# Ты бьёшь волчицу.\r\n# Волчица рычит на тебя.\r\n") << c.roll;

@@ -32,7 +32,6 @@ struct SustainedCast {
 struct SustainedRecord {
     std::vector<SustainedCast> casts;
     std::function<void(const CastContext&)> on_cast;
-    bool forbidden = false;
     int essence_value = 16;
 };
 SustainedRecord* sustained_record = nullptr;
@@ -57,7 +56,6 @@ protected:
                 sustained_record->on_cast(cast);
             return true;
         };
-        attack_forbidden_answer = [](CHAR_DATA*, CHAR_DATA*, int flags) { return flags == 1 && sustained_record->forbidden; };
         essence_first_value_answer = [](int) { return sustained_record->essence_value; };
         petr = w.add_player("Petr", "Пётр||а|у|а|ом|е", SEX_MALE, 10, w.square);
         for (CHAR_DATA* ch : {w.ivan, w.maria, petr})
@@ -68,7 +66,6 @@ protected:
         for (ROOM_INDEX_DATA* room : {w.square, w.market, w.temple})
             sustained_spells_clear(room->sustained_spells);
         cast_invoke_answer = nullptr;
-        attack_forbidden_answer = nullptr;
         essence_first_value_answer = nullptr;
         random_set_override(0);
         sustained_record = nullptr;
@@ -293,18 +290,22 @@ TEST_F(SustainedTest, EachRoundCastsAgainOrEnds)
         {"time left", 10, nullptr, true, false},
         {"time runs out", 3, nullptr, false, true},
         {"cast across a border", 30, [](SustainedTest& t) { char_to_room(t.w.maria, t.w.market); }, false, true},
+        // Ivan takes no part in player killing: he may not attack Maria.
         {"offensive and now forbidden", 30,
-         [](SustainedTest&) {
-             sustained_record->forbidden = true;
+         [](SustainedTest&) { skill_table[gsn_burning_grounds].target = TAR_ATTACK | TAR_CHAR; }, false, true},
+        {"offensive between player killers", 30,
+         [](SustainedTest& t) {
+             t.w.ivan->pcdata->pk_status = t.w.maria->pcdata->pk_status = 1;
              skill_table[gsn_burning_grounds].target = TAR_ATTACK | TAR_CHAR;
          },
-         false, true},
-        {"forbidden but harmless", 30, [](SustainedTest&) { sustained_record->forbidden = true; }, true, false},
+         true, false},
+        {"forbidden but harmless", 30, nullptr, true, false},
         {"target dead", 30, [](SustainedTest& t) { t.w.maria->position = POS_DEAD; }, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         rec = SustainedRecord{};
+        w.ivan->pcdata->pk_status = w.maria->pcdata->pk_status = 0;
         skill_table[fire].target = TAR_CHAR;
         w.maria->position = POS_STANDING;
         char_to_room(w.maria, w.square);

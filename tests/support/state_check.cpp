@@ -195,7 +195,6 @@ State snapshot()
     FUNCTION(skill_has_spell_object_answer);
     FUNCTION(spell_remove_affect_answer);
     FUNCTION(cast_invoke_answer);
-    FUNCTION(attack_forbidden_answer);
     FUNCTION(essence_first_value_answer);
     FUNCTION(enchant_object_answer);
     FUNCTION(raw_kill_answer);
@@ -204,6 +203,9 @@ State snapshot()
     FUNCTION(enter_portal_answer);
     FUNCTION(war_enemies_answer);
     FUNCTION(war_forbids_answer);
+    FUNCTION(same_war_answer);
+    FUNCTION(war_has_rule_answer);
+    FUNCTION(fade_dodge_answer);
     FUNCTION(tournament_battlefield_answer);
     FUNCTION(labyrinth_create_clone_answer);
     FUNCTION(labyrinth_trial_check_answer);
