@@ -102,7 +102,7 @@ bool do_kill(CHAR_DATA* ch, char* argument)
             return false;
         target = candidates[size_t(number_range(0, int(candidates.size()) - 1))];
     } else {
-        if (keyword_matches(ch, word, "-stop|-стоп")) {
+        if (keyword_matches(ch, word_after_dash(word), "-stop|-стоп")) {
             retreat(ch);
             return false;
         }

@@ -71,6 +71,9 @@ public:
     {
         ivan_fights_wolf();
         w.ivan->affected_by |= int64_t(AFF_BLIND);
+        // The aim comes to the first class at level 40.
+        set_player_class(w.ivan, 0);
+        w.ivan->level = 40;
         w.ivan->pcdata->learned[gsn_target] = skill;
         if (skill > 0) {
             ASSERT_GT(get_skill(w.ivan, gsn_target), 0);
@@ -234,11 +237,12 @@ std::vector<Blow>* recorded_blows = nullptr;
 TEST_F(KillTest, AnAggressiveMobileStrikesWhoComesIn)
 {
     std::vector<Blow> blows;
-    recorded_blows = &blows;
-    deal_damage_answer = [](CHAR_DATA* attacker, CHAR_DATA* victim, int, int, int, int) {
-        recorded_blows->push_back({attacker, victim});
-        return false;
-    };
+    ScopedValue<std::vector<Blow>*> recording(recorded_blows, &blows);
+    ScopedValue<bool (*)(CHAR_DATA*, CHAR_DATA*, int, int, int, int)> recorder(
+        deal_damage_answer, [](CHAR_DATA* attacker, CHAR_DATA* victim, int, int, int, int) {
+            recorded_blows->push_back({attacker, victim});
+            return false;
+        });
     // Every blow lands, so that each attack reaches the damage.
     ScopedValue<int> lands(forced_outcome, 1);
     CHAR_DATA* mob = w.add_mobile(w.wolf_proto, w.market);
@@ -259,8 +263,6 @@ TEST_F(KillTest, AnAggressiveMobileStrikesWhoComesIn)
         EXPECT_EQ(b.attacker, mob);
         EXPECT_EQ(b.victim, petr);
     }
-    deal_damage_answer = nullptr;
-    recorded_blows = nullptr;
 }
 
 } // namespace
