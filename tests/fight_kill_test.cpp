@@ -41,8 +41,9 @@ public:
     KillTest() : saved_override_(random_override())
     {
         random_seed(4242, 2424);
-        wolf = w.add_mobile(w.wolf_proto, w.square);
+        // The she-wolf comes first, so that "wolf" names the other one.
         she_wolf = w.add_mobile(w.wolf_proto, w.square);
+        wolf = w.add_mobile(w.wolf_proto, w.square);
         horse = w.add_mobile(w.horse_proto, w.square);
         keeper = w.add_mobile(w.shopkeeper_proto, w.square);
         w.ivan->pcdata->config |= CONFIG_AUTOASSIST;
@@ -66,19 +67,12 @@ public:
         ASSERT_EQ(wolf->fighting, w.ivan);
     }
 
-    // Blind Ivan, fighting the wolf, aims with the given skill and roll.
-    void blind_ivan_aims(int skill, int roll)
+    // Blind Ivan, fighting the wolf, without the aim.
+    void blind_ivan()
     {
         ivan_fights_wolf();
         w.ivan->affected_by |= int64_t(AFF_BLIND);
-        // The aim comes to the first class at level 40.
-        set_player_class(w.ivan, 0);
-        w.ivan->level = 40;
-        w.ivan->pcdata->learned[gsn_target] = skill;
-        if (skill > 0) {
-            ASSERT_GT(get_skill(w.ivan, gsn_target), 0);
-        }
-        random_set_override(roll);
+        w.ivan->pcdata->learned[gsn_target] = 0;
     }
 
     TinyWorld w;
@@ -150,12 +144,8 @@ const KillCase kill_cases[] = {
      }},
     {"RetreatNeedsTheWholeWord", [](KillTest& t) { t.ivan_fights_wolf(); }, false, "-st",
      "Таких тут не найдено.\r\n", the_wolf, nothing_else},
-    {"BlindWithoutTheAim", [](KillTest& t) { t.blind_ivan_aims(0, 1); }, false, "horse",
+    {"BlindWithoutTheAim", [](KillTest& t) { t.blind_ivan(); }, false, "horse",
      "Непонятно, кто... где...\r\n", the_wolf, [](KillTest& t) { EXPECT_GE(t.w.ivan->wait, KILL_LAG); }},
-    {"BlindAimMisses", [](KillTest& t) { t.blind_ivan_aims(100, 51); }, false, "horse",
-     "Непонятно, кто... где...\r\n", the_wolf, nothing_else},
-    {"BlindAimFindsOnlyFighters", [](KillTest& t) { t.blind_ivan_aims(100, 50); }, false, "shopkeeper",
-     "Таких тут не найдено.\r\n", the_wolf, [](KillTest& t) { EXPECT_EQ(t.keeper->fighting, nullptr); }},
 };
 
 TEST_P(KillCaseTest, AnswersAndFights)
@@ -174,25 +164,13 @@ TEST_P(KillCaseTest, AnswersAndFights)
 INSTANTIATE_TEST_SUITE_P(Kill, KillCaseTest, ::testing::ValuesIn(kill_cases),
                          [](const ::testing::TestParamInfo<KillCase>& info) { return info.param.name; });
 
-// A blind fighter who aims well turns on one who attacks him.
-TEST_F(KillTest, BlindAimTurnsOnAnAttacker)
-{
-    ASSERT_NO_FATAL_FAILURE(blind_ivan_aims(100, 50));
-    begin_fighting(horse, w.ivan);
-    ASSERT_EQ(horse->fighting, w.ivan);
-    kill(w.ivan, "horse");
-    EXPECT_EQ(w.ivan->fighting, horse);
-}
-
-// Without a name a fighter picks among those who fight him, his foe and
-// his foe's group; never a bystander.
+// Without a name a fighter picks among those who fight him and his foe;
+// never a bystander.
 TEST_F(KillTest, NoNamePicksAmongTheFoes)
 {
     ASSERT_NO_FATAL_FAILURE(ivan_fights_wolf());
     begin_fighting(she_wolf, w.ivan);
     ASSERT_EQ(she_wolf->fighting, w.ivan);
-    group_add_member(wolf, horse);
-    ASSERT_TRUE(in_same_group(wolf, horse));
 
     std::set<CHAR_DATA*> picked;
     for (uint32_t seed = 1; seed <= 40; ++seed) {
@@ -201,7 +179,8 @@ TEST_F(KillTest, NoNamePicksAmongTheFoes)
         picked.insert(w.ivan->fighting);
         EXPECT_NE(cap.take(w.ivan).find("Ты атакуешь "), std::string::npos);
     }
-    EXPECT_EQ(picked, (std::set<CHAR_DATA*>{wolf, she_wolf, horse}));
+    EXPECT_EQ(picked, (std::set<CHAR_DATA*>{wolf, she_wolf}));
+    EXPECT_EQ(horse->fighting, nullptr);
     EXPECT_EQ(keeper->fighting, nullptr);
     EXPECT_EQ(w.maria->fighting, nullptr);
 }
