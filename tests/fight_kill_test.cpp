@@ -173,8 +173,7 @@ TEST_F(KillTest, NoNamePicksAmongTheFoes)
     ASSERT_EQ(she_wolf->fighting, w.ivan);
 
     std::set<CHAR_DATA*> picked;
-    for (uint32_t seed = 1; seed <= 40; ++seed) {
-        random_seed(seed, seed * 7);
+    for (int i = 0; i < 40; ++i) {
         kill(w.ivan, "");
         picked.insert(w.ivan->fighting);
         EXPECT_NE(cap.take(w.ivan).find("Ты атакуешь "), std::string::npos);
