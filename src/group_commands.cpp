@@ -58,12 +58,6 @@ private:
     int64_t bit_;
 };
 
-// The switch words are whole words, typed with or without their dash.
-const char* word_after_dash(const char* word)
-{
-    return word[0] == '-' ? word + 1 : word;
-}
-
 bool charmed_player_held(CHAR_DATA* ch)
 {
     return ch->is_pc() && (ch->affected_by & AFF_CHARM) && ch->master;

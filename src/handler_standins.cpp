@@ -114,7 +114,6 @@ STAND_IN(do_password)
 STAND_IN(do_setemail)
 
 // Combat, skills and training.
-STAND_IN(do_kill)
 STAND_IN(do_voice)
 STAND_IN(do_razors)
 STAND_IN(do_mirror)

@@ -151,6 +151,11 @@ bool keyword_matches(CHAR_DATA* ch_or_null, const char* input, const char* alter
     }
 }
 
+const char* word_after_dash(const char* word)
+{
+    return word[0] == '-' ? word + 1 : word;
+}
+
 bool pair_name_matches(const NAME_PAIR* pair, CHAR_DATA* ch_or_null, const char* word)
 {
     last_match_exact = false;

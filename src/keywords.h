@@ -18,6 +18,9 @@ struct NAME_PAIR {
 // Alternatives are written in lower case. A null or empty input never
 // matches; ch may be null (no correction).
 bool keyword_matches(CHAR_DATA* ch_or_null, const char* input, const char* alternatives);
+// A switch word ("-stop") as keyword_matches takes it: players type the
+// whole word with or without its dash.
+const char* word_after_dash(const char* word);
 
 // The corrected, lower-cased word is a prefix of the English name, else of
 // the Russian one; an empty word matches the English name. Sets

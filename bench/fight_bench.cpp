@@ -1,0 +1,146 @@
+// Fight benchmark: boots a copy of the shipped world in this process, lets
+// the mobiles of the rooms behind the stable fight one another in 32
+// simultaneous fights (blows deal nothing yet) and times the service "Бои"
+// that plays one round of every fight. Prints the CPU time of a round pass
+// as a fraction of the 250 ms pulse, beside the same pass with no fight,
+// and how many fights are still going at the end.
+//
+//   fight_bench [--rounds N] [--fights N]   (defaults 400 and 32)
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "db.h"
+#include "fight.h"
+#include "mem.h"
+#include "service_standins.h"
+#include "services.h"
+#include "support/server_process.h"
+
+namespace {
+
+constexpr double PULSE_SECONDS = 0.25;
+// The rooms behind the stable and the mobiles that live there.
+constexpr int ROOMS[] = {3071, 3072, 3073};
+constexpr int MOBILES[] = {3005, 3006, 3007};
+
+double thread_cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+Service* fight_service()
+{
+    for (Service* s : get_service_list())
+        if (s->description && !strcmp(s->description, "Бои"))
+            return s;
+    return nullptr;
+}
+
+struct Passes {
+    double mean = 0;
+    double worst = 0;
+};
+
+Passes time_passes(Service& service, int rounds)
+{
+    Passes p;
+    double total = 0;
+    for (int i = 0; i < rounds; ++i) {
+        const double before = thread_cpu_seconds();
+        service.run();
+        const double spent = thread_cpu_seconds() - before;
+        total += spent;
+        p.worst = std::max(p.worst, spent);
+    }
+    p.mean = rounds ? total / rounds : 0;
+    return p;
+}
+
+int fights_going()
+{
+    int fighters = 0;
+    for (CHAR_DATA* ch = char_list; ch; ch = ch->next)
+        if (ch->valid && ch->fighting)
+            ++fighters;
+    return fighters / 2;
+}
+
+void print_passes(FILE* out, const char* what, const Passes& p)
+{
+    fprintf(out, "  %s: mean %.4f ms (%.6f of the pulse), dearest %.4f ms (%.6f of the pulse)\n", what,
+            p.mean * 1000, p.mean / PULSE_SECONDS, p.worst * 1000, p.worst / PULSE_SECONDS);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int rounds = 400;
+    int fights = 32;
+    for (int i = 1; i < argc; ++i) {
+        if (i + 1 < argc && !strcmp(argv[i], "--rounds")) {
+            rounds = atoi(argv[++i]);
+        } else if (i + 1 < argc && !strcmp(argv[i], "--fights")) {
+            fights = atoi(argv[++i]);
+        } else {
+            fprintf(stderr, "usage: fight_bench [--rounds N] [--fights N]\n");
+            return 2;
+        }
+    }
+    if (rounds < 1 || fights < 1) {
+        fprintf(stderr, "usage: fight_bench [--rounds N] [--fights N]\n");
+        return 2;
+    }
+
+    ServerProcess run_directory;
+    if (chdir((run_directory.directory() / "area").c_str()) != 0)
+        return 1;
+    // The boot's console lines go nowhere; the figures keep the real output.
+    fflush(stdout);
+    const int figures_fd = dup(1);
+    FILE* figures = figures_fd >= 0 ? fdopen(figures_fd, "w") : nullptr;
+    if (!figures || !freopen("/dev/null", "w", stdout))
+        return 1;
+    Boot_db();
+
+    Service* service = fight_service();
+    if (!service) {
+        fprintf(stderr, "no fight service\n");
+        return 1;
+    }
+    const Passes idle = time_passes(*service, rounds);
+
+    for (int i = 0; i < fights; ++i) {
+        ROOM_INDEX_DATA* room = get_room_index(ROOMS[size_t(i) % std::size(ROOMS)]);
+        MOB_INDEX_DATA* first = get_mob_index(MOBILES[size_t(i) % std::size(MOBILES)]);
+        MOB_INDEX_DATA* second = get_mob_index(MOBILES[size_t(i + 1) % std::size(MOBILES)]);
+        if (!room || !first || !second) {
+            fprintf(stderr, "the rooms behind the stable are missing\n");
+            return 1;
+        }
+        CHAR_DATA* attacker = create_mobile(first);
+        CHAR_DATA* victim = create_mobile(second);
+        attacker->put_in_room(room, true);
+        victim->put_in_room(room, true);
+        begin_fighting(attacker, victim);
+    }
+    const int started = fights_going();
+    const Passes busy = time_passes(*service, rounds);
+    const int going = fights_going();
+
+    fprintf(figures, "%d fights started (%d asked for); %d round passes each, blows dealing nothing\n", started,
+            fights, rounds);
+    print_passes(figures, "round pass without fights", idle);
+    print_passes(figures, "round pass with the fights", busy);
+    fprintf(figures, "  fights still going after the passes: %d\n", going);
+    fclose(figures);
+    return started == fights && going == fights ? 0 : 1;
+}
