@@ -27,7 +27,6 @@ int attack_outcome;
 namespace {
 
 constexpr int64_t ROOM_ARENA = ROOM_FREE_KILL;
-constexpr int64_t FIRSTHIT = 0x8000; // the opener of a fight, before its first blows
 constexpr int64_t UNTOUCHABLE_MOBILE = ACT_TRAIN | ACT_PRACTICE | ACT_HEALER | ACT_GAIN | ACT_CHANGER | ACT_SAFE;
 constexpr int64_t WAR_PKRANGE = 0x40;   // attacks beyond the level range allowed
 constexpr int64_t WAR_UNTOUCHED = 0x80; // nobody else may attack the players
@@ -317,11 +316,11 @@ bool crowd_blocks_attack(CHAR_DATA* ch, CHAR_DATA* victim, int sn, const char* t
         return false;
 
     int spam = TO_FIGHTSPAM;
-    if (is_plain_blow(sn) && (ch->comm & FIRSTHIT)) {
+    if (is_plain_blow(sn) && (ch->comm & COMM_FIRSTHIT)) {
         // The opening blow is always told.
         spam = 0;
-        ch->comm &= ~FIRSTHIT;
-        victim->comm &= ~FIRSTHIT;
+        ch->comm &= ~COMM_FIRSTHIT;
+        victim->comm &= ~COMM_FIRSTHIT;
     }
     act(ch, nullptr, victim, TO_CHAR | TO_SELF | spam, POS_RESTING, "%s", to_attacker);
     act(ch, nullptr, victim, TO_VICT | TO_OTHERS | TO_OTHERSPAM | TO_VIS_C1 | spam, POS_RESTING, "%s", to_room);

@@ -543,9 +543,9 @@ TEST_F(BlowsTest, MobilesFightingOnTheirOwnRecordTheHighestAttackerLevel)
     };
     const Case cases[] = {
         {"both masterless", false, false, false, 110, 110},
-        {"victim with a master", false, true, false, 110, 0},
-        {"attacker with a master", true, false, false, 0, 0},
-        {"on someone's order", false, false, true, 0, 0},
+        {"victim with a master", false, true, false, 110, -1},
+        {"attacker with a master", true, false, false, -1, -1},
+        {"on someone's order", false, false, true, -1, -1},
     };
     for (const Case& c : cases) {
         CHAR_DATA* attacker = w.add_mobile(w.wolf_proto, w.square);

@@ -468,6 +468,8 @@ TEST_F(FightTest, MovingAFightTakesItsMembersAndMountsAlongInSilence)
 {
     CHAR_DATA* horse = w.add_mobile(w.horse_proto, w.square);
     link_rider(w.ivan, horse);
+    // A mount of one's own follows its rider: joining his fight steals no kill.
+    horse->master = horse->leader = w.ivan;
     CHAR_DATA* wolf = mobile(5);
     begin_fighting(w.ivan, wolf);
     FIGHT_DATA* fight = w.ivan->fight;

@@ -13,7 +13,7 @@
 #include "service_standins.h"
 #include "skills.h"
 #include "support/output_capture.h"
-#include "support/scoped_value.h"
+#include "std/scoped_value.h"
 #include "support/tiny_world.h"
 
 #include <gtest/gtest.h>
