@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint64_t AFF_BERSERK = 0x4000000;
 
 // A permanent duration compared with timed ones.
 constexpr int64_t PERMANENT_LENGTH = 999999999;

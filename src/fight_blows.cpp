@@ -22,22 +22,6 @@
 
 namespace {
 
-constexpr int64_t COMM_MULTIATTACK = 0x2000000000;
-constexpr int64_t COMM_MIRROR = 0x4000000000;
-constexpr int64_t COMM_VORPAL = 0x8000000000;
-constexpr uint64_t AFF_BERSERK = 0x4000000;
-constexpr int64_t ACT_WIMPY = 0x80;
-constexpr int64_t FORM_ANIMAL = 0x40;
-constexpr int64_t FORM_BIPED = 0x1000;
-constexpr int64_t OFF_BACKSTAB = 0x2;
-constexpr int64_t OFF_BASH = 0x4;
-constexpr int64_t OFF_BERSERK = 0x8;
-constexpr int64_t OFF_DISARM = 0x10;
-constexpr int64_t OFF_KICK = 0x100;
-constexpr int64_t OFF_DIRT_KICK = 0x200;
-constexpr int64_t OFF_TRIP = 0x2000;
-constexpr int64_t OFF_CRUSH = 0x4000;
-constexpr int64_t OFF_SWITCH_TARGET = 0x400000;
 // An undead servant whose master forbade it its own skills.
 constexpr int64_t UNDEAD_NO_SKILLS = 0x20;
 constexpr int WEAPON_CLASS_BOW = 9;

@@ -6,6 +6,7 @@
 #include "character.h"
 #include "comm.h"
 #include "fight.h"
+#include "fight_blows.h"
 #include "find.h"
 #include "group.h"
 #include "mem.h"
@@ -315,13 +316,8 @@ bool crowd_blocks_attack(CHAR_DATA* ch, CHAR_DATA* victim, int sn, const char* t
     if (random_percent() <= chance)
         return false;
 
-    int spam = TO_FIGHTSPAM;
-    if (is_plain_blow(sn) && (ch->comm & COMM_FIRSTHIT)) {
-        // The opening blow is always told.
-        spam = 0;
-        ch->comm &= ~COMM_FIRSTHIT;
-        victim->comm &= ~COMM_FIRSTHIT;
-    }
+    // Only a plain opening blow is always told.
+    const int spam = is_plain_blow(sn) ? clear_fight_start(ch, victim) : TO_FIGHTSPAM;
     act(ch, nullptr, victim, TO_CHAR | TO_SELF | spam, POS_RESTING, "%s", to_attacker);
     act(ch, nullptr, victim, TO_VICT | TO_OTHERS | TO_OTHERSPAM | TO_VIS_C1 | spam, POS_RESTING, "%s", to_room);
     return true;

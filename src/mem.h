@@ -70,6 +70,7 @@ struct ClassedRecord {
 constexpr int64_t ACT_IS_NPC = 0x1;
 constexpr int64_t ACT_VARS_SAVE = 0x8;  // a mobile's script variables outlive it
 constexpr int64_t ACT_AGGRESSIVE = 0x20;
+constexpr int64_t ACT_WIMPY = 0x80;
 constexpr int64_t ACT_PET = 0x100;
 // Teachers.
 constexpr int64_t ACT_TRAIN = 0x200;
@@ -114,6 +115,9 @@ constexpr int64_t COMM_FURIOUS = 0x800000000;
 constexpr int64_t COMM_CRUSHAGGR = 0x80000000;   // holds its opponent in a grip
 constexpr int64_t COMM_CRUSHVICT = 0x100000000; // held in a grip, on the ground
 constexpr int64_t COMM_SHELL = 0x1000000000;    // hides under its shell
+constexpr int64_t COMM_MULTIATTACK = 0x2000000000; // a knight's stance against all comers
+constexpr int64_t COMM_MIRROR = 0x4000000000;   // a knight's mirror stance
+constexpr int64_t COMM_VORPAL = 0x8000000000;   // a ninja's vorpal stance
 // Bits that hold only while the game runs; never saved, cleared on loading:
 // firsthit, hidden, willsave, mark, crushaggr, crushvict, suspicious, furious.
 constexpr int64_t COMM_TRANSIENT = 0x8000 | 0x200000 | COMM_WILLSAVE | 0x40000000 | COMM_CRUSHAGGR | COMM_CRUSHVICT |
@@ -142,6 +146,7 @@ constexpr uint64_t AFF_CRYSTAL_MIND = 0x200000000;
 constexpr uint64_t AFF_CALM = 0x400000;
 constexpr uint64_t AFF_PLAGUE = 0x800000;
 constexpr uint64_t AFF_WEAKEN = 0x1000000;
+constexpr uint64_t AFF_BERSERK = 0x4000000;
 constexpr uint64_t AFF_DARK_VISION = 0x2000000;
 constexpr uint64_t AFF_MASQUERADE = 0x40000000;
 constexpr uint64_t AFF_FANCY = 0x80000000;
@@ -214,12 +219,25 @@ constexpr int64_t EX_NOPASS = 0x40; // pass door does not lead through it
 constexpr int64_t EX_ONESIDE = 0x1000000; // no reverse exit is made or expected
 
 // Form flags.
+constexpr int64_t FORM_ANIMAL = 0x40;
 constexpr int64_t FORM_SENTIENT = 0x80;
 constexpr int64_t FORM_UNDEAD = 0x100;
 constexpr int64_t FORM_CONSTRUCT = 0x200;
 constexpr int64_t FORM_MIST = 0x400;
 constexpr int64_t FORM_FISH = 0x8000000;
 constexpr int64_t FORM_PLANT = 0x20000000;
+constexpr int64_t FORM_BIPED = 0x1000;
+
+// Offence flags of a mobile: the skills it may open in a round.
+constexpr int64_t OFF_BACKSTAB = 0x2;
+constexpr int64_t OFF_BASH = 0x4;
+constexpr int64_t OFF_BERSERK = 0x8;
+constexpr int64_t OFF_DISARM = 0x10;
+constexpr int64_t OFF_KICK = 0x100;
+constexpr int64_t OFF_DIRT_KICK = 0x200;
+constexpr int64_t OFF_TRIP = 0x2000;
+constexpr int64_t OFF_CRUSH = 0x4000;
+constexpr int64_t OFF_SWITCH_TARGET = 0x400000;
 
 // Race flags.
 constexpr int64_t RACE_REMORT_ONLY = 0x1; // only for characters being reborn

@@ -19,18 +19,6 @@
 
 namespace {
 
-constexpr int64_t COMM_FIRSTHIT = 0x8000;
-constexpr uint64_t AFF_BERSERK = 0x4000000;
-constexpr int64_t ACT_WIMPY = 0x80;
-constexpr int64_t FORM_BIPED = 0x1000;
-constexpr int64_t OFF_BASH = 0x4;
-constexpr int64_t OFF_BERSERK = 0x8;
-constexpr int64_t OFF_DISARM = 0x10;
-constexpr int64_t OFF_KICK = 0x100;
-constexpr int64_t OFF_DIRT_KICK = 0x200;
-constexpr int64_t OFF_TRIP = 0x2000;
-constexpr int64_t OFF_CRUSH = 0x4000;
-
 struct Blow {
     CHAR_DATA* attacker;
     CHAR_DATA* victim;
