@@ -19,13 +19,13 @@
 
 namespace {
 
-struct Blow {
+struct RoundBlow {
     CHAR_DATA* attacker;
     CHAR_DATA* victim;
     int skill;
     bool second_hand;
 };
-std::vector<Blow>* recorded_blows = nullptr;
+std::vector<RoundBlow>* recorded_blows = nullptr;
 
 unsigned bit(int skill)
 {
@@ -75,7 +75,7 @@ public:
     int count(bool second_hand) const
     {
         int n = 0;
-        for (const Blow& b : blows)
+        for (const RoundBlow& b : blows)
             n += b.second_hand == second_hand;
         return n;
     }
@@ -85,7 +85,7 @@ public:
     TinyWorld w;
     CHAR_DATA* fighter = nullptr;
     CHAR_DATA* wolf = nullptr;
-    std::vector<Blow> blows;
+    std::vector<RoundBlow> blows;
 };
 
 // ---------------------------------------------------------------------------
@@ -196,7 +196,7 @@ TEST_P(PlayerHandsTest, StrikesWithTheHandsTheRulesAllow)
 
     player_hit(fighter, wolf, -1);
 
-    for (const Blow& b : blows) {
+    for (const RoundBlow& b : blows) {
         EXPECT_EQ(b.attacker, fighter);
         EXPECT_EQ(b.victim, wolf);
     }
@@ -240,7 +240,7 @@ TEST_F(BlowsTest, ChargeStopsAfterTheFirstBlowAndBackstabAfterItsHasteRepeat)
         // Plain blows: two main and two off-hand under haste, one more main
         // blow from the second attack.
         EXPECT_EQ(int(blows.size()), c.expected) << c.name;
-        for (const Blow& b : blows) {
+        for (const RoundBlow& b : blows) {
             if (c.sn) {
                 EXPECT_EQ(b.skill, *c.sn) << c.name;
             }

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const STABLE_NAME = "Храмовая конюшня";
+const char* const STABLE = "Храмовая конюшня";
 const char* const YARD_NAME = "Задний двор конюшни";
 const char* const YARD = "3071";
 const char* const SCHOOL = "3070";
@@ -46,7 +46,7 @@ TEST_F(FightOverTcp, ANewPlayerStartsAFightAndCannotLeaveIt)
     expect_said(command(*vera, "kill teacher"), "Боги этого не одобрят.");
 
     // Alex walks from the altar into the stable, where nobody fights.
-    expect_said(command(*alex, "east"), STABLE_NAME);
+    expect_said(command(*alex, "east"), STABLE);
     expect_said(command(*alex, "kill horse"), "Не в этой комнате.");
     expect_said(command(*alex, "east"), YARD_NAME);
     expect_said(command(*alex, "kill alex"), "Ты бьёшь сам себя. БОЛЬНО!");

@@ -26,17 +26,17 @@
 
 namespace {
 
-struct Blow {
+struct HitBlow {
     CHAR_DATA* victim;
     int amount;
     int skill;
     int kind;
 };
-std::vector<Blow>* blows = nullptr;
+std::vector<HitBlow>* hit_blows = nullptr;
 
-bool record_blow(CHAR_DATA*, CHAR_DATA* victim, int amount, int skill, int kind, int)
+bool record_hit(CHAR_DATA*, CHAR_DATA* victim, int amount, int skill, int kind, int)
 {
-    blows->push_back({victim, amount, skill, kind});
+    hit_blows->push_back({victim, amount, skill, kind});
     return true;
 }
 
@@ -45,9 +45,9 @@ bool record_blow(CHAR_DATA*, CHAR_DATA* victim, int amount, int skill, int kind,
 // override decides every roll.
 class BlowTest : public ::testing::Test {
 protected:
-    BlowTest() : override_(random_override()), answer_(deal_damage_answer, record_blow)
+    BlowTest() : override_(random_override()), answer_(deal_damage_answer, record_hit)
     {
-        blows = &recorded;
+        hit_blows = &recorded;
         attacker = w.ivan;
         victim = w.maria;
         for (CHAR_DATA* ch : {attacker, victim}) {
@@ -64,7 +64,7 @@ protected:
     ~BlowTest() override
     {
         victim->fighting = nullptr;
-        blows = nullptr;
+        hit_blows = nullptr;
         random_set_override(override_);
     }
 
@@ -96,7 +96,7 @@ protected:
     TinyWorld w;
     int override_;
     ScopedValue<bool (*)(CHAR_DATA*, CHAR_DATA*, int, int, int, int)> answer_;
-    std::vector<Blow> recorded;
+    std::vector<HitBlow> recorded;
     CHAR_DATA* attacker = nullptr;
     CHAR_DATA* victim = nullptr;
     int next_vnum = 3030;

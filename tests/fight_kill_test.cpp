@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int DIR_EAST = 1;
+constexpr int EAST = 1;
 constexpr int KILL_LAG = 12;
 constexpr int64_t MOB_SENTINEL = 0x2;
 
@@ -206,19 +206,19 @@ TEST_F(KillTest, FollowerStaysBesideItsFightingMaster)
 // ---------------------------------------------------------------------------
 // Aggression
 
-struct Blow {
+struct KillBlow {
     CHAR_DATA* attacker;
     CHAR_DATA* victim;
 };
-std::vector<Blow>* recorded_blows = nullptr;
+std::vector<KillBlow>* kill_blows = nullptr;
 
 TEST_F(KillTest, AnAggressiveMobileStrikesWhoComesIn)
 {
-    std::vector<Blow> blows;
-    ScopedValue<std::vector<Blow>*> recording(recorded_blows, &blows);
+    std::vector<KillBlow> blows;
+    ScopedValue<std::vector<KillBlow>*> recording(kill_blows, &blows);
     ScopedValue<bool (*)(CHAR_DATA*, CHAR_DATA*, int, int, int, int)> recorder(
         deal_damage_answer, [](CHAR_DATA* attacker, CHAR_DATA* victim, int, int, int, int) {
-            recorded_blows->push_back({attacker, victim});
+            kill_blows->push_back({attacker, victim});
             return false;
         });
     // Every blow lands, so that each attack reaches the damage.
@@ -232,12 +232,12 @@ TEST_F(KillTest, AnAggressiveMobileStrikesWhoComesIn)
         AggrUpdate();
     EXPECT_TRUE(blows.empty());
 
-    Do_move(petr, DIR_EAST, 0, nullptr);
+    Do_move(petr, EAST, 0, nullptr);
     ASSERT_EQ(petr->in_room, w.market);
     for (int pulse = 0; pulse < 64 && blows.empty(); ++pulse)
         AggrUpdate();
     ASSERT_FALSE(blows.empty());
-    for (const Blow& b : blows) {
+    for (const KillBlow& b : blows) {
         EXPECT_EQ(b.attacker, mob);
         EXPECT_EQ(b.victim, petr);
     }

@@ -42,7 +42,7 @@ std::vector<Pair>* strikes = nullptr;
 CHAR_DATA* killer = nullptr;
 bool kill_extracts = false;
 
-bool record_blow(CHAR_DATA* attacker, CHAR_DATA* victim, int, int, int, int)
+bool record_strike(CHAR_DATA* attacker, CHAR_DATA* victim, int, int, int, int)
 {
     if (!strikes || !victim->valid)
         return false;
@@ -141,14 +141,14 @@ public:
     TinyWorld w;
     OutputCapture cap;
     std::vector<Pair> recorded;
-    ScopedValue<bool (*)(CHAR_DATA*, CHAR_DATA*, int, int, int, int)> answer_{deal_damage_answer, record_blow};
+    ScopedValue<bool (*)(CHAR_DATA*, CHAR_DATA*, int, int, int, int)> answer_{deal_damage_answer, record_strike};
     ScopedValue<int> every_blow_lands_{forced_outcome, 1};
 };
 
 // ---------------------------------------------------------------------------
 // Who strikes a victim in a round
 
-struct OrderCase {
+struct RoundOrderCase {
     const char* name;
     // The attackers of the victim, in the order they join the fight.
     std::function<std::vector<CHAR_DATA*>(FightTest&)> attackers;
@@ -158,14 +158,14 @@ struct OrderCase {
     int strike_count;
 };
 
-std::ostream& operator<<(std::ostream& out, const OrderCase& row)
+std::ostream& operator<<(std::ostream& out, const RoundOrderCase& row)
 {
     return out << row.name;
 }
 
-class RoundOrderTest : public FightTest, public testing::WithParamInterface<OrderCase> {};
+class RoundOrderTest : public FightTest, public testing::WithParamInterface<RoundOrderCase> {};
 
-const OrderCase order_cases[] = {
+const RoundOrderCase round_order_cases[] = {
     {"PlayersBeforeMobiles",
      [](FightTest& t) {
          return std::vector<CHAR_DATA*>{t.mobile(40),
@@ -193,7 +193,7 @@ const OrderCase order_cases[] = {
 
 TEST_P(RoundOrderTest, AtMostThreeAttackersAndTwoCompanionsStrikeTheRestAreKeptOut)
 {
-    const OrderCase& row = GetParam();
+    const RoundOrderCase& row = GetParam();
     CHAR_DATA* victim = mobile(5);
     const std::vector<CHAR_DATA*> attackers = row.attackers(*this);
     for (CHAR_DATA* ch : attackers)
@@ -216,8 +216,8 @@ TEST_P(RoundOrderTest, AtMostThreeAttackersAndTwoCompanionsStrikeTheRestAreKeptO
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RoundOrderTest, testing::ValuesIn(order_cases),
-                         [](const testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, RoundOrderTest, testing::ValuesIn(round_order_cases),
+                         [](const testing::TestParamInfo<RoundOrderCase>& info) { return info.param.name; });
 
 TEST_F(FightTest, TheKeptOutAreNamedToTheVictimAndTheRoom)
 {

@@ -28,7 +28,7 @@ namespace {
 constexpr int64_t RULES_NOW = 1700000000;
 
 // A mobile's connection shows names in colour.
-std::string without_colour(std::string text)
+std::string without_escapes(std::string text)
 {
     for (size_t at; (at = text.find('\x1B')) != std::string::npos;)
         text.erase(at, text.find('m', at) - at + 1);
@@ -306,7 +306,7 @@ TEST_F(FightRulesTest, AttackForbiddenFollowsTheRulesInOrder)
         if (!reader->desc)
             cap.attach(reader);
         EXPECT_EQ(attack_forbidden(ch, victim, c.flags), c.forbidden);
-        EXPECT_EQ(without_colour(cap.take(reader)), c.reads);
+        EXPECT_EQ(without_escapes(cap.take(reader)), c.reads);
         // Undo what the row changed.
         ordering_master = nullptr;
         same_war_answer = nullptr;
