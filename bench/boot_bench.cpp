@@ -38,6 +38,7 @@
 #include "mem.h"
 #include "memory/clsmanager.h"
 #include "platform/process.h"
+#include "quiet_console.h"
 
 namespace {
 
@@ -147,11 +148,8 @@ int boot_here(const char* area, bool table)
 {
     if (chdir(area) != 0)
         return 1;
-    // The boot's console lines go nowhere; the figures keep the real output.
-    fflush(stdout);
-    const int figures_fd = dup(1);
-    FILE* figures = figures_fd >= 0 ? fdopen(figures_fd, "w") : nullptr;
-    if (!figures || !freopen("/dev/null", "w", stdout))
+    FILE* figures = quiet_console_keep_figures();
+    if (!figures)
         return 1;
     const uint64_t resident_before = resident_memory_bytes();
     const double cpu_before = cpu_seconds();

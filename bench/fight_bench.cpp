@@ -18,6 +18,7 @@
 #include "db.h"
 #include "fight.h"
 #include "mem.h"
+#include "quiet_console.h"
 #include "service_standins.h"
 #include "services.h"
 #include "support/server_process.h"
@@ -103,11 +104,8 @@ int main(int argc, char** argv)
     ServerProcess run_directory;
     if (chdir((run_directory.directory() / "area").c_str()) != 0)
         return 1;
-    // The boot's console lines go nowhere; the figures keep the real output.
-    fflush(stdout);
-    const int figures_fd = dup(1);
-    FILE* figures = figures_fd >= 0 ? fdopen(figures_fd, "w") : nullptr;
-    if (!figures || !freopen("/dev/null", "w", stdout))
+    FILE* figures = quiet_console_keep_figures();
+    if (!figures)
         return 1;
     Boot_db();
 

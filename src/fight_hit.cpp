@@ -187,6 +187,28 @@ bool not_immune(CHAR_DATA* victim, int kind)
     return check_immune(victim, kind) != IS_IMMUNE;
 }
 
+// The elemental edges of a weapon: damage 1..level/divisor+add of their
+// kind, the room's and the victim's lines, and the effect (fire's on one
+// blow in five).
+struct ElementalEdge {
+    int64_t flag;
+    int kind;
+    int divisor;
+    int add;
+    const char* room_line;
+    const char* victim_line;
+    void (*effect)(CHAR_DATA* source, void* target, int level, int damage, int kind, int origin);
+    bool one_blow_in_five;
+};
+const ElementalEdge elemental_edges[] = {
+    {WEAPON_FLAMING, DAM_FIRE, 4, 1, "$n обожж$gено|ён|ена|ены|.", "Пламя обжигает тебя.", elemental_fire, true},
+    {WEAPON_FROST, DAM_COLD, 6, 2, "$c1 обморожен$a.", "Холод сковывает тебя.", elemental_cold, false},
+    {WEAPON_SHOCKING, DAM_LIGHTNING, 5, 2, "В $c4 попадает разряд молнии.",
+     "Ты пораж$gено|ён|ена|ены| электрическим ударом.", elemental_shock, false},
+    {WEAPON_CORROSIVE, DAM_ACID, 5, 2, "в $c4 попадают едкие брызги.", "Едкие брызги жгут тебя.", elemental_acid,
+     false},
+};
+
 // The weapon's flags strike after a blow that dealt damage.
 bool weapon_effects(CHAR_DATA* ch, CHAR_DATA* victim, OBJ_DATA* weapon, int sn, bool trap)
 {
@@ -225,31 +247,14 @@ bool weapon_effects(CHAR_DATA* ch, CHAR_DATA* victim, OBJ_DATA* weapon, int sn, 
         if (weapon->carried_by == ch && ch->hit < ch->max_hit + 20)
             ch->hit = std::min(ch->hit + d / 2, ch->max_hit + 20);
     }
-    if ((flags & WEAPON_FLAMING) && live(victim) && not_immune(victim, DAM_FIRE)) {
-        const int d = number_range(1, level / 4 + 1);
-        effect_lines(ch, victim, shown, "$n обожж$gено|ён|ена|ены|.", "Пламя обжигает тебя.");
-        if (random_percent() <= 20)
-            elemental_fire(ch, victim, level / 2, d, 0, ORIGIN_HIT);
-        dealt |= deal_damage(ch, victim, d, sn, DAM_FIRE, DAMAGE_EFFECT, 0);
-    }
-    if ((flags & WEAPON_FROST) && live(victim) && not_immune(victim, DAM_COLD)) {
-        const int d = number_range(1, level / 6 + 2);
-        effect_lines(ch, victim, shown, "$c1 обморожен$a.", "Холод сковывает тебя.");
-        elemental_cold(ch, victim, level / 2, d, 0, ORIGIN_HIT);
-        dealt |= deal_damage(ch, victim, d, sn, DAM_COLD, DAMAGE_EFFECT, 0);
-    }
-    if ((flags & WEAPON_SHOCKING) && live(victim) && not_immune(victim, DAM_LIGHTNING)) {
-        const int d = number_range(1, level / 5 + 2);
-        effect_lines(ch, victim, shown, "В $c4 попадает разряд молнии.",
-                     "Ты пораж$gено|ён|ена|ены| электрическим ударом.");
-        elemental_shock(ch, victim, level / 2, d, 0, ORIGIN_HIT);
-        dealt |= deal_damage(ch, victim, d, sn, DAM_LIGHTNING, DAMAGE_EFFECT, 0);
-    }
-    if ((flags & WEAPON_CORROSIVE) && live(victim) && not_immune(victim, DAM_ACID)) {
-        const int d = number_range(1, level / 5 + 2);
-        effect_lines(ch, victim, shown, "в $c4 попадают едкие брызги.", "Едкие брызги жгут тебя.");
-        elemental_acid(ch, victim, level / 2, d, 0, ORIGIN_HIT);
-        dealt |= deal_damage(ch, victim, d, sn, DAM_ACID, DAMAGE_EFFECT, 0);
+    for (const ElementalEdge& edge : elemental_edges) {
+        if (!(flags & edge.flag) || !live(victim) || !not_immune(victim, edge.kind))
+            continue;
+        const int d = number_range(1, level / edge.divisor + edge.add);
+        effect_lines(ch, victim, shown, edge.room_line, edge.victim_line);
+        if (!edge.one_blow_in_five || random_percent() <= 20)
+            edge.effect(ch, victim, level / 2, d, 0, ORIGIN_HIT);
+        dealt |= deal_damage(ch, victim, d, sn, edge.kind, DAMAGE_EFFECT, 0);
     }
     return dealt;
 }
