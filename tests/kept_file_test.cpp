@@ -14,6 +14,14 @@
 #include <sys/stat.h>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#define UNDER_ADDRESS_SANITIZER __has_feature(address_sanitizer)
+#else
+#define UNDER_ADDRESS_SANITIZER 0
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -143,6 +151,15 @@ TEST_F(KeptFileTest, OtherBusErrorsStillStopTheProgram)
         auto* page = static_cast<volatile char*>(mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
         page[0] = 'x'; // past the end of an empty file
     };
+#if UNDER_ADDRESS_SANITIZER
+    // There the earlier action is the sanitizer's: it reports the fault and
+    // stops the program its own way.
+    const auto stopped = [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); };
+    const char* report = "BUS";
+#else
+    const auto stopped = testing::KilledBySignal(SIGBUS);
+    const char* report = "";
+#endif
     const std::function<void()> faults[] = {[] { raise(SIGBUS); }, fault_elsewhere};
     for (const auto& fault : faults) {
         EXPECT_EXIT(
@@ -151,7 +168,7 @@ TEST_F(KeptFileTest, OtherBusErrorsStillStopTheProgram)
                 file.write("x\n", 2);
                 fault();
             },
-            testing::KilledBySignal(SIGBUS), "");
+            stopped, report);
     }
 }
 
