@@ -35,7 +35,7 @@ void raw_kill_keep_inventory(CHAR_DATA* ch);
 // Raises the daze counter to at least the pulses.
 void set_daze(CHAR_DATA* ch, int pulses);
 // The one door of every damage (flags: 1 shows the messages); false when
-// nothing was dealt. Until fights exist nothing is, and tests may answer.
+// nothing was dealt. Until the damage core exists nothing is, and tests may answer.
 bool deal_damage(CHAR_DATA* attacker, CHAR_DATA* victim, int amount, int skill, int kind, int flags, int extra);
 extern bool (*deal_damage_answer)(CHAR_DATA* attacker, CHAR_DATA* victim, int amount, int skill, int kind, int flags);
 // Names the damage of its lifetime that no skill names: by a character or
