@@ -24,7 +24,6 @@ namespace {
 
 // An undead servant whose master forbade it its own skills.
 constexpr int64_t UNDEAD_NO_SKILLS = 0x20;
-constexpr int WEAPON_CLASS_BOW = 9;
 constexpr int HIGHEST_ATTACKER_LEVEL = 110;
 
 bool affected(const CHAR_DATA* ch, uint64_t bit)
@@ -32,21 +31,16 @@ bool affected(const CHAR_DATA* ch, uint64_t bit)
     return (uint64_t(ch->affected_by) & bit) != 0;
 }
 
-bool is_weapon(const OBJ_DATA* obj)
-{
-    return obj && (obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON);
-}
-
 bool is_bow(const OBJ_DATA* obj)
 {
-    return is_weapon(obj) && obj->value[0] == WEAPON_CLASS_BOW;
+    return weapon_class_of(obj) == WEAPON_CLASS_BOW;
 }
 
 // The attack type of the main hand: the weapon's, else the character's own.
 int own_attack_type(CHAR_DATA* ch)
 {
     OBJ_DATA* weapon = worn_object(ch, WEAR_WIELD);
-    return is_weapon(weapon) && !ch->form ? weapon->value[3] : ch->attack_type;
+    return is_weapon_object(weapon) && !ch->form ? weapon->value[3] : ch->attack_type;
 }
 
 bool is_on_ground(const CHAR_DATA* ch)
@@ -105,7 +99,7 @@ ExtraChances extra_chances(CHAR_DATA* ch)
 
 bool has_tail_weapon(CHAR_DATA* ch)
 {
-    return is_weapon(worn_object(ch, WEAR_TAIL)) && ch->race && (ch->race->flags & RACE_TAIL);
+    return is_weapon_object(worn_object(ch, WEAR_TAIL)) && ch->race && (ch->race->flags & RACE_TAIL);
 }
 
 // The tail blow of a round, on a percent roll below the chance.
@@ -125,7 +119,7 @@ int disarm_slot(CHAR_DATA* victim)
         slot = WEAR_WIELD;
     else if (worn_object(victim, WEAR_SECONDARY))
         slot = WEAR_SECONDARY;
-    else if (is_weapon(worn_object(victim, WEAR_TAIL)))
+    else if (is_weapon_object(worn_object(victim, WEAR_TAIL)))
         slot = WEAR_TAIL;
     if (slot < 0)
         return -1;
@@ -223,7 +217,7 @@ bool player_hit(CHAR_DATA* ch, CHAR_DATA* victim, int sn)
             learn_by_use(ch, gsn_second_weapon, hand_ready, 8);
         }
         OBJ_DATA* weapon = worn_object(ch, slot);
-        if (hand_ready && is_weapon(weapon) && (weapon->value[4] & WEAPON_VORPAL) && (ch->comm & COMM_VORPAL) &&
+        if (hand_ready && is_weapon_object(weapon) && (weapon->value[4] & WEAPON_VORPAL) && (ch->comm & COMM_VORPAL) &&
             game_char_unrestricted(ch) && vorpal_strike(ch, victim, sn, gsn_vorpal_blade, slot, 0))
             return fight_over(ch, victim);
     }
@@ -259,9 +253,9 @@ bool player_hit(CHAR_DATA* ch, CHAR_DATA* victim, int sn)
                 return true;
             offhand = false;
             dual = 0;
-        } else if (dual == 0 && danshu == 0 && is_weapon(main)) {
+        } else if (dual == 0 && danshu == 0 && is_weapon_object(main)) {
             offhand = false;
-        } else if ((dual > 0 || danshu > 0) && is_weapon(main) &&
+        } else if ((dual > 0 || danshu > 0) && is_weapon_object(main) &&
                    ((main->value[4] & WEAPON_TWO_HANDS) || is_bow(main))) {
             offhand = false;
             dual = 0;

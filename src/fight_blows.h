@@ -18,6 +18,11 @@ extern bool vorpal_mode;
 extern bool mount_hit_mode;
 extern double defence_factor;
 
+// A weapon or a tail weapon; anything else in a hand counts as bare hands.
+bool is_weapon_object(const OBJ_COMMON* obj);
+// The weapon's class, -1 for no weapon.
+int weapon_class_of(const OBJ_COMMON* weapon);
+
 // sn -1 for plain blows, else the skill that causes them.
 void multi_hit(CHAR_DATA* ch, CHAR_DATA* victim, int sn);
 bool player_hit(CHAR_DATA* ch, CHAR_DATA* victim, int sn);

@@ -23,6 +23,16 @@
 #include "visibility.h"
 #include "wear.h"
 
+bool is_weapon_object(const OBJ_COMMON* obj)
+{
+    return obj && (obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON);
+}
+
+int weapon_class_of(const OBJ_COMMON* weapon)
+{
+    return is_weapon_object(weapon) ? weapon->value[0] : -1;
+}
+
 int forced_outcome;
 double forced_factor = 1.0;
 bool vorpal_mode;
@@ -31,10 +41,6 @@ double defence_factor = 1.0;
 
 namespace {
 
-constexpr int CLASS_AXE = 5;
-constexpr int CLASS_FLAIL = 6;
-constexpr int CLASS_WHIP = 7;
-constexpr int CLASS_BOW = 9;
 
 constexpr int ARROW_VNUM = 48;
 constexpr int ORIGIN_HIT = 2048;
@@ -47,20 +53,10 @@ constexpr int DAMAGE_VORPAL = 0x20;
 constexpr int DAMAGE_EFFECT = 0x80;
 constexpr int PLAIN_BLOW = 1000;
 
-bool is_weapon_object(const OBJ_COMMON* obj)
-{
-    return obj && (obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON);
-}
-
-int weapon_class_of(const OBJ_COMMON* weapon)
-{
-    return is_weapon_object(weapon) ? weapon->value[0] : -1;
-}
-
 bool flail_or_whip(const OBJ_COMMON* weapon)
 {
     const int c = weapon_class_of(weapon);
-    return c == CLASS_FLAIL || c == CLASS_WHIP;
+    return c == WEAPON_CLASS_FLAIL || c == WEAPON_CLASS_WHIP;
 }
 
 bool is_warrior(CHAR_DATA* ch)
@@ -214,7 +210,7 @@ bool weapon_effects(CHAR_DATA* ch, CHAR_DATA* victim, OBJ_DATA* weapon, int sn, 
 {
     const int flags = weapon->value[4];
     const int level = weapon_level(weapon);
-    OBJ_DATA* shown = weapon_class_of(weapon) == CLASS_BOW ? effect_arrow() : weapon;
+    OBJ_DATA* shown = weapon_class_of(weapon) == WEAPON_CLASS_BOW ? effect_arrow() : weapon;
     bool dealt = false;
 
     if ((flags & WEAPON_POISON) && live(victim)) {
@@ -342,7 +338,7 @@ bool check_parry(CHAR_DATA* attacker, CHAR_DATA* victim, CHAR_DATA* parrier, OBJ
     else if (is_thief(parrier))
         chance *= 1.1;
     OBJ_DATA* own = worn_object(parrier, WEAR_WIELD);
-    if (!is_weapon_object(own) || weapon_class_of(own) == CLASS_BOW) {
+    if (!is_weapon_object(own) || weapon_class_of(own) == WEAPON_CLASS_BOW) {
         if (!parrier->is_npc())
             return false;
         chance *= 0.5;
@@ -538,7 +534,7 @@ bool single_hit(CHAR_DATA* ch, CHAR_DATA* victim, int sn, int slot, int damage_f
         }
         if (reach_compare(ch, victim) > 0)
             b += b0 / 10;
-        if (weapon_class_of(weapon) == CLASS_AXE && race_has(ch, RACE_AXE_BONUS))
+        if (weapon_class_of(weapon) == WEAPON_CLASS_AXE && race_has(ch, RACE_AXE_BONUS))
             b += b0 / 10;
         b += strength_over_base(ch) * b0 * 0.03;
     }
@@ -670,7 +666,7 @@ double damage_modifier(CHAR_DATA* ch, const OBJ_COMMON* weapon, double base)
     if (ch) {
         if (!is_weapon_object(weapon))
             r += get_skill(ch, gsn_dan_shu) * base / 50;
-        else if (weapon_class_of(weapon) == CLASS_AXE && race_has(ch, RACE_AXE_BONUS))
+        else if (weapon_class_of(weapon) == WEAPON_CLASS_AXE && race_has(ch, RACE_AXE_BONUS))
             r += base / 10;
         skill = weapon_skill_percent(ch, governing_skill(ch, weapon)) / 100.0;
     }

@@ -18,6 +18,7 @@
 #include "service_standins.h"
 #include "skills.h"
 #include "stats.h"
+#include "tables.h"
 #include "wear.h"
 
 #include <algorithm>
@@ -33,7 +34,6 @@ constexpr int64_t WAR_PKRANGE = 0x40;   // attacks beyond the level range allowe
 constexpr int64_t WAR_UNTOUCHED = 0x80; // nobody else may attack the players
 constexpr uint32_t CAST_SPEAKS = 0xfff0b403;
 constexpr int DAMAGE_NO_FADE = 0x200;
-constexpr int WEAPON_CLASS_BOW = 9;
 constexpr int CROWD_WAIT = 12;
 constexpr int GOD_TRUST = 101;
 constexpr int GOD_LEVEL = 102;

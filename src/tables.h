@@ -26,6 +26,11 @@ struct WEAPON_CLASS_TYPE {
     double backstab_factor;
 };
 constexpr int WEAPON_CLASS_COUNT = 13;
+// The classes the blows treat apart.
+constexpr int WEAPON_CLASS_AXE = 5;
+constexpr int WEAPON_CLASS_FLAIL = 6;
+constexpr int WEAPON_CLASS_WHIP = 7;
+constexpr int WEAPON_CLASS_BOW = 9;
 extern const WEAPON_CLASS_TYPE weapon_class_info[WEAPON_CLASS_COUNT];
 
 // Classes, by CharClass (skills.h).
