@@ -9,6 +9,7 @@
 #include "comm.h"
 #include "db.h"
 #include "fight.h"
+#include "fight_damage.h"
 #include "fight_rules.h"
 #include "grammar.h"
 #include "group.h"

@@ -9,6 +9,7 @@
 #include "character.h"
 #include "comm.h"
 #include "fight.h"
+#include "fight_damage.h"
 #include "handlers.h"
 #include "iterator_stack.h"
 #include "learning.h"

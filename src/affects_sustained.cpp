@@ -6,6 +6,7 @@
 
 #include "act.h"
 #include "comm.h"
+#include "fight_damage.h"
 #include "fight_rules.h"
 #include "mem.h"
 #include "service_standins.h"

@@ -7,6 +7,7 @@
 
 #include "character.h"
 #include "comm.h"
+#include "fight_death.h"
 #include "fight_rules.h"
 #include "iterator_stack.h"
 #include "mem.h"

@@ -8,6 +8,7 @@
 #include "act.h"
 #include "affects.h"
 #include "character.h"
+#include "fight_damage.h"
 #include "fight_blows.h"
 #include "fight_rules.h"
 #include "handlers.h"

@@ -10,6 +10,7 @@
 #include "db.h"
 #include "fight.h"
 #include "fight_blows.h"
+#include "fight_damage.h"
 #include "learning.h"
 #include "mem.h"
 #include "objects.h"
@@ -44,14 +45,6 @@ namespace {
 
 constexpr int ARROW_VNUM = 48;
 constexpr int ORIGIN_HIT = 2048;
-// deal_damage flags: messages; the second hand; the stirrup blow; vorpal;
-// a weapon effect.
-constexpr int DAMAGE_MESSAGES = 0x1;
-constexpr int DAMAGE_SECOND_HAND = 0x2;
-constexpr int DAMAGE_STIRRUP = 0x8;
-constexpr int DAMAGE_VORPAL = 0x20;
-constexpr int DAMAGE_EFFECT = 0x80;
-constexpr int PLAIN_BLOW = 1000;
 
 bool flail_or_whip(const OBJ_COMMON* weapon)
 {
@@ -238,7 +231,7 @@ bool weapon_effects(CHAR_DATA* ch, CHAR_DATA* victim, OBJ_DATA* weapon, int sn, 
         const int d = number_range(1, level / 5 + 1);
         effect_lines(ch, victim, shown, "Удар вытягивает жизнь из $cr.",
                      "Ты чувствуешь, как твоя жизнь уходит куда-то.");
-        dealt |= deal_damage(ch, victim, d, sn, DAM_NEGATIVE, DAMAGE_EFFECT, 0);
+        dealt |= deal_damage(ch, victim, d, sn, DAM_NEGATIVE, DAMAGE_SECONDARY, 0);
         // The heal may lift the wielder a little above its maximum.
         if (weapon->carried_by == ch && ch->hit < ch->max_hit + 20)
             ch->hit = std::min(ch->hit + d / 2, ch->max_hit + 20);
@@ -250,7 +243,7 @@ bool weapon_effects(CHAR_DATA* ch, CHAR_DATA* victim, OBJ_DATA* weapon, int sn, 
         effect_lines(ch, victim, shown, edge.room_line, edge.victim_line);
         if (!edge.one_blow_in_five || random_percent() <= 20)
             edge.effect(ch, victim, level / 2, d, 0, ORIGIN_HIT);
-        dealt |= deal_damage(ch, victim, d, sn, edge.kind, DAMAGE_EFFECT, 0);
+        dealt |= deal_damage(ch, victim, d, sn, edge.kind, DAMAGE_SECONDARY, 0);
     }
     return dealt;
 }

@@ -8,6 +8,7 @@
 
 #include "bank.h"
 #include "fight.h"
+#include "fight_damage.h"
 #include "fight_rules.h"
 #include "flags.h"
 #include "grammar.h"

@@ -1,6 +1,7 @@
 #include "riding.h"
 
 #include "act.h"
+#include "fight_damage.h"
 #include "mem.h"
 #include "service_standins.h"
 #include "skills.h"

@@ -14,21 +14,6 @@ bool object_allowed_for(OBJ_DATA*, CHAR_DATA*, bool) { return true; }
 void fight_registry_remove(CHAR_DATA*) {}
 bool check_wimpy(CHAR_DATA*) { return false; }
 bool crush_round(CHAR_DATA*) { return false; }
-void reset_fight_stats(CHAR_DATA*) {}
-void show_damage_stats(CHAR_DATA*) {}
-void raw_kill_keep_inventory(CHAR_DATA*) {}
-void set_daze(CHAR_DATA* ch, int pulses)
-{
-    if (ch && ch->daze < pulses)
-        ch->daze = pulses;
-}
-bool (*deal_damage_answer)(CHAR_DATA*, CHAR_DATA*, int, int, int, int) = nullptr;
-bool deal_damage(CHAR_DATA* attacker, CHAR_DATA* victim, int amount, int skill, int kind, int flags, int)
-{
-    return deal_damage_answer && deal_damage_answer(attacker, victim, amount, skill, kind, flags);
-}
-DamageMessageScope::DamageMessageScope(bool, const char*, int) {}
-DamageMessageScope::~DamageMessageScope() {}
 void run_feature_list(MOB_INDEX_DATA*, CHAR_DATA*) {}
 void run_own_features(CHAR_DATA*) {}
 void FEATURES::setup_all(MOB_INDEX_DATA*) const {}

@@ -27,26 +27,6 @@ bool check_wimpy(CHAR_DATA* ch);
 // The round action of a character holding its opponent in a grip; true when
 // the held one is dead or gone.
 bool crush_round(CHAR_DATA* ch);
-// A player's per-fight statistics: zeroed as a fight starts, shown as it
-// ends (nothing is counted yet).
-void reset_fight_stats(CHAR_DATA* player);
-void show_damage_stats(CHAR_DATA* player);
-void raw_kill_keep_inventory(CHAR_DATA* ch);
-// Raises the daze counter to at least the pulses.
-void set_daze(CHAR_DATA* ch, int pulses);
-// The one door of every damage (flags: 1 shows the messages); false when
-// nothing was dealt. Until the damage core exists nothing is, and tests may answer.
-bool deal_damage(CHAR_DATA* attacker, CHAR_DATA* victim, int amount, int skill, int kind, int flags, int extra);
-extern bool (*deal_damage_answer)(CHAR_DATA* attacker, CHAR_DATA* victim, int amount, int skill, int kind, int flags);
-// Names the damage of its lifetime that no skill names: by a character or
-// not, a declinable noun and its gender.
-class DamageMessageScope {
-public:
-    DamageMessageScope(bool by_char, const char* noun, int noun_sex);
-    ~DamageMessageScope();
-    DamageMessageScope(const DamageMessageScope&) = delete;
-    DamageMessageScope& operator=(const DamageMessageScope&) = delete;
-};
 void run_feature_list(MOB_INDEX_DATA* proto, CHAR_DATA* mobile);
 void run_own_features(CHAR_DATA* mobile);
 struct OBJ_COMMON;
@@ -224,7 +204,6 @@ extern bool (*cast_invoke_answer)(const CastContext& cast, int flags);
 bool saves_dispel(int dispel_level, int affect_level, int origin);
 // Adds to the casts a player's fight statistics count (nothing is counted
 // until fight statistics exist).
-void fight_stats_add_casts(CHAR_DATA* player, int change);
 // The first value of the alchemy essence; until essences exist a middling
 // one, which neither feeds nor quenches a fire.
 int essence_first_value(int essence);
@@ -243,12 +222,6 @@ extern const OBJ_ENCHANTMENT obj_enchantment_table[];
 void enchant_object(const OBJ_ENCHANTMENT& row, OBJ_DATA* obj, int origin, int duration, int level);
 extern void (*enchant_object_answer)(const OBJ_ENCHANTMENT& row, OBJ_DATA* obj, int origin, int duration,
                                      int level);
-
-// The victim's death at the killer's hand (out: the corpse and the looter,
-// may be null). Until deaths exist tests may answer for one.
-struct KILL_RESULT;
-void raw_kill(CHAR_DATA* killer, CHAR_DATA* victim, KILL_RESULT* out);
-extern void (*raw_kill_answer)(CHAR_DATA* killer, CHAR_DATA* victim);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for moving characters and taking them out of the world.
@@ -500,3 +473,7 @@ bool shield_hit(CHAR_DATA* ch, CHAR_DATA* victim);
 // of opponent.
 bool can_switch_target(CHAR_DATA* mobile, CHAR_DATA* victim);
 void mob_switch_target(CHAR_DATA* mobile);
+
+// Until the damage core and deaths exist tests may answer for them.
+extern bool (*deal_damage_answer)(CHAR_DATA* attacker, CHAR_DATA* victim, int amount, int skill, int kind, int flags);
+extern void (*raw_kill_answer)(CHAR_DATA* killer, CHAR_DATA* victim);

@@ -78,7 +78,6 @@ bool saves_dispel(int dispel_level, int affect_level, int origin)
     return random_percent() < chance;
 }
 
-void fight_stats_add_casts(CHAR_DATA*, int) {}
 
 int (*essence_first_value_answer)(int) = nullptr;
 int essence_first_value(int essence)
@@ -100,14 +99,4 @@ void enchant_object(const OBJ_ENCHANTMENT& row, OBJ_DATA* obj, int origin, int d
 {
     if (enchant_object_answer)
         enchant_object_answer(row, obj, origin, duration, level);
-}
-
-// ---------------------------------------------------------------------------
-// Fights and followers
-
-void (*raw_kill_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
-void raw_kill(CHAR_DATA* killer, CHAR_DATA* victim, KILL_RESULT*)
-{
-    if (raw_kill_answer)
-        raw_kill_answer(killer, victim);
 }

@@ -18,6 +18,7 @@
 #include "comm.h"
 #include "db.h"
 #include "fight.h"
+#include "fight_death.h"
 #include "grammar.h"
 #include "handlers.h"
 #include "iterator_stack.h"

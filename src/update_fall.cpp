@@ -8,6 +8,7 @@
 #include "act.h"
 #include "affects.h"
 #include "db.h"
+#include "fight_damage.h"
 #include "handlers.h"
 #include "iterator_stack.h"
 #include "materials.h"

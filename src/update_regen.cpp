@@ -1,5 +1,6 @@
 // Regeneration of hit points, mana and movement, the rest of idle mobiles,
 // and the decay of objects whose timers run out.
+#include "fight_death.h"
 #include "update.h"
 
 #include <algorithm>
