@@ -18,28 +18,6 @@ int set_daze(CHAR_DATA* ch, int pulses)
 }
 double damage_level_multiplier(int) { return 1.0; }
 
-// Messages and statistics.
-DamageMessageScope::DamageMessageScope(bool, const char*, int) : saved_by_char_(true), saved_sex_(1) {}
-DamageMessageScope::~DamageMessageScope() {}
-void DamageMessageScope::set_noun(const char*) {}
-void DamageMessageScope::set_noun_sex(int) {}
-void DamageMessageScope::set_by_char(bool) {}
-bool DamageMessageScope::by_char() { return true; }
-const std::string& DamageMessageScope::noun()
-{
-    static const std::string none;
-    return none;
-}
-int DamageMessageScope::noun_sex() { return 1; }
-const char* Dam_message(CHAR_DATA*, void*) { return nullptr; }
-void show_damage_messages(DamageMessage&, int) {}
-void show_damage_line(CHAR_DATA*, CHAR_DATA*, int, int, const char*) {}
-void reset_fight_stats(CHAR_DATA*) {}
-void show_damage_stats(CHAR_DATA*) {}
-void fight_stats_add_damage(CHAR_DATA*, CHAR_DATA*, int, DamageSource) {}
-void fight_stats_add_attempt(CHAR_DATA*, bool, bool) {}
-void fight_stats_add_casts(CHAR_DATA*, int) {}
-
 // Death.
 void (*raw_kill_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
 OBJ_DATA* raw_kill(CHAR_DATA* killer, CHAR_DATA* victim, CHAR_DATA**)

@@ -69,6 +69,12 @@ struct DamageMessage {
     bool trap_from_other_room = false;
     std::string text[2];
     bool built[2] = {false, false};
+    // The damage noun, found once per message: nominative and dative ready
+    // to splice into a format, and its gender.
+    bool noun_found = false;
+    std::string noun_nominative;
+    std::string noun_dative;
+    int noun_gender = 1;
 };
 // The builder of act_per_recipient for the damage texts.
 const char* Dam_message(CHAR_DATA* recipient, void* context);

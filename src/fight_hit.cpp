@@ -251,6 +251,7 @@ bool weapon_effects(CHAR_DATA* ch, CHAR_DATA* victim, OBJ_DATA* weapon, int sn, 
 // A blow that missed still shows, and thorns prick the attacker.
 void show_miss(CHAR_DATA* ch, CHAR_DATA* victim, OBJ_DATA* weapon, int sn, int kind, int flags)
 {
+    fight_stats_add_attempt(ch, false, true);
     deal_damage(ch, victim, 0, sn, kind, flags | DAMAGE_MESSAGES, 0);
     if (live(victim) && (victim->affected_by & AFF_THORNS))
         thorns_strike_back(ch, victim, weapon, true);
@@ -476,6 +477,7 @@ bool single_hit(CHAR_DATA* ch, CHAR_DATA* victim, int sn, int slot, int damage_f
                 defences_stop(ch, victim, weapon))
                 return false;
             if (ch->attack_misses(victim, sn, kind)) {
+                fight_stats_add_attempt(ch, false, true);
                 if (!mount_hit_mode)
                     deal_damage(ch, victim, 0, sn, kind, flags | DAMAGE_MESSAGES, 0);
                 return false;
@@ -568,6 +570,7 @@ bool single_hit(CHAR_DATA* ch, CHAR_DATA* victim, int sn, int slot, int damage_f
         d *= 1.1;
     if (d <= 0)
         d = 1;
+    fight_stats_add_attempt(ch, sn < 419 || forced_outcome || vorpal_mode, false);
 
     const bool arena = victim->in_arena();
     if (!deal_damage(ch, victim, int(std::lround(d)), sn, kind, flags | DAMAGE_MESSAGES, 0))

@@ -1182,6 +1182,20 @@ struct MOB_INDEX_DATA : CHAR_COMMON, ClassedRecord<MC_MOB_INDEX_DATA> {
 constexpr uint32_t CONFIRM_QUIT = 0x1;
 constexpr uint32_t CONFIRM_MULTIS_ADD = 0x2;
 
+// Per-fight counters of a player with the math option, in this order.
+struct FIGHT_STATS {
+    int32_t damage_dealt = 0;
+    int32_t damage_taken = 0;
+    int32_t weapon_damage = 0;
+    int32_t hits = 0;
+    int32_t spell_damage = 0;
+    int32_t casts = 0;
+    int32_t skill_damage = 0;
+    int32_t actions = 0;
+    int32_t misses = 0;
+    int64_t start = 0; // when the fight began, seconds
+};
+
 struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     static constexpr int TIMESTAMPS = 7;
     static constexpr int NOTE_SPOOLS = 7;
@@ -1289,6 +1303,8 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     bool quest_block = false;        // the file had a quest block
     int64_t quest_epoch = 0;
     Vector<String> quest_lines;      // the numbers of each quest line
+    // The figures of the current fight for the math option; never saved.
+    FIGHT_STATS fight_stats;
     bool valid = false;
 };
 
