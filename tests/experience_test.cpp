@@ -349,7 +349,8 @@ TEST_F(ExperienceTest, OnlyAMobileKilledForAPlayerSetsTheLootLevel)
     EXPECT_EQ("", cap.take(ivan));
 
     // Alone, the lowest earning level is the killer's own, less 5, never
-    // below 0.
+    // below 0, whatever the kill pays.
+    wolf->exp = -999999999;
     ivan->level = 12;
     EXPECT_EQ(7, share_kill_experience(ivan, ivan, wolf, &force));
     ivan->level = 3;
