@@ -82,6 +82,10 @@ int base_experience(CHAR_DATA* ch, CHAR_DATA* victim)
     return base_experience_points(victim->level - ch->level, mobile ? victim->power_rating() : 0, mobile);
 }
 
+namespace {
+
+// Per mille: the chance that an alignment moves by step (+1 or -1) after a
+// kill, for the player's ethos.
 int alignment_step_chance(int alignment, int step, int ethos)
 {
     const int e = alignment + step;
@@ -99,8 +103,6 @@ int alignment_step_chance(int alignment, int step, int ethos)
         return ethos == 1 ? 20 : ethos == 3 ? 5 : 10;
     return 0;
 }
-
-namespace {
 
 bool alignment_drifts(CHAR_DATA* member, CHAR_DATA* victim)
 {
