@@ -34,9 +34,3 @@ void murder_style(CHAR_DATA*, CHAR_DATA*) {}
 // Corpses.
 OBJ_DATA* make_corpse(CHAR_DATA*, CHAR_DATA*, int) { return nullptr; }
 void fighter_status_line(CHAR_DATA*, std::string&) {}
-
-// Experience.
-int kill_experience(CHAR_DATA*, CHAR_DATA*) { return 0; }
-int base_experience(CHAR_DATA*, CHAR_DATA*) { return 0; }
-int experience_share(CHAR_DATA*, CHAR_DATA*, int) { return 0; }
-int share_kill_experience(CHAR_DATA*, CHAR_DATA*, bool*) { return -2; }

@@ -26,7 +26,9 @@ int base_experience(CHAR_DATA* ch, CHAR_DATA* victim);
 int experience_share(CHAR_DATA* member, CHAR_DATA* victim, int group_level);
 // The credited killer's group shares the kill; returns the loot level for
 // make_corpse and sets force_part when the kill completes a personal quest.
-int share_kill_experience(CHAR_DATA* credited, CHAR_DATA* victim, bool* force_part);
+// The killer is the one who dealt the death (a pet, or the credited killer
+// itself): the quests and a credited killer away from the body ask it.
+int share_kill_experience(CHAR_DATA* killer, CHAR_DATA* credited, CHAR_DATA* victim, bool* force_part);
 
 // A prototype's text with the one "%s" replaced by the name; every other
 // "%" stays as it is (world texts are never formats).

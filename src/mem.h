@@ -84,6 +84,7 @@ constexpr int64_t ACT_CLERIC = 0x10000;
 constexpr int64_t ACT_MAGE = 0x20000;
 constexpr int64_t ACT_THIEF = 0x40000;
 constexpr int64_t ACT_WARRIOR = 0x80000;
+constexpr int64_t ACT_NOALIGN = 0x100000; // its killers' alignment stays where it is
 constexpr int64_t PLR_COLOUR = 0x80000; // a player's act bit: colour on
 constexpr int64_t PLR_LOG = 0x400000;   // every command of the player is logged
 constexpr int64_t ACT_TRUE_NAME = 0x10000000; // shown by his own name in any form

@@ -477,3 +477,23 @@ void mob_switch_target(CHAR_DATA* mobile);
 // Until the damage core and deaths exist tests may answer for them.
 extern bool (*deal_damage_answer)(CHAR_DATA* attacker, CHAR_DATA* victim, int amount, int skill, int kind, int flags);
 extern void (*raw_kill_answer)(CHAR_DATA* killer, CHAR_DATA* victim);
+
+// ---------------------------------------------------------------------------
+// Stand-ins the sharing of a kill's experience calls (standins_experience.cpp,
+// added by experience).
+struct WAR_DATA;
+
+// Every player's personal quests learn of the kill; true when one of them
+// was completed by it. No quests yet; tests may answer.
+bool quest_on_kill(CHAR_DATA* killer, CHAR_DATA* victim);
+extern bool (*quest_on_kill_answer)(CHAR_DATA* killer, CHAR_DATA* victim);
+// Whether ch is an accepted participant of the tournament (of any, for
+// null). No tournaments yet; tests may answer.
+bool in_war(CHAR_DATA* ch, WAR_DATA* war);
+extern bool (*in_war_answer)(CHAR_DATA* ch, WAR_DATA* war);
+// The world's second special area, where kills move no alignment; null
+// until the games set it at boot.
+extern AREA_DATA* second_special_area;
+// Whether the prototype's mobiles, unmastered, give no experience; no
+// prototype marks it yet.
+bool prototype_forbids_experience(MOB_INDEX_DATA* proto);
