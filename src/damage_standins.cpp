@@ -40,19 +40,6 @@ void fight_stats_add_damage(CHAR_DATA*, CHAR_DATA*, int, DamageSource) {}
 void fight_stats_add_attempt(CHAR_DATA*, bool, bool) {}
 void fight_stats_add_casts(CHAR_DATA*, int) {}
 
-// Death.
-void (*raw_kill_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
-OBJ_DATA* raw_kill(CHAR_DATA* killer, CHAR_DATA* victim, CHAR_DATA**)
-{
-    if (raw_kill_answer)
-        raw_kill_answer(killer, victim);
-    return nullptr;
-}
-void raw_kill_keep_inventory(CHAR_DATA*) {}
-void death_cry(CHAR_DATA*, CHAR_DATA*, bool) {}
-OBJ_DATA* make_body_part(CHAR_DATA*, int) { return nullptr; }
-void murder_style(CHAR_DATA*, CHAR_DATA*) {}
-
 // Corpses.
 OBJ_DATA* make_corpse(CHAR_DATA*, CHAR_DATA*, int) { return nullptr; }
 void fighter_status_line(CHAR_DATA*, std::string&) {}
