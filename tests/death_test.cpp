@@ -36,7 +36,7 @@ bool has(const std::string& text, const std::string& part)
 // The tiny world with a limbo area holding the body-part prototypes, the
 // players watching, the clock and the random generator fixed.
 class DeathTest : public ::testing::Test {
-protected:
+public:
     DeathTest() : saved_override_(random_override()), saved_time_(current_time)
     {
         random_seed(777, 888);
@@ -44,8 +44,10 @@ protected:
         current_time = DEATH_NOW;
         limbo = w.add_area("Limbo", "Лимб||а|у||ом|е", 1, 99);
         w.add_body_part_protos(limbo);
-        for (CHAR_DATA* ch : {w.ivan, w.maria})
+        for (CHAR_DATA* ch : {w.ivan, w.maria}) {
             cap.attach(ch);
+            ch->pcdata->logon = DEATH_NOW; // newcomers
+        }
     }
     ~DeathTest() override
     {
@@ -53,7 +55,13 @@ protected:
         current_time = saved_time_;
     }
 
-    ROOM_INDEX_DATA* death_room() { return w.add_room(limbo, 5, "У врат смерти"); }
+    // The death rooms 5..20; returns room 5.
+    ROOM_INDEX_DATA* death_room()
+    {
+        for (int vnum = 6; vnum <= 20; ++vnum)
+            w.add_room(limbo, vnum, "У врат смерти");
+        return w.add_room(limbo, 5, "У врат смерти");
+    }
     CHAR_DATA* wolf(ROOM_INDEX_DATA* room) { return w.add_mobile(w.wolf_proto, room); }
     static int count_in(ROOM_INDEX_DATA* room, int vnum)
     {
@@ -95,8 +103,6 @@ public:
         pet->affected_by |= int64_t(AFF_CHARM);
         return pet;
     }
-    using DeathTest::w;
-    using DeathTest::wolf;
 };
 
 TEST_P(CreditTest, TheKillGoesToWhoEarnedIt)
@@ -389,6 +395,44 @@ TEST_F(DeathTest, ADeadPlayerWakesInTheDeathRoomStripped)
     EXPECT_EQ(ivan->pcdata->last_death, DEATH_NOW);
     EXPECT_TRUE(has(cap.take(ivan), "Ты убит!!"));
     EXPECT_TRUE(has(cap.take(w.maria), "Иван падает... и УМИРАЕТ."));
+}
+
+TEST_F(DeathTest, TheDeadReturnToTheirClanOrADeathRoom)
+{
+    struct Case {
+        const char* what;
+        std::function<void(DeathTest&)> setup;
+        int vnum;
+    };
+    const Case cases[] = {
+        {"a newcomer", [](DeathTest&) {}, 5},
+        {"a seasoned player",
+         [](DeathTest& t) {
+             t.w.ivan->pcdata->played = 400 * 3600;
+             random_set_override(12);
+         },
+         12},
+        {"a clan member",
+         [](DeathTest& t) {
+             t.w.ivan->pcdata->clan = t.w.clan;
+             t.w.clan->recall_room = t.w.altar;
+         },
+         3054},
+        {"a clan without a recall room", [](DeathTest& t) { t.w.ivan->pcdata->clan = t.w.clan; }, 5},
+    };
+    death_room();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setup(*this);
+        raw_kill(w.ivan, w.ivan, nullptr);
+        ASSERT_TRUE(w.ivan->in_room);
+        EXPECT_EQ(w.ivan->in_room->vnum, c.vnum);
+        char_to_room(w.ivan, w.square);
+        w.ivan->pcdata->played = 0;
+        w.ivan->pcdata->clan = nullptr;
+        w.clan->recall_room = nullptr;
+        random_set_override(0);
+    }
 }
 
 TEST_F(DeathTest, APetMournsItsDeadOwner)
