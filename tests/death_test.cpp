@@ -8,6 +8,7 @@
 #include "movement.h"
 #include "objects.h"
 #include "random.h"
+#include "wiznet.h"
 
 #include "support/log_capture.h"
 #include "support/output_capture.h"
@@ -478,9 +479,13 @@ TEST_F(DeathTest, APlayersDeathIsLoggedWithBothClans)
     death_room();
     w.ivan->pcdata->clan = w.clan;
     CHAR_DATA* killer = wolf(w.square);
+    WiznetListener deaths(WIZ_DEATHS);
+    WiznetListener mobdeaths(WIZ_MOBDEATHS);
     LogCapture log;
     raw_kill(killer, w.ivan, nullptr);
     EXPECT_TRUE(has(log.text(), "{WIvan{x(Guardians{x) {wkilled by {wволчица wolf{x({x) {win 3002.")) << log.text();
+    EXPECT_TRUE(has(deaths.take(), "killed by"));
+    EXPECT_EQ(mobdeaths.take(), "");
 
     log = LogCapture();
     raw_kill(w.maria, w.maria, nullptr);
@@ -493,6 +498,8 @@ TEST_F(DeathTest, ADeadMobileLeavesTheWorldAndItsKillIsCounted)
     CHAR_DATA* victim = wolf(w.square);
     begin_fighting(w.ivan, victim);
     const int live = w.wolf_proto->count;
+    WiznetListener deaths(WIZ_DEATHS);
+    WiznetListener mobdeaths(WIZ_MOBDEATHS);
     LogCapture log;
     CHAR_DATA* looter = nullptr;
     raw_kill(w.ivan, victim, &looter);
@@ -503,8 +510,11 @@ TEST_F(DeathTest, ADeadMobileLeavesTheWorldAndItsKillIsCounted)
     EXPECT_EQ(w.ivan->fighting, nullptr);
     for (CHAR_DATA* ch = w.square->people; ch; ch = ch->next_in_room)
         EXPECT_NE(ch, victim);
-    // Only a player's death is written to the log.
+    // Only a player's death is written to the log; the immortals hear of
+    // both on their own channels.
     EXPECT_FALSE(has(log.text(), "killed by")) << log.text();
+    EXPECT_TRUE(has(mobdeaths.take(), "killed by"));
+    EXPECT_EQ(deaths.take(), "");
 }
 
 TEST_F(DeathTest, StarvingToDeathKeepsWhatThePlayerCarries)
