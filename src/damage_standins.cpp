@@ -18,18 +18,6 @@ int set_daze(CHAR_DATA* ch, int pulses)
 }
 double damage_level_multiplier(int) { return 1.0; }
 
-// Death.
-void (*raw_kill_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
-OBJ_DATA* raw_kill(CHAR_DATA* killer, CHAR_DATA* victim, CHAR_DATA**)
-{
-    if (raw_kill_answer)
-        raw_kill_answer(killer, victim);
-    return nullptr;
-}
-void raw_kill_keep_inventory(CHAR_DATA*) {}
-void death_cry(CHAR_DATA*, CHAR_DATA*, bool) {}
-OBJ_DATA* make_body_part(CHAR_DATA*, int) { return nullptr; }
-void murder_style(CHAR_DATA*, CHAR_DATA*) {}
 
 // Corpses.
 OBJ_DATA* make_corpse(CHAR_DATA*, CHAR_DATA*, int) { return nullptr; }

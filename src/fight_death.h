@@ -9,6 +9,9 @@ struct OBJ_DATA;
 // The victim's death; returns the corpse (null: none, or a game took the
 // death over) and stores the credited killer, who loots, in looter_out.
 OBJ_DATA* raw_kill(CHAR_DATA* killer, CHAR_DATA* victim, CHAR_DATA** looter_out);
+// Who is credited with the kill (and loots): a servant's master, else the
+// strongest player fighting the victim when the killer earns nothing itself.
+CHAR_DATA* credited_killer(CHAR_DATA* killer, CHAR_DATA* victim);
 // A death without a killer that leaves the victim its carried objects.
 void raw_kill_keep_inventory(CHAR_DATA* ch);
 void death_cry(CHAR_DATA* killer, CHAR_DATA* victim, bool force_part);

@@ -1164,6 +1164,7 @@ struct MOB_INDEX_DATA : CHAR_COMMON, ClassedRecord<MC_MOB_INDEX_DATA> {
     int64_t features = 0; // behaviours, one bit each
     int armor[4] = {};    // pierce, bash, slash, exotic
     int count = 0;        // live instances
+    int killed = 0;       // its mobiles slain since the boot
     int max_count = 0;    // world maximum of its resets
     SKILL_LIST spells;    // permanent spells, its race's unless changed
     CLAN_DATA* clan = nullptr;
@@ -1287,6 +1288,7 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     int64_t last_divorce = -1;
     int64_t last_petition = -1;      // of a clan petition or oath
     int64_t last_dream = -1;
+    int64_t last_death = -1;
     String murder_style[4];          // to the victim, to the room; then in werewolf form
     int creation_points = 0;
     int last_level_hours = 0;        // played hours when the last level came

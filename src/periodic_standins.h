@@ -25,6 +25,8 @@ struct GameManager {
     GAME* game_of_char(CHAR_DATA* ch);
     // Whether a game keeps the mobile inside its area.
     bool keeps_in_area(CHAR_DATA* mobile);
+    // Whether a game took the death over, so that the ordinary one stops.
+    bool on_kill(CHAR_DATA* killer, CHAR_DATA* victim);
 };
 
 void assist_update();

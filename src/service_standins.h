@@ -476,7 +476,6 @@ void mob_switch_target(CHAR_DATA* mobile);
 
 // Until the damage core and deaths exist tests may answer for them.
 extern bool (*deal_damage_answer)(CHAR_DATA* attacker, CHAR_DATA* victim, int amount, int skill, int kind, int flags);
-extern void (*raw_kill_answer)(CHAR_DATA* killer, CHAR_DATA* victim);
 
 // ---------------------------------------------------------------------------
 // Stand-ins the sharing of a kill's experience calls (standins_experience.cpp,
@@ -497,3 +496,21 @@ extern AREA_DATA* second_special_area;
 // Whether the prototype's mobiles, unmastered, give no experience; no
 // prototype marks it yet.
 bool prototype_forbids_experience(MOB_INDEX_DATA* proto);
+
+// ---------------------------------------------------------------------------
+// Stand-ins a death calls (standins_death.cpp).
+
+// The contests learn that a player died in the arena; nobody fights there
+// until contests exist.
+void arena_on_kill(CHAR_DATA* killer, CHAR_DATA* victim);
+// The tournament's death modes.
+constexpr int WAR_DEATH_RESTORING = 0;
+constexpr int WAR_DEATH_STANDARD = 1;
+constexpr int WAR_DEATH_LOOTING = 2;
+// Whether both take part in one tournament with the death mode; no wars yet.
+bool war_death_mode_is(CHAR_DATA* a, CHAR_DATA* b, int mode);
+// The tournament records the death.
+void war_death(CHAR_DATA* killer, CHAR_DATA* victim);
+// Where a player who died in the labyrinth comes back (after its price is
+// paid); null: the ordinary recall room. No labyrinth runs yet.
+ROOM_INDEX_DATA* labyrinth_death_room(CHAR_DATA* ch);

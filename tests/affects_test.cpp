@@ -51,11 +51,10 @@ struct Cast {
     bool muted;
 };
 
-// What the stand-ins of magic and deaths were asked while a test ran.
+// What the stand-ins of magic were asked while a test ran.
 struct Record {
     std::vector<Removal> removals;
     std::vector<Cast> casts;
-    std::vector<CHAR_DATA*> killed;
     std::vector<std::pair<int, int>> enchanted; // skill, level
     std::function<void(const Removal&)> before_removal;
     std::function<void(const Cast&)> on_cast;
@@ -100,7 +99,6 @@ protected:
         spell_remove_affect_answer = record_removal;
         cast_invoke_answer = record_cast;
         skill_has_spell_object_answer = [](int skill) { return record->spell_objects && skill > 0; };
-        raw_kill_answer = [](CHAR_DATA*, CHAR_DATA* victim) { record->killed.push_back(victim); };
         enchant_object_answer = [](const OBJ_ENCHANTMENT& row, OBJ_DATA*, int origin, int duration, int level) {
             if (origin == AFFECT_FROM_NATURE && duration == -1)
                 record->enchanted.push_back({*row.skill, level});
@@ -114,7 +112,6 @@ protected:
         spell_remove_affect_answer = nullptr;
         cast_invoke_answer = nullptr;
         skill_has_spell_object_answer = nullptr;
-        raw_kill_answer = nullptr;
         enchant_object_answer = nullptr;
         record = nullptr;
         current_time = saved_time_;
@@ -1052,12 +1049,13 @@ TEST_F(AffectsTest, AWornManaSpringPoursIntoAWizard)
         {"not a twelfth pulse", [](CHAR_DATA*, OBJ_DATA*) { pulse_counter = 13; }, 50, 50, false, false},
         {"not worn", [](CHAR_DATA*, OBJ_DATA* obj) { obj->wear_loc = WEAR_NONE; }, 50, 50, false, false},
         {"overflowing", [](CHAR_DATA* ch, OBJ_DATA*) { ch->mana = 90; }, 100, 39, true, false},
+        // The dead wizard comes back with one point of everything.
         {"overflowing to death",
          [](CHAR_DATA* ch, OBJ_DATA*) {
              ch->mana = 90;
              ch->hit = 5;
          },
-         100, -6, true, true},
+         1, 1, true, true},
         {"safe rooms keep one hit point",
          [](CHAR_DATA* ch, OBJ_DATA*) {
              ch->mana = 90;
@@ -1078,7 +1076,6 @@ TEST_F(AffectsTest, AWornManaSpringPoursIntoAWizard)
         SCOPED_TRACE(c.what);
         pulse_counter = 24;
         w.square->room_flags = 0;
-        rec.killed.clear();
         CHAR_DATA* ch = player("Merlin", w.square);
         out.attach(ch);
         ch->act |= ACT_WIZARD;
@@ -1093,8 +1090,11 @@ TEST_F(AffectsTest, AWornManaSpringPoursIntoAWizard)
         spring->affects_tick();
         EXPECT_EQ(ch->mana, c.mana);
         EXPECT_EQ(ch->hit, c.hit);
-        EXPECT_EQ(out.take(ch) == "У тебя темнеет в глазах.\r\n", c.darkens);
-        EXPECT_EQ(rec.killed, c.killed ? std::vector<CHAR_DATA*>{ch} : std::vector<CHAR_DATA*>{});
+        const std::string seen = out.take(ch);
+        EXPECT_EQ(seen.rfind("У тебя темнеет в глазах.\r\n", 0) == 0, c.darkens);
+        // A death sends the wizard away from the square, told so.
+        EXPECT_EQ(ch->in_room != w.square, c.killed);
+        EXPECT_EQ(seen.find("Ты умер") != std::string::npos, c.killed);
         // A timed spring is spent at once.
         EXPECT_EQ(spring->affected[0].duration, c.mana != 50 ? 0 : 99999);
         remove_char_from_world(ch);

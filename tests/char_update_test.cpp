@@ -33,21 +33,13 @@ namespace {
 
 constexpr int64_t UPDATE_NOW = 1700000000;
 
-std::vector<CHAR_DATA*> killed;
-void record_kill(CHAR_DATA* killer, CHAR_DATA* victim)
-{
-    if (killer == victim)
-        killed.push_back(victim);
-}
-
 bool has(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
 
 // The tiny world with a limbo area (room 2) and a waiting area (room 90),
-// the clock and the random generator fixed, saving off, and the deaths
-// recorded.
+// the clock and the random generator fixed, saving off.
 class CharUpdateTest : public ::testing::Test {
 protected:
     CharUpdateTest()
@@ -61,14 +53,11 @@ protected:
         limbo = w.add_room(limbo_area, 2, "В пустоте");
         waiting_area = w.add_area("Waiting", "Преддвери|е|я|ю|е|ем|и", 90, 99);
         waiting = w.add_room(waiting_area, 90, "Преддверие");
-        killed.clear();
-        raw_kill_answer = record_kill;
         cap.attach(w.ivan);
         cap.attach(w.maria);
     }
     ~CharUpdateTest() override
     {
-        raw_kill_answer = nullptr;
         current_time = saved_time_;
         random_set_override(saved_override_);
         limbo_area = saved_limbo_;
@@ -264,7 +253,9 @@ TEST_P(BleedTest, TheHelplessLoseSixHitPoints)
     victim->hit = c.hit;
     char_update();
     EXPECT_EQ(c.hit_after, victim->hit);
-    EXPECT_EQ(c.killed, killed.size() == 1 && killed[0] == victim);
+    // A dead mobile has left the world; its record stays readable until
+    // the pulse ends.
+    EXPECT_EQ(c.killed, !victim->valid);
 }
 
 const BleedCase bleed_cases[] = {

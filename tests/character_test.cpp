@@ -371,9 +371,12 @@ TEST_F(CharacterTest, TickConditionsPausesWhereTimeStands)
     ivan->comm = 0;
     w.square->room_flags = 0;
 
-    // One step further into thirst is death.
+    // One step further into thirst is death: Ivan comes back (to the temple,
+    // having no death rooms here) quenched, with one hit point.
     EXPECT_TRUE(tick(-60));
-    EXPECT_EQ(ivan->pcdata->condition[COND_THIRST], -61);
+    EXPECT_EQ(ivan->pcdata->condition[COND_THIRST], 12);
+    EXPECT_EQ(ivan->in_room, w.temple);
+    EXPECT_EQ(ivan->hit, 1);
 }
 
 TEST_F(CharacterTest, ConditionTestsAreForPlayersOnly)

@@ -4,6 +4,7 @@
 #include "comm.h"
 #include "db.h"
 #include "mem.h"
+#include "movement.h"
 #include "objects.h"
 #include "random.h"
 #include "service_standins.h"
@@ -41,7 +42,6 @@ protected:
         current_time = saved_time_;
         random_set_override(saved_override_);
         use_ancient_knowledge_answer = nullptr;
-        raw_kill_answer = nullptr;
         dungeon_area = nullptr;
     }
 
@@ -370,20 +370,16 @@ TEST_F(RegenerationTest, RegenerationHandlesCurseDeathAndMaxima)
         {"cursed gets nothing", 32, POS_SLEEPING, 10, AFF_CURSE, 10, false, false},
         {"cursed above the maximum takes the cut", 32, POS_SLEEPING, 1200, AFF_CURSE, 1000, false, true},
         // Stunned at a quarter of the base, 20 a tick: 1 point.
-        {"mortal without hit points dies", 32, POS_STUNNED, -5, 0, -4, true, false},
+        // The dead come back with one hit point, in the temple here.
+        {"mortal without hit points dies", 32, POS_STUNNED, -5, 0, 1, true, false},
         {"immortal keeps one hit point", 102, POS_STUNNED, -5, 0, 1, false, true},
         {"incapacitated gains nothing", 32, POS_INCAP, 10, 0, 10, false, false},
         {"incapacitated above the maximum is cut down", 32, POS_INCAP, 1500, 0, 1000, false, false},
     };
-    static std::vector<CHAR_DATA*> killed;
-    raw_kill_answer = [](CHAR_DATA* killer, CHAR_DATA* victim) {
-        if (killer == victim)
-            killed.push_back(victim);
-    };
     for (const PassCase& c : cases) {
         SCOPED_TRACE(c.what);
-        killed.clear();
         CHAR_DATA* ch = warrior(c.position);
+        char_to_room(ch, w.square);
         ch->level = c.level;
         ch->perm_stat[STAT_DEX] = 25; // sleeping or not, some movement is due
         ch->hit = c.hit;
@@ -392,7 +388,7 @@ TEST_F(RegenerationTest, RegenerationHandlesCurseDeathAndMaxima)
         random_set_override(1); // every fraction gives its point
         regeneration_update();
         EXPECT_EQ(ch->hit, c.hit_after);
-        EXPECT_EQ(killed, c.killed ? std::vector<CHAR_DATA*>{ch} : std::vector<CHAR_DATA*>{});
+        EXPECT_EQ(ch->in_room == w.temple, c.killed);
         EXPECT_EQ(ch->move > 500, c.mana_and_move_gain);
         EXPECT_EQ(ch->mana > 500, c.mana_and_move_gain);
         ch->position = POS_STANDING;

@@ -197,7 +197,6 @@ State snapshot()
     FUNCTION(cast_invoke_answer);
     FUNCTION(essence_first_value_answer);
     FUNCTION(enchant_object_answer);
-    FUNCTION(raw_kill_answer);
     FUNCTION(home_way_out_answer);
     FUNCTION(mobile_special_flags_answer);
     FUNCTION(enter_portal_answer);

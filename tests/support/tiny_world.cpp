@@ -247,6 +247,22 @@ OBJ_INDEX_DATA* TinyWorld::add_obj_proto(AREA_DATA* area, int vnum, int type, co
     return make_obj_proto(area, vnum, type, keywords.c_str(), short_descr.c_str(), SEX_MALE);
 }
 
+void TinyWorld::add_body_part_protos(AREA_DATA* area)
+{
+    const int ranges[][2] = {{12, 19}, {32, 45}, {55, 63}};
+    for (const auto& range : ranges) {
+        for (int vnum = range[0]; vnum <= range[1]; ++vnum) {
+            OBJ_INDEX_DATA* proto = make_obj_proto(area, vnum, ITEM_TRASH, "часть part", "част|ь|и|и|ь|ью|и %s",
+                                                   SEX_FEMALE);
+            set_text(proto->long_descr, "Часть %s лежит здесь.");
+        }
+    }
+    OBJ_INDEX_DATA* heart = get_obj_index(13);
+    heart->item_type = ITEM_FOOD;
+    heart->gender = SEX_NEUTRAL;
+    set_text(heart->short_descr, "сердц|е|а|у|е|ем|е %s (100% свежее)");
+}
+
 RESET_DATA* TinyWorld::add_reset(ROOM_INDEX_DATA* room, char command, int arg1, int arg2, int arg3, int arg4)
 {
     RESET_DATA* reset = NEW_RECORD RESET_DATA;

@@ -96,6 +96,10 @@ public:
     // A new object prototype of the area.
     OBJ_INDEX_DATA* add_obj_proto(AREA_DATA* area, int vnum, int type, const std::string& keywords,
                                   const std::string& short_descr);
+    // The body parts and remains a death leaves (12..19, 32..45, 55..63) in
+    // the area: short "част|ь|и|и|ь|ью|и %s", long "Часть %s лежит здесь.";
+    // the heart 13 is food, "сердц|е|а|у|е|ем|е %s (100% свежее)".
+    void add_body_part_protos(AREA_DATA* area);
 
     // A reset at the end of the room's reset list.
     RESET_DATA* add_reset(ROOM_INDEX_DATA* room, char command, int arg1, int arg2, int arg3, int arg4);

@@ -1,0 +1,9 @@
+// Neutral answers of the games, wars and arena that a death asks.
+#include "periodic_standins.h"
+#include "service_standins.h"
+
+void arena_on_kill(CHAR_DATA*, CHAR_DATA*) {}
+bool war_death_mode_is(CHAR_DATA*, CHAR_DATA*, int) { return false; }
+void war_death(CHAR_DATA*, CHAR_DATA*) {}
+ROOM_INDEX_DATA* labyrinth_death_room(CHAR_DATA*) { return nullptr; }
+bool GameManager::on_kill(CHAR_DATA*, CHAR_DATA*) { return false; }
