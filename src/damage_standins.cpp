@@ -53,10 +53,6 @@ void death_cry(CHAR_DATA*, CHAR_DATA*, bool) {}
 OBJ_DATA* make_body_part(CHAR_DATA*, int) { return nullptr; }
 void murder_style(CHAR_DATA*, CHAR_DATA*) {}
 
-// Corpses.
-OBJ_DATA* make_corpse(CHAR_DATA*, CHAR_DATA*, int) { return nullptr; }
-void fighter_status_line(CHAR_DATA*, std::string&) {}
-
 // Experience.
 int kill_experience(CHAR_DATA*, CHAR_DATA*) { return 0; }
 int base_experience(CHAR_DATA*, CHAR_DATA*) { return 0; }
