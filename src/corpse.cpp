@@ -259,10 +259,12 @@ void make_trophy(CHAR_DATA* killer, CHAR_DATA* victim, OBJ_DATA* corpse, bool lo
     OBJ_DATA* finger = make_from_prototype(OBJ_VNUM_TROPHY, 0);
     if (!finger)
         return;
-    finger->set_name(trophy_keywords(killer, victim, looted).c_str());
     finger->set_short_descr(trophy_short_descr(killer, victim, facts).c_str());
     finger->set_long_descr("Чей-то засушенный палец лежит тут.");
     finger->set_descr(String(trophy_description(killer, victim, facts).c_str()));
+    // Set last and as it stands: the "+" and "-" marks belong to the list,
+    // which keyword completion would rewrite.
+    replace_string(finger->name, trophy_keywords(killer, victim, looted).c_str());
     finger->value[2] = int(victim->id);
     finger->value[4] = 20;
     if (killer->in_room && killer->in_room == victim->in_room) {
