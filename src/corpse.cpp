@@ -292,6 +292,11 @@ void dispose_of_object(OBJ_DATA* obj, CHAR_DATA* killer, CHAR_DATA* victim, OBJ_
         if (loot_level >= 0)
             obj->bind_to_player(killer);
     }
+    // A shop's endless supply never reaches the floor, corpse or not.
+    if (obj->extra_flags & ITEM_INVENTORY) {
+        destroy_object(obj);
+        return;
+    }
     const bool limited = obj->prototype && obj->prototype->limit != -1;
     if ((obj->extra_flags & ITEM_FLY) || limited || !corpse) {
         fall_to_floor(victim, obj, room, FALLS_TEXT);
@@ -302,10 +307,6 @@ void dispose_of_object(OBJ_DATA* obj, CHAR_DATA* killer, CHAR_DATA* victim, OBJ_
         obj->extra_flags &= ~ITEM_ROT_DEATH;
     }
     obj->extra_flags &= ~ITEM_VIS_DEATH;
-    if (obj->extra_flags & ITEM_INVENTORY) {
-        destroy_object(obj);
-        return;
-    }
     if (rune_writing_word(obj) != 0 && !(obj->extra_flags & ITEM_NOLOOT)) {
         fall_to_floor(victim, obj, room, "$o1 пада$fет|ет|ет|ют|, поблёскивая рунами.");
         return;

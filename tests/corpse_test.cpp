@@ -214,6 +214,16 @@ TEST_F(CorpseTest, LimitedAndShopObjectsNeverStayInTheCorpse)
     EXPECT_EQ(rotting->extra_flags & (ITEM_ROT_DEATH | ITEM_VIS_DEATH), 0);
 }
 
+TEST_F(CorpseTest, ShopStockIsDestroyedEvenWithoutACorpse)
+{
+    wolf->form_flags |= FORM_UNDEAD;
+    OBJ_DATA* stock = w.give_object(w.torch_proto, wolf);
+    stock->extra_flags |= ITEM_INVENTORY;
+    EXPECT_EQ(make_corpse(w.ivan, wolf, 0), nullptr);
+    EXPECT_FALSE(stock->valid);
+    EXPECT_EQ(find(w.square->contents, w.torch_proto->vnum), nullptr);
+}
+
 TEST_F(CorpseTest, PlayerKillMakesTheTrophyWithItsExactTexts)
 {
     w.ivan->pcdata->pk_group = 3;
