@@ -19,6 +19,3 @@ int set_daze(CHAR_DATA* ch, int pulses)
 double damage_level_multiplier(int) { return 1.0; }
 
 
-// Corpses.
-OBJ_DATA* make_corpse(CHAR_DATA*, CHAR_DATA*, int) { return nullptr; }
-void fighter_status_line(CHAR_DATA*, std::string&) {}

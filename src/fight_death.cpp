@@ -300,10 +300,9 @@ OBJ_DATA* raw_kill(CHAR_DATA* killer, CHAR_DATA* victim, CHAR_DATA** looter_out)
     if (looter_out)
         *looter_out = credited;
 
-    int loot_level = -2;
+    // Every kill reaches the quests; only a mobile killed for a player pays.
     bool force_part = false;
-    if (victim->is_npc() && credited->is_pc())
-        loot_level = share_kill_experience(credited, victim, &force_part);
+    const int loot_level = share_kill_experience(killer, credited, victim, &force_part);
 
     unlink_rider(victim, false);
     leave_track(victim, -1);

@@ -228,6 +228,10 @@ constexpr int64_t FORM_MIST = 0x400;
 constexpr int64_t FORM_FISH = 0x8000000;
 constexpr int64_t FORM_PLANT = 0x20000000;
 constexpr int64_t FORM_BIPED = 0x1000;
+constexpr int64_t FORM_MAGICAL = 0x4;
+constexpr int64_t FORM_INSTANT_DECAY = 0x8;
+constexpr int64_t FORM_INTANGIBLE = 0x800;
+constexpr int64_t FORM_BLOB = 0x40000;
 
 // Offence flags of a mobile: the skills it may open in a round.
 constexpr int64_t OFF_BACKSTAB = 0x2;
@@ -322,6 +326,7 @@ constexpr int64_t ITEM_ANTIEVIL = 0x400;
 constexpr int64_t ITEM_ANTINEUTRAL = 0x800;
 constexpr int64_t ITEM_NOREMOVE = 0x1000;
 constexpr int64_t ITEM_INVENTORY = 0x2000; // a shop's endless supply
+constexpr int64_t ITEM_ROT_DEATH = 0x8000;
 constexpr int64_t ITEM_VIS_DEATH = 0x10000;
 constexpr int64_t ITEM_DEATH_SMELL = 0x20000;
 constexpr int64_t ITEM_MELT_DROP = 0x100000;    // melts when dropped
@@ -336,6 +341,8 @@ constexpr int64_t ITEM_NOLOCATE = 0x80000;
 constexpr int64_t ITEM_REBOOT_ONCE = 0x80000000;   // loaded by resets once per run
 constexpr int64_t ITEM_REBOOT_DONE = 0x100000000;  // and it has been
 constexpr int64_t ITEM_HEAP = 0x200000000;
+constexpr int64_t ITEM_FLY = 0x400000000;    // floats: never stays in a corpse
+constexpr int64_t ITEM_NOLOOT = 0x800000000; // stays with a dead player
 constexpr int64_t ITEM_NO_RESETS = 0x1000000000;   // no reset has made one yet
 constexpr int64_t ITEM_LIFE_SOURCE = 0x2000000000;
 constexpr int64_t ITEM_MANA_SOURCE = 0x4000000000;
@@ -563,6 +570,9 @@ constexpr int OBJ_VNUM_GOLD_ONE = 2;
 constexpr int OBJ_VNUM_GOLD_SOME = 3;
 constexpr int OBJ_VNUM_SILVER_SOME = 4;
 constexpr int OBJ_VNUM_COINS = 5;
+constexpr int OBJ_VNUM_CORPSE_NPC = 10;
+constexpr int OBJ_VNUM_CORPSE_PC = 11;
+constexpr int OBJ_VNUM_TROPHY = 47; // the finger of a player killed by a player
 constexpr int OBJ_VNUM_FREE_CONTAINER = 3010; // what goes in costs nothing
 
 // ---------------------------------------------------------------------------
@@ -970,6 +980,11 @@ struct AREA_DATA : ClassedRecord<MC_AREA_DATA> {
     int room_count = 0;
     int player_count = 0;
     int player_minutes = 0; // minutes players spent here, up to 4,000,000
+    // Deaths here: players killed by mobiles, mobiles by players, players
+    // by players.
+    int players_killed_by_mobiles = 0;
+    int mobiles_killed_by_players = 0;
+    int players_killed_by_players = 0;
     int age = 15; // minutes since the last reset; the first update resets
     int64_t flags = 0;
     CLIMATE_DATA* climate = nullptr; // null: the world's
@@ -1709,6 +1724,7 @@ struct OBJ_DATA : OBJ_COMMON {
     int gender = SEX_NEUTRAL;
     String killer;      // a player corpse's killer
     String undead_name; // a mobile corpse's creature, for raising it
+    int murder = 0;     // a player corpse's murder record number; 0 none
     bool valid = false;
 };
 

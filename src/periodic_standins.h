@@ -2,13 +2,16 @@
 // component when that component is built.
 #pragma once
 
+struct AREA_DATA;
+struct CHAR_DATA;
+
 struct Murder {
     static Murder& instance();
     void update();
+    // Records a kill (duel 1: a duel won) and returns its number; 0 when
+    // nothing was recorded.
+    int add(CHAR_DATA* killer, CHAR_DATA* victim, int duel);
 };
-
-struct AREA_DATA;
-struct CHAR_DATA;
 struct GAME;
 
 struct GameManager {

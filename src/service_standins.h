@@ -507,10 +507,29 @@ void arena_on_kill(CHAR_DATA* killer, CHAR_DATA* victim);
 constexpr int WAR_DEATH_RESTORING = 0;
 constexpr int WAR_DEATH_STANDARD = 1;
 constexpr int WAR_DEATH_LOOTING = 2;
-// Whether both take part in one tournament with the death mode; no wars yet.
-bool war_death_mode_is(CHAR_DATA* a, CHAR_DATA* b, int mode);
 // The tournament records the death.
 void war_death(CHAR_DATA* killer, CHAR_DATA* victim);
 // Where a player who died in the labyrinth comes back (after its price is
 // paid); null: the ordinary recall room. No labyrinth runs yet.
 ROOM_INDEX_DATA* labyrinth_death_room(CHAR_DATA* ch);
+
+// ---------------------------------------------------------------------------
+// Stand-ins the corpse calls (standins_corpse.cpp).
+
+// Whether both players take part in one war whose death mode is the mode
+// (0 restoring, 1 standard, 2 looting); no wars yet. Tests may answer.
+bool war_death_mode_is(CHAR_DATA* a, CHAR_DATA* b, int mode);
+extern bool (*war_death_mode_is_answer)(CHAR_DATA* a, CHAR_DATA* b, int mode);
+// The rating hears of a player kill: fairness 1 for an outnumbered killer,
+// -1 for an outnumbering one, 0 otherwise.
+void rating_on_pk(CHAR_DATA* killer, CHAR_DATA* victim, int fairness);
+// A dying pet or undead servant: the arena's contests forget it, or keep a
+// copy for its owner when it died in the arena.
+void arena_pet_died(CHAR_DATA* killer, CHAR_DATA* servant);
+void arena_forget_pet(CHAR_DATA* servant);
+// The word of the object's rune writing; 0 when it bears none.
+uint64_t rune_writing_word(OBJ_DATA* obj);
+// Random magic loot: the candidates of the level (fallback for level 0) and
+// wear mask, then an object made from one of them (null: none).
+void magic_loot_collect(int level, int wear_mask, int fallback_level);
+OBJ_DATA* magic_loot_make();

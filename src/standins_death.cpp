@@ -3,7 +3,6 @@
 #include "service_standins.h"
 
 void arena_on_kill(CHAR_DATA*, CHAR_DATA*) {}
-bool war_death_mode_is(CHAR_DATA*, CHAR_DATA*, int) { return false; }
 void war_death(CHAR_DATA*, CHAR_DATA*) {}
 ROOM_INDEX_DATA* labyrinth_death_room(CHAR_DATA*) { return nullptr; }
 bool GameManager::on_kill(CHAR_DATA*, CHAR_DATA*) { return false; }
