@@ -129,8 +129,8 @@ bool double_takes_blow(CHAR_DATA* ch, CHAR_DATA* victim, int sn, int flags)
     const int filter = (flags & DAMAGE_SKILL_ATTACK) ? TO_SKILLSPAM
                        : (flags & DAMAGE_SPELL)      ? TO_SPELLSPAM
                                                      : clear_fight_start(ch, victim);
-    act(ch, nullptr, victim, TO_CHAR | TO_OTHERS | filter, POS_RESTING, "$C-Ti попадае$Yшь|т| по двойнику $cr.");
-    act(ch, nullptr, victim, TO_VICT | filter, POS_RESTING, "$C-Ti попадае$Yшь|т| по твоему двойнику.");
+    act(victim, nullptr, ch, TO_VICT | TO_OTHERS | filter, POS_RESTING, "$C-Ti попадае$Yшь|т| по двойнику $cr.");
+    act(victim, nullptr, ch, TO_CHAR | filter, POS_RESTING, "$C-Ti попадае$Yшь|т| по твоему двойнику.");
     return true;
 }
 
@@ -303,7 +303,7 @@ void throw_rider(CHAR_DATA* victim)
     CHAR_DATA* rider = victim->rider;
     if (!rider || victim->position >= POS_SLEEPING)
         return;
-    act(rider, nullptr, victim, TO_SELF | TO_OTHERS, POS_RESTING, "$c-ti падае$yшь|т| с $C2!");
+    act(rider, nullptr, victim, TO_CHAR | TO_SELF | TO_OTHERS, POS_RESTING, "$c-ti падае$yшь|т| с $C2!");
     set_daze(rider, RIDER_FALL_PULSES);
     rider->wait = std::max(rider->wait, RIDER_FALL_PULSES);
     unlink_rider(rider, true);

@@ -222,12 +222,15 @@ TEST_F(DamageTest, NoDamageToTheDeadTheDyingOrNobody)
 TEST_F(DamageTest, TheDoubleTakesABlowOnARollOf35)
 {
     victim->affected_by |= DOUBLE;
+    victim->pcdata->config |= CONFIG_FIGHTSPAM;
+    attacker->pcdata->config |= CONFIG_FIGHTSPAM;
     random_set_override(36);
     EXPECT_EQ(blow(10), 10);
     random_set_override(35);
     EXPECT_FALSE(deal_damage(attacker, victim, 10, SLASH_BLOW, DAM_SLASH, DAMAGE_NO_ENGAGE, 0));
     EXPECT_EQ(victim->hit, victim->max_hit - 10);
-    EXPECT_NE(plain(cap.take(victim)).find("по твоему двойнику."), std::string::npos);
+    EXPECT_NE(plain(cap.take(victim)).find("Иван попадает по твоему двойнику."), std::string::npos);
+    EXPECT_NE(plain(cap.take(attacker)).find("Ты попадаешь по двойнику Марии."), std::string::npos);
     EXPECT_EQ(blow(10, SLASH_BLOW, DAM_SLASH, DAMAGE_NO_ENGAGE | DAMAGE_SECONDARY), 10)
         << "a weapon's effect is not fooled";
 }
@@ -258,6 +261,7 @@ const ProtectionCase protection_cases[] = {
     {"Prison", [](DamageTest& t) { t.victim->in_room->room_flags |= ROOM_PRISON; }},
     {"Immortal",
      [](DamageTest& t) {
+         t.attacker->level = LEVEL_IMMORTAL; // no level gap to soften the blow
          t.victim->level = LEVEL_IMMORTAL;
          t.victim->trust = LEVEL_IMMORTAL;
      }},
@@ -299,10 +303,12 @@ TEST_F(DamageTest, PainTextsAtTheirThresholds)
     const Case cases[] = {
         {100, 25, ""},
         {100, 26, hurts},
-        {30, 5, bleeds},
+        {30, 5, ""},
+        {30, 6, bleeds},
         {25, 1, bleeds},
         {24, 5, ""},
-        {20, 8, dying},
+        {20, 8, ""},
+        {20, 9, dying},
         {12, 1, dying},
         {11, 5, ""},
         {40, 30, std::string(hurts) + bleeds},
@@ -380,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, DeathTest, testing::ValuesIn(death_cases),
 TEST_F(DamageTest, FromLevel101TheDeadPayTwentyQuestPoints)
 {
     CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
-    victim->level = LEVEL_HERO;
+    wolf->level = victim->level = LEVEL_HERO; // no level gap to soften the blow
     for (int points : {30, 19}) {
         victim->pcdata->quest_points = points;
         victim->hit = 5;

@@ -56,13 +56,16 @@ protected:
         }
         for (int sn : {gsn_sword, gsn_dagger, gsn_axe, gsn_flail, gsn_whip, gsn_hand_to_hand})
             attacker->pcdata->learned[sn] = 100;
-        // Already her opponent, so that no blow changes her position.
+        // Already each other's opponents, so that no blow changes her
+        // position and each goes through without asking again.
         victim->fighting = attacker;
+        attacker->fighting = victim;
         roll(15); // no variation, no sharp doubling, no miss
     }
     ~BlowTest() override
     {
         victim->fighting = nullptr;
+        attacker->fighting = nullptr;
         random_set_override(override_);
     }
 
