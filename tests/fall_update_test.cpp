@@ -334,6 +334,7 @@ TEST_P(SaddleTest, KeepsTheFallerOutOfTheSaddle)
     CHAR_DATA* horse = horse_of(w.ivan, field);
     GetParam().spoil(w.ivan, horse);
     place(w.ivan, low);
+    w.ivan->max_hit = w.ivan->hit = 600; // enough for the landing to hurt
     random_set_override(-1);
 
     fall_update();

@@ -203,6 +203,10 @@ TEST_P(RoundOrderTest, AtMostThreeAttackersAndTwoCompanionsStrikeTheRestAreKeptO
     const RoundOrderCase& row = GetParam();
     CHAR_DATA* victim = mobile(5);
     const std::vector<CHAR_DATA*> attackers = row.attackers(*this);
+    // The attackers are one group, so that no blow steals another's kill.
+    for (CHAR_DATA* ch : attackers)
+        if (ch != w.ivan)
+            ch->leader = w.ivan;
     for (CHAR_DATA* ch : attackers)
         begin_fighting(ch, victim);
     ASSERT_EQ(victim->fight->count(), int(attackers.size()) + 1);
