@@ -4,6 +4,7 @@
 
 struct CHAR_DATA;
 struct OBJ_COMMON;
+struct OBJ_DATA;
 
 // The pseudo wear slot of the weapon a trap swings.
 constexpr int WEAR_TRAP_WEAPON = 55555;
@@ -22,6 +23,8 @@ extern double defence_factor;
 bool is_weapon_object(const OBJ_COMMON* obj);
 // The weapon's class, -1 for no weapon.
 int weapon_class_of(const OBJ_COMMON* weapon);
+// The arrow that stands for a bow in the texts; made once, in no list.
+OBJ_DATA* effect_arrow();
 
 // sn -1 for plain blows, else the skill that causes them.
 void multi_hit(CHAR_DATA* ch, CHAR_DATA* victim, int sn);

@@ -67,6 +67,7 @@ struct DamageMessage {
     bool ranged = false;             // throwing, the weapon trap, a bow
     bool ranged_or_backstab = false;
     bool trap_from_other_room = false;
+    OBJ_DATA* weapon = nullptr;      // the weapon shown; a bow's arrow
     std::string text[2];
     bool built[2] = {false, false};
     // The damage noun, found once per message: nominative and dative ready

@@ -146,21 +146,6 @@ int weapon_level(OBJ_DATA* weapon)
     return weapon->prototype->level;
 }
 
-// The arrow that stands for a bow's weapon in the effect messages: made once
-// and kept off the object list, so that no update or extraction of the
-// world's objects reaches it.
-OBJ_DATA* effect_arrow()
-{
-    static OBJ_DATA* arrow = nullptr;
-    if (!arrow)
-        if (OBJ_INDEX_DATA* proto = get_obj_index(ARROW_VNUM))
-            if ((arrow = create_object(proto, 0, false)) && object_list == arrow) {
-                object_list = arrow->next;
-                arrow->next = nullptr;
-            }
-    return arrow;
-}
-
 // The lines of one weapon effect: the room's (the attacker among them) and
 // the victim's.
 void effect_lines(CHAR_DATA* ch, CHAR_DATA* victim, OBJ_DATA* shown, const char* to_room, const char* to_victim)
@@ -302,6 +287,21 @@ bool defence_roll(CHAR_DATA* attacker, CHAR_DATA* defender, int sn, double chanc
 }
 
 } // namespace
+
+// The arrow that stands for a bow's weapon in the effect messages: made once
+// and kept off the object list, so that no update or extraction of the
+// world's objects reaches it.
+OBJ_DATA* effect_arrow()
+{
+    static OBJ_DATA* arrow = nullptr;
+    if (!arrow)
+        if (OBJ_INDEX_DATA* proto = get_obj_index(ARROW_VNUM))
+            if ((arrow = create_object(proto, 0, false)) && object_list == arrow) {
+                object_list = arrow->next;
+                arrow->next = nullptr;
+            }
+    return arrow;
+}
 
 int clear_fight_start(CHAR_DATA* attacker, CHAR_DATA* defender)
 {

@@ -318,7 +318,8 @@ bool CharEvent3Damage(CHAR_DATA* attacker, CHAR_DATA* victim, int damage, const 
         values({ScriptValue(attacker), ScriptValue(victim), ScriptValue(damage), ScriptValue(damage_type)});
     if (attacker && attacker->events && attacker->events->Run("DAMAGE", args))
         return true;
-    return victim && victim->events && victim->events->Run("DAMAGE", args);
+    // Damage done to oneself is one event, not two.
+    return victim && victim != attacker && victim->events && victim->events->Run("DAMAGE", args);
 }
 
 bool AllCharsEvent(const char* event, CHAR_DATA* actor, Vector<ScriptValue>& args)

@@ -474,9 +474,6 @@ bool shield_hit(CHAR_DATA* ch, CHAR_DATA* victim);
 bool can_switch_target(CHAR_DATA* mobile, CHAR_DATA* victim);
 void mob_switch_target(CHAR_DATA* mobile);
 
-// Until the damage core and deaths exist tests may answer for them.
-extern bool (*deal_damage_answer)(CHAR_DATA* attacker, CHAR_DATA* victim, int amount, int skill, int kind, int flags);
-
 // ---------------------------------------------------------------------------
 // Stand-ins the sharing of a kill's experience calls (standins_experience.cpp,
 // added by experience).
@@ -533,3 +530,29 @@ uint64_t rune_writing_word(OBJ_DATA* obj);
 // wear mask, then an object made from one of them (null: none).
 void magic_loot_collect(int level, int wear_mask, int fallback_level);
 OBJ_DATA* magic_loot_make();
+
+// ---------------------------------------------------------------------------
+// Stand-ins the damage pipeline calls (standins_damage.cpp; damage).
+
+// Whether a running game raises the character's damage by half.
+bool game_raises_damage(CHAR_DATA* ch);
+// Whether the player's death is a war death whose mode spares its experience.
+bool war_death_keeps_experience(CHAR_DATA* victim, CHAR_DATA* killer);
+// Whether the victim's shell takes the blow; nothing gets through to it yet.
+bool shell_takes_blow(CHAR_DATA* ch, CHAR_DATA* victim, int dam, int sn);
+// The victim of a ranged attack from another room may learn its direction,
+// and the attacker's side of the distant attack is handled.
+void distant_attack_seen(CHAR_DATA* ch, CHAR_DATA* victim, int sn);
+// The wounds of a vorpal blow that dealt damage.
+void add_vorpal_wounds(CHAR_DATA* ch, CHAR_DATA* victim, int dam);
+// The bash outcome texts of a stage (1 shield, 2 success, 3 failure).
+void bash_stage_effects(CHAR_DATA* ch, CHAR_DATA* victim, int stage);
+// A landed weapon blow may wear the victim's armour.
+void random_armour_hit(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon);
+// The power of elements has computed the damage of the spell under way; the
+// superclass tuning applies while it is set.
+extern bool power_of_elements_computed;
+// The killer takes what its looting settings ask from the corpse.
+void autoloot_corpse(CHAR_DATA* killer, OBJ_DATA* corpse);
+// The features of the mobile's prototype react to the damage it dealt.
+void feature_damage(CHAR_DATA* mobile, CHAR_DATA* victim, int dam);

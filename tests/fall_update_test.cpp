@@ -4,11 +4,13 @@
 
 #include "affects.h"
 #include "comm.h"
+#include "fight_damage.h"
 #include "mem.h"
 #include "random.h"
 #include "service_standins.h"
 #include "skills.h"
 
+#include "support/damage_watch.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
 
@@ -25,15 +27,11 @@ constexpr int64_t OBJ_ROTDEATH = 0x8000;
 constexpr int64_t ACT_RIDING = 0x8000000000000;
 constexpr int64_t AFF_SWIM = 0x8000000;
 
-struct Blow {
-    CHAR_DATA* attacker;
-    CHAR_DATA* victim;
-    int amount;
-    int skill;
-    int kind;
-    int flags;
-};
-std::vector<Blow>* blows = nullptr;
+// A fall's damage after the faller's own level factor.
+int after_level(CHAR_DATA* ch, int amount)
+{
+    return int(amount * damage_level_multiplier(ch->level));
+}
 
 ROOM_INDEX_DATA* make_room(TinyWorld& w, AREA_DATA* area, int vnum, int sector)
 {
@@ -53,8 +51,9 @@ bool has(const std::string& text, const char* part)
     return text.find(part) != std::string::npos;
 }
 
-// Three air rooms stacked over a field, and deep water over its bed; blows
-// are recorded and the random override is put back afterwards.
+// Three air rooms stacked over a field, and deep water over its bed; the
+// damage the two players and the horses take is watched and the random
+// override is put back afterwards.
 class FallTest : public ::testing::Test {
 protected:
     FallTest() : saved_override_(random_override())
@@ -70,21 +69,13 @@ protected:
         lake = make_room(w, sky, 7010, SECT_WATER_NOSWIM);
         bed = make_room(w, sky, 7011, SECT_UNDERWATER);
         lead_down(lake, bed);
-        blows = &recorded;
-        deal_damage_answer = [](CHAR_DATA* attacker, CHAR_DATA* victim, int amount, int skill, int kind, int flags) {
-            blows->push_back({attacker, victim, amount, skill, kind, flags});
-            return true;
-        };
+        watch.watch(w.ivan);
+        watch.watch(w.maria);
         random_set_override(100); // nobody below is hit
         cap.attach(w.ivan);
         cap.attach(w.maria);
     }
-    ~FallTest() override
-    {
-        deal_damage_answer = nullptr;
-        blows = nullptr;
-        random_set_override(saved_override_);
-    }
+    ~FallTest() override { random_set_override(saved_override_); }
 
     // Riding at 75 from level 1 (the test keeps a snapshot of the table).
     void teach_ivan_riding()
@@ -117,12 +108,14 @@ protected:
         horse->position = POS_STANDING;
         owner->pet = horse;
         horse->master = owner;
+        watch.watch(horse);
         return horse;
     }
 
     TinyWorld w;
     OutputCapture cap;
-    std::vector<Blow> recorded;
+    DamageWatch watch;
+    const std::vector<DealtDamage>& recorded = watch.blows();
     AREA_DATA* sky = nullptr;
     ROOM_INDEX_DATA* top = nullptr;
     ROOM_INDEX_DATA* middle = nullptr;
@@ -167,13 +160,12 @@ TEST_F(FallTest, AFallerPassesOneAirRoomPerUpdateAndIsHurtOnlyWhereItLands)
     EXPECT_TRUE(has(seen, "Ты падаешь прямо на землю.")) << seen;
     EXPECT_FALSE(has(seen, "Ты продолжаешь лететь.")) << seen;
     ASSERT_EQ(recorded.size(), 1u);
-    const Blow& blow = recorded[0];
+    const DealtDamage& blow = recorded[0];
     EXPECT_EQ(blow.attacker, ivan);
     EXPECT_EQ(blow.victim, ivan);
-    EXPECT_EQ(blow.amount, 30) << "base 400 / 20, the highest of 10..30";
-    EXPECT_EQ(blow.skill, -1);
-    EXPECT_EQ(blow.kind, 1);
-    EXPECT_EQ(blow.flags, 1);
+    EXPECT_EQ(blow.amount, after_level(ivan, 30)) << "base 400 / 20, the highest of 10..30";
+    EXPECT_EQ(blow.source, "") << "no skill and no weapon";
+    EXPECT_EQ(ivan->hit, ivan->max_hit - blow.amount);
     EXPECT_EQ(ivan->daze, 12);
     EXPECT_EQ(ivan->wait, 12);
 
@@ -185,6 +177,7 @@ TEST_F(FallTest, AFallerPassesOneAirRoomPerUpdateAndIsHurtOnlyWhereItLands)
 TEST_F(FallTest, AMountFallsWithItsRiderAndBothLandTogether)
 {
     CHAR_DATA* horse = w.add_mobile(w.wolf_proto, low);
+    watch.watch(horse);
     place(w.ivan, low);
     horse->rider = w.ivan;
     w.ivan->mount = horse;
@@ -285,7 +278,7 @@ TEST_P(LandingTest, HurtsByWhereItLands)
     const std::string seen = cap.take(w.ivan);
     EXPECT_TRUE(has(seen, c.seen)) << seen;
     ASSERT_EQ(recorded.size(), 1u);
-    EXPECT_EQ(recorded[0].amount, c.damage);
+    EXPECT_EQ(recorded[0].amount, after_level(w.ivan, c.damage));
     const bool hit = c.roll < 0 && c.someone_below;
     EXPECT_EQ(w.maria->is_affected(skill_number("blackjack")), hit) << "a roll of 60 or less knocks out";
     if (hit) {
@@ -341,6 +334,7 @@ TEST_P(SaddleTest, KeepsTheFallerOutOfTheSaddle)
     CHAR_DATA* horse = horse_of(w.ivan, field);
     GetParam().spoil(w.ivan, horse);
     place(w.ivan, low);
+    w.ivan->max_hit = w.ivan->hit = 600; // enough for the landing to hurt
     random_set_override(-1);
 
     fall_update();

@@ -6,8 +6,11 @@
 #include "random.h"
 #include "service_standins.h"
 #include "skills.h"
+#include "tables.h"
 #include "wear.h"
 
+#include "support/damage_watch.h"
+#include "std/scoped_value.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
 
@@ -19,13 +22,15 @@
 
 namespace {
 
-struct RoundBlow {
-    CHAR_DATA* attacker;
-    CHAR_DATA* victim;
-    int skill;
-    bool second_hand;
-};
-std::vector<RoundBlow>* recorded_blows = nullptr;
+// The weapons made here tell the hand by their attack type: a stab from the
+// second hand, a slash from the main one.
+constexpr int MAIN_HAND_ATTACK = 3;
+constexpr int SECOND_HAND_ATTACK = 2;
+
+bool from_second_hand(const DealtDamage& blow)
+{
+    return blow.source == attack_table[SECOND_HAND_ATTACK].name;
+}
 
 unsigned bit(int skill)
 {
@@ -33,18 +38,14 @@ unsigned bit(int skill)
 }
 
 // Ivan, a level 50 warrior, fights the she-wolf in the square. Every blow
-// struck is recorded; every roll is forced (1 unless a case says otherwise).
-// Both sit, so that no parry or dodge stops a blow.
+// struck lands and is watched, nobody falls to one; every roll is forced (1
+// unless a case says otherwise). Both sit, so that no parry or dodge stops
+// a blow.
 class BlowsTest : public testing::Test {
 public:
     BlowsTest() : saved_override_(random_override())
     {
         random_set_override(1);
-        recorded_blows = &blows;
-        deal_damage_answer = [](CHAR_DATA* attacker, CHAR_DATA* victim, int, int skill, int, int flags) {
-            recorded_blows->push_back({attacker, victim, skill, (flags & 2) != 0});
-            return false;
-        };
         fighter = w.ivan;
         set_player_class(fighter, CLASS_WARRIOR);
         fighter->level = 50;
@@ -52,12 +53,15 @@ public:
         fighter->fighting = wolf;
         wolf->fighting = fighter;
         fighter->position = wolf->position = POS_SITTING;
+        for (CHAR_DATA* ch : {fighter, wolf, w.maria})
+            sturdy(ch);
     }
-    ~BlowsTest() override
+    ~BlowsTest() override { random_set_override(saved_override_); }
+
+    void sturdy(CHAR_DATA* ch)
     {
-        deal_damage_answer = nullptr;
-        recorded_blows = nullptr;
-        random_set_override(saved_override_);
+        ch->max_hit = ch->hit = 30000;
+        watch.watch(ch);
     }
 
     OBJ_DATA* wear(CHAR_DATA* ch, int item_type, int wear_loc, int weapon_class = 1, int flags = 0)
@@ -65,6 +69,7 @@ public:
         OBJ_INDEX_DATA* proto = w.add_obj_proto(w.city, next_vnum_++, item_type, "blade", "клин||а|у||ом|е");
         OBJ_DATA* obj = w.give_object(proto, ch);
         obj->value[0] = weapon_class;
+        obj->value[3] = wear_loc == WEAR_SECONDARY ? SECOND_HAND_ATTACK : MAIN_HAND_ATTACK;
         obj->value[4] = flags;
         equip_char(obj, wear_loc);
         EXPECT_EQ(worn_object(ch, wear_loc), obj);
@@ -75,8 +80,8 @@ public:
     int count(bool second_hand) const
     {
         int n = 0;
-        for (const RoundBlow& b : blows)
-            n += b.second_hand == second_hand;
+        for (const DealtDamage& b : blows)
+            n += from_second_hand(b) == second_hand;
         return n;
     }
 
@@ -85,7 +90,9 @@ public:
     TinyWorld w;
     CHAR_DATA* fighter = nullptr;
     CHAR_DATA* wolf = nullptr;
-    std::vector<RoundBlow> blows;
+    DamageWatch watch;
+    const std::vector<DealtDamage>& blows = watch.blows();
+    ScopedValue<int> every_blow_lands_{forced_outcome, 1};
 };
 
 // ---------------------------------------------------------------------------
@@ -196,9 +203,14 @@ TEST_P(PlayerHandsTest, StrikesWithTheHandsTheRulesAllow)
 
     player_hit(fighter, wolf, -1);
 
-    for (const RoundBlow& b : blows) {
+    for (const DealtDamage& b : blows) {
         EXPECT_EQ(b.attacker, fighter);
         EXPECT_EQ(b.victim, wolf);
+    }
+    if (!worn_object(fighter, WEAR_WIELD) && !worn_object(fighter, WEAR_SECONDARY)) {
+        // Bare fists strike alike: only their number shows.
+        EXPECT_EQ(int(blows.size()), c.main_blows + c.second_blows);
+        return;
     }
     EXPECT_EQ(count(false), c.main_blows);
     EXPECT_EQ(count(true), c.second_blows);
@@ -232,7 +244,7 @@ TEST_F(BlowsTest, ChargeStopsAfterTheFirstBlowAndBackstabAfterItsHasteRepeat)
     fighter->pcdata->learned[gsn_second_weapon] = 75;
     fighter->pcdata->learned[gsn_second_attack] = 100;
     for (const Case& c : cases) {
-        blows.clear();
+        watch.clear();
         CHAR_DATA* ch = c.mobile ? wolf : fighter;
         CHAR_DATA* victim = c.mobile ? fighter : wolf;
         ch->affected_by = c.haste ? int64_t(AFF_HASTE) : 0;
@@ -240,9 +252,9 @@ TEST_F(BlowsTest, ChargeStopsAfterTheFirstBlowAndBackstabAfterItsHasteRepeat)
         // Plain blows: two main and two off-hand under haste, one more main
         // blow from the second attack.
         EXPECT_EQ(int(blows.size()), c.expected) << c.name;
-        for (const RoundBlow& b : blows) {
+        for (const DealtDamage& b : blows) {
             if (c.sn) {
-                EXPECT_EQ(b.skill, *c.sn) << c.name;
+                EXPECT_EQ(b.source, skill_table[*c.sn].name) << c.name;
             }
         }
     }
@@ -538,11 +550,12 @@ TEST_F(BlowsTest, MobilesFightingOnTheirOwnRecordTheHighestAttackerLevel)
     for (const Case& c : cases) {
         CHAR_DATA* attacker = w.add_mobile(w.wolf_proto, w.square);
         CHAR_DATA* victim = w.add_mobile(w.horse_proto, w.square);
+        sturdy(victim);
         attacker->master = c.attacker_has_master ? w.maria : nullptr;
         victim->master = c.victim_has_master ? w.maria : nullptr;
         CHAR_DATA* saved_master = ordering_master;
         ordering_master = c.ordered ? w.maria : nullptr;
-        blows.clear();
+        watch.clear();
         EXPECT_TRUE(attack_char(attacker, victim)) << c.name;
         ordering_master = saved_master;
         EXPECT_EQ(attacker->top_attacker_level, c.attacker_record) << c.name;

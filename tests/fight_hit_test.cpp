@@ -1,4 +1,4 @@
-// One blow through the recording damage door: what it deals by weapon,
+// One blow through the damage pipeline: what it deals by weapon,
 // hands, shield, position and skill; which defences stop it; when it falls
 // on the victim's mount; and the weapon class and attack tables.
 #include "fight_blows.h"
@@ -12,12 +12,16 @@
 #include "mem.h"
 #include "objects.h"
 #include "random.h"
+#include "resist.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "stats.h"
 #include "tables.h"
 #include "wear.h"
 
+#include "fight_damage.h"
+
+#include "support/damage_watch.h"
 #include "support/output_capture.h"
 #include "std/scoped_value.h"
 #include "support/tiny_world.h"
@@ -26,30 +30,25 @@
 
 namespace {
 
-struct HitBlow {
-    CHAR_DATA* victim;
-    int amount;
-    int skill;
-    int kind;
-};
-std::vector<HitBlow>* hit_blows = nullptr;
-
-bool record_hit(CHAR_DATA*, CHAR_DATA* victim, int amount, int skill, int kind, int)
+// What a blow of the amount takes after the damage pipeline's level factor
+// of a level-10 attacker; nothing else in the fixture changes it.
+int after_level(int amount)
 {
-    hit_blows->push_back({victim, amount, skill, kind});
-    return true;
+    return int(amount * damage_level_multiplier(10));
 }
 
 // Ivan (level 10, a warrior with every weapon skill at 100) strikes Maria
-// (level 12) in the square. Weapons deal an average of 10; the random
-// override decides every roll.
+// (level 12, hit points to spare) in the square. Weapons deal an average of
+// 10; the random override decides every roll. The damage that reaches
+// Maria is watched.
 class BlowTest : public ::testing::Test {
 protected:
-    BlowTest() : override_(random_override()), answer_(deal_damage_answer, record_hit)
+    BlowTest() : override_(random_override())
     {
-        hit_blows = &recorded;
         attacker = w.ivan;
         victim = w.maria;
+        victim->max_hit = victim->hit = 30000;
+        watch.watch(victim);
         for (CHAR_DATA* ch : {attacker, victim}) {
             set_player_class(ch, CLASS_WARRIOR);
             ch->perm_stat[STAT_STR] = 14; // the combat base: no strength bonus
@@ -57,14 +56,16 @@ protected:
         }
         for (int sn : {gsn_sword, gsn_dagger, gsn_axe, gsn_flail, gsn_whip, gsn_hand_to_hand})
             attacker->pcdata->learned[sn] = 100;
-        // Already her opponent, so that no blow changes her position.
+        // Already each other's opponents, so that no blow changes her
+        // position and each goes through without asking again.
         victim->fighting = attacker;
+        attacker->fighting = victim;
         roll(15); // no variation, no sharp doubling, no miss
     }
     ~BlowTest() override
     {
         victim->fighting = nullptr;
-        hit_blows = nullptr;
+        attacker->fighting = nullptr;
         random_set_override(override_);
     }
 
@@ -95,8 +96,8 @@ protected:
 
     TinyWorld w;
     int override_;
-    ScopedValue<bool (*)(CHAR_DATA*, CHAR_DATA*, int, int, int, int)> answer_;
-    std::vector<HitBlow> recorded;
+    DamageWatch watch;
+    const std::vector<DealtDamage>& recorded = watch.blows();
     CHAR_DATA* attacker = nullptr;
     CHAR_DATA* victim = nullptr;
     int next_vnum = 3030;
@@ -170,19 +171,26 @@ TEST_P(DamageTable, DealsTheMultipliedBase)
     EXPECT_TRUE(single_hit(attacker, victim, c.backstab ? gsn_backstab : -1, WEAR_WIELD, 0));
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].victim, victim);
-    EXPECT_EQ(recorded[0].amount, c.expected);
+    EXPECT_EQ(recorded[0].amount, after_level(c.expected));
+    EXPECT_EQ(victim->hit, 30000 - after_level(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Blows, DamageTable, ::testing::ValuesIn(damage_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BlowTest, PlainBlowIsReportedByItsAttackType)
+TEST_F(BlowTest, PlainBlowStrikesByItsAttackTypeAndKind)
 {
     arm(attacker, 1, WEAR_WIELD);
     ASSERT_TRUE(single_hit(attacker, victim, -1, WEAR_WIELD, 0));
     ASSERT_EQ(recorded.size(), 1u);
-    EXPECT_EQ(recorded[0].skill, 1003);
-    EXPECT_EQ(recorded[0].kind, 3);
+    EXPECT_EQ(recorded[0].source, "slash");
+
+    // Only a full resistance to slashing turns the slash away.
+    victim->resist[DAM_PIERCE] = 100;
+    ASSERT_TRUE(single_hit(attacker, victim, -1, WEAR_WIELD, 0));
+    victim->resist[DAM_SLASH] = 100;
+    EXPECT_FALSE(single_hit(attacker, victim, -1, WEAR_WIELD, 0));
+    EXPECT_EQ(recorded.size(), 2u);
 }
 
 TEST_F(BlowTest, NoBlowAtOneselfOrNobody)
@@ -200,8 +208,8 @@ TEST_F(BlowTest, ForcedOutcomes)
         ScopedValue<int> miss(forced_outcome, -1);
         EXPECT_FALSE(single_hit(attacker, victim, -1, WEAR_WIELD, 0));
     }
-    ASSERT_EQ(recorded.size(), 1u);
-    EXPECT_EQ(recorded[0].amount, 0) << "a forced miss still shows";
+    EXPECT_TRUE(recorded.empty()) << "a forced miss deals nothing";
+    EXPECT_EQ(victim->hit, 30000);
 
     // A forced hit skips the parry that would stop the blow.
     victim->pcdata->learned[gsn_parry] = 100;
@@ -212,8 +220,8 @@ TEST_F(BlowTest, ForcedOutcomes)
         ScopedValue<double> factor(forced_factor, 2.0);
         EXPECT_TRUE(single_hit(attacker, victim, -1, WEAR_WIELD, 0));
     }
-    ASSERT_EQ(recorded.size(), 2u);
-    EXPECT_EQ(recorded[1].amount, 14) << "the base varied by -28%, doubled";
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].amount, after_level(14)) << "the base varied by -28%, doubled";
 }
 
 // ---------------------------------------------------------------------------
@@ -252,9 +260,15 @@ TEST_P(EffectTable, StrikesOnceMoreWithItsKind)
     EXPECT_TRUE(single_hit(attacker, victim, -1, WEAR_WIELD, 0));
     ASSERT_EQ(recorded.size(), 2u);
     EXPECT_EQ(recorded[1].victim, victim);
-    EXPECT_EQ(recorded[1].kind, c.kind);
-    EXPECT_EQ(recorded[1].amount, c.amount);
+    EXPECT_EQ(recorded[1].amount, after_level(c.amount));
     EXPECT_NE(cap.text(victim).find(c.to_victim), std::string::npos) << cap.text(victim);
+
+    // A victim that fully resists the effect's kind still reads it but takes
+    // only the blow.
+    victim->resist[c.kind] = 100;
+    watch.clear();
+    EXPECT_TRUE(single_hit(attacker, victim, -1, WEAR_WIELD, 0));
+    EXPECT_EQ(recorded.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blows, EffectTable, ::testing::ValuesIn(effect_cases),
@@ -375,6 +389,8 @@ protected:
         horse->fighting = attacker;
         for (int& armour : horse->armor)
             armour = 0; // nothing turns the blow aside
+        horse->max_hit = horse->hit = 30000;
+        watch.watch(horse);
         arm(attacker, 1, WEAR_WIELD);
     }
     ~MountHit() override
@@ -537,8 +553,8 @@ TEST_F(BlowTest, ReplyKindMeetsNoResistance)
     arm(attacker, 1, WEAR_WIELD)->value[3] = 43;
     ASSERT_TRUE(single_hit(attacker, victim, -1, WEAR_WIELD, 0));
     ASSERT_EQ(recorded.size(), 1u);
-    EXPECT_EQ(recorded[0].kind, 23);
-    EXPECT_EQ(recorded[0].skill, 1043);
+    EXPECT_EQ(recorded[0].amount, after_level(10));
+    EXPECT_EQ(recorded[0].source, "reply");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "util.h"
 #include "std/scoped_value.h"
 
+#include "support/damage_watch.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
 
@@ -206,27 +207,18 @@ TEST_F(KillTest, FollowerStaysBesideItsFightingMaster)
 // ---------------------------------------------------------------------------
 // Aggression
 
-struct KillBlow {
-    CHAR_DATA* attacker;
-    CHAR_DATA* victim;
-};
-std::vector<KillBlow>* kill_blows = nullptr;
-
 TEST_F(KillTest, AnAggressiveMobileStrikesWhoComesIn)
 {
-    std::vector<KillBlow> blows;
-    ScopedValue<std::vector<KillBlow>*> recording(kill_blows, &blows);
-    ScopedValue<bool (*)(CHAR_DATA*, CHAR_DATA*, int, int, int, int)> recorder(
-        deal_damage_answer, [](CHAR_DATA* attacker, CHAR_DATA* victim, int, int, int, int) {
-            kill_blows->push_back({attacker, victim});
-            return false;
-        });
     // Every blow lands, so that each attack reaches the damage.
     ScopedValue<int> lands(forced_outcome, 1);
     CHAR_DATA* mob = w.add_mobile(w.wolf_proto, w.market);
     mob->act |= ACT_AGGRESSIVE | MOB_SENTINEL;
     mob->level = 30;
     CHAR_DATA* petr = w.add_player("Petr", "Петр||а|у|а|ом|е", SEX_MALE, 20, w.square);
+    petr->max_hit = petr->hit = 30000;
+    DamageWatch watch;
+    watch.watch(petr);
+    const std::vector<DealtDamage>& blows = watch.blows();
 
     for (int pulse = 0; pulse < 32; ++pulse)
         AggrUpdate();
@@ -237,7 +229,7 @@ TEST_F(KillTest, AnAggressiveMobileStrikesWhoComesIn)
     for (int pulse = 0; pulse < 64 && blows.empty(); ++pulse)
         AggrUpdate();
     ASSERT_FALSE(blows.empty());
-    for (const KillBlow& b : blows) {
+    for (const DealtDamage& b : blows) {
         EXPECT_EQ(b.attacker, mob);
         EXPECT_EQ(b.victim, petr);
     }

@@ -14,6 +14,7 @@
 #include "services.h"
 #include "skills.h"
 
+#include "support/damage_watch.h"
 #include "support/log_capture.h"
 #include "support/manual_clock.h"
 #include "support/output_capture.h"
@@ -35,27 +36,34 @@ namespace {
 
 using Pair = std::pair<CHAR_DATA*, CHAR_DATA*>;
 
-// Every (attacker, victim) pair that dealt damage, in the order of its first
-// blow; the real blows may strike more than once.
-std::vector<Pair>* strikes = nullptr;
-// The attacker whose blow kills, and how the victim goes.
+// The attacker whose blow kills, and how the victim goes: a script of the
+// victim takes it out of the world, or the blow takes its last hit points.
 CHAR_DATA* killer = nullptr;
 bool kill_extracts = false;
 
-bool record_strike(CHAR_DATA* attacker, CHAR_DATA* victim, int, int, int, int)
+ScriptValue kill_on_blow(const Vector<ScriptValue>& args)
 {
-    if (!strikes || !victim->valid)
-        return false;
-    const Pair pair{attacker, victim};
-    if (std::find(strikes->begin(), strikes->end(), pair) == strikes->end())
-        strikes->push_back(pair);
-    if (attacker == killer) {
+    CHAR_DATA* victim = args[1].GetChar();
+    if (args[0].GetChar() == killer && victim && victim->valid) {
         if (kill_extracts)
             remove_char_from_world(victim);
         else
-            victim->position = POS_DEAD;
+            victim->hit = 0;
     }
-    return true;
+    return ScriptValue(0);
+}
+
+// Every (attacker, victim) pair that dealt damage, in the order of its first
+// blow; the real blows may strike more than once.
+std::vector<Pair> strike_pairs(const DamageWatch& watch)
+{
+    std::vector<Pair> pairs;
+    for (const DealtDamage& blow : watch.blows()) {
+        const Pair pair{blow.attacker, blow.victim};
+        if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end())
+            pairs.push_back(pair);
+    }
+    return pairs;
 }
 
 Vector<CHAR_DATA*> list_of(std::initializer_list<CHAR_DATA*> members)
@@ -89,28 +97,34 @@ bool reads(const std::string& text, const std::string& line)
 
 const char* const KEPT_OUT = "Тебе помешали атаковать волчицу.\r\n";
 
-// A square full of fighters: blows are recorded through the damage door and
-// every one of them lands.
+// A square full of fighters: every blow lands, nobody falls to one, and
+// the damage each takes is watched.
 class FightTest : public testing::Test {
 public:
     FightTest()
     {
         random_seed(17, 42);
-        strikes = &recorded;
         cap.attach(w.ivan);
         cap.attach(w.maria);
+        sturdy(w.ivan);
+        sturdy(w.maria);
     }
     ~FightTest() override
     {
-        strikes = nullptr;
         killer = nullptr;
         kill_extracts = false;
+    }
+    void sturdy(CHAR_DATA* ch)
+    {
+        ch->max_hit = ch->hit = 30000;
+        watch.watch(ch);
     }
 
     CHAR_DATA* player(const char* name, const char* rus_name)
     {
         CHAR_DATA* ch = w.add_player(name, rus_name, SEX_MALE, 10, w.square);
         cap.attach(ch);
+        sturdy(ch);
         return ch;
     }
     // A wolf of the level, without skills of its own.
@@ -120,6 +134,7 @@ public:
         ch->level = level;
         ch->off_flags = 0;
         cap.attach(ch);
+        sturdy(ch);
         return ch;
     }
     CHAR_DATA* pet(CHAR_DATA* master)
@@ -129,19 +144,11 @@ public:
         ch->master = master;
         return ch;
     }
-    std::vector<CHAR_DATA*> strikers_of(CHAR_DATA* victim) const
-    {
-        std::vector<CHAR_DATA*> found;
-        for (const Pair& pair : recorded)
-            if (pair.second == victim)
-                found.push_back(pair.first);
-        return found;
-    }
+    std::vector<CHAR_DATA*> strikers_of(CHAR_DATA* victim) const { return watch.strikers_of(victim); }
 
     TinyWorld w;
     OutputCapture cap;
-    std::vector<Pair> recorded;
-    ScopedValue<bool (*)(CHAR_DATA*, CHAR_DATA*, int, int, int, int)> answer_{deal_damage_answer, record_strike};
+    DamageWatch watch;
     ScopedValue<int> every_blow_lands_{forced_outcome, 1};
 };
 
@@ -196,6 +203,10 @@ TEST_P(RoundOrderTest, AtMostThreeAttackersAndTwoCompanionsStrikeTheRestAreKeptO
     const RoundOrderCase& row = GetParam();
     CHAR_DATA* victim = mobile(5);
     const std::vector<CHAR_DATA*> attackers = row.attackers(*this);
+    // The attackers are one group, so that no blow steals another's kill.
+    for (CHAR_DATA* ch : attackers)
+        if (ch != w.ivan)
+            ch->leader = w.ivan;
     for (CHAR_DATA* ch : attackers)
         begin_fighting(ch, victim);
     ASSERT_EQ(victim->fight->count(), int(attackers.size()) + 1);
@@ -252,10 +263,11 @@ TEST_P(DeathInRoundTest, TheKillerStrikesNobodyElseThisRound)
     begin_fighting(foe, second);
     ASSERT_EQ(members(first->fight), (std::vector<CHAR_DATA*>{first, victim, second, third, foe}));
     killer = second;
+    victim->events->AddEventCallback("DAMAGE", 100, "", kill_on_blow);
 
     FIGHTS::instance().update();
 
-    EXPECT_EQ(recorded, (std::vector<Pair>{{victim, first}, {first, victim}, {second, victim}, {foe, second}}));
+    EXPECT_EQ(strike_pairs(watch), (std::vector<Pair>{{victim, first}, {first, victim}, {second, victim}, {foe, second}}));
     EXPECT_EQ(second->fighting, foe) << "the one that fights it";
 }
 
@@ -277,10 +289,10 @@ TEST_F(FightTest, TheServicePlaysARoundEveryTwelvePulsesTheFirstAfterNine)
 
     std::vector<int> rounds;
     for (int pulse = 1; pulse <= 45; ++pulse) {
-        recorded.clear();
+        watch.clear();
         tick_services();
         clock.now += 250'000;
-        if (!recorded.empty())
+        if (!watch.blows().empty())
             rounds.push_back(pulse);
     }
     EXPECT_EQ(rounds, (std::vector<int>{9, 21, 33, 45}));
@@ -563,7 +575,7 @@ TEST_P(RepairTest, TheUpdateRepairsStrayState)
     const RepairCase& row = GetParam();
     CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
     set_text(wolf->name, "wolf");
-    ScopedValue<bool (*)(CHAR_DATA*, CHAR_DATA*, int, int, int, int)> no_blows(deal_damage_answer, nullptr);
+    ScopedValue<int> no_blows(forced_outcome, -1);
     row.setup(w, wolf);
     LogCapture log;
 

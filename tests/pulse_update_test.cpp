@@ -11,6 +11,8 @@
 #include "service_standins.h"
 #include "util.h"
 
+#include "std/scoped_value.h"
+#include "support/damage_watch.h"
 #include "support/fake_sockets.h"
 #include "support/login_dialogue.h"
 #include "support/output_capture.h"
@@ -41,7 +43,6 @@ struct PulseAttack {
     CHAR_DATA* attacker;
     CHAR_DATA* victim;
 };
-std::vector<PulseAttack>* pulse_attacks = nullptr;
 
 bool in_char_list(CHAR_DATA* ch)
 {
@@ -61,21 +62,10 @@ protected:
         random_set_override(0);
         random_seed(12345, 67890);
         sneak_timer() = 5;
-        pulse_attacks = &attacks_;
-        // An attack shows as the attacker's blows on the victim; its further
-        // blows on the same victim are the same attack.
-        deal_damage_answer = [](CHAR_DATA* attacker, CHAR_DATA* victim, int, int, int, int) {
-            if (pulse_attacks->empty() || pulse_attacks->back().attacker != attacker ||
-                pulse_attacks->back().victim != victim)
-                pulse_attacks->push_back({attacker, victim});
-            return false;
-        };
     }
     ~PulseUpdateTest() override
     {
-        deal_damage_answer = nullptr;
         mobile_special_flags_answer = nullptr;
-        pulse_attacks = nullptr;
         current_time = saved_time_;
         random_set_override(saved_override_);
         reboot_countdown = saved_countdown_;
@@ -92,11 +82,25 @@ protected:
     }
 
     // Runs aggression pulse by pulse; whether anyone was attacked within
-    // the pulses (each candidate wins its draw half the time).
+    // the pulses (each candidate wins its draw half the time). Every blow
+    // lands on the players, who have hit points to spare, and is watched.
     bool attacked_within(int pulses)
     {
-        for (int i = 0; i < pulses && attacks_.empty(); ++i)
+        for (CHAR_DATA* ch = char_list; ch; ch = ch->next)
+            if (ch->is_pc()) {
+                ch->max_hit = ch->hit = 30000;
+                watch_.watch(ch);
+            }
+        ScopedValue<int> every_blow_lands(forced_outcome, 1);
+        for (int i = 0; i < pulses && watch_.blows().empty(); ++i)
             AggrUpdate();
+        attacks_.clear();
+        // An attack shows as the attacker's blows on the victim; its further
+        // blows on the same victim are the same attack.
+        for (const DealtDamage& blow : watch_.blows())
+            if (attacks_.empty() || attacks_.back().attacker != blow.attacker ||
+                attacks_.back().victim != blow.victim)
+                attacks_.push_back({blow.attacker, blow.victim});
         return !attacks_.empty();
     }
 
@@ -105,6 +109,7 @@ protected:
     int saved_countdown_;
     int saved_sneak_;
     TinyWorld w;
+    DamageWatch watch_;
     std::vector<PulseAttack> attacks_;
 };
 

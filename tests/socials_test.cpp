@@ -15,6 +15,8 @@
 #include "tables.h"
 #include "util.h"
 
+#include "std/scoped_value.h"
+#include "support/damage_watch.h"
 #include "support/files.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
@@ -80,7 +82,6 @@ struct SocialAttack {
     CHAR_DATA* attacker;
     CHAR_DATA* victim;
 };
-std::vector<SocialAttack> social_attacks;
 
 struct SocialEvent {
     std::string social;
@@ -112,13 +113,12 @@ public:
         wolf->form_flags |= FORM_SENTIENT;
         cap.attach(ivan);
         cap.attach(maria);
-        // An attack shows as the attacker's blows on the victim.
-        deal_damage_answer = [](CHAR_DATA* attacker, CHAR_DATA* victim, int, int, int, int) {
-            if (social_attacks.empty() || social_attacks.back().attacker != attacker ||
-                social_attacks.back().victim != victim)
-                social_attacks.push_back({attacker, victim});
-            return false;
-        };
+        // An attack shows as the attacker's blows, all of which land, on
+        // the victim, who has hit points to spare.
+        for (CHAR_DATA* ch : {ivan, maria, wolf}) {
+            ch->max_hit = ch->hit = 30000;
+            watch.watch(ch);
+        }
         w.square->events = NEW_RECORD Event(2);
         w.square->events->AddEventCallback("SOCIAL", 100, "", record_event);
     }
@@ -128,11 +128,9 @@ public:
         std::error_code ignored;
         std::filesystem::remove("social.txt", ignored);
         random_set_override(0);
-        deal_damage_answer = nullptr;
         w.square->room_flags &= ~ROOM_SAFE;
         lift_penalties(ivan);
         claim_events = false;
-        social_attacks.clear();
         events.clear();
         mud_state = saved_state_;
     }
@@ -157,6 +155,18 @@ public:
     CHAR_DATA* ivan = nullptr;
     CHAR_DATA* maria = nullptr;
     CHAR_DATA* wolf = nullptr;
+    DamageWatch watch;
+    ScopedValue<int> every_blow_lands_{forced_outcome, 1};
+
+    // An attack shows as the attacker's blows on the victim.
+    std::vector<SocialAttack> social_attacks() const
+    {
+        std::vector<SocialAttack> attacks;
+        for (const DealtDamage& blow : watch.blows())
+            if (attacks.empty() || attacks.back().attacker != blow.attacker || attacks.back().victim != blow.victim)
+                attacks.push_back({blow.attacker, blow.victim});
+        return attacks;
+    }
 
 private:
     int64_t saved_state_;
@@ -198,7 +208,7 @@ TEST_F(SocialsTest, IdleSentientMobileAnswersInKind)
     EXPECT_EQ(events[0].victim, wolf);
     EXPECT_EQ(events[0].remembered, ivan);
     EXPECT_EQ(wolf->last_social, nullptr);
-    EXPECT_TRUE(social_attacks.empty());
+    EXPECT_TRUE(social_attacks().empty());
 }
 
 TEST_F(SocialsTest, MobileAnswersOnlyWhenFreeAndSentient)
@@ -239,13 +249,16 @@ TEST_F(SocialsTest, AgressiveSocialDrawsARoughAnswerAndSometimesAnAttack)
         random_set_override(c.roll);
         // Nobody attacks in a safe room.
         w.square->room_flags = c.forbidden ? (w.square->room_flags | ROOM_SAFE) : (w.square->room_flags & ~ROOM_SAFE);
-        social_attacks.clear();
+        watch.clear();
         run(ivan, "punch волчицу");
-        EXPECT_EQ(cap.take(ivan), "# Ты бьёшь волчицу.\r\n# Волчица рычит на тебя.\r\n") << c.roll;
-        ASSERT_EQ(social_attacks.size(), c.attacked ? 1u : 0u) << c.roll;
+        // The texts of the blows may follow.
+        const std::string seen = cap.take(ivan);
+        EXPECT_EQ(seen.rfind("# Ты бьёшь волчицу.\r\n# Волчица рычит на тебя.\r\n", 0), 0u) << c.roll << seen;
+        const std::vector<SocialAttack> attacks = social_attacks();
+        ASSERT_EQ(attacks.size(), c.attacked ? 1u : 0u) << c.roll;
         if (c.attacked) {
-            EXPECT_EQ(social_attacks[0].attacker, wolf);
-            EXPECT_EQ(social_attacks[0].victim, ivan);
+            EXPECT_EQ(attacks[0].attacker, wolf);
+            EXPECT_EQ(attacks[0].victim, ivan);
         }
         cease_fighting(wolf);
         cease_fighting(ivan);

@@ -184,7 +184,6 @@ State snapshot()
     FUNCTION(accept_command_connection);
     FUNCTION(accept_game_connection);
     FUNCTION(boot_step_observer);
-    FUNCTION(deal_damage_answer);
     FUNCTION(weaken_char_answer);
     FUNCTION(use_ancient_knowledge_answer);
     FUNCTION(form_row_answer);
