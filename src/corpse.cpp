@@ -317,6 +317,8 @@ void dispose_of_object(OBJ_DATA* obj, CHAR_DATA* killer, CHAR_DATA* victim, OBJ_
 
 void dispose_of_belongings(CHAR_DATA* killer, CHAR_DATA* victim, OBJ_DATA* corpse, int loot_level, bool looted)
 {
+    if (death_keeps_inventory)
+        return;
     if (victim->is_pc() && (in_area(victim, dungeon_area) || victim->in_labyrinth()))
         return;
     {

@@ -19,6 +19,7 @@
 #include "random.h"
 #include "riding.h"
 #include "service_standins.h"
+#include "std/scoped_value.h"
 #include "util.h"
 #include "wiznet.h"
 
@@ -339,10 +340,12 @@ OBJ_DATA* raw_kill(CHAR_DATA* killer, CHAR_DATA* victim, CHAR_DATA** looter_out)
     return corpse;
 }
 
+bool death_keeps_inventory = false;
+
 void raw_kill_keep_inventory(CHAR_DATA* ch)
 {
-    // A player's own death never lets anyone loot, so what it carries
-    // stays with it.
+    // Even what would fall from a corpse (floating, limited) stays.
+    ScopedValue<bool> keep(death_keeps_inventory, true);
     raw_kill(ch, ch, nullptr);
 }
 

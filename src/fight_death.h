@@ -14,6 +14,8 @@ OBJ_DATA* raw_kill(CHAR_DATA* killer, CHAR_DATA* victim, CHAR_DATA** looter_out)
 CHAR_DATA* credited_killer(CHAR_DATA* killer, CHAR_DATA* victim);
 // A death without a killer that leaves the victim its carried objects.
 void raw_kill_keep_inventory(CHAR_DATA* ch);
+// Set while such a death runs: the corpse takes nothing from the victim.
+extern bool death_keeps_inventory;
 void death_cry(CHAR_DATA* killer, CHAR_DATA* victim, bool force_part);
 OBJ_DATA* make_body_part(CHAR_DATA* victim, int vnum);
 void murder_style(CHAR_DATA* killer, CHAR_DATA* victim);
