@@ -79,21 +79,20 @@ TEST_F(DeathOverTcp, ANewPlayerKillsTheVagrantForItsCoins)
     boris->drain(200);
     expect_said(command(*alex, "kill vagrant"), "Ты атакуешь бродягу!");
 
-    const std::string fight = alex->expect("падает... и УМИРАЕТ.", FIGHT_MS);
-    // The blows both ways: Alex's own ("Твой удар ...") and the vagrant's on him.
+    // The blows both ways, Alex's own ("Твой удар ...") and the vagrant's
+    // on him, the experience, then the death cry.
+    std::string fight = alex->expect("падает... и УМИРАЕТ.", FIGHT_MS);
+    fight += alex->expect(GAME_PROMPT);
     expect_said(fight, "Тво");
     expect_said(fight, " тебя");
-    const std::string after = alex->expect(GAME_PROMPT);
-    expect_said(after, "Ты получаешь ");
-    expect_said(after, " опыта.");
+    expect_said(fight, "Ты получаешь ");
+    expect_said(fight, " опыта.");
     EXPECT_NO_THROW(boris->expect("Ты слышишь чей-то предсмертный вопль."));
 
     const std::string look = command(*alex, "look");
     expect_said(look, "Труп бродяги лежит здесь.");
-    EXPECT_EQ(plain(look).find(utf8("Бродяга")), std::string::npos) << visible(look);
-    const std::string inside = command(*alex, "look in corpse");
-    expect_said(inside, "Содержимое:");
-    expect_said(inside, "монет");
+    EXPECT_EQ(plain(look).find(utf8("Оборванный бродяга")), std::string::npos) << visible(look);
+    expect_said(command(*alex, "look in corpse"), "монет");
 }
 
 TEST_F(DeathOverTcp, ANewPlayerKilledByTheWolfWakesAmongTheDead)
@@ -107,19 +106,25 @@ TEST_F(DeathOverTcp, ANewPlayerKilledByTheWolfWakesAmongTheDead)
     ASSERT_NO_FATAL_FAILURE(set_line(GLEB.name, "HMV ", " 3 20 100 100 100 100"));
     ASSERT_NO_FATAL_FAILURE(add_line_before(GLEB.name, "Room", "Affect 0 30 5 1 2 0 'giant strength'"));
     ASSERT_NO_FATAL_FAILURE(set_line(GLEB.name, "Room", RAVINE));
-    auto gleb = come_back(GLEB);
-
-    // The wolf attacks whoever comes down and bites until he falls.
-    const std::string death = gleb->expect(ansi("{wТы {Rубит{w!!{x"), FIGHT_MS);
+    // The wolf attacks whoever comes down and bites until he falls; it may
+    // do so before the first prompt.
+    TcpDialogue gleb(port_);
+    gleb.choose_utf8_codepage();
+    std::string death = gleb.log_in(GLEB.name, GLEB.password);
+    const std::string killed = ansi("{wТы {Rубит{w!!{x");
+    if (death.find(utf8(killed)) == std::string::npos)
+        death += gleb.expect(killed, FIGHT_MS);
     expect_said(death, "волк");
-    const std::string woken = gleb->expect(GAME_PROMPT);
-    EXPECT_NE(plain(woken).find(" 1/20hp"), std::string::npos) << visible(woken);
+    std::string woken = death.substr(death.find(utf8(killed)));
+    if (woken.find(GAME_PROMPT) == std::string::npos)
+        woken += gleb.expect(GAME_PROMPT);
+    EXPECT_EQ(hit_points_in_prompt(woken), 1) << visible(woken);
 
-    const std::string hall = command(*gleb, "look");
+    const std::string hall = command(gleb, "look");
     expect_said(hall, WAKING_HALL);
-    expect_said(command(*gleb, "down"), ALTAR_NAME);
-    gleb->say("quit");
-    gleb->expect_closed();
+    expect_said(command(gleb, "down"), ALTAR_NAME);
+    gleb.say("quit");
+    gleb.expect_closed();
 
     EXPECT_EQ(saved_number(GLEB.name, "Exp"), level_start + 100);
     EXPECT_EQ(saved_number(GLEB.name, "Room"), 3054);

@@ -90,8 +90,9 @@ TEST_P(ShippedPrototype, HasItsTypeAndOneHoleForTheName)
     const int expected = p.named ? 1 : 0;
     for (const char* text : {proto->short_descr, proto->long_descr}) {
         EXPECT_EQ(holes(text), expected) << text;
-        if (p.named)
+        if (p.named) {
             EXPECT_NE(std::strstr(text, "%s"), nullptr) << text;
+        }
     }
     EXPECT_NE(proto->name[0], '\0');
 }
