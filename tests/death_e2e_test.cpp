@@ -65,11 +65,14 @@ TEST_F(DeathOverTcp, ANewPlayerKillsTheVagrantForItsCoins)
         ASSERT_NO_FATAL_FAILURE(make(c));
         ASSERT_NO_FATAL_FAILURE(turn_flag_letter(c.name, "Act ", 'T', false));
     }
-    // Level 3 like the vagrant, so that the kill is worth experience, with
-    // hit points enough to see the fight to its end.
-    ASSERT_NO_FATAL_FAILURE(set_line(ALEX.name, "Levl", "3"));
+    // Close to the vagrant's level, so that the kill is worth experience,
+    // with hit points enough to see the fight to its end and a blessing
+    // that lands his blows (hit and damage roll).
+    ASSERT_NO_FATAL_FAILURE(set_line(ALEX.name, "Levl", "5"));
     ASSERT_NO_FATAL_FAILURE(set_line(ALEX.name, "HMV ", " 400 400 100 100 100 100"));
     ASSERT_NO_FATAL_FAILURE(set_line(ALEX.name, "HMVP", "400 100 100"));
+    ASSERT_NO_FATAL_FAILURE(add_line_before(ALEX.name, "Room", "Affect 0 -1 5 18 40 0 'bless'"));
+    ASSERT_NO_FATAL_FAILURE(add_line_before(ALEX.name, "Room", "Affect 0 -1 5 19 10 0 'bless'"));
     ASSERT_NO_FATAL_FAILURE(set_line(BORIS.name, "Room", STABLE));
     auto boris = come_back(BORIS);
     auto alex = come_back(ALEX);
@@ -97,8 +100,8 @@ TEST_F(DeathOverTcp, ANewPlayerKillsTheVagrantForItsCoins)
 
 TEST_F(DeathOverTcp, ANewPlayerKilledByTheWolfWakesAmongTheDead)
 {
+    // Gleb keeps his colours, so that the words of his death arrive as coded.
     ASSERT_NO_FATAL_FAILURE(make(GLEB));
-    ASSERT_NO_FATAL_FAILURE(turn_flag_letter(GLEB.name, "Act ", 'T', false));
     // Three hundred points into his level, a blessing of strength on him, a
     // few hit points, and in the ravine where the wolf waits.
     const long long level_start = saved_number(GLEB.name, "Exp");

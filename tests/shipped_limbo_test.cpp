@@ -1,8 +1,9 @@
-// The shipped limbo area read by the real reader beside the tiny world: the
-// money, corpse, body-part, trophy and arrow prototypes the game makes
-// objects of, with the one "%s" their texts may hold; the rooms where the
-// dead wake, open to mortals and each a step from the altar even with the
-// last movement point; and the gods' own rooms, still closed to mortals.
+// The shipped limbo and waiting areas read by the real reader beside the
+// tiny world: the money, corpse, body-part, trophy and arrow prototypes the
+// game makes objects of, with the one "%s" their texts may hold; the rooms
+// where the dead wake, open to mortals, outside the waiting area that
+// nobody walks out of, and each a step from the altar even with the last
+// movement point; and the gods' own rooms, still closed to mortals.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -39,18 +40,33 @@ class ShippedLimbo : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fs::copy_file(fs::path(ZUR_SOURCE_DIR) / "world" / "area" / "limbo.are", "limbo.are",
-                      fs::copy_options::overwrite_existing);
         LogCapture log;
-        ASSERT_EQ(load_tagged_area("limbo.are"), 0) << log.text();
+        for (const char* name : {"limbo.are", "waiting.are"}) {
+            fs::copy_file(fs::path(ZUR_SOURCE_DIR) / "world" / "area" / name, name,
+                          fs::copy_options::overwrite_existing);
+            ASSERT_EQ(load_tagged_area(name), 0) << name << "\n" << log.text();
+        }
         try {
             fix_exits();
         } catch (int) {
             FAIL() << log.text();
         }
+        // As the boot finds them.
+        limbo_area = get_room_index(ROOM_VNUM_IDLE)->area;
+        waiting_area = get_room_index(ROOM_VNUM_WAITING)->area;
+    }
+
+    void TearDown() override
+    {
+        limbo_area = saved_limbo_;
+        waiting_area = saved_waiting_;
     }
 
     TinyWorld world;
+
+private:
+    AREA_DATA* const saved_limbo_ = limbo_area;
+    AREA_DATA* const saved_waiting_ = waiting_area;
 };
 
 struct Prototype {
@@ -125,6 +141,7 @@ TEST_F(ShippedLimbo, TheDeadWakeInRoomsTheyCanLeaveForTheAltar)
         SCOPED_TRACE(vnum);
         ROOM_INDEX_DATA* room = get_room_index(vnum);
         ASSERT_NE(room, nullptr);
+        EXPECT_NE(room->area, waiting_area);
         EXPECT_TRUE(can_see_room(ivan, room));
         EXPECT_FALSE(room_is_dark(room));
         EXPECT_TRUE(room->room_flags & ROOM_SAFE);
