@@ -1,15 +1,18 @@
 // Fight benchmark: boots a copy of the shipped world in this process, lets
 // the mobiles of the rooms behind the stable fight one another in 32
-// simultaneous fights (blows deal nothing yet) and times the service "Бои"
-// that plays one round of every fight. Prints the CPU time of a round pass
-// as a fraction of the 250 ms pulse, beside the same pass with no fight,
-// and how many fights are still going at the end.
+// simultaneous fights with real damage, each fighter given hit points
+// enough to outlast the run, and times the service "Бои" that plays one
+// round of every fight. Prints the CPU time of a round pass as a fraction
+// of the 250 ms pulse, beside the same pass with no fight, the dearest
+// pass, the CPU per fight round, the hit points lost and how many fights
+// are still going at the end.
 //
 //   fight_bench [--rounds N] [--fights N]   (defaults 400 and 32)
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +32,8 @@ constexpr double PULSE_SECONDS = 0.25;
 // The rooms behind the stable and the mobiles that live there.
 constexpr int ROOMS[] = {3071, 3072, 3073};
 constexpr int MOBILES[] = {3005, 3006, 3007};
+// Far more than a few hundred rounds of these mobiles' blows take.
+constexpr int STAMINA = 1000000;
 
 double thread_cpu_seconds()
 {
@@ -126,6 +131,11 @@ int main(int argc, char** argv)
         }
         CHAR_DATA* attacker = create_mobile(first);
         CHAR_DATA* victim = create_mobile(second);
+        for (CHAR_DATA* fighter : {attacker, victim}) {
+            fighter->perm_hit = STAMINA;
+            fighter->recalc();
+            fighter->hit = fighter->max_hit;
+        }
         attacker->put_in_room(room, true);
         victim->put_in_room(room, true);
         begin_fighting(attacker, victim);
@@ -133,12 +143,23 @@ int main(int argc, char** argv)
     const int started = fights_going();
     const Passes busy = time_passes(*service, rounds);
     const int going = fights_going();
+    const int per = std::max(started, 1);
 
-    fprintf(figures, "%d fights started (%d asked for); %d round passes each, blows dealing nothing\n", started,
+    // What the blows took, so that a run without damage shows.
+    int64_t lost = 0;
+    for (CHAR_DATA* ch = char_list; ch; ch = ch->next)
+        if (ch->valid && ch->fighting)
+            lost += ch->max_hit - ch->hit;
+
+    fprintf(figures, "%d fights started (%d asked for); %d round passes each, blows dealing real damage\n", started,
             fights, rounds);
     print_passes(figures, "round pass without fights", idle);
     print_passes(figures, "round pass with the fights", busy);
+    fprintf(figures, "  CPU per fight round: %.4f ms (%.6f of the pulse)\n", busy.mean * 1000 / per,
+            busy.mean / per / PULSE_SECONDS);
+    fprintf(figures, "  hit points lost by the fighters: %lld (%.1f a fighter a round)\n", (long long)lost,
+            double(lost) / (2.0 * per * rounds));
     fprintf(figures, "  fights still going after the passes: %d\n", going);
     fclose(figures);
-    return started == fights && going == fights ? 0 : 1;
+    return started == fights && going == fights && lost > 0 ? 0 : 1;
 }

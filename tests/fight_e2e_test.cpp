@@ -28,6 +28,18 @@ protected:
     {
         EXPECT_NE(plain(said).find(utf8(cp1251)), std::string::npos) << utf8(cp1251) << " not in\n" << visible(said);
     }
+
+    // During a fight the rounds print their blows and prompts between the
+    // commands: the answer is awaited rather than the next prompt.
+    static std::string answered(TcpDialogue& d, const std::string& line, const std::string& cp1251)
+    {
+        try {
+            return d.answer(line, cp1251);
+        } catch (const DialogueBroken& broken) {
+            ADD_FAILURE() << broken.what();
+            return "";
+        }
+    }
 };
 
 TEST_F(FightOverTcp, ANewPlayerStartsAFightAndCannotLeaveIt)
@@ -38,6 +50,9 @@ TEST_F(FightOverTcp, ANewPlayerStartsAFightAndCannotLeaveIt)
     }
     ASSERT_NO_FATAL_FAILURE(set_line(BORIS.name, "Room", YARD));
     ASSERT_NO_FATAL_FAILURE(set_line(VERA.name, "Room", SCHOOL));
+    // Hit points enough to outlast the vagrant's blows while the test goes on.
+    ASSERT_NO_FATAL_FAILURE(set_line(ALEX.name, "HMV ", " 400 400 100 100 100 100"));
+    ASSERT_NO_FATAL_FAILURE(set_line(ALEX.name, "HMVP", "400 100 100"));
     auto boris = come_back(BORIS);
     auto vera = come_back(VERA);
     auto alex = come_back(ALEX);
@@ -54,22 +69,26 @@ TEST_F(FightOverTcp, ANewPlayerStartsAFightAndCannotLeaveIt)
     boris->drain(200);
     expect_said(command(*alex, "kill vagrant"), "Ты атакуешь бродягу!");
     EXPECT_NO_THROW(boris->expect("Алекс атакует бродягу!"));
-    expect_said(command(*alex, "убить бродягу"), "Ты уже дерёшься с ним!");
+    answered(*alex, "убить бродягу", "Ты уже дерёшься с ним!");
 
-    expect_said(command(*alex, "look"), "Бродяга тут, сражается с ТОБОЙ!");
-    const std::string watched = command(*boris, "look");
+    answered(*alex, "look", "Бродяга тут, сражается с ТОБОЙ!");
+    // Both lines of the watcher's look come in one piece, before its prompt.
+    std::string watched = answered(*boris, "look", YARD_NAME);
+    watched += boris->expect(GAME_PROMPT);
     expect_said(watched, "Алекс тут, сражается с бродягой.");
     expect_said(watched, "Бродяга тут, сражается с Алексом.");
 
-    expect_said(command(*alex, "quit"), "Некуда бежать! Ты сражаешься.");
-    expect_said(command(*alex, "west"), "Бродяга не даёт тебе удрать!");
-    expect_said(command(*alex, "kill -stop"), "Нельзя, тебя атакуют!");
+    answered(*alex, "quit", "Некуда бежать! Ты сражаешься.");
+    answered(*alex, "west", "Бродяга не даёт тебе удрать!");
+    answered(*alex, "kill -stop", "Нельзя, тебя атакуют!");
     // Still in the yard, still fighting.
-    expect_said(command(*alex, "look"), YARD_NAME);
-    expect_said(command(*boris, "look"), "Алекс тут, сражается с бродягой.");
+    answered(*alex, "look", YARD_NAME);
+    std::string still = answered(*boris, "look", YARD_NAME);
+    still += boris->expect(GAME_PROMPT);
+    expect_said(still, "Алекс тут, сражается с бродягой.");
 
     // Who does not fight cannot retreat.
-    expect_said(command(*boris, "kill -стоп"), "Ты и так не воюешь!");
+    answered(*boris, "kill -стоп", "Ты и так не воюешь!");
 }
 
 } // namespace

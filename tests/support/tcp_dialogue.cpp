@@ -61,10 +61,13 @@ std::string plain(const std::string& text)
     return out;
 }
 
-int moves_in_prompt(const std::string& text)
+namespace {
+
+// The current points before the mark ("97/100mv") in the last prompt.
+int points_in_prompt(const std::string& text, const char* mark_text)
 {
     const std::string shown = plain(text);
-    const size_t mark = shown.rfind("mv");
+    const size_t mark = shown.rfind(mark_text);
     const size_t slash = mark == std::string::npos ? mark : shown.rfind('/', mark);
     if (slash == std::string::npos)
         return -1;
@@ -72,6 +75,18 @@ int moves_in_prompt(const std::string& text)
     while (start > 0 && shown[start - 1] >= '0' && shown[start - 1] <= '9')
         --start;
     return start == slash ? -1 : atoi(shown.c_str() + start);
+}
+
+} // namespace
+
+int moves_in_prompt(const std::string& text)
+{
+    return points_in_prompt(text, "mv");
+}
+
+int hit_points_in_prompt(const std::string& text)
+{
+    return points_in_prompt(text, "hp");
 }
 
 std::string visible(const std::string& text)

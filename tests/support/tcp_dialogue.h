@@ -84,6 +84,8 @@ std::string plain(const std::string& text);
 // The movement points the last prompt of the text shows ("97/100mv"), -1
 // when none.
 int moves_in_prompt(const std::string& text);
+// The hit points the last prompt of the text shows ("1/20hp"), -1 when none.
+int hit_points_in_prompt(const std::string& text);
 // Received bytes as printable text for failure messages.
 std::string visible(const std::string& text);
 
