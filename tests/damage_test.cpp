@@ -364,9 +364,9 @@ const DeathCase death_cases[] = {
      true},
 };
 
-class DeathTest : public DamageTest, public testing::WithParamInterface<DeathCase> {};
+class DyingPlayerTest : public DamageTest, public testing::WithParamInterface<DeathCase> {};
 
-TEST_P(DeathTest, APlayerLosesTwoThirdsOfItsLevelsProgress)
+TEST_P(DyingPlayerTest, APlayerLosesTwoThirdsOfItsLevelsProgress)
 {
     const DeathCase& c = GetParam();
     CHAR_DATA* killer = c.killer(*this);
@@ -380,7 +380,7 @@ TEST_P(DeathTest, APlayerLosesTwoThirdsOfItsLevelsProgress)
     EXPECT_EQ(victim->exp, c.loses ? base + 100 : base + 300);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DeathTest, testing::ValuesIn(death_cases),
+INSTANTIATE_TEST_SUITE_P(Rows, DyingPlayerTest, testing::ValuesIn(death_cases),
                          [](const testing::TestParamInfo<DeathCase>& info) { return info.param.name; });
 
 TEST_F(DamageTest, FromLevel101TheDeadPayTwentyQuestPoints)

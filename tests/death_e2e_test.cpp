@@ -14,11 +14,11 @@
 
 namespace {
 
-const char* const STABLE = "3055";
-const char* const YARD_NAME = "Задний двор конюшни";
+const char* const STABLE_ROOM = "3055";
+const char* const BACKYARD_NAME = "Задний двор конюшни";
 const char* const RAVINE = "3073";
 const char* const WAKING_HALL = "Чертог пробуждения";
-const char* const ALTAR_NAME = "У алтаря";
+const char* const ALTAR_ROOM_NAME = "У алтаря";
 // A fight is over long before this: the fighters' levels and hit points
 // leave one outcome, and a round comes every three seconds.
 constexpr int FIGHT_MS = 120000;
@@ -73,12 +73,12 @@ TEST_F(DeathOverTcp, ANewPlayerKillsTheVagrantForItsCoins)
     ASSERT_NO_FATAL_FAILURE(set_line(ALEX.name, "HMVP", "400 100 100"));
     ASSERT_NO_FATAL_FAILURE(add_line_before(ALEX.name, "Room", "Affect 0 -1 5 18 40 0 'bless'"));
     ASSERT_NO_FATAL_FAILURE(add_line_before(ALEX.name, "Room", "Affect 0 -1 5 19 10 0 'bless'"));
-    ASSERT_NO_FATAL_FAILURE(set_line(BORIS.name, "Room", STABLE));
+    ASSERT_NO_FATAL_FAILURE(set_line(BORIS.name, "Room", STABLE_ROOM));
     auto boris = come_back(BORIS);
     auto alex = come_back(ALEX);
 
     expect_said(command(*alex, "east"), "Храмовая конюшня");
-    expect_said(command(*alex, "east"), YARD_NAME);
+    expect_said(command(*alex, "east"), BACKYARD_NAME);
     boris->drain(200);
     expect_said(command(*alex, "kill vagrant"), "Ты атакуешь бродягу!");
 
@@ -125,7 +125,7 @@ TEST_F(DeathOverTcp, ANewPlayerKilledByTheWolfWakesAmongTheDead)
 
     const std::string hall = command(gleb, "look");
     expect_said(hall, WAKING_HALL);
-    expect_said(command(gleb, "down"), ALTAR_NAME);
+    expect_said(command(gleb, "down"), ALTAR_ROOM_NAME);
     gleb.say("quit");
     gleb.expect_closed();
 

@@ -29,7 +29,7 @@ constexpr int64_t FORM_INTANGIBLE_BIT = 0x800;
 constexpr int64_t FORM_BLOB_BIT = 0x40000;
 constexpr int64_t DEATH_NOW = 1700000000;
 
-bool has(const std::string& text, const std::string& part)
+bool has_text(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -289,7 +289,7 @@ TEST_F(DeathTest, BloodAndPartsFlyOnlyBetweenAPlayerAndAMobile)
         cap.take(w.ivan);
         death_cry(killer, victim, true);
         const std::string seen = cap.take(w.ivan) + cap.take(w.maria);
-        EXPECT_EQ(has(seen, "Брызги крови"), c.blood) << seen;
+        EXPECT_EQ(has_text(seen, "Брызги крови"), c.blood) << seen;
         EXPECT_EQ(count_in(w.glade, 13), c.blood ? 1 : 0);
         while (w.glade->contents)
             destroy_object(w.glade->contents);
@@ -350,7 +350,7 @@ TEST_F(DeathTest, TheCryIsHeardNextDoorAndTheBodyStaysPut)
     const char* cry = "Ты слышишь чей-то предсмертный вопль.\r\n";
     EXPECT_EQ(cap.take(w.maria), cry);
     EXPECT_EQ(cap.take(petr), cry);
-    EXPECT_FALSE(has(cap.take(w.ivan), "вопль"));
+    EXPECT_FALSE(has_text(cap.take(w.ivan), "вопль"));
     EXPECT_EQ(cap.take(far), "");
     EXPECT_EQ(victim->in_room, w.glade);
 }
@@ -394,8 +394,8 @@ TEST_F(DeathTest, ADeadPlayerWakesInTheDeathRoomStripped)
     for (int i = 0; i < MAX_CONDITIONS; ++i)
         EXPECT_EQ(ivan->pcdata->condition[i], conditions[i]) << i;
     EXPECT_EQ(ivan->pcdata->last_death, DEATH_NOW);
-    EXPECT_TRUE(has(cap.take(ivan), "Ты убит!!"));
-    EXPECT_TRUE(has(cap.take(w.maria), "Иван падает... и УМИРАЕТ."));
+    EXPECT_TRUE(has_text(cap.take(ivan), "Ты убит!!"));
+    EXPECT_TRUE(has_text(cap.take(w.maria), "Иван падает... и УМИРАЕТ."));
 }
 
 TEST_F(DeathTest, TheDeadReturnToTheirClanOrADeathRoom)
@@ -469,7 +469,7 @@ TEST_F(DeathTest, AMissingRecallRoomIsLoggedAndTheTempleTakesThePlayer)
 {
     LogCapture log;
     raw_kill(w.ivan, w.ivan, nullptr);
-    EXPECT_TRUE(has(log.text(), "Cannot transfer char to non-existence! May be it is not exist? :)")) << log.text();
+    EXPECT_TRUE(has_text(log.text(), "Cannot transfer char to non-existence! May be it is not exist? :)")) << log.text();
     EXPECT_EQ(w.ivan->in_room, w.temple);
     EXPECT_EQ(w.ivan->hit, 1);
 }
@@ -483,14 +483,14 @@ TEST_F(DeathTest, APlayersDeathIsLoggedWithBothClans)
     WiznetListener mobdeaths(WIZ_MOBDEATHS);
     LogCapture log;
     raw_kill(killer, w.ivan, nullptr);
-    EXPECT_TRUE(has(log.text(), "{WIvan{x(Guardians{x) {wkilled by {wволчица wolf{x({x) {win 3002.")) << log.text();
-    EXPECT_TRUE(has(deaths.take(), "killed by"));
+    EXPECT_TRUE(has_text(log.text(), "{WIvan{x(Guardians{x) {wkilled by {wволчица wolf{x({x) {win 3002.")) << log.text();
+    EXPECT_TRUE(has_text(deaths.take(), "killed by"));
     EXPECT_EQ(mobdeaths.take(), "");
 
     log = LogCapture();
     raw_kill(w.maria, w.maria, nullptr);
-    EXPECT_TRUE(has(log.text(), "{WMaria{x(noclan{x) {wkilled by {WMaria{x(noclan{x) {win 3002.")) << log.text();
-    EXPECT_TRUE(has(cap.take(w.maria), "Ты умерла."));
+    EXPECT_TRUE(has_text(log.text(), "{WMaria{x(noclan{x) {wkilled by {WMaria{x(noclan{x) {win 3002.")) << log.text();
+    EXPECT_TRUE(has_text(cap.take(w.maria), "Ты умерла."));
 }
 
 TEST_F(DeathTest, ADeadMobileLeavesTheWorldAndItsKillIsCounted)
@@ -512,8 +512,8 @@ TEST_F(DeathTest, ADeadMobileLeavesTheWorldAndItsKillIsCounted)
         EXPECT_NE(ch, victim);
     // Only a player's death is written to the log; the immortals hear of
     // both on their own channels.
-    EXPECT_FALSE(has(log.text(), "killed by")) << log.text();
-    EXPECT_TRUE(has(mobdeaths.take(), "killed by"));
+    EXPECT_FALSE(has_text(log.text(), "killed by")) << log.text();
+    EXPECT_TRUE(has_text(mobdeaths.take(), "killed by"));
     EXPECT_EQ(deaths.take(), "");
 }
 
@@ -526,7 +526,7 @@ TEST_F(DeathTest, StarvingToDeathKeepsWhatThePlayerCarries)
     EXPECT_EQ(w.maria->in_room, room5);
     EXPECT_EQ(torch->carried_by, w.maria);
     EXPECT_TRUE(torch->valid);
-    EXPECT_TRUE(has(cap.take(w.maria), "Ты умерла."));
+    EXPECT_TRUE(has_text(cap.take(w.maria), "Ты умерла."));
 }
 
 } // namespace

@@ -60,9 +60,9 @@ TEST(ExperiencePoints, FollowTheCurvesRoundedHalfUp)
 // Ivan (level 50) and Maria (40) in the square with connections, neither
 // far from its next level; a she-wolf of level 50 there too. Every draw is
 // forced to its highest value unless a test says otherwise.
-class ExperienceTest : public ::testing::Test {
+class KillExperienceTest : public ::testing::Test {
 public:
-    ExperienceTest()
+    KillExperienceTest()
         : bonus_(bonus_exp_countdown, 0), war_(in_war_answer, nullptr), quest_(quest_on_kill_answer, nullptr),
           special_(second_special_area, nullptr)
     {
@@ -78,7 +78,7 @@ public:
         wolf = w.add_mobile(w.wolf_proto, w.square);
         wolf->level = 50;
     }
-    ~ExperienceTest() override
+    ~KillExperienceTest() override
     {
         wolf->undead = nullptr;
         random_set_override(0);
@@ -101,7 +101,7 @@ private:
     ScopedValue<AREA_DATA*> special_;
 };
 
-TEST_F(ExperienceTest, KillExperienceMeasuresTheVictimAgainstTheEarner)
+TEST_F(KillExperienceTest, KillExperienceMeasuresTheVictimAgainstTheEarner)
 {
     ivan->level = 10;
     wolf->level = 15;
@@ -120,26 +120,26 @@ TEST_F(ExperienceTest, KillExperienceMeasuresTheVictimAgainstTheEarner)
 
 struct ShareCase {
     const char* name;
-    std::function<void(ExperienceTest&)> setup;
+    std::function<void(KillExperienceTest&)> setup;
     int group_level;
     int roll; // the forced draw
     int share;
 };
 
-TEST_F(ExperienceTest, ShareScalesTheKillByLevelAndGroup)
+TEST_F(KillExperienceTest, ShareScalesTheKillByLevelAndGroup)
 {
     // Ivan at 10 against a wolf at 10: the kill is worth 32, drawn in 24..40.
     const ShareCase cases[] = {
-        {"the lowest draw", [](ExperienceTest&) {}, 10, 1, 24},
-        {"the highest draw", [](ExperienceTest&) {}, 10, 1000, 40},
-        {"a group twice his level halves it", [](ExperienceTest&) {}, 20, 1, 12},
-        {"a group level of 0 counts as 1", [](ExperienceTest&) {}, 0, 1, 240},
-        {"a first incarnation doubles it", [](ExperienceTest& t) { t.ivan->pcdata->incarnations = 1; }, 10, 1, 48},
-        {"a second adds a half", [](ExperienceTest& t) { t.ivan->pcdata->incarnations = 2; }, 10, 1, 36},
-        {"a third adds nothing", [](ExperienceTest& t) { t.ivan->pcdata->incarnations = 3; }, 10, 1, 24},
-        {"player killers earn a quarter more", [](ExperienceTest& t) { t.ivan->pcdata->pk_group = 2; }, 10, 1, 30},
-        {"the no-experience mark", [](ExperienceTest& t) { t.wolf->exp = -999999999; }, 10, 1, 0},
-        {"nine levels below", [](ExperienceTest& t) { t.wolf->level = 1; }, 10, 1, 0},
+        {"the lowest draw", [](KillExperienceTest&) {}, 10, 1, 24},
+        {"the highest draw", [](KillExperienceTest&) {}, 10, 1000, 40},
+        {"a group twice his level halves it", [](KillExperienceTest&) {}, 20, 1, 12},
+        {"a group level of 0 counts as 1", [](KillExperienceTest&) {}, 0, 1, 240},
+        {"a first incarnation doubles it", [](KillExperienceTest& t) { t.ivan->pcdata->incarnations = 1; }, 10, 1, 48},
+        {"a second adds a half", [](KillExperienceTest& t) { t.ivan->pcdata->incarnations = 2; }, 10, 1, 36},
+        {"a third adds nothing", [](KillExperienceTest& t) { t.ivan->pcdata->incarnations = 3; }, 10, 1, 24},
+        {"player killers earn a quarter more", [](KillExperienceTest& t) { t.ivan->pcdata->pk_group = 2; }, 10, 1, 30},
+        {"the no-experience mark", [](KillExperienceTest& t) { t.wolf->exp = -999999999; }, 10, 1, 0},
+        {"nine levels below", [](KillExperienceTest& t) { t.wolf->level = 1; }, 10, 1, 0},
     };
     for (const ShareCase& c : cases) {
         ivan->level = wolf->level = 10;
@@ -159,10 +159,10 @@ struct DriftCase {
     int ethos;
     int roll;
     int after;
-    std::function<void(ExperienceTest&)> setup = nullptr;
+    std::function<void(KillExperienceTest&)> setup = nullptr;
 };
 
-TEST_F(ExperienceTest, AlignmentDriftsAwayFromTheVictimsOnARoll)
+TEST_F(KillExperienceTest, AlignmentDriftsAwayFromTheVictimsOnARoll)
 {
     const DriftCase cases[] = {
         {"in the middle always", 0, -500, 1, 999, 1},
@@ -186,9 +186,9 @@ TEST_F(ExperienceTest, AlignmentDriftsAwayFromTheVictimsOnARoll)
         {"never past the end", 1000, 0, 1, 0, 1000},
         {"the same alignment stays", 300, 300, 1, 0, 300},
         {"a noalign victim moves nothing", 0, -500, 1, 0, 0,
-         [](ExperienceTest& t) { t.wolf->act |= ACT_NOALIGN; }},
+         [](KillExperienceTest& t) { t.wolf->act |= ACT_NOALIGN; }},
         {"the special area moves nothing", 0, -500, 1, 0, 0,
-         [](ExperienceTest& t) { second_special_area = t.w.square->area; }},
+         [](KillExperienceTest& t) { second_special_area = t.w.square->area; }},
     };
     for (const DriftCase& c : cases) {
         ivan->level = wolf->level = 10;
@@ -205,7 +205,7 @@ TEST_F(ExperienceTest, AlignmentDriftsAwayFromTheVictimsOnARoll)
     }
 }
 
-TEST_F(ExperienceTest, AlignmentStaysWhenTheKillIsWorthNothing)
+TEST_F(KillExperienceTest, AlignmentStaysWhenTheKillIsWorthNothing)
 {
     ivan->level = 10;
     wolf->level = 1;
@@ -218,90 +218,90 @@ TEST_F(ExperienceTest, AlignmentStaysWhenTheKillIsWorthNothing)
 // ---------------------------------------------------------------------------
 // The group's share of a kill
 
-struct KillCase {
+struct GroupKillCase {
     const char* name;
-    std::function<void(ExperienceTest&)> setup;
+    std::function<void(KillExperienceTest&)> setup;
     const char* ivan_reads;
     const char* maria_reads;
     int loot_level;
     // Who dealt the death: null, Ivan.
-    CHAR_DATA* ExperienceTest::*killer = nullptr;
+    CHAR_DATA* KillExperienceTest::*killer = nullptr;
 };
 
-TEST_F(ExperienceTest, TheGroupInTheRoomSharesTheKill)
+TEST_F(KillExperienceTest, TheGroupInTheRoomSharesTheKill)
 {
     // Ivan 50 and Maria 40 in one group: G = 2 x 90 / 3 = 60, the lowest
     // earning level 50 - 5. Ivan's kill is worth 32, drawn at 40 unless the
     // roll is forced lower: 40 x 50 / 60 = 33.
-    const KillCase cases[] = {
-        {"the weaker of 50 and 40 earns nothing", [](ExperienceTest&) {}, "Ты получаешь 33 очка опыта.\r\n",
+    const GroupKillCase cases[] = {
+        {"the weaker of 50 and 40 earns nothing", [](KillExperienceTest&) {}, "Ты получаешь 33 очка опыта.\r\n",
          "Ты слишком слаба для этой гpуппы.\r\n", 40},
         {"a weak male reads his own ending",
-         [](ExperienceTest& t) {
+         [](KillExperienceTest& t) {
              t.ivan->level = 40;
              t.maria->level = 50;
          },
          "Ты слишком слаб для этой гpуппы.\r\n", "Ты получаешь 33 очка опыта.\r\n", 40},
         {"a weak neuter reads its own",
-         [](ExperienceTest& t) { t.maria->sex = SEX_NEUTRAL; }, "Ты получаешь 33 очка опыта.\r\n",
+         [](KillExperienceTest& t) { t.maria->sex = SEX_NEUTRAL; }, "Ты получаешь 33 очка опыта.\r\n",
          "Ты слишком слабо для этой гpуппы.\r\n", 40},
         // G = 2 x 95 / 3 = 63; Maria's kill at 5 levels above is worth 100,
         // drawn at 125: 125 x 45 / 63 = 89.
-        {"the lowest earning level earns", [](ExperienceTest& t) { t.maria->level = 45; },
+        {"the lowest earning level earns", [](KillExperienceTest& t) { t.maria->level = 45; },
          "Ты получаешь 31 очко опыта.\r\n", "Ты получаешь 89 очков опыта.\r\n", 40},
         {"hit once by a level 80: nothing and no corpse",
-         [](ExperienceTest& t) {
+         [](KillExperienceTest& t) {
              t.ivan->level = 60;
              t.wolf->top_attacker_level = 80;
          },
          "", "", -1},
         // G = 66, 40 x 60 / 66 = 36; the lowest earning level 54.
         {"a record at the group's best still pays",
-         [](ExperienceTest& t) {
+         [](KillExperienceTest& t) {
              t.ivan->level = t.wolf->level = 60;
              t.wolf->top_attacker_level = 60;
          },
          "Ты получаешь 36 очков опыта.\r\n", "Ты слишком слаба для этой гpуппы.\r\n", 49},
         {"a contagious victim pays nothing",
-         [](ExperienceTest& t) {
+         [](KillExperienceTest& t) {
              t.wolf->affected.push(make_affect(gsn_necro_contagion, AFFECT_FROM_SPELL, 10, 10, APPLY_NONE, 0));
          },
          "", "", 40},
-        {"a pet pays nothing", [](ExperienceTest& t) { t.wolf->act |= ACT_PET; }, "", "", 40},
-        {"an undead servant pays nothing", [](ExperienceTest& t) { t.wolf->undead = &t.undead; }, "",
+        {"a pet pays nothing", [](KillExperienceTest& t) { t.wolf->act |= ACT_PET; }, "", "", 40},
+        {"an undead servant pays nothing", [](KillExperienceTest& t) { t.wolf->undead = &t.undead; }, "",
          "", 40},
-        {"nor does a kill in a game's clone", [](ExperienceTest& t) { t.w.city->flags |= AREA_NO_RESET; }, "",
+        {"nor does a kill in a game's clone", [](KillExperienceTest& t) { t.w.city->flags |= AREA_NO_RESET; }, "",
          "", 40},
         {"no experience in a tournament",
-         [](ExperienceTest&) { in_war_answer = [](CHAR_DATA* ch, WAR_DATA*) { return ch->level == 50; }; },
+         [](KillExperienceTest&) { in_war_answer = [](CHAR_DATA* ch, WAR_DATA*) { return ch->level == 50; }; },
          "Во время турнира опыт не даётся.\r\n", "Ты слишком слаба для этой гpуппы.\r\n", 40},
         {"the credited killer away earns for his own blow",
-         [](ExperienceTest& t) { t.ivan->put_in_room(t.w.market, false); }, "Ты получаешь 33 очка опыта.\r\n",
-         "Ты слишком слаба для этой гpуппы.\r\n", 40, &ExperienceTest::ivan},
+         [](KillExperienceTest& t) { t.ivan->put_in_room(t.w.market, false); }, "Ты получаешь 33 очка опыта.\r\n",
+         "Ты слишком слаба для этой гpуппы.\r\n", 40, &KillExperienceTest::ivan},
         {"away, he still sets the levels but earns nothing for another's blow",
-         [](ExperienceTest& t) { t.ivan->put_in_room(t.w.market, false); }, "",
+         [](KillExperienceTest& t) { t.ivan->put_in_room(t.w.market, false); }, "",
          "Ты слишком слаба для этой гpуппы.\r\n", 40},
         // A share of 33 gets a bonus drawn in 20..33.
-        {"the SUPERHERO bonus", [](ExperienceTest&) { bonus_exp_countdown = 3; },
+        {"the SUPERHERO bonus", [](KillExperienceTest&) { bonus_exp_countdown = 3; },
          "Ты получаешь 33 очка опыта.\r\nБонус от SUPERHERO 33 очка.\r\n", "Ты слишком слаба для этой гpуппы.\r\n",
          40},
         // At 5 levels below the kill is worth 6, drawn at 7: 7 x 50 / 60 = 5.
         {"the SUPERHERO bonus doubles a small share",
-         [](ExperienceTest& t) {
+         [](KillExperienceTest& t) {
              bonus_exp_countdown = 3;
              t.wolf->level = 45;
          },
          "Ты получаешь 5 очков опыта.\r\nБонус от SUPERHERO 10 очков.\r\n", "Ты слишком слаба для этой гpуппы.\r\n",
          40},
         // The lowest draws: 24 x 50 / 60 = 20, the reward in 5..10.
-        {"the divine reward", [](ExperienceTest&) { random_set_override(1); },
+        {"the divine reward", [](KillExperienceTest&) { random_set_override(1); },
          "Ты получаешь 20 очков опыта.\r\nНаграда от Богов 5 очков.\r\n", "Ты слишком слаба для этой гpуппы.\r\n",
          40},
         {"outside the group nothing is shared",
-         [](ExperienceTest& t) { group_forget(t.maria); }, "Ты получаешь 40 очков опыта.\r\n", "", 45},
+         [](KillExperienceTest& t) { group_forget(t.maria); }, "Ты получаешь 40 очков опыта.\r\n", "", 45},
         // G = 60 + 10 / 2 = 65: 24 x 50 / 65 = 18.
         {"a mobile in the group: no reward, a higher group level",
-         [](ExperienceTest& t) {
+         [](KillExperienceTest& t) {
              random_set_override(1);
              CHAR_DATA* pet = t.w.add_mobile(t.w.wolf_proto, t.w.square);
              pet->level = 10;
@@ -311,7 +311,7 @@ TEST_F(ExperienceTest, TheGroupInTheRoomSharesTheKill)
          },
          "Ты получаешь 18 очков опыта.\r\n", "Ты слишком слаба для этой гpуппы.\r\n", 40},
     };
-    for (const KillCase& c : cases) {
+    for (const GroupKillCase& c : cases) {
         SCOPED_TRACE(c.name);
         group_forget(ivan);
         group_forget(maria);
@@ -340,7 +340,7 @@ TEST_F(ExperienceTest, TheGroupInTheRoomSharesTheKill)
     }
 }
 
-TEST_F(ExperienceTest, OnlyAMobileKilledForAPlayerSetsTheLootLevel)
+TEST_F(KillExperienceTest, OnlyAMobileKilledForAPlayerSetsTheLootLevel)
 {
     bool force = true;
     EXPECT_EQ(-2, share_kill_experience(ivan, ivan, maria, &force)) << "a player victim";
@@ -357,7 +357,7 @@ TEST_F(ExperienceTest, OnlyAMobileKilledForAPlayerSetsTheLootLevel)
     EXPECT_EQ(0, share_kill_experience(ivan, ivan, wolf, &force));
 }
 
-TEST_F(ExperienceTest, AQuestCompletedByTheKillForcesABodyPart)
+TEST_F(KillExperienceTest, AQuestCompletedByTheKillForcesABodyPart)
 {
     quest_on_kill_answer = [](CHAR_DATA* killer, CHAR_DATA* victim) { return killer->is_pc() && victim->is_npc(); };
     bool force = false;
