@@ -44,24 +44,6 @@ constexpr int64_t NO_CORPSE_FORMS = FORM_PLANT | FORM_BLOB | FORM_INTANGIBLE | F
 
 constexpr const char* FALLS_TEXT = "$o1 пада$fет|ет|ет|ют| перед тобой.";
 
-void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void appendf(std::string& out, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int length = vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    if (length > 0) {
-        const size_t start = out.size();
-        out.resize(start + size_t(length) + 1);
-        vsnprintf(out.data() + start, size_t(length) + 1, format, again);
-        out.resize(start + size_t(length));
-    }
-    va_end(again);
-}
-
 // The Russian name in the case, of the character itself even in another
 // form.
 std::string name_in_case(CHAR_DATA* ch, char case_letter)
@@ -155,7 +137,7 @@ std::string trophy_short_descr(CHAR_DATA* killer, CHAR_DATA* victim, const Troph
     const ROOM_INDEX_DATA* room = victim->in_room;
     const int idle_seconds = victim->timer / PULSES_PER_SECOND;
     std::string out;
-    appendf(out,
+    append_printf(out,
             "{wзасушенн|ый|ого|ому|ый|ым|ом пал|ец|ьца|ьцу|ец|ьцем|ьце {W%s{w, котор%s %sубил%s%s%s%s%s%s%s%s "
             "{W%s{w",
             name_in_case(victim, '2').c_str(), sex_choice(victim, "ое", "ого", "ую"),
@@ -172,7 +154,7 @@ std::string trophy_keywords(CHAR_DATA* killer, CHAR_DATA* victim, bool looted)
 {
     auto clan_of = [](CHAR_DATA* ch) { return ch->pcdata && ch->pcdata->clan ? ch->pcdata->clan->name : "noclan"; };
     std::string out;
-    appendf(out, "finger trophy pkstat палец %s +%s +%s %s %s -%s -%s", killer->name, killer->name, clan_of(killer),
+    append_printf(out, "finger trophy pkstat палец %s +%s +%s %s %s -%s -%s", killer->name, killer->name, clan_of(killer),
             looted ? "loot" : "noloot", victim->name, victim->name, clan_of(victim));
     return out;
 }
@@ -197,7 +179,7 @@ std::string trophy_description(CHAR_DATA* killer, CHAR_DATA* victim, const Troph
     if (idle_seconds < FOUGHT_TO_THE_END_SECONDS)
         resistance = "Жертва боролась до последней секунды.\r\n";
     else
-        appendf(resistance, "Жертва прекратила сопротивление за {W%d{w %s до смерти.\r\n", idle_seconds,
+        append_printf(resistance, "Жертва прекратила сопротивление за {W%d{w %s до смерти.\r\n", idle_seconds,
                 plural_form(idle_seconds, "секунду", "секунды", "секунд"));
 
     std::string killer_status;
@@ -207,7 +189,7 @@ std::string trophy_description(CHAR_DATA* killer, CHAR_DATA* victim, const Troph
 
     const bool with_others = !facts.others.empty();
     std::string out;
-    appendf(out,
+    append_printf(out,
             "{wПалец {W%s{w, %sубит%s {W%s{w%s%s%s.\r\nВремя смерти: {W%s{w.\r\nМесто смерти: {W%s{w [{W%s{w].\r\n"
             "Соотношение HP (без одежды): {W%s{w / {W%s{w = {W%d{w к {W100{w.\r\n%s\r\n%sСоюзники {W%s{w:\r\n%s.\r\n"
             "\r\n%sСоюзники {W%s{w:\r\n%s.\r\n\r\n%s%s%s",
@@ -470,7 +452,7 @@ void fighter_status_line(CHAR_DATA* ch, std::string& buffer)
         return;
     if ((ch->affected_by & int64_t(AFF_CHARM)) && ch->master) {
         const char* ending = sex_choice(ch, "о", "", "а");
-        appendf(buffer, "{W%s{w {Rбыл%s очарован%s {W%s{w.\r\n", name_in_case(ch, '1').c_str(), ending, ending,
+        append_printf(buffer, "{W%s{w {Rбыл%s очарован%s {W%s{w.\r\n", name_in_case(ch, '1').c_str(), ending, ending,
                 name_in_case(ch->master, '5').c_str());
         return;
     }
@@ -479,7 +461,7 @@ void fighter_status_line(CHAR_DATA* ch, std::string& buffer)
     snprintf(level, sizeof level, "уровень %d", ch->level);
     char moves[32];
     snprintf(moves, sizeof moves, "%d%% moves", percent(ch->move, ch->max_move));
-    appendf(buffer, "{W%s{w, %s, %d%%hp, %d%% mana, %s%s%s.\r\n", name_in_case(ch, '1').c_str(), level,
+    append_printf(buffer, "{W%s{w, %s, %d%%hp, %d%% mana, %s%s%s.\r\n", name_in_case(ch, '1').c_str(), level,
             percent(ch->hit, ch->max_hit), percent(ch->mana, ch->max_mana), moves,
             ch->has_adrenaline() ? ", под адреналином" : "", ch->is_pc() && !ch->desc ? ", без связи" : "");
 }

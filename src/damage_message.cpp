@@ -167,17 +167,9 @@ std::string printed(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int length = vsnprintf(nullptr, 0, format, args);
-    va_end(args);
     std::string text;
-    if (length > 0) {
-        text.resize(size_t(length) + 1);
-        vsnprintf(text.data(), text.size(), format, again);
-        text.resize(size_t(length));
-    }
-    va_end(again);
+    append_vprintf(text, format, args);
+    va_end(args);
     return text;
 }
 

@@ -1525,3 +1525,25 @@ int log_coin_transfer(CHAR_DATA* actor, int amount, void* target, int kind, bool
         log("%s %d %s %s.", verb, amount, kind == TRANSFER_GIVE ? "coins" : "coin", route.c_str());
     return 0;
 }
+
+void append_vprintf(std::string& out, const char* format, va_list args)
+{
+    va_list measure;
+    va_copy(measure, args);
+    const int length = vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length <= 0)
+        return;
+    const size_t start = out.size();
+    out.resize(start + size_t(length) + 1);
+    vsnprintf(out.data() + start, size_t(length) + 1, format, args);
+    out.resize(start + size_t(length));
+}
+
+void append_printf(std::string& out, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    append_vprintf(out, format, args);
+    va_end(args);
+}

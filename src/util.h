@@ -5,9 +5,11 @@
 // the same function overwrites.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 struct AREA_DATA;
 struct CHAR_DATA;
@@ -269,3 +271,7 @@ char* crucifix_parse(char (&out)[N], const char* text, const CRUCIFIX_DATA& who)
 {
     return crucifix_parse(out, N, text, who);
 }
+
+// printf into a growing std::string, for texts with no fixed bound.
+void append_vprintf(std::string& out, const char* format, va_list args);
+void append_printf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -23,6 +23,7 @@
 #include "std/scoped_value.h"
 #include "support/damage_watch.h"
 #include "support/output_capture.h"
+#include "support/tcp_dialogue.h"
 #include "support/tiny_world.h"
 
 #include <gtest/gtest.h>
@@ -35,22 +36,6 @@ constexpr uint64_t PROTECT_GOOD = 0x4000;
 constexpr uint64_t DOUBLE = uint64_t(1) << 47;
 constexpr int64_t SUSPICIOUS = 0x200000000;
 constexpr int SLASH_BLOW = PLAIN_BLOW + 3;
-
-// The text with its colour sequences taken out.
-std::string plain(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\x1b') {
-            i = text.find('m', i);
-            if (i == std::string::npos)
-                break;
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
 
 // Ivan (level 1, so that his level multiplies by 1) strikes Maria, who
 // has hit points to spare, no armour and no resistance, in the square.

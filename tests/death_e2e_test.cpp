@@ -25,17 +25,6 @@ constexpr int FIGHT_MS = 120000;
 
 class DeathOverTcp : public WorldOverTcp {
 protected:
-    void TearDown() override
-    {
-        if (HasFailure())
-            ADD_FAILURE() << "console:\n" << server_.console();
-    }
-
-    static void expect_said(const std::string& said, const std::string& cp1251)
-    {
-        EXPECT_NE(plain(said).find(utf8(cp1251)), std::string::npos) << utf8(cp1251) << " not in\n" << visible(said);
-    }
-
     // A line put into the saved character before the key's line.
     void add_line_before(const std::string& name, const std::string& key, const std::string& line)
     {

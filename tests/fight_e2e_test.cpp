@@ -18,17 +18,6 @@ const char* const SCHOOL = "3070";
 
 class FightOverTcp : public WorldOverTcp {
 protected:
-    void TearDown() override
-    {
-        if (HasFailure())
-            ADD_FAILURE() << "console:\n" << server_.console();
-    }
-
-    static void expect_said(const std::string& said, const std::string& cp1251)
-    {
-        EXPECT_NE(plain(said).find(utf8(cp1251)), std::string::npos) << utf8(cp1251) << " not in\n" << visible(said);
-    }
-
     // During a fight the rounds print their blows and prompts between the
     // commands: the answer is awaited rather than the next prompt.
     static std::string answered(TcpDialogue& d, const std::string& line, const std::string& cp1251)

@@ -20,6 +20,7 @@
 #include "support/output_capture.h"
 #include "std/scoped_value.h"
 #include "support/service_list.h"
+#include "support/tcp_dialogue.h"
 #include "support/tiny_world.h"
 
 #include <gtest/gtest.h>
@@ -82,17 +83,7 @@ std::vector<CHAR_DATA*> members(const FIGHT_DATA* fight)
 // Whether the text, its colours taken out, holds the line.
 bool reads(const std::string& text, const std::string& line)
 {
-    std::string plain;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\x1b') {
-            i = text.find('m', i);
-            if (i == std::string::npos)
-                break;
-            continue;
-        }
-        plain += text[i];
-    }
-    return plain.find(line) != std::string::npos;
+    return plain(text).find(line) != std::string::npos;
 }
 
 const char* const KEPT_OUT = "Тебе помешали атаковать волчицу.\r\n";

@@ -18,12 +18,6 @@ bool imm_text_holds(const std::string& text, const std::string& cp1251)
 
 class ImmortalWorldOverTcp : public WorldOverTcp {
 protected:
-    void TearDown() override
-    {
-        if (HasFailure())
-            ADD_FAILURE() << "console:\n" << server_.console();
-    }
-
     // What the command printed, checked for the text.
     void expect_reply(TcpDialogue& d, const std::string& line, const std::string& cp1251)
     {

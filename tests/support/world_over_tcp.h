@@ -20,6 +20,18 @@ protected:
     static constexpr int TIMEOUT_MS = 10000;
 
     void SetUp() override;
+    // A failed test shows what the server wrote on its console.
+    void TearDown() override
+    {
+        if (HasFailure())
+            ADD_FAILURE() << "console:\n" << server_.console();
+    }
+
+    // The text, colours taken out, holds the line (given in cp1251).
+    static void expect_said(const std::string& said, const std::string& cp1251)
+    {
+        EXPECT_NE(plain(said).find(utf8(cp1251)), std::string::npos) << utf8(cp1251) << " not in\n" << visible(said);
+    }
 
     std::filesystem::path player_file(const std::string& name) const { return server_.directory() / "player" / name; }
 
