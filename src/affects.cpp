@@ -11,6 +11,7 @@
 #include "iterator_stack.h"
 #include "lookup.h"
 #include "memory/clsmanager.h"
+#include "magic.h"
 #include "mem.h"
 #include "service_standins.h"
 #include "skills.h"

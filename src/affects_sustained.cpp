@@ -8,6 +8,7 @@
 #include "comm.h"
 #include "fight_damage.h"
 #include "fight_rules.h"
+#include "magic.h"
 #include "mem.h"
 #include "service_standins.h"
 #include "skills.h"

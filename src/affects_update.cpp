@@ -10,6 +10,7 @@
 #include "fight_death.h"
 #include "fight_rules.h"
 #include "iterator_stack.h"
+#include "magic.h"
 #include "mem.h"
 #include "profiler.h"
 #include "random.h"

@@ -9,7 +9,6 @@ bool blind_fighting_roll(CHAR_DATA*) { return false; }
 bool ephemerality_evades(CHAR_DATA*, CHAR_DATA*) { return false; }
 OBJ_DATA* current_trap_object() { return nullptr; }
 bool thorns_strike_back(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*, bool) { return true; }
-bool spell_saving_throw(int, CHAR_DATA*, CHAR_DATA*, int, int, int) { return false; }
 bool poison_char(CHAR_DATA*, int, int, int) { return false; }
 void elemental_fire(CHAR_DATA*, void*, int, int, int, int) {}
 void elemental_cold(CHAR_DATA*, void*, int, int, int, int) {}

@@ -19,8 +19,6 @@ OBJ_DATA* current_trap_object();
 // Whether the attack may go on after the victim's thorns pricked the
 // attacker.
 bool thorns_strike_back(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon, bool full_blow);
-// True when the victim resists.
-bool spell_saving_throw(int level, CHAR_DATA* caster, CHAR_DATA* victim, int sn, int kind, int source);
 // Whether the affect was added.
 bool poison_char(CHAR_DATA* ch, int origin, int duration, int level);
 // Strikes of the elements on a character (kind 0), object (1) or room (2).

@@ -10,7 +10,6 @@ void check_build_marker() { note_boot_step("check_build_marker"); }
 
 void auction_reset() { note_boot_step("auction_reset"); }
 void wars_reset() { note_boot_step("wars_reset"); }
-void quest_epoch_init() { note_boot_step("quest_epoch_init"); }
 
 void forms_build_skill_lists() { note_boot_step("forms_build_skill_lists"); }
 void forms_link_prototypes() { note_boot_step("forms_link_prototypes"); }

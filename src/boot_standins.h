@@ -19,7 +19,6 @@ void check_build_marker();
 // Auction, wars and quests.
 void auction_reset();
 void wars_reset();
-void quest_epoch_init();
 
 // Shape-shift forms and runes.
 void forms_build_skill_lists();

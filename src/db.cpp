@@ -23,6 +23,7 @@
 #include "periodic_standins.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "quest.h"
 #include "random.h"
 #include "save.h"
 #include "script_vars.h"
@@ -298,7 +299,7 @@ void Boot_db()
     start_game_clock();
     auction_reset();
     wars_reset();
-    quest_epoch_init();
+    quest_set_epoch();
     note_boot_step("reboot_countdown");
     reboot_countdown = AUTO_REBOOT_MINUTES;
     forms_build_skill_lists();

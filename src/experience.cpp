@@ -9,6 +9,7 @@
 #include "group.h"
 #include "mem.h"
 #include "paths.h"
+#include "quest.h"
 #include "random.h"
 #include "service_standins.h"
 #include "skills.h"

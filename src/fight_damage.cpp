@@ -26,6 +26,7 @@
 #include "script_value.h"
 #include "service_standins.h"
 #include "skills.h"
+#include "spells.h"
 #include "tables.h"
 #include "update.h"
 #include "visibility.h"

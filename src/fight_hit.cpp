@@ -18,6 +18,7 @@
 #include "resist.h"
 #include "service_standins.h"
 #include "skills.h"
+#include "spells.h"
 #include "stats.h"
 #include "std/scoped_value.h"
 #include "tables.h"

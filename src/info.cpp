@@ -17,6 +17,7 @@
 #include "mem.h"
 #include "names.h"
 #include "newolc_containers.h"
+#include "quest.h"
 #include "random.h"
 #include "save.h"
 #include "script_vars.h"

@@ -19,6 +19,7 @@
 #include "learning.h"
 #include "mem.h"
 #include "names.h"
+#include "quest.h"
 #include "random.h"
 #include "script_vars.h"
 #include "service_standins.h"
@@ -910,7 +911,7 @@ void show_char_details(CHAR_DATA* target, CHAR_DATA* looker, int options)
         else
             write_to_char("Выглядит вполне обычно.\r\n", looker);
         if (looker->is_pc() && target->is_npc() && !target->undead)
-            quest_on_look_mob(looker, target);
+            quest_on_look_char(looker, target);
     }
     if (options & LOOK_WORN)
         list_worn_looks(looker, target, &blocks);

@@ -38,6 +38,7 @@ struct NOTE_DATA;
 struct OBJ_DATA;
 struct OBJ_INDEX_DATA;
 struct PC_DATA;
+class QUEST_DATA;
 struct RACE_DATA;
 struct RESET_DATA;
 struct ROOM_INDEX_DATA;
@@ -1281,7 +1282,7 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     CHAT_DATA* chat = nullptr;
     CHAR_DATA* guarded_by = nullptr; // the player guarding this one
     NOTE_DATA* note_in_progress = nullptr;
-    Vector<int> quests;
+    Vector<QUEST_DATA*> quests;      // oldest first; the list owns its records
     Vector<int> note_lists[NOTE_SPOOLS];
 
     // The account of the player's characters.
@@ -1443,6 +1444,8 @@ struct CHAR_DATA : CHAR_COMMON {
     // A mobile's power rating, kept in the character.
     int power_rating();
     bool is_questor();
+    // The quest kind its questor feature gives (QUEST_*); QUESTOR_NONE for none.
+    int questor_kind();
     // level + level_bonus.
     int magic_level() const { return level + level_bonus; }
     // The level its spells are cast at: three quarters of the level for a

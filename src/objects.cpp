@@ -19,6 +19,7 @@
 #include "mudstate.h"
 #include "newolc_containers.h"
 #include "objlimits.h"
+#include "quest.h"
 #include "random.h"
 #include "login.h"
 #include "script_events.h"
@@ -586,7 +587,7 @@ void destroy_marked_object(OBJ_DATA* obj, OBJ_INDEX_DATA* proto, bool& drop_prot
             drop_prototype = remove_object_resets(obj->in_room, proto);
         obj->extra_flags &= ~(ITEM_INVENTORY | ITEM_HEAP);
         obj->cost = 0;
-        quest_forget_object(obj);
+        quest_on_obj_destroyed(obj);
         detach_obj(obj);
     }
     if (!(mud_state & MUD_EXTRACTING))

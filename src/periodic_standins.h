@@ -40,7 +40,6 @@ void alchemy_hour_update();
 void auction_update();
 void song_update();
 void PulseMine();
-void quest_update();
 void labyrinth_update();
 void war_update();
 

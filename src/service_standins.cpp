@@ -73,7 +73,6 @@ bool game_lifts_group_limits(CHAR_DATA*) { return false; }
 void undead_clear_orders(CHAR_DATA*) {}
 void tame_beast(CHAR_DATA*, CHAR_DATA*) {}
 void pack_add(CHAR_DATA*, CHAR_DATA*) {}
-void quest_on_yell(CHAR_DATA*, const char*) {}
 bool challenges_hold_char(CHAR_DATA*) { return false; }
 bool game_forbids_superclass_skills(CHAR_DATA*) { return false; }
 
@@ -93,7 +92,6 @@ const char* undead_servant_name(CHAR_DATA* servant)
 void forest_room_line(FOREST_DATA*, CHAR_DATA*) {}
 bool eagle_eye_peek(CHAR_DATA*, EXIT_DATA*) { return false; }
 void show_container_contents(CHAR_DATA*, OBJ_DATA*) {}
-void quest_on_look_obj(CHAR_DATA*, OBJ_DATA*) {}
 
 void (*enter_portal_answer)(CHAR_DATA*, OBJ_DATA*, bool) = nullptr;
 void enter_portal(CHAR_DATA* ch, OBJ_DATA* portal, bool primary)
@@ -107,7 +105,6 @@ bool war_enemies(CHAR_DATA* a, CHAR_DATA* b)
 {
     return war_enemies_answer && war_enemies_answer(a, b);
 }
-void quest_on_look_mob(CHAR_DATA*, CHAR_DATA*) {}
 int shown_health_percent(CHAR_DATA* ch)
 {
     if (!ch || ch->max_hit <= 0)

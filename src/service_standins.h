@@ -84,8 +84,6 @@ extern AREA_DATA* mansion_area;
 
 // Games.
 bool game_char_unrestricted(CHAR_DATA* ch);
-// The running personal quests hear the player yell.
-void quest_on_yell(CHAR_DATA* ch, const char* text);
 // Whether the running games let ch change his group; whether one lets him
 // group past the usual limits.
 bool game_allows_group_change(CHAR_DATA* ch);
@@ -138,8 +136,6 @@ extern const char* (*form_name_answer)(CHAR_DATA* ch, bool russian);
 bool pk_object_usable(OBJ_DATA* obj);
 // The area of the dungeon game; null while there is none.
 extern AREA_DATA* dungeon_area;
-// Quest hook: taker took obj from victim.
-void quest_on_obj_taken(CHAR_DATA* taker, OBJ_DATA* obj, CHAR_DATA* victim);
 // The caster of the weakening spell at work, else the character forcing ch
 // to act; null when there is none.
 CHAR_DATA* taker_on_record(CHAR_DATA* ch);
@@ -150,8 +146,6 @@ void trim_memorised(CHAR_DATA* ch);
 // ---------------------------------------------------------------------------
 // Stand-ins for object places and destruction.
 
-// Running quests forget the object.
-void quest_forget_object(OBJ_DATA* obj);
 // The rune writings bound to objects.
 struct RuneWritings {
     // Drops the writing bound to the object, if any.
@@ -182,21 +176,7 @@ const char* random_obj_name(int item_type);
 extern const char* (*random_obj_name_answer)(int item_type);
 
 
-// A cast of the skill by the caster on the victim; the source (AFFECT_FROM_*)
-// becomes the origin of the affects it makes.
-class CastContext {
-public:
-    CastContext(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, int source);
-    // Flag 2 runs the pre-cast check first, flag 1 lets the victim deflect;
-    // whether the spell's body ran.
-    bool invoke(int flags);
-
-    int skill;
-    int level;
-    CHAR_DATA* caster;
-    CHAR_DATA* victim;
-    int source;
-};
+class CastContext;
 // Until spells exist nothing is cast; tests may answer for a cast.
 extern bool (*cast_invoke_answer)(const CastContext& cast, int flags);
 
@@ -229,8 +209,6 @@ struct UNDEAD_DATA;
 
 // The table of generated manuals forgets the character.
 void generated_manuals_forget(CHAR_DATA* ch);
-// The quest code learns that the character left the world.
-void quest_on_char_extracted(CHAR_DATA* ch);
 // Every undead servant, through UNDEAD_DATA::next.
 extern UNDEAD_DATA* undead_list;
 
@@ -383,8 +361,6 @@ void forest_room_line(FOREST_DATA* forest, CHAR_DATA* viewer);
 bool eagle_eye_peek(CHAR_DATA* ch, EXIT_DATA* exit);
 // What a drink vessel holds, told to the viewer.
 void show_container_contents(CHAR_DATA* viewer, OBJ_DATA* container);
-// Quest hook: the player looked at the object.
-void quest_on_look_obj(CHAR_DATA* player, OBJ_DATA* obj);
 // Takes the character through the portal; primary is false for the
 // followers that come along. Nobody travels until portals exist; tests may
 // watch the entries.
@@ -394,8 +370,6 @@ extern void (*enter_portal_answer)(CHAR_DATA* ch, OBJ_DATA* portal, bool primary
 // Whether the two players fight on opposite sides of a war; no wars yet.
 bool war_enemies(CHAR_DATA* a, CHAR_DATA* b);
 extern bool (*war_enemies_answer)(CHAR_DATA* a, CHAR_DATA* b);
-// The player's quests learn that it looked at the mobile.
-void quest_on_look_mob(CHAR_DATA* player, CHAR_DATA* mobile);
 // The health in percent that others see of the character; false wounds
 // will disguise it, until then the true figure (100 without a maximum).
 int shown_health_percent(CHAR_DATA* ch);
@@ -479,9 +453,7 @@ void mob_switch_target(CHAR_DATA* mobile);
 // added by experience).
 struct WAR_DATA;
 
-// Every player's personal quests learn of the kill; true when one of them
-// was completed by it. No quests yet; tests may answer.
-bool quest_on_kill(CHAR_DATA* killer, CHAR_DATA* victim);
+// Until quests exist tests may answer for quest_on_kill (quest.h).
 extern bool (*quest_on_kill_answer)(CHAR_DATA* killer, CHAR_DATA* victim);
 // Whether ch is an accepted participant of the tournament (of any, for
 // null). No tournaments yet; tests may answer.

@@ -1,3 +1,4 @@
+#include "quest.h"
 #include "services.h"
 
 #include <cstdlib>

@@ -2,12 +2,6 @@
 // sharing of a kill's experience asks.
 #include "service_standins.h"
 
-bool (*quest_on_kill_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
-bool quest_on_kill(CHAR_DATA* killer, CHAR_DATA* victim)
-{
-    return quest_on_kill_answer && quest_on_kill_answer(killer, victim);
-}
-
 bool (*in_war_answer)(CHAR_DATA*, WAR_DATA*) = nullptr;
 bool in_war(CHAR_DATA* ch, WAR_DATA* war)
 {

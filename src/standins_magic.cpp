@@ -49,21 +49,10 @@ bool spell_remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DAT
 // ---------------------------------------------------------------------------
 // Casting
 
-CastContext::CastContext(int skill_, int level_, CHAR_DATA* caster_, CHAR_DATA* victim_, int source_)
-    : skill(skill_), level(level_), caster(caster_), victim(victim_), source(source_)
-{
-}
-
 const char* (*random_obj_name_answer)(int) = nullptr;
 const char* random_obj_name(int item_type)
 {
     return random_obj_name_answer ? random_obj_name_answer(item_type) : nullptr;
-}
-
-bool (*cast_invoke_answer)(const CastContext&, int) = nullptr;
-bool CastContext::invoke(int flags)
-{
-    return cast_invoke_answer && cast_invoke_answer(*this, flags);
 }
 
 bool saves_dispel(int dispel_level, int affect_level, int origin)

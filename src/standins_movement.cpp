@@ -7,4 +7,3 @@
 UNDEAD_DATA* undead_list = nullptr;
 
 void generated_manuals_forget(CHAR_DATA*) {}
-void quest_on_char_extracted(CHAR_DATA*) {}

@@ -4,5 +4,4 @@
 
 #include "mem.h"
 
-void quest_forget_object(OBJ_DATA*) {}
 void RuneWritings::forget_object(OBJ_DATA*) {}

@@ -26,7 +26,6 @@ bool GameManager::area_resets_early(AREA_DATA* area)
 }
 
 int CHAR_DATA::power_rating() { return 0; }
-bool CHAR_DATA::is_questor() { return false; }
 
 // The first wearable slot of the object's wear flags that is free.
 int OBJ_DATA::wear_location_for()

@@ -7,7 +7,6 @@
 AREA_DATA* dungeon_area = nullptr;
 
 bool pk_object_usable(OBJ_DATA*) { return true; }
-void quest_on_obj_taken(CHAR_DATA*, OBJ_DATA*, CHAR_DATA*) {}
 CHAR_DATA* taker_on_record(CHAR_DATA*) { return nullptr; }
 
 void trim_memorised(CHAR_DATA*) {}

@@ -3,6 +3,7 @@
 #include "comm.h"
 #include "db.h"
 #include "lookup.h"
+#include "magic.h"
 #include "mem.h"
 #include "movement.h"
 #include "mudstate.h"

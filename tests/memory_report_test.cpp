@@ -187,7 +187,7 @@ const LeakCase leak_cases[] = {
      "1 objects leaked.\r\n"},
     {"QuestOfNoRecord",
      [](TinyWorld& w) {
-         w.ivan->pcdata->quests.push_back(7);
+         w.ivan->pcdata->quests.push_back(nullptr);
          return std::function<void()>([&w] { w.ivan->pcdata->quests.clear(); });
      },
      "-1 quests leaked.\r\n"},

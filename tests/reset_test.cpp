@@ -2,6 +2,7 @@
 #include "db.h"
 
 #include "comm.h"
+#include "magic.h"
 #include "mem.h"
 #include "movement.h"
 #include "mudstate.h"

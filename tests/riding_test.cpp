@@ -4,6 +4,7 @@
 
 #include "affects.h"
 #include "character.h"
+#include "magic.h"
 #include "mem.h"
 #include "service_standins.h"
 #include "skills.h"

@@ -4,6 +4,7 @@
 #include "affects.h"
 
 #include "db.h"
+#include "magic.h"
 #include "mem.h"
 #include "movement.h"
 #include "random.h"

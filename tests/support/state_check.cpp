@@ -12,6 +12,7 @@
 #include "db2.h"
 #include "fight.h"
 #include "login_guard.h"
+#include "magic.h"
 #include "mem.h"
 #include "mudstate.h"
 #include "newolc.h"
