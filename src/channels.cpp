@@ -21,7 +21,7 @@
 #include "mudstate.h"
 #include "newolc_sidetables.h"
 #include "penalty.h"
-#include "quest.h"
+#include "adventure.h"
 #include "random.h"
 #include "russian.h"
 #include "service_standins.h"

@@ -14,7 +14,7 @@
 #include "names.h"
 #include "objects.h"
 #include "periodic_standins.h"
-#include "quest.h"
+#include "adventure.h"
 #include "random.h"
 #include "service_standins.h"
 #include "util.h"

@@ -23,7 +23,7 @@
 #include "periodic_standins.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "quest.h"
+#include "adventure.h"
 #include "random.h"
 #include "save.h"
 #include "script_vars.h"

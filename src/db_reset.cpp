@@ -15,7 +15,7 @@
 #include "newolc_containers.h"
 #include "periodic_standins.h"
 #include "profiler.h"
-#include "quest.h"
+#include "adventure.h"
 #include "random.h"
 #include "script_vars.h"
 #include "service_standins.h"

@@ -9,7 +9,7 @@
 #include "group.h"
 #include "mem.h"
 #include "paths.h"
-#include "quest.h"
+#include "adventure.h"
 #include "random.h"
 #include "service_standins.h"
 #include "skills.h"

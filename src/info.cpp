@@ -17,7 +17,7 @@
 #include "mem.h"
 #include "names.h"
 #include "newolc_containers.h"
-#include "quest.h"
+#include "adventure.h"
 #include "random.h"
 #include "save.h"
 #include "script_vars.h"

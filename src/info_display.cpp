@@ -19,7 +19,7 @@
 #include "learning.h"
 #include "mem.h"
 #include "names.h"
-#include "quest.h"
+#include "adventure.h"
 #include "random.h"
 #include "script_vars.h"
 #include "service_standins.h"

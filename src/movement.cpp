@@ -13,7 +13,7 @@
 #include "mem.h"
 #include "mudstate.h"
 #include "objects.h"
-#include "quest.h"
+#include "adventure.h"
 #include "riding.h"
 #include "script_vars.h"
 #include "service_standins.h"

@@ -19,7 +19,7 @@
 #include "mudstate.h"
 #include "newolc_containers.h"
 #include "objlimits.h"
-#include "quest.h"
+#include "adventure.h"
 #include "random.h"
 #include "login.h"
 #include "script_events.h"

@@ -1,4 +1,4 @@
-#include "quest.h"
+#include "adventure.h"
 #include "services.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Which objects a character may wear, and the checks that drop or take off
 // what no longer fits after its alignment, strength, size or rights changed.
-#include "quest.h"
+#include "adventure.h"
 #include "wear.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // Neutral bodies of the personal quests until each is written.
-#include "quest.h"
+#include "adventure.h"
 
 #include "db.h"
 #include "service_standins.h"
