@@ -15,6 +15,7 @@
 #include "mem.h"
 #include "service_standins.h"
 #include "skills.h"
+#include "spells.h"
 #include "update.h"
 
 namespace {
@@ -137,60 +138,6 @@ bool object_grants(OBJ_DATA* obj, int skill)
         if (af.type == 0 && af.apply == APPLY_SPELL && af.modifier == skill)
             return true;
     return false;
-}
-
-void charm_ended(CHAR_DATA* mob)
-{
-    if (!mob->is_npc())
-        return;
-    MOB_INDEX_DATA* proto = mob->prototype;
-    const bool calmed = (uint64_t(mob->affected_by) & AFF_CALM) != 0;
-    if (!calmed && proto && (proto->act & ACT_AGGRESSIVE) && !(mob->act & ACT_AGGRESSIVE) && !mob->master &&
-        is_in_home_range(mob)) {
-        mob->act |= ACT_AGGRESSIVE;
-        if (mob->in_room)
-            act(mob, nullptr, mob, TO_ROOM, POS_RESTING, "$N грозно оглядывается вокруг.");
-    } else {
-        mob->act &= ~(ACT_AGGRESSIVE | ACT_PET);
-        if (proto)
-            mob->act |= proto->act & ACT_PET;
-    }
-    if (mob->master) {
-        mob->start_adrenaline(mob->master);
-        unfollow(mob);
-    }
-}
-
-// What some spells undo beyond stripping their records: a spell that held
-// another back lets a granted one return.
-void after_removal(int skill, CHAR_DATA* ch)
-{
-    auto reapply = [ch](int sn) {
-        if (ch->valid)
-            ch->reapply_granted_spell(sn);
-    };
-    const uint64_t bits = uint64_t(ch->affected_by);
-    if (skill == gsn_berserk) {
-        if (!(bits & AFF_BERSERK) && !ch->is_affected(gsn_frenzy))
-            reapply(gsn_calm);
-    } else if (skill == gsn_calm) {
-        reapply(gsn_berserk);
-        reapply(gsn_frenzy);
-    } else if (skill == gsn_charm_person) {
-        charm_ended(ch);
-    } else if (skill == gsn_giant_strength) {
-        reapply(gsn_weaken);
-        reapply(skill_index(nullptr, "vorpal(weaken)", false));
-    } else if (skill == gsn_haste) {
-        reapply(gsn_slow);
-        reapply(skill_index(nullptr, "vorpal(slow)", false));
-    } else if (skill == gsn_slow) {
-        if (!(bits & AFF_SLOW))
-            reapply(gsn_haste);
-    } else if (skill == gsn_weaken) {
-        if (!(bits & AFF_WEAKEN))
-            reapply(gsn_giant_strength);
-    }
 }
 
 int32_t pulses(int64_t amount, int per_unit)
@@ -496,13 +443,9 @@ bool OBJ_DATA::remove_affect_type(int skill)
 
 bool remove_spell_effect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj)
 {
-    if (!skill_has_spell_object(skill))
+    if (skill <= 0 || skill >= MAX_SKILL)
         return false;
-    if (!spell_remove_affect(skill, actor, victim, obj))
-        return false;
-    if (!obj && victim && victim->valid)
-        after_removal(skill, victim);
-    return true;
+    return spell_object(skill).remove_affect(skill, actor, victim, obj);
 }
 
 bool CHAR_DATA::remove_spell(CHAR_DATA* actor, int skill) { return remove_spell_effect(skill, actor, this, nullptr); }
@@ -517,7 +460,7 @@ bool CHAR_DATA::try_dispel(CHAR_DATA* caster, int skill, int dispel_level, const
     const AFFECT af = affected[unsigned(at)];
     if (af.origin & AFFECT_UNDISPELLABLE)
         return false;
-    if (saves_dispel(dispel_level, af.level, af.origin)) {
+    if (dispel_resists(dispel_level, af.level, af.origin)) {
         const unsigned end = group_end(affected, unsigned(at));
         for (unsigned i = unsigned(at); i < end; ++i)
             --affected[i].level;

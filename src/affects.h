@@ -211,9 +211,9 @@ bool obj_add_affect(OBJ_DATA* obj, int mode, int skill, int origin, int ticks, i
                     std::initializer_list<ApplyValue> applies);
 bool char_remove_affect_types(CHAR_DATA* ch, std::initializer_list<int> skills);
 
-// Slot 1 of the skill's spell (the victim's or the object's records), then
-// what the spell undoes beyond that; false without a spell object or when
-// nothing was removed.
+// Slot 1 of the skill's spell object: the victim's or the object's records
+// go, with what the spell undoes beyond that; false for a number outside
+// the table or when nothing was removed.
 bool remove_spell_effect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj);
 
 // Counts down every timed affect, every pulse.

@@ -155,20 +155,6 @@ struct RuneWritings {
 // ---------------------------------------------------------------------------
 // Stand-ins for magic, fights and the world around affects (standins_magic.cpp).
 
-// Whether the skill's row has a spell object of its own; every named row has
-// one until the spell table exists.
-bool skill_has_spell_object(int skill);
-extern bool (*skill_has_spell_object_answer)(int skill);
-
-// Slot 1 of the skill's spell object. The default removal strips the skill's
-// records from the object, else from the victim, shows the wear-off texts
-// and recalculates; whether anything was removed.
-bool spell_remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj);
-// Until the spell objects exist tests may answer for slot 1 (and count its
-// calls); an answer may pass on to the default removal.
-extern bool (*spell_remove_affect_answer)(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj);
-bool spell_default_remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj);
-
 // The nominative short description of a random object prototype of the
 // item type, or null when the generator drew none. Until the generator
 // exists it draws none; tests may answer for a draw.
@@ -180,8 +166,6 @@ class CastContext;
 // Until spells exist nothing is cast; tests may answer for a cast.
 extern bool (*cast_invoke_answer)(const CastContext& cast, int flags);
 
-// Whether an affect of the level and origin resists a dispel of the level.
-bool saves_dispel(int dispel_level, int affect_level, int origin);
 // Adds to the casts a player's fight statistics count (nothing is counted
 // until fight statistics exist).
 // The first value of the alchemy essence; until essences exist a middling

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/files.h"
-#include "spells.h"
+#include "spell_classes.h"
 #include "strutil.h"
 #include "tables.h"
 
@@ -19,8 +19,9 @@
 #include "mem.h"
 #include "util.h"
 
-// Rows by skill number.
-SKILL_ENTRY skill_table[MAX_SKILL] = {
+// Rows by skill number. Each row's spell object is bound here, at compile
+// time; nothing registers spells while the server runs.
+constinit SKILL_ENTRY skill_table[MAX_SKILL] = {
     /* 0 */ {.name = "reserved", .rus_name = "reserved", .declined = "reserved", .ratings = {-3, -3, -3, -3}},
 #include "skill_rows.inc"
     /* 416 */ {.rus_name = nullptr, .declined = nullptr, .description = nullptr, .ratings = {-3, -3, -3, -3}},
@@ -39,10 +40,6 @@ SKILL_GROUP_ENTRY skill_group_table[SKILL_GROUP_COUNT] = {
 
 
 namespace {
-
-// The one spell object of every row until the spell family gives each
-// spell its own.
-NullSpell null_spell;
 
 [[noreturn]] void price_sum_fault(const char* name, int column, uint64_t flags)
 {
@@ -188,8 +185,6 @@ void init_skill_table(SKILL_ENTRY* rows, int row_count, SKILL_GROUP_ENTRY* group
         SKILL_ENTRY& row = rows[sn];
         if (row.number)
             *row.number = sn;
-        if (row.name)
-            row.spell = &null_spell;
         if (superclass_row(row.flags, row.high_flags)) {
             row.flags |= SKILL_SUPERCLASS;
             const uint64_t both_words = row.flags | (row.high_flags << 32);

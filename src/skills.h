@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "mem.h"
+#include "spells.h"
 
 struct CHAR_DATA;
-class CastFunctor;
 
 // One row of the skill table. Rows omit the fields they leave at these
 // defaults; skill_rows.inc holds rows 1..415 in number order.
@@ -22,7 +22,7 @@ struct SKILL_ENTRY {
     int* number = nullptr;             // the skill-number variable boot sets to the row's number
     uint64_t flags = 0;                // low flag word (SKILL_* below)
     uint64_t high_flags = 0;           // high flag word (superclass markers, SKILL_SILENT, SKILL_SPENT_BY_USE)
-    CastFunctor* spell = nullptr;      // set at boot, never in the data
+    const CastFunctor* spell = &NullSpell::object; // spell rows name their class's object
     int target = 0;                    // TAR_* below
     int min_position = 8;              // 4, 5, 7 (fighting) or 8 (standing)
     int min_mana = 0;

@@ -28,6 +28,8 @@ public:
 // The object of the rows that are not spells.
 class NullSpell : public CastFunctor {
 public:
+    static const NullSpell object;
+
     bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                   ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,

@@ -63,39 +63,3 @@ bool area_spell_may_hit(CHAR_DATA*, CHAR_DATA*, CHAR_DATA*, int) { return true; 
 bool area_spell_may_help(CHAR_DATA*, CHAR_DATA*, CHAR_DATA*, int) { return true; }
 bool may_item_cast_at(CHAR_DATA*, CHAR_DATA*, CHAR_DATA*, int) { return true; }
 bool is_neutral_help(CHAR_DATA*, CHAR_DATA*, int) { return false; }
-
-// ---------------------------------------------------------------------------
-// The spell family
-
-bool CastFunctor::remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj) const
-{
-    return spell_remove_affect(skill, actor, victim, obj);
-}
-
-bool CastFunctor::precheck(int, int, CHAR_DATA*, CHAR_DATA*, OBJ_DATA*, int, ROOM_INDEX_DATA*, CastContext&) const
-{
-    return true;
-}
-
-const char* CastFunctor::argument_hint() const { return ""; }
-
-bool NullSpell::precheck(int, int, CHAR_DATA*, CHAR_DATA*, OBJ_DATA*, int, ROOM_INDEX_DATA*, CastContext&) const
-{
-    return false;
-}
-
-void NullSpell::perform(int, int, CHAR_DATA*, CHAR_DATA*, OBJ_DATA*, int, ROOM_INDEX_DATA*, CastContext&) const {}
-
-const CastFunctor& spell_object(int skill)
-{
-    static const NullSpell none;
-    if (skill < 0 || skill >= MAX_SKILL || !skill_table[skill].spell)
-        return none;
-    return *skill_table[skill].spell;
-}
-
-bool spell_saving_throw(int, CHAR_DATA*, CHAR_DATA*, int, int, int) { return false; }
-bool skill_saving_throw(int, CHAR_DATA*, CHAR_DATA*, int, int) { return false; }
-int magic_defence(CHAR_DATA*) { return 0; }
-bool dispel_resists(int dispel_level, int affect_level, int kind) { return saves_dispel(dispel_level, affect_level, kind); }
-void show_wear_off(int, CHAR_DATA*, CHAR_DATA*) {}

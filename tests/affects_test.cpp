@@ -59,25 +59,43 @@ struct Record {
     std::vector<std::pair<int, int>> enchanted; // skill, level
     std::function<void(const Removal&)> before_removal;
     std::function<void(const Cast&)> on_cast;
-    bool spell_objects = true;
 };
 Record* record = nullptr;
 
 std::string text_or_empty(const char* text) { return text ? text : ""; }
 
-bool record_removal(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj)
-{
-    Removal r{skill,
-              actor,
-              victim,
-              obj,
-              text_or_empty(skill_table[skill].wear_off),
-              text_or_empty(skill_table[skill].wear_off_room)};
-    record->removals.push_back(r);
-    if (record->before_removal)
-        record->before_removal(r);
-    return spell_default_remove_affect(skill, actor, victim, obj);
-}
+// The spell objects of the rows as compiled, while every row points to the
+// recorder below.
+const CastFunctor* affects_test_spells[MAX_SKILL];
+
+// Notes each removal, then lets the row's own spell object do the work.
+class AffectsRecordingSpell : public CastFunctor {
+public:
+    bool remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj) const override
+    {
+        Removal r{skill,
+                  actor,
+                  victim,
+                  obj,
+                  text_or_empty(skill_table[skill].wear_off),
+                  text_or_empty(skill_table[skill].wear_off_room)};
+        record->removals.push_back(r);
+        if (record->before_removal)
+            record->before_removal(r);
+        return affects_test_spells[skill]->remove_affect(skill, actor, victim, obj);
+    }
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override
+    {
+        return affects_test_spells[skill]->precheck(skill, level, caster, victim, obj, source, room, cast);
+    }
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override
+    {
+        affects_test_spells[skill]->perform(skill, level, caster, victim, obj, source, room, cast);
+    }
+};
+const AffectsRecordingSpell affects_recording_spell;
 
 bool record_cast(const CastContext& cast, int flags)
 {
@@ -97,9 +115,11 @@ protected:
         current_time = 1700000000;
         pulse_counter = 1;
         random_set_override(0);
-        spell_remove_affect_answer = record_removal;
+        for (int sn = 0; sn < MAX_SKILL; ++sn) {
+            affects_test_spells[sn] = skill_table[sn].spell;
+            skill_table[sn].spell = &affects_recording_spell;
+        }
         cast_invoke_answer = record_cast;
-        skill_has_spell_object_answer = [](int skill) { return record->spell_objects && skill > 0; };
         enchant_object_answer = [](const OBJ_ENCHANTMENT& row, OBJ_DATA*, int origin, int duration, int level) {
             if (origin == AFFECT_FROM_NATURE && duration == -1)
                 record->enchanted.push_back({*row.skill, level});
@@ -110,9 +130,7 @@ protected:
     }
     ~AffectsTest() override
     {
-        spell_remove_affect_answer = nullptr;
         cast_invoke_answer = nullptr;
-        skill_has_spell_object_answer = nullptr;
         enchant_object_answer = nullptr;
         record = nullptr;
         current_time = saved_time_;
@@ -164,6 +182,7 @@ private:
     int64_t saved_time_;
     int saved_pulse_;
     int saved_override_;
+    SkillTableSnapshot spell_rows_; // gives the rows their own spell objects back
 };
 
 std::vector<int> types_of(const AFFECT_LIST& list)
@@ -548,12 +567,14 @@ TEST_F(AffectsTest, RemovingASpellGoesThroughItsSpellObject)
     CHAR_DATA* ivan = w.ivan;
     ivan->affected.push(make_affect(gsn_haste, AFFECT_FROM_SPELL, 100, 10, APPLY_DEX, 2));
 
-    rec.spell_objects = false;
-    EXPECT_FALSE(ivan->remove_spell(w.maria, gsn_haste));
+    // A number outside the table reaches no spell object.
+    ivan->affected.push(make_affect(0, AFFECT_FROM_SPELL, 100, 10, APPLY_HITROLL, 1));
+    EXPECT_FALSE(ivan->remove_spell(w.maria, 0));
+    EXPECT_FALSE(ivan->remove_spell(w.maria, MAX_SKILL));
     EXPECT_TRUE(rec.removals.empty());
-    EXPECT_EQ(ivan->affected.size(), 1u);
+    EXPECT_EQ(ivan->affected.size(), 2u);
+    ivan->affected.remove_type(0);
 
-    rec.spell_objects = true;
     EXPECT_FALSE(ivan->remove_spell(w.maria, gsn_slow));
     EXPECT_TRUE(ivan->remove_spell(w.maria, gsn_haste));
     ASSERT_EQ(rec.removals.size(), 2u);
@@ -586,6 +607,8 @@ TEST_F(AffectsTest, SpellsThatHeldAnotherBackLetItReturn)
         {gsn_berserk, {gsn_calm}, 0, 0, {gsn_calm}},
         {gsn_berserk, {gsn_calm}, AFF_BERSERK, 0, {}},
         {gsn_berserk, {gsn_calm}, 0, gsn_frenzy, {}},
+        {gsn_frenzy, {gsn_calm}, 0, 0, {gsn_calm}},
+        {gsn_frenzy, {gsn_calm}, AFF_BERSERK, 0, {}},
         {gsn_calm, {gsn_frenzy, gsn_berserk}, 0, 0, {gsn_berserk, gsn_frenzy}},
         {gsn_giant_strength, {vorpal_weaken, gsn_weaken}, 0, 0, {gsn_weaken, vorpal_weaken}},
         {gsn_haste, {vorpal_slow, gsn_slow}, 0, 0, {gsn_slow, vorpal_slow}},
@@ -594,6 +617,7 @@ TEST_F(AffectsTest, SpellsThatHeldAnotherBackLetItReturn)
         {gsn_weaken, {gsn_giant_strength}, 0, 0, {gsn_giant_strength}},
         {gsn_weaken, {gsn_giant_strength}, AFF_WEAKEN, 0, {}},
         {gsn_fireproof, {gsn_haste}, 0, 0, {}},
+        {gsn_fireproof, {gsn_fireproof}, 0, 0, {gsn_fireproof}}, // every spell a worn object grants returns
     };
     ASSERT_GT(vorpal_weaken, 0);
     ASSERT_GT(vorpal_slow, 0);
@@ -862,10 +886,9 @@ TEST_F(AffectsTest, ASpellWearsOffOnTheSecondUpdateAfterReachingOne)
     EXPECT_EQ(rec.removals.size(), 1u);
 }
 
-TEST_F(AffectsTest, ASpellWithoutSpellObjectStaysAtZero)
+TEST_F(AffectsTest, ARecordOutsideTheTableStaysAtZero)
 {
-    rec.spell_objects = false;
-    expiring(w.ivan, gsn_haste, 0);
+    expiring(w.ivan, 0, 0);
     affects_update();
     affects_update();
     ASSERT_EQ(w.ivan->affected.size(), 1u);

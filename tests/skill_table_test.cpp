@@ -20,6 +20,7 @@
 #include "act.h"
 #include "lookup.h"
 #include "mem.h"
+#include "spell_classes.h"
 #include "tables.h"
 
 #include "support/files.h"
@@ -391,9 +392,9 @@ TEST(SkillData, EndRowsAndGroupSizes)
     EXPECT_STREQ(skill_table[0].declined, "reserved");
     EXPECT_EQ(skill_table[0].ratings[0], -3);
     EXPECT_EQ(skill_table[0].levels[3], 103);
-    EXPECT_NE(skill_table[0].spell, nullptr);
+    EXPECT_EQ(skill_table[0].spell, &NullSpell::object);
     EXPECT_EQ(skill_table[416].name, nullptr);
-    EXPECT_EQ(skill_table[416].spell, nullptr);
+    EXPECT_EQ(skill_table[416].spell, &NullSpell::object);
     EXPECT_EQ(skill_table[416].ratings[2], -3);
     EXPECT_EQ(skill_table[416].min_position, 8);
     EXPECT_EQ(skill_table[416].tuning[0], 1.0);
@@ -602,8 +603,9 @@ TEST(SkillBoot, CompletesSmallTables)
     EXPECT_EQ(t.groups[1].flags, SKILL_PRICE_SUMMED);
     EXPECT_EQ(t.groups[2].ratings[0], 18 + 7) << "nested summed groups add up";
     EXPECT_EQ(t.groups[2].flags, SKILL_PRICE_SUMMED | SKILL_SUPERCLASS);
-    EXPECT_EQ(t.rows[5].spell, nullptr);
-    EXPECT_NE(t.rows[1].spell, nullptr);
+    // Spell objects are bound where the rows are written; the boot binds none.
+    EXPECT_EQ(t.rows[1].spell, &NullSpell::object);
+    EXPECT_EQ(t.rows[5].spell, &NullSpell::object);
 }
 
 // The fatal messages go to the console; the death test reads them there.
