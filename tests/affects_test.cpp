@@ -15,6 +15,7 @@
 #include "support/affect_record.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
+#include "support/spell_watch.h"
 #include "support/tiny_world.h"
 #include "weather.h"
 
@@ -48,7 +49,7 @@ struct Cast {
     CHAR_DATA* caster;
     CHAR_DATA* victim;
     int source;
-    int flags;
+    bool prechecked; // the spell's pre-check ran first
     bool muted;
 };
 
@@ -79,13 +80,12 @@ bool record_removal(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* ob
     return spell_default_remove_affect(skill, actor, victim, obj);
 }
 
-bool record_cast(const CastContext& cast, int flags)
+void record_cast(const SpellCall& call)
 {
-    Cast c{cast.skill, cast.level, cast.caster, cast.victim, cast.source, flags, (mud_state & MUD_OUTPUTLOCK) != 0};
+    Cast c{call.skill, call.level, call.caster, call.victim, call.source, call.prechecked, call.muted};
     record->casts.push_back(c);
     if (record->on_cast)
         record->on_cast(c);
-    return true;
 }
 
 class AffectsTest : public ::testing::Test {
@@ -98,7 +98,7 @@ protected:
         pulse_counter = 1;
         random_set_override(0);
         spell_remove_affect_answer = record_removal;
-        cast_invoke_answer = record_cast;
+        spells.on_body = [](const SpellCall& call, CastContext&) { record_cast(call); };
         skill_has_spell_object_answer = [](int skill) { return record->spell_objects && skill > 0; };
         enchant_object_answer = [](const OBJ_ENCHANTMENT& row, OBJ_DATA*, int origin, int duration, int level) {
             if (origin == AFFECT_FROM_NATURE && duration == -1)
@@ -111,7 +111,6 @@ protected:
     ~AffectsTest() override
     {
         spell_remove_affect_answer = nullptr;
-        cast_invoke_answer = nullptr;
         skill_has_spell_object_answer = nullptr;
         enchant_object_answer = nullptr;
         record = nullptr;
@@ -159,6 +158,7 @@ protected:
 
     Record rec;
     TinyWorld w;
+    SpellWatch spells; // stands for every spell
 
 private:
     int64_t saved_time_;
@@ -619,7 +619,7 @@ TEST_F(AffectsTest, SpellsThatHeldAnotherBackLetItReturn)
             EXPECT_EQ(k.source, AFFECT_FROM_EQUIPMENT);
             EXPECT_EQ(k.caster, ch);
             EXPECT_EQ(k.victim, ch);
-            EXPECT_EQ(k.flags, 3);
+            EXPECT_TRUE(k.prechecked);
         }
         EXPECT_EQ(cast, c.cast);
         remove_char_from_world(ch);

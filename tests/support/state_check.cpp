@@ -194,7 +194,6 @@ State snapshot()
     FUNCTION(form_name_answer);
     FUNCTION(skill_has_spell_object_answer);
     FUNCTION(spell_remove_affect_answer);
-    FUNCTION(cast_invoke_answer);
     FUNCTION(essence_first_value_answer);
     FUNCTION(enchant_object_answer);
     FUNCTION(home_way_out_answer);
