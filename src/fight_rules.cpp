@@ -319,7 +319,8 @@ bool crowd_blocks_attack(CHAR_DATA* ch, CHAR_DATA* victim, int sn, const char* t
     // Only a plain opening blow is always told.
     const int spam = is_plain_blow(sn) ? clear_fight_start(ch, victim) : TO_FIGHTSPAM;
     act(ch, nullptr, victim, TO_CHAR | TO_SELF | spam, POS_RESTING, "%s", to_attacker);
-    act(ch, nullptr, victim, TO_VICT | TO_OTHERS | TO_OTHERSPAM | TO_VIS_C1 | spam, POS_RESTING, "%s", to_room);
+    if (to_room)
+        act(ch, nullptr, victim, TO_VICT | TO_OTHERS | TO_OTHERSPAM | TO_VIS_C1 | spam, POS_RESTING, "%s", to_room);
     return true;
 }
 

@@ -14,7 +14,8 @@ bool attack_forbidden(CHAR_DATA* ch, CHAR_DATA* victim, int flags);
 // 0 go on, 1 refused, 2 evaded, 3 stopped. flags: 1 no crowd test,
 // 2 silent refusal.
 int engage_victim(CHAR_DATA* ch, CHAR_DATA* victim, int sn, int flags, int damage_flags);
-// Whether the crowd around a fighting player victim keeps ch out.
+// Whether the crowd around a fighting player victim keeps ch out; the room
+// is told nothing when to_room is null.
 bool crowd_blocks_attack(CHAR_DATA* ch, CHAR_DATA* victim, int sn, const char* to_attacker, const char* to_room);
 bool is_kill_steal(CHAR_DATA* ch, CHAR_DATA* victim);
 // Whether ch may not help a victim who is in a fight.

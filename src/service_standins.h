@@ -162,10 +162,6 @@ const char* random_obj_name(int item_type);
 extern const char* (*random_obj_name_answer)(int item_type);
 
 
-class CastContext;
-// Until spells exist nothing is cast; tests may answer for a cast.
-extern bool (*cast_invoke_answer)(const CastContext& cast, int flags);
-
 // Adds to the casts a player's fight statistics count (nothing is counted
 // until fight statistics exist).
 // The first value of the alchemy essence; until essences exist a middling
@@ -512,3 +508,10 @@ extern bool power_of_elements_computed;
 void autoloot_corpse(CHAR_DATA* killer, OBJ_DATA* corpse);
 // The features of the mobile's prototype react to the damage it dealt.
 void feature_damage(CHAR_DATA* mobile, CHAR_DATA* victim, int dam);
+
+// ---------------------------------------------------------------------------
+// Stand-ins the casting engagement calls (castengage, standins_castengage.cpp).
+class CastContext;
+// Whether the victim's mirror, shield or crossed weapons deflected the
+// spell; nothing deflects until those skills exist.
+bool reflect_magic(CastContext& cast);

@@ -48,7 +48,7 @@ struct Cast {
     CHAR_DATA* caster;
     CHAR_DATA* victim;
     int source;
-    int flags;
+    bool prechecked; // the spell's pre-check ran first
     bool muted;
 };
 
@@ -84,27 +84,27 @@ public:
             record->before_removal(r);
         return affects_test_spells[skill]->remove_affect(skill, actor, victim, obj);
     }
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override
+    // Casts are only noted: the spells' own bodies stay out of these tests.
+    bool precheck(int, int, CHAR_DATA*, CHAR_DATA*, OBJ_DATA*, int, ROOM_INDEX_DATA*,
+                  CastContext& cast) const override
     {
-        return affects_test_spells[skill]->precheck(skill, level, caster, victim, obj, source, room, cast);
+        prechecked_ = &cast;
+        return true;
     }
-    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                 ROOM_INDEX_DATA* room, CastContext& cast) const override
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*, int source,
+                 ROOM_INDEX_DATA*, CastContext& cast) const override
     {
-        affects_test_spells[skill]->perform(skill, level, caster, victim, obj, source, room, cast);
+        Cast c{skill, level, caster, victim, source, prechecked_ == &cast, (mud_state & MUD_OUTPUTLOCK) != 0};
+        prechecked_ = nullptr;
+        record->casts.push_back(c);
+        if (record->on_cast)
+            record->on_cast(c);
     }
+
+private:
+    mutable const CastContext* prechecked_ = nullptr;
 };
 const AffectsRecordingSpell affects_recording_spell;
-
-bool record_cast(const CastContext& cast, int flags)
-{
-    Cast c{cast.skill, cast.level, cast.caster, cast.victim, cast.source, flags, (mud_state & MUD_OUTPUTLOCK) != 0};
-    record->casts.push_back(c);
-    if (record->on_cast)
-        record->on_cast(c);
-    return true;
-}
 
 class AffectsTest : public ::testing::Test {
 protected:
@@ -119,7 +119,6 @@ protected:
             affects_test_spells[sn] = skill_table[sn].spell;
             skill_table[sn].spell = &affects_recording_spell;
         }
-        cast_invoke_answer = record_cast;
         enchant_object_answer = [](const OBJ_ENCHANTMENT& row, OBJ_DATA*, int origin, int duration, int level) {
             if (origin == AFFECT_FROM_NATURE && duration == -1)
                 record->enchanted.push_back({*row.skill, level});
@@ -130,7 +129,6 @@ protected:
     }
     ~AffectsTest() override
     {
-        cast_invoke_answer = nullptr;
         enchant_object_answer = nullptr;
         record = nullptr;
         current_time = saved_time_;
@@ -643,7 +641,7 @@ TEST_F(AffectsTest, SpellsThatHeldAnotherBackLetItReturn)
             EXPECT_EQ(k.source, AFFECT_FROM_EQUIPMENT);
             EXPECT_EQ(k.caster, ch);
             EXPECT_EQ(k.victim, ch);
-            EXPECT_EQ(k.flags, 3);
+            EXPECT_TRUE(k.prechecked);
         }
         EXPECT_EQ(cast, c.cast);
         remove_char_from_world(ch);

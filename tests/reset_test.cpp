@@ -14,6 +14,7 @@
 #include "support/files.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
+#include "support/spell_watch.h"
 #include "support/tiny_world.h"
 
 #include <gtest/gtest.h>
@@ -435,26 +436,23 @@ void PrintTo(const CastCase& c, std::ostream* os)
 
 class ResetCasts : public ResetTest, public testing::WithParamInterface<CastCase> {};
 
-std::vector<std::string> seen_casts;
-
 TEST_P(ResetCasts, FitTheMobileToItsRoomSilently)
 {
     const CastCase& c = GetParam();
     glade->sector = c.sector;
     glade->room_flags = c.room_flags;
     world.add_reset(glade, 'M', 5000, 1, 5000, 1);
-    seen_casts.clear();
-    cast_invoke_answer = [](const CastContext& cast, int) {
+    SpellWatch spells;
+    reset_room(glade);
+    std::vector<std::string> seen_casts;
+    for (const SpellCall& cast : spells.bodies) {
         std::string name = skill_table[cast.skill].name;
-        if (!(mud_state & MUD_OUTPUTLOCK))
+        if (!cast.muted)
             name += " aloud";
         if (cast.caster != cast.victim || cast.level != cast.caster->level)
             name += " wrongly";
         seen_casts.push_back(name);
-        return true;
-    };
-    reset_room(glade);
-    cast_invoke_answer = nullptr;
+    }
     EXPECT_EQ(seen_casts, c.casts);
 }
 

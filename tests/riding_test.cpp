@@ -11,6 +11,7 @@
 
 #include "support/log_capture.h"
 #include "support/output_capture.h"
+#include "support/spell_watch.h"
 #include "support/tiny_world.h"
 
 #include <gtest/gtest.h>
@@ -23,29 +24,16 @@
 
 namespace {
 
-std::vector<int>* casts = nullptr;
-
 class RidingTest : public ::testing::Test {
 protected:
     RidingTest()
     {
         fly = skill_number("fly");
-        casts = &cast_skills;
-        cast_invoke_answer = [](const CastContext& cast, int) {
-            casts->push_back(cast.skill);
-            return true;
-        };
         horse = w.add_mobile(w.wolf_proto, w.square);
         horse->size = 3;
         cap.attach(w.ivan);
         cap.attach(w.maria);
     }
-    ~RidingTest() override
-    {
-        cast_invoke_answer = nullptr;
-        casts = nullptr;
-    }
-
     void cover(CHAR_DATA* ch, int skill, int64_t bit)
     {
         char_add_affect(ch, JOIN_STRONGER, skill, AFFECT_FROM_SPELL, 5, 10, {{APPLY_AFFECT_BITS, bit}});
@@ -53,7 +41,7 @@ protected:
 
     TinyWorld w;
     OutputCapture cap;
-    std::vector<int> cast_skills;
+    SpellWatch spells; // the spells cast on the rider
     CHAR_DATA* horse = nullptr;
     int fly = 0;
 };
@@ -107,7 +95,7 @@ TEST_P(UnlinkTest, ClearsBothLinksAndRestoresWhatTheRaceGrants)
     EXPECT_EQ(w.ivan->mount, nullptr);
     EXPECT_EQ(horse->rider, nullptr);
     const std::vector<int> expected = c.strip ? std::vector<int>{gsn_hide, gsn_sneak, fly} : std::vector<int>{};
-    EXPECT_EQ(cast_skills, expected) << "the rider, in this order";
+    EXPECT_EQ(spells.performed(), expected) << "the rider, in this order";
 }
 
 INSTANTIATE_TEST_SUITE_P(Riding, UnlinkTest, ::testing::ValuesIn(unlink_cases),
@@ -119,7 +107,7 @@ TEST_F(RidingTest, UnlinkingWithoutALinkDoesNothing)
     unlink_rider(w.ivan, true);
     unlink_if_apart(w.ivan);
     split_rider_if_apart(w.ivan);
-    EXPECT_TRUE(cast_skills.empty());
+    EXPECT_TRUE(spells.bodies.empty());
     EXPECT_EQ(cap.text(w.ivan), "");
     EXPECT_EQ(w.ivan->daze, 0);
 }
@@ -143,7 +131,7 @@ TEST_F(RidingTest, APairApartIsUnlinkedSilently)
     unlink_if_apart(horse);
     EXPECT_EQ(w.ivan->mount, nullptr);
     EXPECT_EQ(horse->rider, nullptr);
-    EXPECT_EQ(cast_skills, std::vector<int>{fly});
+    EXPECT_EQ(spells.performed(), std::vector<int>{fly});
     EXPECT_EQ(cap.text(w.ivan), "");
     EXPECT_EQ(w.ivan->daze, 0);
 }

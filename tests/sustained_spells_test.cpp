@@ -12,6 +12,7 @@
 #include "skills.h"
 
 #include "support/output_capture.h"
+#include "support/spell_watch.h"
 #include "support/tiny_world.h"
 
 #include <gtest/gtest.h>
@@ -51,11 +52,10 @@ protected:
         skill_table[fire].wear_off = CASTER_TEXT;
         skill_table[fire].wear_off_room = ROOM_TEXT;
         skill_table[fire].target = TAR_CHAR;
-        cast_invoke_answer = [](const CastContext& cast, int) {
-            sustained_record->casts.push_back({cast.skill, cast.level, cast.caster, cast.victim, cast.source});
-            if (sustained_record->on_cast)
-                sustained_record->on_cast(cast);
-            return true;
+        spells.on_body = [this](const SpellCall& call, CastContext& cast) {
+            rec.casts.push_back({call.skill, call.level, call.caster, call.victim, call.source});
+            if (rec.on_cast)
+                rec.on_cast(cast);
         };
         essence_first_value_answer = [](int) { return sustained_record->essence_value; };
         petr = w.add_player("Petr", "Пётр||а|у|а|ом|е", SEX_MALE, 10, w.square);
@@ -66,7 +66,6 @@ protected:
     {
         for (ROOM_INDEX_DATA* room : {w.square, w.market, w.temple})
             sustained_spells_clear(room->sustained_spells);
-        cast_invoke_answer = nullptr;
         essence_first_value_answer = nullptr;
         random_set_override(0);
         sustained_record = nullptr;
@@ -101,6 +100,7 @@ public:
     CHAR_DATA* petr = nullptr;
     int fire = 0;
     SkillTableSnapshot snapshot; // the rows of the spell get its texts and targets
+    SpellWatch spells;           // stands for every spell
 };
 
 const std::string CASTER_HEARS = "Огонь, на котором ты поджаривал Марию, гаснет.\r\n";

@@ -192,7 +192,6 @@ State snapshot()
     FUNCTION(undead_servant_name_answer);
     FUNCTION(skill_prompt_bits_answer);
     FUNCTION(form_name_answer);
-    FUNCTION(cast_invoke_answer);
     FUNCTION(essence_first_value_answer);
     FUNCTION(enchant_object_answer);
     FUNCTION(home_way_out_answer);
