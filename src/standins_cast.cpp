@@ -37,23 +37,13 @@ bool CastContext::invoke(int flags)
     return cast_invoke_answer && cast_invoke_answer(*this, flags);
 }
 
-bool CastContext::resolve_target(int, int, CHAR_DATA*, const char*, int, bool) { return false; }
-void CastContext::cast() {}
 void CastContext::cast_on_char(int, int, CHAR_DATA*) {}
 void CastContext::cast_on_obj(int, int, OBJ_DATA*) {}
 void CastContext::cast_on_text(int, int, const char*) {}
 int CastContext::provoke(CHAR_DATA*, bool, int) { return PROVOKE_GO_ON; }
 int CastContext::start_fight(CHAR_DATA*, int) { return PROVOKE_GO_ON; }
 void CastContext::provoke_victim() {}
-bool CastContext::check_charmed_caster() { return false; }
-bool CastContext::check_item_spells(OBJ_DATA*, int, int) { return true; }
 bool CastContext::cast_from_item(bool) { return true; }
-
-bool cast_is_silent = false;
-int action_outcome = 0;
-
-std::string spell_words(const char*) { return {}; }
-void say_spell_words(CHAR_DATA*, int) {}
 
 bool spell_allowed(CHAR_DATA*, int, bool) { return true; }
 bool may_cast_at(CHAR_DATA*, CHAR_DATA*, bool, int) { return true; }
