@@ -272,8 +272,7 @@ bool CastContext::resolve_target(int skill_, int level_, CHAR_DATA* caster_, con
 
     std::string words = text;
     TargetSpec target;
-    const char* rest = target.parse(caster, words.data(), (flags & TAR_TEXT2) ? 0 : TARGET_PHRASE, '4');
-    (void)rest;
+    target.parse(caster, words.data(), (flags & TAR_TEXT2) ? 0 : TARGET_PHRASE, '4');
     const bool given = text.find_first_not_of(' ') != std::string::npos;
 
     if (given) {
