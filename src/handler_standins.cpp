@@ -138,7 +138,6 @@ STAND_IN(do_identify)
 STAND_IN(do_remort)
 
 // Magic and class powers.
-STAND_IN(do_cast)
 STAND_IN(do_alchemy)
 STAND_IN(do_vorpal)
 STAND_IN(do_whisper)

@@ -25,6 +25,9 @@ struct GameManager {
     // What the running games say of the attack: 1 allowed, 0 forbidden (the
     // observer, when given, is told why), -1 no game has an opinion.
     int may_attack(CHAR_DATA* attacker, CHAR_DATA* victim, CHAR_DATA* observer);
+    // Whether the running games let the user use the skill on the target;
+    // a refusal tells the user.
+    bool allows_skill(CHAR_DATA* user, CHAR_DATA* target, int sn);
     // The running game the character takes part in, or null.
     GAME* game_of_char(CHAR_DATA* ch);
     // The running game that claims mobiles of the prototype, or null.

@@ -515,3 +515,22 @@ class CastContext;
 // Whether the victim's mirror, shield or crossed weapons deflected the
 // spell; nothing deflects until those skills exist.
 bool reflect_magic(CastContext& cast);
+
+// ---------------------------------------------------------------------------
+// Stand-ins the casting procedure calls (standins_castproc.cpp; castproc).
+
+// Whether the caster may go on casting rather than sneeze from pollen.
+bool sneeze_check(CHAR_DATA* ch, int sn);
+// A paladin may cast the spell below its minimum position.
+bool paladin_may_cast_low(CHAR_DATA* ch, int sn);
+// Whether a caster below the spell's minimum position calms its mind.
+bool paladin_position_check(CHAR_DATA* ch, int sn);
+// The lag of the cast, a wizard's concentration included: for now the
+// caster waits at least the spell's lag.
+void wizard_cast_lag(CHAR_DATA* ch, int sn);
+// Whether a cast at a distance reaches its target; it always does for now.
+bool far_casting_roll(CHAR_DATA* ch);
+// The whisper rule that may make a cast silent; nobody whispers yet.
+void silent_cast_check(CHAR_DATA* ch, int sn);
+// The mobiles of a room attacked from afar take cover.
+void cover_after_ranged_attack(ROOM_INDEX_DATA* room);
