@@ -51,6 +51,8 @@ protected:
     static CastTry typed(TcpDialogue& d, const std::string& line, std::initializer_list<const char*> awaited)
     {
         CastTry result;
+        // What is left of the last prompt goes first.
+        d.drain(100);
         d.say("");
         result.mana_before = mana_in_prompt(d.expect(CAST_PROMPT_END));
         d.say(line);
