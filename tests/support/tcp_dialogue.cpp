@@ -89,6 +89,11 @@ int hit_points_in_prompt(const std::string& text)
     return points_in_prompt(text, "hp");
 }
 
+int mana_in_prompt(const std::string& text)
+{
+    return points_in_prompt(text, "mana");
+}
+
 std::string visible(const std::string& text)
 {
     std::string out;
@@ -213,7 +218,7 @@ void TcpDialogue::create(const NewCharacter& c)
     }
     answer("human", "Введите пол ");
     answer("мужской", "Введите профессию (класс) ");
-    answer("warrior", "Определите мораль ");
+    answer(c.profession, "Определите мораль ");
     answer("нейтральный", "Определите этос ");
     answer("нейтральный", "стандартный набор умений ");
     const std::string weapon = first_offered_weapon(answer("да", "Оружие "));

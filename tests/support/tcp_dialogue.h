@@ -21,6 +21,8 @@ struct NewCharacter {
     // Another character of the account to join, with the account's password
     // in `password`; empty for a new account.
     std::string joins;
+    // The class answered at creation (English), with the standard skill set.
+    std::string profession = "warrior";
 };
 
 // Players the scenarios make, each an account of his own.
@@ -86,6 +88,8 @@ std::string plain(const std::string& text);
 int moves_in_prompt(const std::string& text);
 // The hit points the last prompt of the text shows ("1/20hp"), -1 when none.
 int hit_points_in_prompt(const std::string& text);
+// The mana the last prompt of the text shows ("99/100mana"), -1 when none.
+int mana_in_prompt(const std::string& text);
 // Received bytes as printable text for failure messages.
 std::string visible(const std::string& text);
 
