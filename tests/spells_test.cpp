@@ -211,7 +211,7 @@ TEST_F(SpellsTest, WearOffTextsByPositionAndRecipient)
     SkillTableSnapshot snapshot;
     for (int sn : {gsn_sleep, gsn_haste}) {
         skill_table[sn].wear_off = "Ты свободен.";
-        skill_table[sn].wear_off_room = "$n свободен от $N2.";
+        skill_table[sn].wear_off_room = "$n свободен ($N).";
     }
     const struct {
         const char* what;
@@ -221,11 +221,11 @@ TEST_F(SpellsTest, WearOffTextsByPositionAndRecipient)
         const char* victim;
         const char* actor;
     } cases[] = {
-        {"an awake victim", &gsn_haste, POS_RESTING, false, "Ты свободен.\r\n", "Иван свободен от Марии.\r\n"},
-        {"a sleeper misses haste's", &gsn_haste, POS_SLEEPING, false, "", "Иван свободен от Марии.\r\n"},
+        {"an awake victim", &gsn_haste, POS_RESTING, false, "Ты свободен.\r\n", "Иван свободен (Мария).\r\n"},
+        {"a sleeper misses haste's", &gsn_haste, POS_SLEEPING, false, "", "Иван свободен (Мария).\r\n"},
         {"a sleeper learns of sleep's", &gsn_sleep, POS_SLEEPING, false, "Ты свободен.\r\n",
-         "Иван свободен от Марии.\r\n"},
-        {"a stunned victim misses sleep's", &gsn_sleep, POS_STUNNED, false, "", "Иван свободен от Марии.\r\n"},
+         "Иван свободен (Мария).\r\n"},
+        {"a stunned victim misses sleep's", &gsn_sleep, POS_STUNNED, false, "", "Иван свободен (Мария).\r\n"},
         {"the victim's own removal", &gsn_haste, POS_STANDING, true, "Ты свободен.\r\n", ""},
     };
     for (const auto& c : cases) {
@@ -233,7 +233,7 @@ TEST_F(SpellsTest, WearOffTextsByPositionAndRecipient)
         w.ivan->position = c.position;
         show_wear_off(*c.skill, c.actor_is_victim ? w.ivan : w.maria, w.ivan);
         EXPECT_EQ(out.take(w.ivan), c.victim);
-        EXPECT_EQ(out.take(w.maria), c.actor_is_victim ? "Иван свободен от Ивана.\r\n" : c.actor);
+        EXPECT_EQ(out.take(w.maria), c.actor_is_victim ? "Иван свободен (Иван).\r\n" : c.actor);
         EXPECT_NE(out.take(boris), "");
     }
     w.ivan->position = POS_STANDING;
