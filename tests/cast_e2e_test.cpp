@@ -33,6 +33,24 @@ bool cast_text_has(const std::string& text, const std::string& cp1251)
     return plain(text).find(utf8(cp1251)) != std::string::npos;
 }
 
+// Whether the line comes to the watcher within a few of his prompts; the
+// names in it are coloured, so the text is compared without colours.
+bool cast_heard(TcpDialogue& d, const char* cp1251)
+{
+    std::string text;
+    try {
+        for (int prompts = 0; prompts < 30; ++prompts) {
+            text += d.expect(CAST_PROMPT_END);
+            if (cast_text_has(text, cp1251))
+                return true;
+        }
+    } catch (const DialogueBroken& broken) {
+        text += broken.what();
+    }
+    ADD_FAILURE() << utf8(cp1251) << " not heard in\n" << visible(text);
+    return false;
+}
+
 // What one typed line brought: the text up to the prompt after its answer,
 // and the mana of the prompts before and after.
 struct CastTry {
@@ -119,11 +137,7 @@ TEST_F(CastOverTcp, ANewMageAndANewClericLearnArmorAtTheSchoolAndCastIt)
         ASSERT_GT(cast.mana_before, 0) << visible(cast.text);
         ASSERT_GT(cast.mana_after, 0) << visible(cast.text);
         EXPECT_FALSE(cast_text_has(cast.text, "бормочет")) << visible(cast.text);
-        try {
-            boris->expect("Алекс бормочет 'abrazak'.");
-        } catch (const DialogueBroken& broken) {
-            ADD_FAILURE() << "try " << tries << ": " << broken.what();
-        }
+        EXPECT_TRUE(cast_heard(*boris, "Алекс бормочет 'abrazak'.")) << "try " << tries;
         if (cast_text_has(cast.text, CAST_LOST_FOCUS)) {
             failed = true;
             EXPECT_GE(cast.mana_after, cast.mana_before) << "a failure paid mana:\n" << visible(cast.text);
@@ -152,7 +166,7 @@ TEST_F(CastOverTcp, ANewMageAndANewClericLearnArmorAtTheSchoolAndCastIt)
         cleric_protected = cast_text_has(cast.text, CAST_PROTECTED);
     }
     EXPECT_TRUE(cleric_protected);
-    EXPECT_NO_THROW(alex->expect("Борис бормочет 'abrazak'."));
+    EXPECT_TRUE(cast_heard(*alex, "Борис бормочет 'abrazak'."));
 }
 
 // Casts refused before the roll: no mana is paid, and the mobile behind the
@@ -175,7 +189,7 @@ TEST_F(CastOverTcp, RefusedCastsCostNothing)
         // Known to mages from level 22.
         {nullptr, nullptr, "cast fireball", "Ты не знаешь такого заклинания."},
         {"east", CAST_STABLE, "cast 'magic missile' horse", "Не в этой комнате."},
-        {"east", CAST_YARD, "cast 'magic missile' vagrant", "Это заклинание пока недоступно."},
+        {"east", CAST_YARD, "cast 'magic missile' vagrant", "Это заклинание пока никому не даётся."},
         // Nobody to fight, so no victim.
         {nullptr, nullptr, "cast 'magic missile'", "Не указан персонаж."},
     };
