@@ -213,45 +213,31 @@ bool quest_file_ended = false;
 
 void begin_quest_line() { quest_line_ended = false; }
 
-bool is_line_start_word(FILE* fp, long at, const char* word)
-{
-    if (at < 0 || fseek(fp, at, SEEK_SET) != 0)
-        return false;
-    const size_t n = strlen(word);
-    for (size_t i = 0; i < n; ++i)
-        if (getc(fp) != word[i])
-            return false;
-    return true;
-}
-
 // After a discarded block: the rest of its quest lines and its "QE" line
 // go; anything else is the rest of the player file, read as usual.
 void skip_discarded_block(FILE* fp)
 {
     for (;;) {
-        const long at = ftell(fp);
-        int c = getc(fp);
-        while (c == ' ' || c == '\t' || c == '\r' || c == '\n')
-            c = getc(fp);
-        if (c == EOF)
+        int c;
+        do
+            c = fread_char(fp);
+        while (c == ' ' || c == '\t' || c == '\r' || c == '\n');
+        if (c == EOF) {
+            quest_file_ended = true;
             return;
-        const long line_at = ftell(fp) - 1;
-        ungetc(c, fp);
-        if (at < 0 || line_at < 0) {
-            // A stream without positions: only the block's own lines can be told.
-            if (c != 'Q')
-                return;
-            fread_skip_line(fp);
-            continue;
         }
-        const bool end = is_line_start_word(fp, line_at, "QE");
-        const bool quest_line = !end && is_line_start_word(fp, line_at, "QX");
-        fseek(fp, line_at, SEEK_SET);
-        if (!end && !quest_line)
+        fread_unget(c, fp);
+        const long at = ftell(fp);
+        const int first = getc(fp);
+        const int second = getc(fp);
+        if (first != 'Q' || (second != 'X' && second != 'E')) {
+            if (at >= 0)
+                fseek(fp, at, SEEK_SET);
             return;
+        }
         quest_line_ended = false;
         quest_skip_line(fp);
-        if (end || quest_file_ended)
+        if (second == 'E' || quest_file_ended)
             return;
     }
 }
@@ -388,7 +374,7 @@ void quest_block_read(FILE* fp, QuestList& list)
         q->flags = int(quest_read_number(fp));
         q->start = quest_read_number(fp);
         q->questor = int(quest_read_number(fp));
-        q->target = int(quest_read_number(fp));
+        // The kind reads the target and its own fields.
         if (!q->read(fp) || quest_file_ended) {
             delete q;
             drop_block(fp, list, kept, BlockDrop::MID_LINE);

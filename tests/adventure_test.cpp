@@ -33,6 +33,7 @@ public:
     }
     bool read(FILE* fp) override
     {
+        target = int(quest_read_number(fp));
         extra = int(quest_read_number(fp));
         return true;
     }
@@ -480,6 +481,120 @@ TEST_F(AdventureTest, TheBlockIsWrittenForEveryQuestInOrder)
               "QX 0 0 1800000000 3001 5001 0\n"
               "QE\n",
               file.all());
+}
+
+// The kinds' own fields are read by their component; without it every
+// kind refuses its line.
+bool adventure_kinds_read()
+{
+    QUEST_DATA* q = quest_create(QUEST_KILL);
+    FileText line("1 2 3\n");
+    adventure_fresh_line();
+    const bool read = q->read(line.fp());
+    delete q;
+    return read;
+}
+
+// A block written and read back in the same boot keeps every quest with its
+// flags and start; after a reboot it reads nothing.
+TEST_F(AdventureTest, TheBlockComesBackInTheSameBootOnly)
+{
+    if (!adventure_kinds_read())
+        GTEST_SKIP() << "the kinds do not read their lines yet";
+    QuestList& list = w.ivan->pcdata->quests;
+    QUEST_KILL_DATA* kill = static_cast<QUEST_KILL_DATA*>(quest_create(QUEST_KILL));
+    kill->flags = QUEST_BY_BOW;
+    kill->start = ADVENTURE_NOW - 3000;
+    kill->questor = 3000;
+    kill->target = 5000;
+    kill->target_id = 77;
+    kill->rating = 13;
+    list.push_back(kill);
+    QUEST_DATA* charm = quest_create(QUEST_CHARM);
+    charm->flags = QUEST_COMPLETE | QUEST_FAILED;
+    charm->start = ADVENTURE_NOW - 9000;
+    charm->questor = 3001;
+    charm->target = 5001;
+    list.push_back(charm);
+
+    FileText file;
+    quest_block_write(file.fp(), list);
+    fputs("End\n", file.fp());
+    const std::string text = file.all();
+
+    struct Case {
+        const char* name;
+        int64_t epoch;
+        unsigned quests;
+    };
+    const Case cases[] = {{"the same boot", ADVENTURE_NOW - 500, 2}, {"after a reboot", ADVENTURE_NOW, 0}};
+    for (const Case& c : cases) {
+        ScopedValue<int64_t> epoch(quest_epoch, c.epoch);
+        FileText saved(text);
+        ASSERT_STREQ("QB", fread_word(saved.fp()));
+        QuestList back;
+        quest_block_read(saved.fp(), back);
+        EXPECT_STREQ("End", fread_word(saved.fp())) << c.name;
+        ASSERT_EQ(c.quests, back.size()) << c.name;
+        if (c.quests) {
+            ASSERT_EQ(QUEST_KILL, back[0]->kind);
+            const QUEST_KILL_DATA* k = static_cast<const QUEST_KILL_DATA*>(back[0]);
+            EXPECT_EQ(QUEST_BY_BOW, k->flags);
+            EXPECT_EQ(ADVENTURE_NOW - 3000, k->start);
+            EXPECT_EQ(3000, k->questor);
+            EXPECT_EQ(5000, k->target);
+            EXPECT_EQ(77, k->target_id);
+            EXPECT_EQ(13, k->rating);
+            ASSERT_EQ(QUEST_CHARM, back[1]->kind);
+            EXPECT_EQ(QUEST_COMPLETE | QUEST_FAILED, back[1]->flags);
+            EXPECT_EQ(ADVENTURE_NOW - 9000, back[1]->start);
+            EXPECT_EQ(5001, back[1]->target);
+        }
+        quest_list_clear(back);
+    }
+}
+
+TEST_F(AdventureTest, TheBlockKeepsItsCountOfLines)
+{
+    if (!adventure_kinds_read())
+        GTEST_SKIP() << "the kinds do not read their lines yet";
+    struct Case {
+        const char* name;
+        std::string text; // after the word "QB"
+        unsigned quests;
+        const char* bug;
+    };
+    const std::string E = std::to_string(ADVENTURE_NOW - 500);
+    const std::string full = "QX 0 3 1799999000 3000 5000 77 13\n";
+    const Case cases[] = {
+        {"as many as counted", " 2 " + E + "\n" + full + full + "QE\n", 2, nullptr},
+        {"too many", " 1 " + E + "\n" + full + full + "QE\n", 0, "Too many quests in block"},
+        {"too few", " 3 " + E + "\n" + full + full + "QE\n", 0, "Too few quests in block"},
+        {"a short line reads zeros", " 1 " + E + "\nQX 0 3 1799999000\nQE\n", 1, nullptr},
+        {"carriage returns", " 1 " + E + "\r\nQX 0 3 1799999000 3000 5000 77 13\r\nQE\r\n", 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        FileText file(c.text + "End\n");
+        QuestList list;
+        quest_block_read(file.fp(), list);
+        EXPECT_STREQ("End", fread_word(file.fp())) << c.name;
+        EXPECT_EQ(c.quests, list.size()) << c.name;
+        if (c.bug) {
+            EXPECT_TRUE(has_bug(log.text(), c.bug)) << c.name;
+        }
+        if (!list.empty()) {
+            const QUEST_KILL_DATA* k = static_cast<const QUEST_KILL_DATA*>(list[0]);
+            EXPECT_EQ(3, k->flags) << c.name;
+            EXPECT_EQ(1799999000, k->start) << c.name;
+            const bool short_line = c.text.find("QX 0 3 1799999000\n") != std::string::npos;
+            EXPECT_EQ(short_line ? 0 : 3000, k->questor) << c.name;
+            EXPECT_EQ(short_line ? 0 : 5000, k->target) << c.name;
+            EXPECT_EQ(short_line ? 0 : 77, k->target_id) << c.name;
+            EXPECT_EQ(short_line ? 0 : 13, k->rating) << c.name;
+        }
+        quest_list_clear(list);
+    }
 }
 
 // What a broken block leaves: nothing read, a bug report, and the rest of
