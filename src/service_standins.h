@@ -528,3 +528,10 @@ extern bool power_of_elements_computed;
 void autoloot_corpse(CHAR_DATA* killer, OBJ_DATA* corpse);
 // The features of the mobile's prototype react to the damage it dealt.
 void feature_damage(CHAR_DATA* mobile, CHAR_DATA* victim, int dam);
+
+// ---------------------------------------------------------------------------
+// Stand-ins the quest command calls (standins_questors.cpp; questors).
+
+// The quest-point shop: its price list and a purchase.
+void quest_shop_list(CHAR_DATA* ch);
+void quest_buy(CHAR_DATA* ch, char* argument);

@@ -22,7 +22,6 @@ void QUEST_DATA::on_obj_destroyed(OBJ_DATA*) {}
 void QUEST_DATA::on_char_extracted(CHAR_DATA*) {}
 void QUEST_DATA::on_end() {}
 void QUEST_DATA::init(CHAR_DATA*, CHAR_DATA*) {}
-int QUEST_DATA::check_questor(CHAR_DATA*, OBJ_DATA*, CHAR_DATA*) { return 0; }
 
 // ---------------------------------------------------------------------------
 // The framework
@@ -69,12 +68,3 @@ void quest_on_obj_taken(CHAR_DATA*, OBJ_DATA*, CHAR_DATA*) {}
 void quest_on_obj_destroyed(OBJ_DATA*) {}
 void quest_on_char_extracted(CHAR_DATA*) {}
 void quest_pet_greets(CHAR_DATA*, CHAR_DATA*) {}
-
-// ---------------------------------------------------------------------------
-// Questors
-
-bool CHAR_DATA::is_questor() { return false; }
-int CHAR_DATA::questor_kind() { return QUESTOR_NONE; }
-void questor_social(CHAR_DATA*, char*, const char*, const char*, int) {}
-bool questor_gift(CHAR_DATA*, OBJ_DATA*, CHAR_DATA*) { return true; }
-void quest_reward(int, CHAR_DATA*, int, int, int, int, int64_t) {}
