@@ -660,7 +660,6 @@ bool QUEST_KILL_DATA::save(FILE* fp) const
 
 bool QUEST_KILL_DATA::read(FILE* fp)
 {
-    target = read_int(fp);
     target_id = read_int(fp);
     rating = read_int(fp);
     return true;
@@ -780,7 +779,6 @@ bool QUEST_STEAL_DATA::save(FILE* fp) const
 
 bool QUEST_STEAL_DATA::read(FILE* fp)
 {
-    target = read_int(fp);
     object = read_int(fp);
     return true;
 }
@@ -934,9 +932,8 @@ bool QUEST_CHARM_DATA::save(FILE* fp) const
     return true;
 }
 
-bool QUEST_CHARM_DATA::read(FILE* fp)
+bool QUEST_CHARM_DATA::read(FILE*)
 {
-    target = read_int(fp);
     return true;
 }
 
@@ -1028,7 +1025,6 @@ bool QUEST_NECROMANCY_DATA::save(FILE* fp) const
 
 bool QUEST_NECROMANCY_DATA::read(FILE* fp)
 {
-    target = read_int(fp);
     rating = read_int(fp);
     return true;
 }
