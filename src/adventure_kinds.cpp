@@ -213,15 +213,6 @@ constexpr const char* necro_not_yours[] = {
     "help dbb",
 };
 
-// Flag names of the immortal view, one row per named bit.
-constexpr FLAG_ROW quest_flag_rows[] = {
-    {"complete", "complete", 0x1, 1},    {"killed", "killed", 0x2, 1},   {"stealed", "stealed", 0x4, 1},
-    {"blind", "blind", 0x8, 1},          {"slow", "slow", 0x10, 1},      {"weaken", "weaken", 0x20, 1},
-    {"curse", "curse", 0x40, 1},         {"headache", "headache", 0x80, 1}, {"cancelled", "cancelled", 0x100, 1},
-    {"failed", "failed", 0x200, 1},      {nullptr, nullptr, 0, 0},
-};
-constexpr FLAG_TABLE quest_stat_flags = {0, quest_flag_rows};
-
 constexpr QuestPhraseTable phrase_tables[] = {
     {"K1", kill_opening, 4, false},     {"K2", kill_who, 4, false},         {"K3", kill_looks, 4, false},
     {"K4", kill_where, 4, true},        {"K5", kill_proof, 4, false},       {"K6", kill_not_yours, 4, false},
@@ -414,7 +405,7 @@ unsigned long long seconds_since(int64_t start)
 
 const char* flag_names(const QUEST_DATA* quest)
 {
-    return quest_stat_flags.names_of(false, uint64_t(unsigned(quest->flags)));
+    return quest_flag_table.names_of(false, uint64_t(unsigned(quest->flags)));
 }
 
 // The questor's gender form of a verb: "о", nothing, "а".

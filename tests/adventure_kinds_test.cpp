@@ -6,11 +6,14 @@
 
 #include "comm.h"
 #include "db.h"
+#include "fight_death.h"
+#include "fread.h"
 #include "mem.h"
 #include "objects.h"
 #include "random.h"
 
 #include "support/output_capture.h"
+#include "support/scratch_file.h"
 #include "support/tiny_world.h"
 
 #include <gtest/gtest.h>
@@ -165,7 +168,8 @@ public:
         random_seed(2024, 61);
         saved_time_ = current_time;
         current_time = 1'700'000'000;
-        witch_proto = w.add_mob_proto(w.city, WITCH_VNUM, "ведьма witch", "ведьм|а|ы|е|у|ой|е", SEX_FEMALE);
+        witch_proto = w.add_mob_proto(w.city, WITCH_VNUM, "ведьма witch", "ведьм|а|ы|е|у|ой|е");
+        witch_proto->sex = SEX_FEMALE;
         witch_proto->specials.add("spec_kill_questor");
         witch = w.add_mobile(witch_proto, w.square);
         wolf = w.add_mobile(w.wolf_proto, w.glade);
@@ -356,8 +360,9 @@ TEST_P(AdventureKindsSteal, HandInJudgesHowTheThingWasGot)
     const std::string text = cap.take(w.ivan);
     EXPECT_EQ(text.find("Ведьма "), 0u) << text;
     EXPECT_EQ(text.find('$'), std::string::npos) << text;
-    if (c.smell == Smell::None)
+    if (c.smell == Smell::None) {
         EXPECT_NE(text.find("Ты то?! Добыл это ЧЕСТНО? Смешно-с!"), std::string::npos) << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -662,11 +667,163 @@ TEST_F(AdventureKindsWorld, RecognitionNeedsTheQuestorsPrototypeAndTheTarget)
 }
 
 // ---------------------------------------------------------------------------
+// Offers
+
+TEST_F(AdventureKindsWorld, KillOfferWhispersTheTargetAndItsAreaInTheRowsCase)
+{
+    wolf->home_vnum = w.glade->vnum;
+    wolf->top_attacker_level = 30;
+    // A level at which the wolf is worth something for a greeting.
+    for (wolf->level = 1; wolf->level < 60 && base_experience(w.ivan, wolf) < 1; ++wolf->level) {
+    }
+    ASSERT_GE(base_experience(w.ivan, wolf), 1);
+    ASSERT_LE(base_experience(w.ivan, wolf), 200);
+
+    QUEST_DATA* quest = quest_create(QUEST_KILL);
+    quest->offer(w.ivan, witch, SOCIAL_GREET);
+    ASSERT_EQ(quest->target, w.wolf_proto->vnum);
+    auto* kill = static_cast<QUEST_KILL_DATA*>(quest);
+    EXPECT_EQ(kill->target_id, int(wolf->id));
+    EXPECT_EQ(kill->rating, base_experience(w.ivan, wolf));
+    EXPECT_EQ(kill->questor, WITCH_VNUM);
+    ASSERT_EQ(w.ivan->pcdata->quests.size(), 1u);
+    EXPECT_EQ(w.ivan->pcdata->quests[0], quest);
+    EXPECT_EQ(wolf->top_attacker_level, 0);
+    EXPECT_GE(w.ivan->wait, 12);
+
+    const std::string text = cap.take(w.ivan);
+    EXPECT_EQ(text.find("Ведьма говорит тебе очень тихо: - "), 0u) << text;
+    const bool genitive = text.find("в районе 'Леса'.") != std::string::npos;
+    const bool prepositional = text.find(" в 'Лесу'.") != std::string::npos;
+    EXPECT_TRUE(genitive != prepositional) << text;
+    EXPECT_EQ(text.find('$'), std::string::npos) << text;
+
+    // The same questor does not send him after the same prototype twice.
+    w.ivan->wait = 0;
+    QUEST_DATA* again = quest_create(QUEST_KILL);
+    again->offer(w.ivan, witch, SOCIAL_GREET);
+    EXPECT_EQ(again->target, 0);
+    delete again;
+    EXPECT_EQ(cap.take(w.ivan),
+              "Ведьма долго думает и говорит тебе 'Даже не знаю, что предложить... Может быть, зайдёшь попозже?'\r\n");
+    EXPECT_GE(w.ivan->wait, 36);
+}
+
+struct LimitCase {
+    const char* name;
+    int kind;
+    int active; // active quests of the kind from the witch already
+    const char* refusal;
+};
+
+std::ostream& operator<<(std::ostream& os, const LimitCase& c)
+{
+    return os << c.name;
+}
+
+class AdventureKindsLimits : public AdventureKindsWorld, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(AdventureKindsLimits, RefuseWithoutAWait)
+{
+    const LimitCase& c = GetParam();
+    for (int i = 0; i < c.active; ++i) {
+        QUEST_DATA* held = quest_create(c.kind);
+        held->questor = WITCH_VNUM;
+        held->target = 9000 + i;
+        held->start = current_time;
+        w.ivan->pcdata->quests.push_back(held);
+    }
+    QUEST_DATA* quest = quest_create(c.kind);
+    quest->offer(w.ivan, witch, SOCIAL_BOW);
+    EXPECT_EQ(quest->target, 0);
+    delete quest;
+    EXPECT_EQ(cap.take(w.ivan), c.refusal);
+    EXPECT_EQ(w.ivan->wait, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AdventureKindsLimits,
+    ::testing::Values(
+        LimitCase{"kill_two_active", QUEST_KILL, 2, "Ведьма кланяется тебе и говорит: 'У меня нет ничего для тебя.'\r\n"},
+        LimitCase{"steal_four_active", QUEST_STEAL, 4,
+                  "Ведьма улыбается тебе и говорит: 'Спасибо тебе, надеюсь когда-нибудь мы сможем быть полезны друг "
+                  "другу.'\r\n"},
+        LimitCase{"charm_three_active", QUEST_CHARM, 3,
+                  "Ведьма улыбается тебе и говорит: 'Заказов на рабов или питомцев не поступало.'\r\n"},
+        LimitCase{"necromancy_two_active", QUEST_NECROMANCY, 2,
+                  "Ведьма пожимает плечами и говорит: 'Пока ничего мне от тебя не надо.'\r\n"}),
+    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The player file
+
+TEST_F(AdventureKindsWorld, EachKindKeepsItsFieldsThroughThePlayerFile)
+{
+    const int64_t saved_epoch = quest_epoch;
+    quest_epoch = current_time - 100;
+    auto* kill = give<QUEST_KILL_DATA>(5000);
+    kill->target_id = 123456;
+    kill->rating = 260;
+    kill->flags = QUEST_KILLED | QUEST_BY_BOW;
+    auto* steal = give<QUEST_STEAL_DATA>(5001);
+    steal->object = 3013;
+    steal->flags = QUEST_STEALED;
+    steal->start = current_time - 50;
+    auto* charm = give<QUEST_CHARM_DATA>(5002);
+    charm->flags = QUEST_COMPLETE;
+    auto* necro = give<QUEST_NECROMANCY_DATA>(5003);
+    necro->rating = -7;
+
+    FileText file;
+    quest_block_write(file.fp(), w.ivan->pcdata->quests);
+    const std::string S = std::to_string(current_time);
+    EXPECT_EQ(file.all(), "QB 4 " + std::to_string(quest_epoch) + "\n" +
+                              "QX 0 1026 " + S + " 3050 5000 123456 260\n" +
+                              "QX 1 4 " + std::to_string(current_time - 50) + " 3050 5001 3013\n" +
+                              "QX 2 1 " + S + " 3050 5002\n" +
+                              "QX 6 0 " + S + " 3050 5003 -7\n" + "QE\n");
+
+    QuestList read;
+    ASSERT_STREQ(fread_word_or_end(file.fp()), "QB");
+    quest_block_read(file.fp(), read);
+    ASSERT_EQ(read.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        const QUEST_DATA* was = w.ivan->pcdata->quests[i];
+        EXPECT_EQ(read[i]->kind, was->kind);
+        EXPECT_EQ(read[i]->flags, was->flags);
+        EXPECT_EQ(read[i]->start, was->start);
+        EXPECT_EQ(read[i]->questor, was->questor);
+        EXPECT_EQ(read[i]->target, was->target);
+    }
+    EXPECT_EQ(static_cast<QUEST_KILL_DATA*>(read[0])->target_id, 123456);
+    EXPECT_EQ(static_cast<QUEST_KILL_DATA*>(read[0])->rating, 260);
+    EXPECT_EQ(static_cast<QUEST_STEAL_DATA*>(read[1])->object, 3013);
+    EXPECT_EQ(static_cast<QUEST_NECROMANCY_DATA*>(read[3])->rating, -7);
+    EXPECT_EQ(fread_word_or_end(file.fp()), nullptr);
+    quest_list_clear(read);
+    quest_epoch = saved_epoch;
+}
+
+TEST_F(AdventureKindsWorld, AShortKillLineReadsItsMissingFieldsAsZero)
+{
+    const int64_t saved_epoch = quest_epoch;
+    quest_epoch = 1234;
+    FileText file(" 1 1234\nQX 0 2 1700000000 3050 5000 99\nQE\n");
+    QuestList read;
+    quest_block_read(file.fp(), read);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(static_cast<QUEST_KILL_DATA*>(read[0])->target_id, 99);
+    EXPECT_EQ(static_cast<QUEST_KILL_DATA*>(read[0])->rating, 0);
+    quest_list_clear(read);
+    quest_epoch = saved_epoch;
+}
+
+// ---------------------------------------------------------------------------
 // The quest list and the immortal view
 
 TEST_F(AdventureKindsWorld, ListLinesNameQuestorAndTargetInTheirCases)
 {
-    MOB_INDEX_DATA* monster = w.add_mob_proto(w.city, 3051, "чудище monster", "чудищ|е|а|у|е|ем|е", SEX_NEUTRAL);
+    w.add_mob_proto(w.city, 3051, "чудище monster", "чудищ|е|а|у|е|ем|е")->sex = SEX_NEUTRAL;
     struct Row {
         QUEST_DATA* quest;
         const char* expected;
@@ -690,7 +847,6 @@ TEST_F(AdventureKindsWorld, ListLinesNameQuestorAndTargetInTheirCases)
         {necro, "Ведьме{w для обрядов нужен труп волчицы{w.\r\n"},
         {gone, ""},
     };
-    (void)monster;
     for (const Row& row : rows) {
         String line;
         row.quest->describe(line);
