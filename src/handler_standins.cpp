@@ -205,11 +205,6 @@ STAND_IN(do_script_stat)
 
 // Games, quests and tournaments.
 STAND_IN(do_challenge)
-STAND_IN(do_bow)
-STAND_IN(do_tip)
-STAND_IN(do_curtsey)
-STAND_IN(do_greet)
-STAND_IN(do_quest)
 STAND_IN(do_game)
 STAND_IN(do_game_list)
 STAND_IN(do_game_join)

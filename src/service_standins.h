@@ -532,3 +532,10 @@ bool far_casting_roll(CHAR_DATA* ch);
 void silent_cast_check(CHAR_DATA* ch, int sn);
 // The mobiles of a room attacked from afar take cover.
 void cover_after_ranged_attack(ROOM_INDEX_DATA* room);
+
+// ---------------------------------------------------------------------------
+// Stand-ins the quest command calls (standins_questors.cpp; questors).
+
+// The quest-point shop: its price list and a purchase.
+void quest_shop_list(CHAR_DATA* ch);
+void quest_buy(CHAR_DATA* ch, char* argument);

@@ -24,6 +24,7 @@ constexpr int64_t WIZ_SPAM = 0x80000;
 constexpr int64_t WIZ_DEBUG = 0x100000;
 constexpr int64_t WIZ_PROGERROR = 0x1000000;
 constexpr int64_t WIZ_BANNED = 0x2000000;
+constexpr int64_t WIZ_QUESTS = 0x4000000;
 
 // A channel: its name, its bit and the least trust that may follow it.
 struct WIZNET_TYPE {
