@@ -374,7 +374,8 @@ void quest_block_read(FILE* fp, QuestList& list)
         q->flags = int(quest_read_number(fp));
         q->start = quest_read_number(fp);
         q->questor = int(quest_read_number(fp));
-        // The kind reads the target and its own fields.
+        q->target = int(quest_read_number(fp));
+        // The kind reads its own fields.
         if (!q->read(fp) || quest_file_ended) {
             delete q;
             drop_block(fp, list, kept, BlockDrop::MID_LINE);

@@ -33,7 +33,6 @@ public:
     }
     bool read(FILE* fp) override
     {
-        target = int(quest_read_number(fp));
         extra = int(quest_read_number(fp));
         return true;
     }
