@@ -40,6 +40,10 @@ constexpr int QUEST_BY_GREET = 0x800;
 constexpr int QUEST_CURED_POISON = 0x1000;
 constexpr int QUEST_CURED_PLAGUE = 0x2000;
 
+struct FLAG_TABLE;
+// The names of the first ten flags, for the immortal view.
+extern const FLAG_TABLE quest_flag_table;
+
 // Social values of the four greetings.
 constexpr int SOCIAL_GREET = 0;
 constexpr int SOCIAL_CURTSEY = 1;

@@ -11,6 +11,7 @@
 
 #include "act.h"
 #include "act_move.h"
+#include "adventure.h"
 #include "affects.h"
 #include "ban.h"
 #include "clans.h"
@@ -731,7 +732,7 @@ PC_DATA::~PC_DATA()
     note_in_progress = nullptr;
     delete[] saved_skills;
     saved_skills = nullptr;
-    quests.clear();
+    quest_list_clear(quests);
     for (Vector<int>& list : note_lists)
         list.clear();
     while (PENALTY_DATA* penalty = penalties) {

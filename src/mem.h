@@ -101,6 +101,8 @@ constexpr int64_t ACT_NINJA = 0x4000000000;
 constexpr int64_t ACT_DRUID = 0x8000000000;
 constexpr int64_t ACT_LYCANTHROPE = 0x10000000000;
 constexpr int64_t ACT_RIDING = 0x8000000000000;  // may be ridden
+// A prototype's mark while a quest offer scans: one candidate per prototype.
+constexpr int64_t ACT_MARKED = 0x2000000000000;
 
 // Channel (comm) bits.
 constexpr int64_t COMM_QUIET = 0x1; // hears no channels and is told nothing
@@ -191,6 +193,7 @@ constexpr int64_t IMM_WOOD = 0x800000;
 constexpr int64_t IMM_SILVER = 0x1000000;
 constexpr int64_t IMM_IRON = 0x2000000;
 constexpr int64_t IMM_HARM = 0x10000000;
+constexpr int64_t IMM_QUEST = 0x8000000; // never a quest's target
 
 // Damage kinds; resistances and spell damage bonuses are kept per kind.
 constexpr int DAM_KINDS = 23; // 0 none .. 22 magic
@@ -274,6 +277,7 @@ constexpr int64_t ROOM_PRISON = 0x800000;
 constexpr int64_t ROOM_LABYRINTH = 0x800000000;
 constexpr int64_t ROOM_FREE_KILL = 0x100000;
 constexpr int64_t ROOM_NON_EXISTENCE = 0x100000000000;
+constexpr int64_t ROOM_NOQUEST = 0x200000000000;
 constexpr int64_t ROOM_PORTALS = 0x800000000000;
 constexpr int64_t ROOM_VARS_SAVE = 0x2;
 constexpr int64_t ROOM_LIGHT = 0x80000000000;
@@ -290,6 +294,7 @@ constexpr int64_t AREA_NO_RESET = 0x8; // a game's clone: resets only when its g
 constexpr int64_t AREA_NO_QUIT = 0x20;
 constexpr int64_t AREA_TESTING = 0x40; // its objects stay out of container files
 constexpr int64_t AREA_GODSONLY = 0x80;
+constexpr int64_t AREA_NO_QUESTS = 0x8000000;
 constexpr int64_t AREA_FULLSAVE = 0x800; // its containers keep their contents in files
 constexpr int64_t AREA_MULTIFILE = 0x1000; // stored as a folder of files
 constexpr int64_t AREA_LAW = 0x8000000000;
@@ -1319,9 +1324,6 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     String board_marks[NOTE_SPOOLS]; // read marks per board, as in the file
     int bank_balance = 0;
     int old_mobile_vnum = 0;         // the old "Vnum" key
-    bool quest_block = false;        // the file had a quest block
-    int64_t quest_epoch = 0;
-    Vector<String> quest_lines;      // the numbers of each quest line
     // The figures of the current fight for the math option; never saved.
     FIGHT_STATS fight_stats;
     bool valid = false;

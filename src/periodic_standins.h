@@ -4,6 +4,7 @@
 
 struct AREA_DATA;
 struct CHAR_DATA;
+struct MOB_INDEX_DATA;
 
 struct Murder {
     static Murder& instance();
@@ -26,6 +27,8 @@ struct GameManager {
     int may_attack(CHAR_DATA* attacker, CHAR_DATA* victim, CHAR_DATA* observer);
     // The running game the character takes part in, or null.
     GAME* game_of_char(CHAR_DATA* ch);
+    // The running game that claims the mobile prototype, or null.
+    GAME* game_of_mob_index(MOB_INDEX_DATA* proto);
     // Whether a game keeps the mobile inside its area.
     bool keeps_in_area(CHAR_DATA* mobile);
     // Whether a game took the death over, so that the ordinary one stops.

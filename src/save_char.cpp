@@ -8,6 +8,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "adventure.h"
 #include "clans.h"
 #include "comm.h"
 #include "db.h"
@@ -523,15 +524,6 @@ void read_more_classes(CharReader& r)
         r.pc->more_classes.push_back(r.number(0, CLASS_COUNT - 1));
 }
 
-void read_quest_line(CharReader& r)
-{
-    char* text = fread_string_eol(r.fp);
-    if (!text)
-        return;
-    r.pc->quest_lines.push_back(String(text));
-    release_string(text);
-}
-
 void read_affect(CharReader& r)
 {
     r.ch->affected.fread_affect(r.fp, !r.affects_read, player_file_version);
@@ -694,10 +686,7 @@ void read_form(CharReader& r)
 
 void read_quest_block(CharReader& r)
 {
-    r.number(); // the count; the lines that follow are the quests
-    r.pc->quest_epoch = fread_int64(r.fp);
-    r.pc->quest_block = true;
-    r.pc->quest_lines.clear();
+    quest_block_read(r.fp, r.pc->quests);
 }
 
 template <int Index>
@@ -841,7 +830,7 @@ const KeyRow key_rows[] = {
     {"QB", read_quest_block},
     {"QE", [](CharReader&) {}},
     {"QuestPnts", into_pc<&PC_DATA::quest_points, -QUEST_POINTS_LIMIT, QUEST_POINTS_LIMIT>},
-    {"QX", read_quest_line},
+    {"QX", skip_line},
     {"Race", read_race},
     {"Recall", skip_line},
     {"Remember", [](CharReader& r) { read_text(r.fp, r.ch->remember); }},
@@ -1090,12 +1079,7 @@ void fwrite_char(CHAR_DATA* ch, FILE* fp)
             fprintf(fp, "BSk %d '%s'\n", pc->ancient_knowledge[sn], skill_table[sn].name);
     }
     ch->affected.fwrite(fp);
-    if (pc->quest_block || !pc->quest_lines.empty()) {
-        fprintf(fp, "QB %u %" PRId64 "\n", pc->quest_lines.size(), pc->quest_epoch);
-        for (const String& line : pc->quest_lines)
-            fprintf(fp, "QX %s\n", line_safe(line.c_str()).c_str());
-        fprintf(fp, "QE\n");
-    }
+    quest_block_write(fp, pc->quests);
     fprintf(fp, "End\n\n");
 }
 

@@ -453,8 +453,6 @@ void mob_switch_target(CHAR_DATA* mobile);
 // added by experience).
 struct WAR_DATA;
 
-// Until quests exist tests may answer for quest_on_kill (quest.h).
-extern bool (*quest_on_kill_answer)(CHAR_DATA* killer, CHAR_DATA* victim);
 // Whether ch is an accepted participant of the tournament (of any, for
 // null). No tournaments yet; tests may answer.
 bool in_war(CHAR_DATA* ch, WAR_DATA* war);

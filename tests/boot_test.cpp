@@ -198,7 +198,6 @@ std::vector<std::string> expected_steps(bool side_files_present, bool check_cont
         "start_game_clock",
         "auction_reset",
         "wars_reset",
-        "quest_epoch_init",
         "reboot_countdown",
         "forms_build_skill_lists",
         "ScriptVarStore::Load",

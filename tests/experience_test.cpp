@@ -1,5 +1,6 @@
 // What a kill is worth, the drift of the killer's alignment, and the
 // sharing of a mobile's death among the killer's group.
+#include "adventure.h"
 #include "experience.h"
 #include "fight_death.h"
 #include "group.h"
@@ -63,8 +64,7 @@ TEST(ExperiencePoints, FollowTheCurvesRoundedHalfUp)
 class KillExperienceTest : public ::testing::Test {
 public:
     KillExperienceTest()
-        : bonus_(bonus_exp_countdown, 0), war_(in_war_answer, nullptr), quest_(quest_on_kill_answer, nullptr),
-          special_(second_special_area, nullptr)
+        : bonus_(bonus_exp_countdown, 0), war_(in_war_answer, nullptr), special_(second_special_area, nullptr)
     {
         random_set_override(1000);
         ivan = w.ivan;
@@ -97,7 +97,6 @@ public:
 private:
     ScopedValue<int> bonus_;
     ScopedValue<bool (*)(CHAR_DATA*, WAR_DATA*)> war_;
-    ScopedValue<bool (*)(CHAR_DATA*, CHAR_DATA*)> quest_;
     ScopedValue<AREA_DATA*> special_;
 };
 
@@ -357,9 +356,23 @@ TEST_F(KillExperienceTest, OnlyAMobileKilledForAPlayerSetsTheLootLevel)
     EXPECT_EQ(0, share_kill_experience(ivan, ivan, wolf, &force));
 }
 
+// A quest any player's kill of a mobile completes.
+class ExperienceKillQuest : public QUEST_DATA {
+public:
+    bool save(FILE*) const override { return true; }
+    bool read(FILE*) override { return true; }
+    void describe(String&) const override {}
+    void offer(CHAR_DATA*, CHAR_DATA*, int) override {}
+    void stat(CHAR_DATA*) const override {}
+    bool on_kill(CHAR_DATA*, CHAR_DATA* killer, CHAR_DATA* victim) override
+    {
+        return killer->is_pc() && victim->is_npc();
+    }
+};
+
 TEST_F(KillExperienceTest, AQuestCompletedByTheKillForcesABodyPart)
 {
-    quest_on_kill_answer = [](CHAR_DATA* killer, CHAR_DATA* victim) { return killer->is_pc() && victim->is_npc(); };
+    maria->pcdata->quests.push_back(NEW_RECORD ExperienceKillQuest);
     bool force = false;
     share_kill_experience(ivan, ivan, wolf, &force);
     EXPECT_TRUE(force);

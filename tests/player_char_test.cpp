@@ -114,9 +114,6 @@ TEST_F(PlayerCharTest, FullCharacterReadsBackAndSavesIdentically)
     pc->learned[skill_sn("bash")] = 75;
     pc->ancient_knowledge[skill_sn("bash")] = 2;
     pc->learned[skill_sn("fireball")] = 40;
-    pc->quest_block = true;
-    pc->quest_epoch = 4000000000LL;
-    pc->quest_lines.push_back("1 2 3");
     ivan->affected.push(make_affect(skill_sn("bless"), AFFECT_FROM_SPELL, 480, 10, APPLY_HITROLL, 2));
     ivan->trust = 0;
     ivan->practice = 5;

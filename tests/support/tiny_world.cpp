@@ -247,6 +247,12 @@ OBJ_INDEX_DATA* TinyWorld::add_obj_proto(AREA_DATA* area, int vnum, int type, co
     return make_obj_proto(area, vnum, type, keywords.c_str(), short_descr.c_str(), SEX_MALE);
 }
 
+MOB_INDEX_DATA* TinyWorld::add_mob_proto(AREA_DATA* area, int vnum, const std::string& keywords,
+                                         const std::string& short_descr)
+{
+    return make_mob_proto(area, vnum, keywords.c_str(), short_descr.c_str(), SEX_MALE, wolf_race);
+}
+
 void TinyWorld::add_body_part_protos(AREA_DATA* area)
 {
     const int ranges[][2] = {{12, 19}, {32, 45}, {55, 63}};

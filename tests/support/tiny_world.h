@@ -96,6 +96,9 @@ public:
     // A new object prototype of the area.
     OBJ_INDEX_DATA* add_obj_proto(AREA_DATA* area, int vnum, int type, const std::string& keywords,
                                   const std::string& short_descr);
+    // A new mobile prototype of the area (male, of the wolf race, level 10).
+    MOB_INDEX_DATA* add_mob_proto(AREA_DATA* area, int vnum, const std::string& keywords,
+                                  const std::string& short_descr);
     // The body parts and remains a death leaves (12..19, 32..45, 55..63) in
     // the area: short "част|ь|и|и|ь|ью|и %s", long "Часть %s лежит здесь.";
     // the heart 13 is food, "сердц|е|а|у|е|ем|е %s (100% свежее)".
