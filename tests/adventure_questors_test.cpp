@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -342,6 +344,7 @@ TEST_F(QuestorsGiftTest, TheQuestorAnswersOncePerCommandLine)
     EXPECT_EQ(bag->in_room, w.square);
     EXPECT_EQ(torch->carried_by, nullptr);
 
+    cap.take(w.ivan);
     // The next line is answered again.
     OBJ_DATA* sword = w.give_object(w.sword_proto, w.ivan);
     ++dispatched_lines;
