@@ -209,9 +209,9 @@ TEST_P(QuestorsForcedTest, AnImmortalsVnumIsCheckedBeforeTheSocial)
 INSTANTIATE_TEST_SUITE_P(
     Questors, QuestorsForcedTest,
     ::testing::Values(
-        QuestorsForcedCase{"NoMobileOfTheVnum", 110, "99999 wolf", "Не найден моб с заданным vnum.\r"},
-        QuestorsForcedCase{"AnUnsuitableMobile", 110, "3000 wolf", "Моб найден, но не годится для квеста.\r"},
-        QuestorsForcedCase{"AMortalsNumberIsAName", 0, "99999 wolf", "Игрока с таким именем не найдено.\r"}),
+        QuestorsForcedCase{"NoMobileOfTheVnum", 110, "99999 wolf", "Не найден моб с заданным vnum.\r\n"},
+        QuestorsForcedCase{"AnUnsuitableMobile", 110, "3000 wolf", "Моб найден, но не годится для квеста.\r\n"},
+        QuestorsForcedCase{"AMortalsNumberIsAName", 0, "99999 wolf", "Игрока с таким именем не найдено.\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -233,12 +233,12 @@ TEST_P(QuestorsPointsTest, PointsTakeTheRussianPlural)
 }
 
 INSTANTIATE_TEST_SUITE_P(Questors, QuestorsPointsTest,
-                         ::testing::Values(QuestorsPointsCase{0, "У тебя 0 квест-очков.\r"},
-                                           QuestorsPointsCase{1, "У тебя 1 квест-очко.\r"},
-                                           QuestorsPointsCase{3, "У тебя 3 квест-очка.\r"},
-                                           QuestorsPointsCase{11, "У тебя 11 квест-очков.\r"},
-                                           QuestorsPointsCase{21, "У тебя 21 квест-очко.\r"},
-                                           QuestorsPointsCase{104, "У тебя 104 квест-очка.\r"}),
+                         ::testing::Values(QuestorsPointsCase{0, "У тебя 0 квест-очков.\r\n"},
+                                           QuestorsPointsCase{1, "У тебя 1 квест-очко.\r\n"},
+                                           QuestorsPointsCase{3, "У тебя 3 квест-очка.\r\n"},
+                                           QuestorsPointsCase{11, "У тебя 11 квест-очков.\r\n"},
+                                           QuestorsPointsCase{21, "У тебя 21 квест-очко.\r\n"},
+                                           QuestorsPointsCase{104, "У тебя 104 квест-очка.\r\n"}),
                          [](const auto& info) { return std::to_string(info.param.points); });
 
 TEST_F(QuestorsTest, TheListCountsHiddenQuests)
@@ -299,14 +299,14 @@ TEST_P(QuestorsDeleteTest, DeletingAnswersByNumberAndState)
 
 INSTANTIATE_TEST_SUITE_P(
     Questors, QuestorsDeleteTest,
-    ::testing::Values(QuestorsDeleteCase{"Zero", "delete 0", "Надо указать правильный номер квеста.\r"},
-                      QuestorsDeleteCase{"Negative", "delete -1", "Надо указать правильный номер квеста.\r"},
-                      QuestorsDeleteCase{"PastTheEnd", "delete 3", "Надо указать правильный номер квеста.\r"},
-                      QuestorsDeleteCase{"NoNumber", "delete", "Надо указать правильный номер квеста.\r"},
-                      QuestorsDeleteCase{"AWord", "delete два", "Надо указать правильный номер квеста.\r"},
-                      QuestorsDeleteCase{"Finished", "delete 1", "Квест уже закончен.\r"},
-                      QuestorsDeleteCase{"Active", "delete 2", "Квест вычеркнут из списка.\r"},
-                      QuestorsDeleteCase{"ActiveInRussian", "удалить 2", "Квест вычеркнут из списка.\r"}),
+    ::testing::Values(QuestorsDeleteCase{"Zero", "delete 0", "Надо указать правильный номер квеста.\r\n"},
+                      QuestorsDeleteCase{"Negative", "delete -1", "Надо указать правильный номер квеста.\r\n"},
+                      QuestorsDeleteCase{"PastTheEnd", "delete 3", "Надо указать правильный номер квеста.\r\n"},
+                      QuestorsDeleteCase{"NoNumber", "delete", "Надо указать правильный номер квеста.\r\n"},
+                      QuestorsDeleteCase{"AWord", "delete два", "Надо указать правильный номер квеста.\r\n"},
+                      QuestorsDeleteCase{"Finished", "delete 1", "Квест уже закончен.\r\n"},
+                      QuestorsDeleteCase{"Active", "delete 2", "Квест вычеркнут из списка.\r\n"},
+                      QuestorsDeleteCase{"ActiveInRussian", "удалить 2", "Квест вычеркнут из списка.\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QuestorsTest, RequestPointsToTheHelp)
@@ -411,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
         QuestorsCheckCase{"NotAQuestor", false, true, false, 0, ""},
         QuestorsCheckCase{"AnotherQuestor", true, false, false, 0, ""},
         QuestorsCheckCase{"PaidAlready", true, true, true, -1,
-                          "Волчица говорит тебе 'Вещь неплоха, но награда за неё уже получена.'\r"},
+                          "Волчица говорит тебе 'Вещь неплоха, но награда за неё уже получена.'\r\n"},
         QuestorsCheckCase{"TheQuestor", true, true, false, 1, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
