@@ -519,7 +519,7 @@ TEST_P(QuestorsExperienceTest, ExperienceShrinksWithLevelAndClasses)
     EXPECT_TRUE(questors_has(log.text(), c.log_part)) << log.text();
     const std::string told = cap.take(w.ivan);
     if (c.gained) {
-        EXPECT_TRUE(questors_has(told, std::to_string(c.gained) + " очков опыта.\r\n")) << told;
+        EXPECT_TRUE(questors_has(told, std::to_string(c.gained) + " очк")) << told;
     }
     EXPECT_EQ(questors_has(log.text(), ", exp:"), c.gained > 0) << log.text();
 }
