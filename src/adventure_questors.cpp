@@ -288,7 +288,7 @@ bool do_quest(CHAR_DATA* ch, char* argument)
     } else if (keyword_matches(ch, word, "delete|удалить")) {
         delete_quest(ch, rest);
     } else {
-        show_quest_list(ch, keyword_matches(ch, word, "-all|-все"));
+        show_quest_list(ch, keyword_matches(ch, word_after_dash(word), "-all|-все"));
     }
     return false;
 }
