@@ -189,8 +189,9 @@ TEST_F(QuestOverTcp, ANewcomerTakesKillErrandsAndKeepsThemUntilARestart)
         ASSERT_NE(start, std::string::npos) << "K" << i + 1 << " after " << at << " in\n" << visible(offer);
         // The first part opens the text; each next one follows its
         // predecessor, with at most the names between them.
-        if (i == 0)
+        if (i == 0) {
             EXPECT_EQ(start, at) << visible(offer);
+        }
         at = end;
     }
 
@@ -200,9 +201,10 @@ TEST_F(QuestOverTcp, ANewcomerTakesKillErrandsAndKeepsThemUntilARestart)
     const std::vector<std::string> first = quest_list_lines(list);
     ASSERT_EQ(first.size(), 1u) << visible(list);
     const QuestTarget* target = nullptr;
-    for (const QuestTarget& t : QUEST_TARGETS)
+    for (const QuestTarget& t : QUEST_TARGETS) {
         if (first[0] == "1. " + kill_line(t))
             target = &t;
+    }
     ASSERT_NE(target, nullptr) << visible(list);
 
     // Down in the hollow the target is where it lives, and looking at it

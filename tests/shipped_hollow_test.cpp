@@ -37,7 +37,8 @@ protected:
         LogCapture log;
         // The hollow's races come from the shipped list; the tiny world's
         // own step aside meanwhile.
-        tiny_races_ = race_list;
+        for (unsigned i = 0; i < race_list.size(); ++i)
+            tiny_races_.push_back(race_list[i]);
         race_list.clear();
         for (const char* name : {"races.lst", "hollow.are"})
             fs::copy_file(fs::path(ZUR_SOURCE_DIR) / "world" / "area" / name, name,
@@ -93,9 +94,11 @@ TEST_F(ShippedHollow, MobilesLiveWhereQuestsMayLead)
         // Newcomers see them at any hour.
         EXPECT_FALSE(room->room_flags & ROOM_DARK);
     }
-    for (int vnum = HOLLOW_FIRST_VNUM; vnum <= HOLLOW_LAST_VNUM; ++vnum)
-        if (ROOM_INDEX_DATA* room = get_room_index(vnum))
+    for (int vnum = HOLLOW_FIRST_VNUM; vnum <= HOLLOW_LAST_VNUM; ++vnum) {
+        if (ROOM_INDEX_DATA* room = get_room_index(vnum)) {
             EXPECT_EQ(bool(room->room_flags & HOLLOW_ROOM_NO_RECALL), vnum == HOLLOW_POOL) << vnum;
+        }
+    }
 }
 
 struct HollowOffer {
