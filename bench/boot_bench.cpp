@@ -98,7 +98,7 @@ void make_tree(const fs::path& root)
         fs::create_directories(root / folder);
     const fs::path area = root / "area";
     std::string list;
-    for (const char* name : {"limbo.are", "midgaard.are", "mansion.are"})
+    for (const char* name : {"limbo.are", "midgaard.are", "hollow.are", "mansion.are"})
         list += std::string(name) + "\n";
     for (int i = 0; i < AREAS; ++i) {
         const std::string name = "area" + std::to_string(i) + ".are";
