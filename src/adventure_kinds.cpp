@@ -685,7 +685,7 @@ void QUEST_KILL_DATA::offer(CHAR_DATA* player, CHAR_DATA* questor, int social)
         return;
     }
     target = victim->prototype->vnum;
-    target_id = int(victim->id);
+    target_id = instance_id(victim);
     init(player, questor);
     rating = base_experience(player, victim);
     mark_chosen(victim);
@@ -700,7 +700,7 @@ void QUEST_KILL_DATA::offer(CHAR_DATA* player, CHAR_DATA* questor, int social)
 
 bool QUEST_KILL_DATA::on_kill(CHAR_DATA* owner, CHAR_DATA* killer, CHAR_DATA* victim)
 {
-    if (!victim || target_id == 0 || int(victim->id) != target_id || !victim->is_npc())
+    if (!victim || target_id == 0 || instance_id(victim) != target_id || !victim->is_npc())
         return false;
     if (killer == owner) {
         flags |= QUEST_KILLED;
@@ -712,13 +712,13 @@ bool QUEST_KILL_DATA::on_kill(CHAR_DATA* owner, CHAR_DATA* killer, CHAR_DATA* vi
 
 void QUEST_KILL_DATA::on_char_extracted(CHAR_DATA* ch)
 {
-    if (ch && ch->is_npc() && target_id != 0 && int(ch->id) == target_id && !(flags & QUEST_KILLED))
+    if (ch && ch->is_npc() && target_id != 0 && instance_id(ch) == target_id && !(flags & QUEST_KILLED))
         spoil(this);
 }
 
 void QUEST_KILL_DATA::on_look_char(CHAR_DATA* owner, CHAR_DATA* ch)
 {
-    if (ch && ch->is_npc() && target_id != 0 && int(ch->id) == target_id)
+    if (ch && ch->is_npc() && target_id != 0 && instance_id(ch) == target_id)
         recognize(owner, this, ch);
 }
 

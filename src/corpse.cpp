@@ -248,7 +248,7 @@ void make_trophy(CHAR_DATA* killer, CHAR_DATA* victim, OBJ_DATA* corpse, bool lo
     // Set last and as it stands: the "+" and "-" marks belong to the list,
     // which keyword completion would rewrite.
     replace_string(finger->name, trophy_keywords(killer, victim, looted).c_str());
-    finger->value[2] = int(victim->id);
+    finger->value[2] = instance_id(victim);
     finger->value[4] = 20;
     if (killer->in_room && killer->in_room == victim->in_room) {
         act(killer, nullptr, victim, TO_ALL, POS_RESTING, "%s", trophy_taking_text(killer));
@@ -392,7 +392,7 @@ OBJ_DATA* make_corpse(CHAR_DATA* killer, CHAR_DATA* victim, int loot_level)
                 corpse->timer = number_range(3, 6);
                 corpse->value[0] = -1;
                 corpse->value[1] = victim->prototype ? victim->prototype->vnum : 0;
-                corpse->value[2] = int(victim->id);
+                corpse->value[2] = instance_id(victim);
                 corpse->value[3] = (victim->form_flags & FORM_MAGICAL) ? 1 : 0;
                 corpse->value[4] = killer ? int(killer->id) : 0;
             }

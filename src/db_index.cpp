@@ -191,9 +191,6 @@ CHAR_DATA* create_mobile(MOB_INDEX_DATA* proto)
     mob->long_descr = copy_text(proto->long_descr);
     mob->description = proto->description;
     mob->mobile_number = next_mobile_number();
-    // The mobile number is its unique id: corpses, body parts and quests
-    // tell one mobile from another of the same prototype by it.
-    mob->id = unsigned(mob->mobile_number);
     if (proto->wealth > 0) {
         const int wealth = proto->wealth;
         int money = number_range(wealth / 2, int(int64_t(wealth) * 3 / 2));

@@ -438,7 +438,7 @@ OBJ_DATA* make_body_part(CHAR_DATA* victim, int vnum)
                 value = 0;
         }
     }
-    obj->value[2] = int(victim->id);
+    obj->value[2] = instance_id(victim);
     if (victim->is_pc())
         obj->value[4] = 2;
     obj->level = victim->level;
@@ -459,4 +459,9 @@ void murder_style(CHAR_DATA* killer, CHAR_DATA* victim)
         act(killer, nullptr, victim, TO_ROOM | TO_VISALWAYS_ALL, POS_DEAD, "%s", to_room.c_str());
     if (to_killer.length())
         act(killer, nullptr, victim, TO_CHAR, POS_DEAD, "%s", to_killer.c_str());
+}
+
+int instance_id(CHAR_DATA* ch)
+{
+    return ch->is_npc() ? ch->mobile_number : int(ch->id);
 }

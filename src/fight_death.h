@@ -18,6 +18,9 @@ void raw_kill_keep_inventory(CHAR_DATA* ch);
 extern bool death_keeps_inventory;
 void death_cry(CHAR_DATA* killer, CHAR_DATA* victim, bool force_part);
 OBJ_DATA* make_body_part(CHAR_DATA* victim, int vnum);
+// What tells the character from every other in remains and quests: a
+// player's id, a mobile's number (mobiles carry no id).
+int instance_id(CHAR_DATA* ch);
 void murder_style(CHAR_DATA* killer, CHAR_DATA* victim);
 
 // loot_level: -1 no corpse (carried objects destroyed), -2 objects not

@@ -210,7 +210,7 @@ public:
     {
         OBJ_DATA* corpse = w.give_object(corpse_proto, w.ivan);
         corpse->value[1] = mob->prototype->vnum;
-        corpse->value[2] = int(mob->id);
+        corpse->value[2] = instance_id(mob);
         corpse->timer = timer;
         return corpse;
     }
@@ -233,17 +233,17 @@ private:
 TEST_F(AdventureKindsWorld, KillCountsOnlyTheOwnersKillOfThatOneMobile)
 {
     CHAR_DATA* other_wolf = w.add_mobile(w.wolf_proto, w.thicket);
-    ASSERT_NE(wolf->id, other_wolf->id);
+    ASSERT_NE(instance_id(wolf), instance_id(other_wolf));
 
     auto* quest = give<QUEST_KILL_DATA>(w.wolf_proto->vnum);
-    quest->target_id = int(wolf->id);
+    quest->target_id = instance_id(wolf);
     EXPECT_FALSE(quest->on_kill(w.ivan, w.ivan, other_wolf)) << "another of the same prototype";
     EXPECT_EQ(quest->flags, 0);
     EXPECT_TRUE(quest->on_kill(w.ivan, w.ivan, wolf));
     EXPECT_EQ(quest->flags, QUEST_KILLED);
 
     auto* spoiled = give<QUEST_KILL_DATA>(w.wolf_proto->vnum);
-    spoiled->target_id = int(wolf->id);
+    spoiled->target_id = instance_id(wolf);
     EXPECT_FALSE(spoiled->on_kill(w.ivan, w.maria, wolf));
     EXPECT_EQ(spoiled->flags, QUEST_COMPLETE | QUEST_FAILED);
 }
@@ -251,9 +251,9 @@ TEST_F(AdventureKindsWorld, KillCountsOnlyTheOwnersKillOfThatOneMobile)
 TEST_F(AdventureKindsWorld, KillTargetLeavingTheWorldUnkilledSpoilsTheQuest)
 {
     auto* alive = give<QUEST_KILL_DATA>(w.wolf_proto->vnum);
-    alive->target_id = int(wolf->id);
+    alive->target_id = instance_id(wolf);
     auto* done = give<QUEST_KILL_DATA>(w.wolf_proto->vnum);
-    done->target_id = int(wolf->id);
+    done->target_id = instance_id(wolf);
     done->flags = QUEST_KILLED;
     for (QUEST_DATA* quest : {static_cast<QUEST_DATA*>(alive), static_cast<QUEST_DATA*>(done)})
         quest->on_char_extracted(wolf);
@@ -265,7 +265,7 @@ TEST_F(AdventureKindsWorld, KillHandInPaysWithTheQuestorsThanks)
 {
     ForcedRolls rolls(1);
     auto* quest = give<QUEST_KILL_DATA>(w.wolf_proto->vnum);
-    quest->target_id = int(wolf->id);
+    quest->target_id = instance_id(wolf);
     quest->rating = 260;
     quest->on_kill(w.ivan, w.ivan, wolf);
     OBJ_DATA* corpse = corpse_of(wolf, 5);
@@ -286,7 +286,7 @@ TEST_F(AdventureKindsWorld, KillHandInPaysWithTheQuestorsThanks)
 TEST_F(AdventureKindsWorld, KillHandInOfSomeoneElsesWorkSpoils)
 {
     auto* quest = give<QUEST_KILL_DATA>(w.wolf_proto->vnum);
-    quest->target_id = int(wolf->id);
+    quest->target_id = instance_id(wolf);
     OBJ_DATA* corpse = corpse_of(wolf, 5);
     const int gold = w.ivan->gold;
     EXPECT_EQ(quest->on_give(w.ivan, corpse, witch), -1);
@@ -299,7 +299,7 @@ TEST_F(AdventureKindsWorld, KillHandInOfSomeoneElsesWorkSpoils)
 TEST_F(AdventureKindsWorld, KillIgnoresOtherProofAndOtherReceivers)
 {
     auto* quest = give<QUEST_KILL_DATA>(w.wolf_proto->vnum);
-    quest->target_id = int(wolf->id);
+    quest->target_id = instance_id(wolf);
     quest->flags = QUEST_KILLED;
     CHAR_DATA* other_wolf = w.add_mobile(w.wolf_proto, w.thicket);
     OBJ_DATA* wrong = corpse_of(other_wolf, 5);
@@ -307,7 +307,7 @@ TEST_F(AdventureKindsWorld, KillIgnoresOtherProofAndOtherReceivers)
     EXPECT_TRUE(wrong->valid);
 
     OBJ_DATA* torch = w.give_object(w.torch_proto, w.ivan);
-    torch->value[2] = int(wolf->id); // the id, but no remains
+    torch->value[2] = instance_id(wolf); // the id, but no remains
     EXPECT_EQ(quest->on_give(w.ivan, torch, witch), 0);
 
     OBJ_DATA* right = corpse_of(wolf, 5);
@@ -653,7 +653,7 @@ TEST_F(AdventureKindsWorld, RecognitionNeedsTheQuestorsPrototypeAndTheTarget)
     EXPECT_EQ(cap.take(w.ivan), "");
 
     auto* kill = give<QUEST_KILL_DATA>(w.wolf_proto->vnum);
-    kill->target_id = int(wolf->id);
+    kill->target_id = instance_id(wolf);
     CHAR_DATA* other_wolf = w.add_mobile(w.wolf_proto, w.glade);
     kill->on_look_char(w.ivan, other_wolf);
     EXPECT_EQ(cap.take(w.ivan), "") << "the kill quest knows its one mobile";
@@ -683,7 +683,7 @@ TEST_F(AdventureKindsWorld, KillOfferWhispersTheTargetAndItsAreaInTheRowsCase)
     quest->offer(w.ivan, witch, SOCIAL_GREET);
     ASSERT_EQ(quest->target, w.wolf_proto->vnum);
     auto* kill = static_cast<QUEST_KILL_DATA*>(quest);
-    EXPECT_EQ(kill->target_id, int(wolf->id));
+    EXPECT_EQ(kill->target_id, instance_id(wolf));
     EXPECT_EQ(kill->rating, base_experience(w.ivan, wolf));
     EXPECT_EQ(kill->questor, WITCH_VNUM);
     ASSERT_EQ(w.ivan->pcdata->quests.size(), 1u);

@@ -173,7 +173,7 @@ TEST_F(CorpseTest, MobileCorpseCarriesItsValuesAndTheNameAsText)
     EXPECT_EQ(corpse->item_type, ITEM_CORPSE_NPC);
     EXPECT_EQ(corpse->value[0], -1);
     EXPECT_EQ(corpse->value[1], 5000);
-    EXPECT_EQ(corpse->value[2], int(wolf->id));
+    EXPECT_EQ(corpse->value[2], instance_id(wolf));
     EXPECT_EQ(corpse->value[3], 1);
     EXPECT_EQ(corpse->value[4], int(w.ivan->id));
     EXPECT_GE(corpse->timer, 3);
