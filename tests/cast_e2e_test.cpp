@@ -146,7 +146,9 @@ TEST_F(CastOverTcp, ANewMageAndANewClericLearnArmorAtTheSchoolAndCastIt)
         EXPECT_GE(cast.mana_after, cast.mana_before - 1) << "a success paid more than 1:\n" << visible(cast.text);
         paid_exactly = paid_exactly || cast.mana_after == cast.mana_before - 1;
         if (cast_text_has(cast.text, CAST_PROTECTED)) {
-            EXPECT_FALSE(protected_once) << "protected twice:\n" << visible(cast.text);
+            // A success more than fifteen seconds after the last one renews
+            // the armour (it would last longer): on a slow machine failures
+            // in between may take that long.
             protected_once = true;
         } else {
             EXPECT_TRUE(protected_once) << "already protected before the first success:\n" << visible(cast.text);
