@@ -9,11 +9,6 @@ bool blind_fighting_roll(CHAR_DATA*) { return false; }
 bool ephemerality_evades(CHAR_DATA*, CHAR_DATA*) { return false; }
 OBJ_DATA* current_trap_object() { return nullptr; }
 bool thorns_strike_back(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*, bool) { return true; }
-bool poison_char(CHAR_DATA*, int, int, int) { return false; }
-void elemental_fire(CHAR_DATA*, void*, int, int, int, int) {}
-void elemental_cold(CHAR_DATA*, void*, int, int, int, int) {}
-void elemental_shock(CHAR_DATA*, void*, int, int, int, int) {}
-void elemental_acid(CHAR_DATA*, void*, int, int, int, int) {}
 void shield_takes_hit(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*) {}
 void parry_weapon_hit(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*) {}
 bool circular_defence(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*) { return false; }

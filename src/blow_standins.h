@@ -1,7 +1,6 @@
 // Stand-ins for what later components give a single blow: reach, the
-// ninjas' rolls, the lycanthropes' defence, the weapon trap, thorns, saving
-// throws, poison and the elemental effects, item wear, the protectors'
-// parry and the end of concealment. Each gives the neutral answer until its
+// ninjas' rolls, the lycanthropes' defence, the weapon trap, thorns, item
+// wear, the protectors' parry and the end of concealment. Each gives the neutral answer until its
 // component is built.
 #pragma once
 
@@ -19,13 +18,6 @@ OBJ_DATA* current_trap_object();
 // Whether the attack may go on after the victim's thorns pricked the
 // attacker.
 bool thorns_strike_back(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon, bool full_blow);
-// Whether the affect was added.
-bool poison_char(CHAR_DATA* ch, int origin, int duration, int level);
-// Strikes of the elements on a character (kind 0), object (1) or room (2).
-void elemental_fire(CHAR_DATA* source, void* target, int level, int damage, int kind, int origin);
-void elemental_cold(CHAR_DATA* source, void* target, int level, int damage, int kind, int origin);
-void elemental_shock(CHAR_DATA* source, void* target, int level, int damage, int kind, int origin);
-void elemental_acid(CHAR_DATA* source, void* target, int level, int damage, int kind, int origin);
 // Wear of the shield that blocked and of the weapon that parried.
 void shield_takes_hit(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon);
 void parry_weapon_hit(CHAR_DATA* attacker, CHAR_DATA* parrier, OBJ_DATA* weapon);

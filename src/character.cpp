@@ -11,6 +11,7 @@
 #include "clans.h"
 #include "comm.h"
 #include "db.h"
+#include "effects.h"
 #include "fight_death.h"
 #include "forms.h"
 #include "grammar.h"

@@ -31,6 +31,7 @@
 #include "update.h"
 #include "visibility.h"
 #include "wear.h"
+#include "wizard.h"
 
 namespace {
 

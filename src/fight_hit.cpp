@@ -8,6 +8,7 @@
 #include "character.h"
 #include "comm.h"
 #include "db.h"
+#include "effects.h"
 #include "fight.h"
 #include "fight_blows.h"
 #include "fight_damage.h"

@@ -5,6 +5,7 @@
 #include "act.h"
 #include "affects.h"
 #include "comm.h"
+#include "manuals.h"
 #include "mem.h"
 #include "resist.h"
 #include "service_standins.h"

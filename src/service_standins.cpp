@@ -20,21 +20,6 @@ void FEATURES::setup_all(MOB_INDEX_DATA*) const {}
 
 void forest_record_for_room(ROOM_INDEX_DATA*) {}
 
-bool (*weaken_char_answer)(CHAR_DATA*, int, int, int) = nullptr;
-bool weaken_char(CHAR_DATA* ch, int where, int duration, int level)
-{
-    return weaken_char_answer && weaken_char_answer(ch, where, duration, level);
-}
-void charm_char(CHAR_DATA* ch, int, int, int)
-{
-    if (ch)
-        ch->affected_by |= AFF_CHARM;
-}
-bool (*use_ancient_knowledge_answer)(CHAR_DATA*, int, int) = nullptr;
-bool use_ancient_knowledge(CHAR_DATA* ch, int sn, int uses)
-{
-    return use_ancient_knowledge_answer && use_ancient_knowledge_answer(ch, sn, uses);
-}
 int form_stat(CHAR_DATA*, int) { return 25; }
 int form_skill(CHAR_DATA*, int, int learned) { return learned; }
 int undead_kind(CHAR_DATA*) { return 0; }

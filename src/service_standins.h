@@ -34,14 +34,6 @@ struct OBJ_COMMON;
 // Magic.
 // A druid's forest record for a room of sector forest.
 void forest_record_for_room(ROOM_INDEX_DATA* room);
-bool weaken_char(CHAR_DATA* ch, int where, int duration, int level);
-// Until the weakening spell exists tests may answer for it.
-extern bool (*weaken_char_answer)(CHAR_DATA* ch, int where, int duration, int level);
-void charm_char(CHAR_DATA* ch, int where, int duration, int level);
-// Whether the player's ancient knowledge of the skill doubles this use.
-bool use_ancient_knowledge(CHAR_DATA* ch, int sn, int uses);
-// Until manuals exist tests may answer for the knowledge.
-extern bool (*use_ancient_knowledge_answer)(CHAR_DATA* ch, int sn, int uses);
 
 // The form's value of a statistic for a shape-shifted player.
 int form_stat(CHAR_DATA* ch, int stat);
@@ -499,9 +491,6 @@ void add_vorpal_wounds(CHAR_DATA* ch, CHAR_DATA* victim, int dam);
 void bash_stage_effects(CHAR_DATA* ch, CHAR_DATA* victim, int stage);
 // A landed weapon blow may wear the victim's armour.
 void random_armour_hit(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon);
-// The power of elements has computed the damage of the spell under way; the
-// superclass tuning applies while it is set.
-extern bool power_of_elements_computed;
 // The killer takes what its looting settings ask from the corpse.
 void autoloot_corpse(CHAR_DATA* killer, OBJ_DATA* corpse);
 // The features of the mobile's prototype react to the damage it dealt.

@@ -109,3 +109,232 @@ public:
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
+
+// magic1_damage.cpp: bolts, touches and divine damage. Cause light, cause
+// serious, cause critical and harm share Class_spell_harm.
+class Class_spell_acid_blast : public CastFunctor {
+public:
+    static const Class_spell_acid_blast object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_burning_hands : public CastFunctor {
+public:
+    static const Class_spell_burning_hands object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_fireball : public CastFunctor {
+public:
+    static const Class_spell_fireball object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_lightning_bolt : public CastFunctor {
+public:
+    static const Class_spell_lightning_bolt object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_shocking_grasp : public CastFunctor {
+public:
+    static const Class_spell_shocking_grasp object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_direct_sound : public CastFunctor {
+public:
+    static const Class_spell_direct_sound object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_magic_missile : public CastFunctor {
+public:
+    static const Class_spell_magic_missile object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_chill_touch : public CastFunctor {
+public:
+    static const Class_spell_chill_touch object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_colour_spray : public CastFunctor {
+public:
+    static const Class_spell_colour_spray object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_flamestrike : public CastFunctor {
+public:
+    static const Class_spell_flamestrike object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_unholy_touch : public CastFunctor {
+public:
+    static const Class_spell_unholy_touch object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_general_purpose : public CastFunctor {
+public:
+    static const Class_spell_general_purpose object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_high_explosive : public CastFunctor {
+public:
+    static const Class_spell_high_explosive object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_harm : public CastFunctor {
+public:
+    static const Class_spell_harm object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_demonfire : public CastFunctor {
+public:
+    static const Class_spell_demonfire object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_dispel_evil : public CastFunctor {
+public:
+    static const Class_spell_dispel_evil object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_dispel_good : public CastFunctor {
+public:
+    static const Class_spell_dispel_good object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_ray_of_truth : public CastFunctor {
+public:
+    static const Class_spell_ray_of_truth object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_holy_touch : public CastFunctor {
+public:
+    static const Class_spell_holy_touch object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// magic1_storms.cpp: drains, omens, holy words, storms, chains, meteors and
+// heated metal.
+class Class_spell_energy_drain : public CastFunctor {
+public:
+    static const Class_spell_energy_drain object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_prophecy : public CastFunctor {
+public:
+    static const Class_spell_prophecy object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_holy_word : public CastFunctor {
+public:
+    static const Class_spell_holy_word object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_blizzard : public CastFunctor {
+public:
+    static const Class_spell_blizzard object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_hurricane : public CastFunctor {
+public:
+    static const Class_spell_hurricane object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_mental_storm : public CastFunctor {
+public:
+    static const Class_spell_mental_storm object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_earthquake : public CastFunctor {
+public:
+    static const Class_spell_earthquake object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_call_lightning : public CastFunctor {
+public:
+    static const Class_spell_call_lightning object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_chain_lightning : public CastFunctor {
+public:
+    static const Class_spell_chain_lightning object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_dust_devil : public CastFunctor {
+public:
+    static const Class_spell_dust_devil object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_minute_meteors : public CastFunctor {
+public:
+    static const Class_spell_minute_meteors object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+class Class_spell_heat_metal : public CastFunctor {
+public:
+    static const Class_spell_heat_metal object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};

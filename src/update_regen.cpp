@@ -1,6 +1,7 @@
 // Regeneration of hit points, mana and movement, the rest of idle mobiles,
 // and the decay of objects whose timers run out.
 #include "fight_death.h"
+#include "manuals.h"
 #include "update.h"
 
 #include <algorithm>

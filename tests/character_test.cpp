@@ -1,6 +1,7 @@
 #include "character.h"
 
 #include "comm.h"
+#include "effects.h"
 #include "forms.h"
 #include "mem.h"
 #include "random.h"

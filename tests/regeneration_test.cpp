@@ -3,6 +3,7 @@
 
 #include "comm.h"
 #include "db.h"
+#include "manuals.h"
 #include "mem.h"
 #include "movement.h"
 #include "objects.h"
@@ -149,14 +150,14 @@ TEST_F(RegenerationTest, GainsFollowTheirModifiers)
         {"hit, ancient knowledge doubles again", HIT, POS_SLEEPING, 240, 100,
          [](CHAR_DATA* ch, OBJ_DATA*) {
              ch->affected_by |= AFF_REGENERATION;
-             use_ancient_knowledge_answer = [](CHAR_DATA*, int sn, int) { return sn == gsn_fast_healing; };
+             use_ancient_knowledge_answer = [](CHAR_DATA*, int sn, bool) { return sn == gsn_fast_healing; };
          },
          320},
         // 12 pulses give the knowledge a 5 percent chance: a roll of 100 misses.
         {"hit, ancient knowledge missing its chance", HIT, POS_SLEEPING, 12, 100,
          [](CHAR_DATA* ch, OBJ_DATA*) {
              ch->affected_by |= AFF_REGENERATION;
-             use_ancient_knowledge_answer = [](CHAR_DATA*, int, int) { return true; };
+             use_ancient_knowledge_answer = [](CHAR_DATA*, int, bool) { return true; };
          },
          8},
         {"hit, room heal rate 50", HIT, POS_SLEEPING, 240, 100,

@@ -11,6 +11,7 @@
 #include "affects.h"
 #include "magic.h"
 #include "magic_costs.h"
+#include "manuals.h"
 #include "mem.h"
 #include "random.h"
 #include "resist.h"
@@ -458,7 +459,7 @@ TEST_F(SpellsArmorTest, ArmourFollowsTheWeakerLevel)
 
 TEST_F(SpellsArmorTest, AncientKnowledgeHardensOnlyACommandCast)
 {
-    use_ancient_knowledge_answer = [](CHAR_DATA*, int sn, int) { return sn == gsn_armor; };
+    use_ancient_knowledge_answer = [](CHAR_DATA*, int sn, bool) { return sn == gsn_armor; };
     ASSERT_TRUE(cast(w.ivan, boris, 30, AFFECT_FROM_WAND));
     EXPECT_EQ(applies(boris).size(), 1u);
     boris->affected.release();
