@@ -395,6 +395,7 @@ constexpr int ITEM_WEAPON = 5;
 constexpr int ITEM_TREASURE = 8;
 constexpr int ITEM_ARMOR = 9;
 constexpr int ITEM_POTION = 10;
+constexpr int ITEM_CLOTHING = 11;
 constexpr int ITEM_FURNITURE = 12;
 constexpr int ITEM_TRASH = 13;
 constexpr int ITEM_CONTAINER = 15;

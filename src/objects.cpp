@@ -38,8 +38,6 @@ constexpr int64_t RACE_ETHEREAL_BONUS = 0x400;
 constexpr int64_t STACK_IGNORED_FLAGS =
     ITEM_BLOOD_SMELL | ITEM_INVENTORY | ITEM_DEATH_SMELL | ITEM_STEAL_SMELL | 0x800000000000;
 
-constexpr int ITEM_CLOTHING = 11;
-
 // Origin of the bonuses the object command adds.
 constexpr int OBJECT_COMMAND_ORIGIN = 0x83000;
 

@@ -323,6 +323,13 @@ void limbo_room_update(ROOM_INDEX_DATA* room);
 void global_quest_stats_add(int id, const char* display_name, int wins, int total);
 
 // ---------------------------------------------------------------------------
+// Stand-in the elemental strikes call (standins_elements.cpp).
+
+struct FOREST_DATA;
+// Harms a druid's forest: kind 0 cutting, 1 fire; the attacker may be null.
+void forest_damage(FOREST_DATA* forest, CHAR_DATA* attacker, int amount, int kind);
+
+// ---------------------------------------------------------------------------
 // Stand-ins the look commands and the room display call.
 
 struct EXIT_DATA;
