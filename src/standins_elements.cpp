@@ -2,4 +2,4 @@
 // no forest takes damage.
 #include "service_standins.h"
 
-void forest_damage(FOREST_DATA *, CHAR_DATA *, int, int) {}
+void forest_damage(FOREST_DATA*, CHAR_DATA*, int, int) {}
