@@ -28,7 +28,7 @@ namespace {
 
 using StrikeFunction = void (*)(CHAR_DATA* source, void* target, int level, int damage, int kind, int origin);
 
-int count_of(const std::string& text, const std::string& part)
+int occurrences_of(const std::string& text, const std::string& part)
 {
     int n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
@@ -124,7 +124,7 @@ TEST_F(ElementalTest, RoomStrikeTouchesOnlyTheFloor)
     EXPECT_EQ(inner->in_obj, nullptr);
     ASSERT_TRUE(carried->valid);
     EXPECT_EQ(carried->carried_by, w.ivan);
-    EXPECT_EQ(count_of(cap.text(w.maria), "сгорает!"), 2) << cap.text(w.maria);
+    EXPECT_EQ(occurrences_of(cap.text(w.maria), "сгорает!"), 2) << cap.text(w.maria);
 }
 
 TEST_F(ElementalTest, ColdDestroysAContainerOnlyWithWhatItHolds)
@@ -156,13 +156,13 @@ TEST_F(ElementalTest, IdenticalObjectsAfterTheFirstReachOnlySpellspamReaders)
     for (OBJ_DATA* obj : potions)
         EXPECT_FALSE(obj->valid);
     const std::string line = "Зелье моментально замерзает и лопается!";
-    EXPECT_EQ(count_of(cap.take(w.ivan), line), 10);
-    EXPECT_EQ(count_of(cap.take(w.maria), line), 1);
+    EXPECT_EQ(occurrences_of(cap.take(w.ivan), line), 10);
+    EXPECT_EQ(occurrences_of(cap.take(w.maria), line), 1);
 
     // The next strike starts afresh: its first potion is everybody's again.
     w.add_object(potion, w.square);
     elemental_cold(nullptr, w.square, 50, 50, STRIKE_ROOM, AFFECT_FROM_SPELL);
-    EXPECT_EQ(count_of(cap.take(w.maria), line), 1);
+    EXPECT_EQ(occurrences_of(cap.take(w.maria), line), 1);
 }
 
 TEST_F(ElementalTest, AnotherPrototypeBetweenTwoIdenticalOnesIsShownToAll)
@@ -177,8 +177,8 @@ TEST_F(ElementalTest, AnotherPrototypeBetweenTwoIdenticalOnesIsShownToAll)
     elemental_cold(nullptr, w.square, 50, 50, STRIKE_ROOM, AFFECT_FROM_SPELL);
 
     const std::string seen = cap.take(w.maria);
-    EXPECT_EQ(count_of(seen, "Зелье моментально замерзает"), 2) << seen;
-    EXPECT_EQ(count_of(seen, "Настойка моментально замерзает"), 1) << seen;
+    EXPECT_EQ(occurrences_of(seen, "Зелье моментально замерзает"), 2) << seen;
+    EXPECT_EQ(occurrences_of(seen, "Настойка моментально замерзает"), 1) << seen;
 }
 
 // ---------------------------------------------------------------------------
@@ -187,7 +187,7 @@ TEST_F(ElementalTest, AnotherPrototypeBetweenTwoIdenticalOnesIsShownToAll)
 // What the strike does to the object when it succeeds.
 enum StrikeResult { STRIKE_DESTROYS, STRIKE_POISONS };
 
-struct ChanceCase {
+struct StrikeChanceCase {
     const char* name;
     StrikeFunction strike;
     int item_type;
@@ -199,14 +199,14 @@ struct ChanceCase {
     StrikeResult result = STRIKE_DESTROYS;
 };
 
-std::ostream& operator<<(std::ostream& out, const ChanceCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const StrikeChanceCase& c) { return out << c.name; }
 
-class StrikeChance : public ElementalTest, public ::testing::WithParamInterface<ChanceCase> {
+class StrikeChance : public ElementalTest, public ::testing::WithParamInterface<StrikeChanceCase> {
 protected:
     // A fresh object of the case lying in the empty temple, struck alone.
     bool struck_at(int r)
     {
-        const ChanceCase& c = GetParam();
+        const StrikeChanceCase& c = GetParam();
         OBJ_DATA* obj = w.add_object(proto(c.item_type), w.temple);
         obj->level = c.obj_level;
         if (c.blessed)
@@ -223,12 +223,12 @@ protected:
 
 TEST_P(StrikeChance, SucceedsUpToTheChanceAndNoFurther)
 {
-    const ChanceCase& c = GetParam();
+    const StrikeChanceCase& c = GetParam();
     EXPECT_TRUE(struck_at(c.chance));
     EXPECT_FALSE(struck_at(c.chance + 1));
 }
 
-const ChanceCase chance_cases[] = {
+const StrikeChanceCase chance_cases[] = {
     {"LevelAloneUpToTheFirstKnee", elemental_cold, ITEM_POTION, 0, false, 100, 0, 25 + 25},
     {"HalfSpeedPastTwentyFive", elemental_cold, ITEM_POTION, 0, false, 200, 0, 37 + 25},
     {"QuarterSpeedPastFifty", elemental_cold, ITEM_POTION, 0, false, 400, 0, 56 + 25},
