@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr uint64_t HEADACHE_BIT = uint64_t(1) << 58;
-constexpr int64_t SUSPICIOUS = 0x200000000;
+constexpr uint64_t HEADACHE_AFFECT_BIT = uint64_t(1) << 58;
+constexpr int64_t SUSPICIOUS_COMM_BIT = 0x200000000;
 
 // Ivan (level 10) and Maria (level 12) in the square, both listening, with
 // Boris (level 20) watching; the random generator is seeded and any
@@ -99,8 +99,8 @@ const std::vector<AilmentCase>& ailment_cases()
          [](CHAR_DATA* ch, int l, int d) { return blind_char(ch, gsn_fire_breath, AFFECT_FROM_SPELL, d, l); },
          &gsn_fire_breath, JOIN_STRONGER, {{APPLY_AFFECT_BITS, AFF_BLIND}, {APPLY_HITROLL, -5}}, 12, 12},
         {"calm without a caster",
-         [](CHAR_DATA* ch, int l, int) { return calm_char(nullptr, ch, l, AFFECT_FROM_SPELL); }, &gsn_calm, JOIN_STRONGER, {{APPLY_AFFECT_BITS, AFF_CALM}, {APPLY_HITROLL, -2}, {APPLY_DAMROLL, -2}}, 2400,
-         2400},
+         [](CHAR_DATA* ch, int l, int) { return calm_char(nullptr, ch, l, AFFECT_FROM_SPELL); }, &gsn_calm,
+         JOIN_STRONGER, {{APPLY_AFFECT_BITS, AFF_CALM}, {APPLY_HITROLL, -2}, {APPLY_DAMROLL, -2}}, 2400, 2400},
         {"charm", [](CHAR_DATA* ch, int l, int d) { return charm_char(ch, AFFECT_FROM_SPELL, d, l); },
          &gsn_charm_person, JOIN_STRONGER, {{APPLY_AFFECT_BITS, AFF_CHARM}}, 720, 720},
         {"chill", [](CHAR_DATA* ch, int l, int d) { return chill_char(ch, AFFECT_FROM_SPELL, d, l); },
@@ -114,7 +114,7 @@ const std::vector<AilmentCase>& ailment_cases()
         {"dust blind", [](CHAR_DATA* ch, int l, int) { return dust_blind_char(nullptr, ch, l, AFFECT_FROM_SPELL); },
          &gsn_dirt_kicking, JOIN_STRONGER, {{APPLY_AFFECT_BITS, AFF_BLIND}, {APPLY_HITROLL, -5}}, 40, 40},
         {"headache", [](CHAR_DATA* ch, int l, int d) { return headache_char(ch, AFFECT_FROM_SPELL, d, l); },
-         &gsn_headache, JOIN_STRONGER, {{APPLY_AFFECT_BITS, int64_t(HEADACHE_BIT)}, {APPLY_INT, -2}}, 720, 720},
+         &gsn_headache, JOIN_STRONGER, {{APPLY_AFFECT_BITS, int64_t(HEADACHE_AFFECT_BIT)}, {APPLY_INT, -2}}, 720, 720},
         {"plague", [](CHAR_DATA* ch, int l, int d) { return plague_char(ch, AFFECT_FROM_SPELL, d, l); }, &gsn_plague,
          JOIN_AVERAGE, {{APPLY_AFFECT_BITS, AFF_PLAGUE}, {APPLY_STR, -6}}, 720, 720},
         {"poison", [](CHAR_DATA* ch, int l, int d) { return poison_char(ch, AFFECT_FROM_SPELL, d, l); }, &gsn_poison,
@@ -248,11 +248,11 @@ TEST_F(EffectsTest, CalmEndsTheFightAndTellsByItsSource)
         w.maria->affected.release();
         begin_fighting(w.maria, w.ivan);
         ASSERT_EQ(w.maria->fighting, w.ivan);
-        w.maria->comm |= SUSPICIOUS | COMM_FURIOUS;
+        w.maria->comm |= SUSPICIOUS_COMM_BIT | COMM_FURIOUS;
 
         EXPECT_TRUE(calm_char(w.ivan, w.maria, 40, c.origin));
         EXPECT_EQ(w.maria->fighting != nullptr, c.fight_goes_on);
-        EXPECT_EQ(w.maria->comm & (SUSPICIOUS | COMM_FURIOUS), 0);
+        EXPECT_EQ(w.maria->comm & (SUSPICIOUS_COMM_BIT | COMM_FURIOUS), 0);
         EXPECT_EQ(out.take(w.ivan), c.told ? "Ты заставил Марию прекратить бой!\r\n" : "");
         EXPECT_EQ(out.take(w.maria), c.told ? "Иван заставил тебя прекратить бой!\r\n" : "");
         EXPECT_EQ(out.take(boris), c.told ? "Иван заставил Марию прекратить бой!\r\n" : "");
@@ -319,10 +319,10 @@ TEST_F(EffectsTest, CharmTakesAMobilesAggressionAndSuspicion)
 {
     CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
     wolf->act |= ACT_AGGRESSIVE;
-    wolf->comm |= SUSPICIOUS;
+    wolf->comm |= SUSPICIOUS_COMM_BIT;
     ASSERT_TRUE(charm_char(wolf, AFFECT_FROM_SPELL, 5, 20));
     EXPECT_EQ(wolf->act & ACT_AGGRESSIVE, 0);
-    EXPECT_EQ(wolf->comm & SUSPICIOUS, 0);
+    EXPECT_EQ(wolf->comm & SUSPICIOUS_COMM_BIT, 0);
     EXPECT_TRUE(uint64_t(wolf->affected_by) & AFF_CHARM);
 
     // A player keeps his act flags.

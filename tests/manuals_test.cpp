@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const EMPTINESS =
+const char* const KNOWLEDGE_EMPTINESS_TEXT =
     " Ты внезапно ощущаешь пустоту внутри себя и понимаешь, что в мире что-то необратимо\r\n"
     "изменилось. Последний фрагмент одного из древних знаний покинул тебя, повинуясь\r\n"
     "проклятию, наложенному некогда богами на гордых и могучих, но всё-таки смертных\r\n"
@@ -111,7 +111,7 @@ TEST_F(AncientKnowledgeTest, SpendingTwoOrThreeUntilNothingIsLeft)
     random_set_override(1);
     EXPECT_TRUE(use_ancient_knowledge(ivan, gsn_armor, true));
     EXPECT_EQ(knowledge(gsn_armor), 0);
-    EXPECT_EQ(out.take(ivan), EMPTINESS);
+    EXPECT_EQ(out.take(ivan), KNOWLEDGE_EMPTINESS_TEXT);
     EXPECT_FALSE(use_ancient_knowledge(ivan, gsn_armor, true));
     EXPECT_EQ(out.take(ivan), "");
 }
