@@ -2,9 +2,6 @@
 // answer until its component exists.
 #include "service_standins.h"
 
-#include "mem.h"
-#include "skills.h"
-
 // ---------------------------------------------------------------------------
 // Casting
 
