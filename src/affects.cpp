@@ -7,6 +7,7 @@
 
 #include "act.h"
 #include "character.h"
+#include "effects.h"
 #include "group.h"
 #include "iterator_stack.h"
 #include "lookup.h"
@@ -550,11 +551,11 @@ void OBJ_DATA::restore_prototype_enchantment(int skill)
 {
     if (!prototype || extra_flags == prototype->extra_flags)
         return;
-    for (const OBJ_ENCHANTMENT* row = obj_enchantment_table; row->skill; ++row) {
-        if (!row->enabled || *row->skill != skill)
+    for (const OBJ_EFFECT& row : obj_effect_table) {
+        if (!row.extra_flag || *row.skill != skill)
             continue;
-        if ((prototype->extra_flags & row->flag) && !(extra_flags & row->flag))
-            enchant_object(*row, this, AFFECT_FROM_NATURE, -1, level);
+        if ((prototype->extra_flags & row.extra_flag) && !(extra_flags & row.extra_flag))
+            row.handler(this, AFFECT_FROM_NATURE, -1, level);
     }
 }
 

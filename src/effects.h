@@ -4,6 +4,8 @@
 // of all spells, and the enchantments and poisoning of objects.
 #pragma once
 
+#include <cstdint>
+
 struct CHAR_DATA;
 struct OBJ_DATA;
 
@@ -50,6 +52,8 @@ using ObjEffectHandler = bool (*)(OBJ_DATA* obj, int origin, int duration, int l
 struct OBJ_EFFECT {
     const char* name;
     ObjEffectHandler handler;
+    const int* skill;   // of the affect it adds
+    int64_t extra_flag; // the object flag it puts on, which a prototype's flag brings back; 0 for none
 };
 constexpr int OBJ_EFFECT_COUNT = 9;
 // bless, curse, fireproof, invis, mana_spring, razors, vampiric, voice, vorpal.
@@ -70,6 +74,3 @@ bool obj_effect_vorpal(OBJ_DATA* obj, int origin, int duration, int level);
 // Poisons a weapon, food or a drink container: 1 done, 0 already poisoned
 // (or the weapon's poison refused), -1 an object that cannot be poisoned.
 int poison_obj(OBJ_DATA* obj, int origin, int duration, int level);
-
-// Until the weakening exists tests may answer for it.
-extern bool (*weaken_char_answer)(CHAR_DATA* ch, int origin, int duration, int level);

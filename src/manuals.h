@@ -16,5 +16,3 @@ extern const int manual_table_size;
 // Whether the player's ancient knowledge of the skill helps this use; it is
 // spent when it does. With roll set the knowledge must first win a roll.
 bool use_ancient_knowledge(CHAR_DATA* ch, int skill, bool roll);
-// Until manuals exist tests may answer for the knowledge.
-extern bool (*use_ancient_knowledge_answer)(CHAR_DATA* ch, int skill, bool roll);

@@ -161,20 +161,6 @@ extern const char* (*random_obj_name_answer)(int item_type);
 int essence_first_value(int essence);
 extern int (*essence_first_value_answer)(int essence);
 
-// One row of the object-enchantment table: the spell that puts an object
-// extra flag on, and whether the row is in use.
-struct OBJ_ENCHANTMENT {
-    const int* skill; // null ends the table
-    int64_t flag;
-    bool enabled;
-};
-extern const OBJ_ENCHANTMENT obj_enchantment_table[];
-// The row's enchantment operation: the object gets the flag as its spell
-// would give it. Until the spells exist tests may answer for it.
-void enchant_object(const OBJ_ENCHANTMENT& row, OBJ_DATA* obj, int origin, int duration, int level);
-extern void (*enchant_object_answer)(const OBJ_ENCHANTMENT& row, OBJ_DATA* obj, int origin, int duration,
-                                     int level);
-
 // ---------------------------------------------------------------------------
 // Stand-ins for moving characters and taking them out of the world.
 struct UNDEAD_DATA;

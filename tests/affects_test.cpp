@@ -56,7 +56,6 @@ struct Cast {
 struct Record {
     std::vector<Removal> removals;
     std::vector<Cast> casts;
-    std::vector<std::pair<int, int>> enchanted; // skill, level
     std::function<void(const Removal&)> before_removal;
     std::function<void(const Cast&)> on_cast;
 };
@@ -119,17 +118,12 @@ protected:
             affects_test_spells[sn] = skill_table[sn].spell;
             skill_table[sn].spell = &affects_recording_spell;
         }
-        enchant_object_answer = [](const OBJ_ENCHANTMENT& row, OBJ_DATA*, int origin, int duration, int level) {
-            if (origin == AFFECT_FROM_NATURE && duration == -1)
-                record->enchanted.push_back({*row.skill, level});
-        };
         // Out of the newbie years, so that contagions may reach them.
         for (CHAR_DATA* ch : {w.ivan, w.maria})
             ch->pcdata->played = 400 * 3600;
     }
     ~AffectsTest() override
     {
-        enchant_object_answer = nullptr;
         record = nullptr;
         current_time = saved_time_;
         pulse_counter = saved_pulse_;
@@ -540,21 +534,36 @@ TEST_F(AffectsTest, ObjectsCopyTheUntypedRecordsOfTheirPrototype)
 TEST_F(AffectsTest, PrototypeEnchantmentsComeBackForTheirSkill)
 {
     OBJ_DATA* sword = w.give_object(w.sword_proto, w.ivan);
+    sword->affected.release();
     sword->level = 17;
-    w.sword_proto->extra_flags = ITEM_BLESS | ITEM_BURNPROOF;
+    w.sword_proto->extra_flags = ITEM_BLESS | ITEM_BURNPROOF | ITEM_MANA_SOURCE;
     sword->extra_flags = ITEM_BURNPROOF;
 
-    sword->restore_prototype_enchantment(gsn_curse); // the prototype has no curse
+    sword->restore_prototype_enchantment(gsn_curse);     // the prototype has no curse
     sword->restore_prototype_enchantment(gsn_fireproof); // the object has it
-    EXPECT_TRUE(rec.enchanted.empty());
-    sword->restore_prototype_enchantment(gsn_bless);
-    EXPECT_EQ(rec.enchanted, (std::vector<std::pair<int, int>>{{gsn_bless, 17}}));
+    sword->restore_prototype_enchantment(gsn_razors);    // no flag stands for razors
+    EXPECT_TRUE(sword->affected.is_empty());
 
-    rec.enchanted.clear();
-    sword->extra_flags = w.sword_proto->extra_flags & ~ITEM_BURNPROOF;
-    w.sword_proto->extra_flags = sword->extra_flags; // nothing differs
     sword->restore_prototype_enchantment(gsn_bless);
-    EXPECT_TRUE(rec.enchanted.empty());
+    ASSERT_EQ(types_of(sword->affected), (std::vector<int>{gsn_bless, gsn_bless}));
+    for (const AFFECT& af : sword->affected) {
+        EXPECT_EQ(af.origin, AFFECT_FROM_NATURE);
+        EXPECT_EQ(af.duration, -1);
+        EXPECT_EQ(af.level, 17);
+    }
+    EXPECT_EQ(sword->affected[0].bitvector, uint64_t(ITEM_BLESS));
+    EXPECT_EQ(sword->affected[1].modifier, 1);
+    EXPECT_TRUE(sword->extra_flags & ITEM_BLESS);
+
+    sword->restore_prototype_enchantment(gsn_mana_spring);
+    EXPECT_TRUE(sword->extra_flags & ITEM_MANA_SOURCE);
+    EXPECT_EQ(sword->affected.size(), 3u);
+
+    // Flags that do not differ from the prototype's: nothing comes back.
+    sword->affected.release();
+    sword->extra_flags = w.sword_proto->extra_flags = ITEM_BLESS;
+    sword->restore_prototype_enchantment(gsn_bless);
+    EXPECT_TRUE(sword->affected.is_empty());
 }
 
 // ---------------------------------------------------------------------------

@@ -198,24 +198,25 @@ TEST_F(CharacterTest, HungerPenaltyStrengthMessagesAndDeath)
         const char* text;
         bool dies;
     };
-    // The weakness itself is not given yet, so no weakness line follows.
+    // Each case starts without a weakness, so each weakness line follows.
     const Case cases[] = {
         {20, 30, 0, "", false},
         {0, 0, 0, "Ты хочешь пить.\r\nТы хочешь есть.\r\n", false},
         {-35, -23, 0, "Ты хочешь пить.\r\nТы хочешь есть.\r\n", false},
         {-36, -24, 0, "", false},
-        {-37, 5, 5, "", false},
-        {5, -25, 1, "", false},
-        {-40, -30, 26, "", false},
-        {-60, 10, 120, "", false},
-        {-61, 10, 125, "", true},
-        {10, -456, 432, "", false},
-        {10, -457, 433, "", true},
+        {-37, 5, 5, "Ты чувствуешь слабость от жажды.\r\n", false},
+        {5, -25, 1, "Ты чувствуешь слабость от голода.\r\n", false},
+        {-40, -30, 26, "Ты чувствуешь слабость от жажды.\r\n", false},
+        {-60, 10, 120, "Ты чувствуешь, что умираешь от жажды.\r\n", false},
+        {-61, 10, 125, "Ты чувствуешь, что умираешь от жажды.\r\n", true},
+        {10, -456, 432, "Ты чувствуешь, что умираешь от голода.\r\n", false},
+        {10, -457, 433, "Ты чувствуешь, что умираешь от голода.\r\n", true},
     };
     CHAR_DATA* ivan = w.ivan;
     cap.attach(ivan);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "thirst " << c.thirst << ", hunger " << c.hunger);
+        ivan->affected.release();
         set_conditions(ivan, c.thirst, c.hunger);
         EXPECT_EQ(hunger_weakness_strength(ivan), c.strength);
         EXPECT_EQ(ivan->hunger_penalty(), c.dies);
@@ -226,16 +227,10 @@ TEST_F(CharacterTest, HungerPenaltyStrengthMessagesAndDeath)
     EXPECT_FALSE(wolf->hunger_penalty());
 }
 
-// The weakness taking effect, at the strength the penalty asks for.
+// The weakness taking effect, at the strength the penalty asks for: a
+// permanent weakening of hunger's own origin.
 TEST_F(CharacterTest, HungerPenaltyTellsHowTheWeaknessTookEffect)
 {
-    static int asked_level;
-    static int asked_where;
-    weaken_char_answer = [](CHAR_DATA*, int where, int, int level) {
-        asked_where = where;
-        asked_level = level;
-        return true;
-    };
     struct Case {
         int thirst;
         int hunger;
@@ -250,14 +245,27 @@ TEST_F(CharacterTest, HungerPenaltyTellsHowTheWeaknessTookEffect)
     cap.attach(w.ivan);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "thirst " << c.thirst << ", hunger " << c.hunger);
-        asked_level = 0;
+        w.ivan->affected.release();
         set_conditions(w.ivan, c.thirst, c.hunger);
         EXPECT_FALSE(w.ivan->hunger_penalty());
-        EXPECT_EQ(asked_level, c.strength);
-        EXPECT_EQ(asked_where, 0x80000);
         EXPECT_EQ(cap.take(w.ivan), c.text);
+        const AFFECT_LIST& list = w.ivan->affected;
+        ASSERT_EQ(list.size(), 2u);
+        for (const AFFECT& af : list) {
+            EXPECT_EQ(af.type, gsn_weaken);
+            EXPECT_EQ(af.origin, AFFECT_FROM_BIO);
+            EXPECT_EQ(af.level, c.strength);
+            EXPECT_LT(af.duration, 0);
+        }
+        EXPECT_EQ(list[0].bitvector, AFF_WEAKEN);
+        EXPECT_EQ(list[1].apply, APPLY_STR);
+        EXPECT_EQ(list[1].modifier, -std::max(1, c.strength / 10));
     }
-    weaken_char_answer = nullptr;
+
+    // The same weakness again takes no effect and tells nothing.
+    EXPECT_FALSE(w.ivan->hunger_penalty());
+    EXPECT_EQ(cap.take(w.ivan), "");
+    EXPECT_EQ(w.ivan->affected.size(), 2u);
 }
 
 class HungerAffectTest : public CharacterTest {

@@ -76,7 +76,8 @@ TEST_F(LookOverTcpTest, RoomExitContainerCharactersAndEquipment)
         << visible(look);
     EXPECT_NE(look_plain.find(utf8("\nБорис сидит тут.\r\n")), std::string::npos) << visible(look);
     EXPECT_NE(look_plain.find(utf8("\nГлеб верхом на лошади тут.\r\n")), std::string::npos) << visible(look);
-    EXPECT_NE(look_plain.find(utf8("\nЛошадь, на которой сидит Глеб, тут.\r\n")), std::string::npos)
+    // A bought mount is charmed.
+    EXPECT_NE(look_plain.find(utf8("\n(Очаровано) Лошадь, на которой сидит Глеб, тут.\r\n")), std::string::npos)
         << visible(look);
     EXPECT_EQ(look_plain.find(utf8(HORSE_LINE)), std::string::npos) << visible(look);
 

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,7 +44,6 @@ protected:
     {
         current_time = saved_time_;
         random_set_override(saved_override_);
-        use_ancient_knowledge_answer = nullptr;
         dungeon_area = nullptr;
     }
 
@@ -131,6 +132,13 @@ struct GainCase {
 
 void nothing(CHAR_DATA*, OBJ_DATA*) {}
 
+// The player knows the skill of old, wholly, and lets it work.
+void regen_knows_of_old(CHAR_DATA* ch, int sn)
+{
+    ch->pcdata->ancient_knowledge[sn] = 100;
+    ch->pcdata->config |= CONFIG_BONUS;
+}
+
 void make_mage(CHAR_DATA* ch)
 {
     set_player_class(ch, CLASS_MAGE);
@@ -150,14 +158,15 @@ TEST_F(RegenerationTest, GainsFollowTheirModifiers)
         {"hit, ancient knowledge doubles again", HIT, POS_SLEEPING, 240, 100,
          [](CHAR_DATA* ch, OBJ_DATA*) {
              ch->affected_by |= AFF_REGENERATION;
-             use_ancient_knowledge_answer = [](CHAR_DATA*, int sn, bool) { return sn == gsn_fast_healing; };
+             regen_knows_of_old(ch, gsn_fast_healing);
          },
          320},
         // 12 pulses give the knowledge a 5 percent chance: a roll of 100 misses.
         {"hit, ancient knowledge missing its chance", HIT, POS_SLEEPING, 12, 100,
          [](CHAR_DATA* ch, OBJ_DATA*) {
              ch->affected_by |= AFF_REGENERATION;
-             use_ancient_knowledge_answer = [](CHAR_DATA*, int, bool) { return true; };
+             regen_knows_of_old(ch, gsn_fast_healing);
+             regen_knows_of_old(ch, gsn_meditation);
          },
          8},
         {"hit, room heal rate 50", HIT, POS_SLEEPING, 240, 100,
@@ -290,7 +299,8 @@ TEST_F(RegenerationTest, GainsFollowTheirModifiers)
         ch->pcdata->condition[COND_THIRST] = ch->pcdata->condition[COND_HUNGER] = 100;
         ch->in_room->heal_rate = ch->in_room->mana_rate = 100;
         bed->value[3] = bed->value[4] = 100;
-        use_ancient_knowledge_answer = nullptr;
+        std::fill(std::begin(ch->pcdata->ancient_knowledge), std::end(ch->pcdata->ancient_knowledge), 0);
+        ch->pcdata->config &= ~CONFIG_BONUS;
         c.prepare(ch, bed);
         random_set_override(c.roll);
         const int gain = c.kind == HIT ? hit_gain(ch, c.pulses)

@@ -37,7 +37,6 @@ protected:
     }
     ~SpellsTest() override
     {
-        use_ancient_knowledge_answer = nullptr;
         random_set_override(saved_override_);
     }
 
@@ -459,13 +458,23 @@ TEST_F(SpellsArmorTest, ArmourFollowsTheWeakerLevel)
 
 TEST_F(SpellsArmorTest, AncientKnowledgeHardensOnlyACommandCast)
 {
-    use_ancient_knowledge_answer = [](CHAR_DATA*, int sn, bool) { return sn == gsn_armor; };
+    w.ivan->pcdata->ancient_knowledge[gsn_armor] = 100;
+    w.ivan->pcdata->config |= CONFIG_BONUS;
+    random_set_override(1);
     ASSERT_TRUE(cast(w.ivan, boris, 30, AFFECT_FROM_WAND));
+    EXPECT_EQ(w.ivan->pcdata->ancient_knowledge[gsn_armor], 100) << "not asked for a wand";
     EXPECT_EQ(applies(boris).size(), 1u);
     boris->affected.release();
     ASSERT_TRUE(cast(w.ivan, boris, 30));
     EXPECT_EQ(applies(boris), (std::vector<std::pair<int, int>>{
                                   {APPLY_AC, 50}, {100 + DAM_BASH, 1}, {100 + DAM_PIERCE, 1}, {100 + DAM_SLASH, 1}}));
+    EXPECT_EQ(w.ivan->pcdata->ancient_knowledge[gsn_armor], 98) << "spent";
+
+    // Without the option the knowledge rests.
+    boris->affected.release();
+    w.ivan->pcdata->config &= ~CONFIG_BONUS;
+    ASSERT_TRUE(cast(w.ivan, boris, 30));
+    EXPECT_EQ(applies(boris).size(), 1u);
 }
 
 TEST_F(SpellsArmorTest, TextsOfTheFirstAndSecondCast)

@@ -160,7 +160,9 @@ TEST_F(WalkOverTcp, RiderArrivesOnHisHorse)
 
     const std::string square = plain(command(*dima, "look"));
     EXPECT_NE(square.find(utf8("\nГлеб верхом на лошади тут.\r\n")), std::string::npos) << visible(square);
-    EXPECT_NE(square.find(utf8("\nЛошадь, на которой сидит Глеб, тут.\r\n")), std::string::npos) << visible(square);
+    // A bought mount is charmed.
+    EXPECT_NE(square.find(utf8("\n(Очаровано) Лошадь, на которой сидит Глеб, тут.\r\n")), std::string::npos)
+        << visible(square);
     const std::string altar = plain(command(*vera, "look"));
     EXPECT_EQ(altar.find(utf8("Глеб")), std::string::npos) << visible(altar);
     EXPECT_EQ(altar.find(utf8("лошад")), std::string::npos) << visible(altar);

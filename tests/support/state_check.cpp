@@ -187,15 +187,12 @@ State snapshot()
     FUNCTION(accept_command_connection);
     FUNCTION(accept_game_connection);
     FUNCTION(boot_step_observer);
-    FUNCTION(weaken_char_answer);
-    FUNCTION(use_ancient_knowledge_answer);
     FUNCTION(form_row_answer);
     FUNCTION(undead_kind_row_answer);
     FUNCTION(undead_servant_name_answer);
     FUNCTION(skill_prompt_bits_answer);
     FUNCTION(form_name_answer);
     FUNCTION(essence_first_value_answer);
-    FUNCTION(enchant_object_answer);
     FUNCTION(home_way_out_answer);
     FUNCTION(mobile_special_flags_answer);
     FUNCTION(enter_portal_answer);
