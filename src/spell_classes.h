@@ -319,6 +319,13 @@ class Class_spell_dust_devil : public CastFunctor {
 public:
     static const Class_spell_dust_devil object;
 
+    // The strength of the wind by the level and the room's sector.
+    static int power(int level, int sector);
+    // The armour its protective wind gives a character of the level.
+    static int armour(int victim_level, int power);
+    // How long the wind protects, in seconds; -1 for ever.
+    static int seconds(int power, int source, ROOM_INDEX_DATA* room);
+
     bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                   ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
