@@ -268,6 +268,10 @@ class Class_spell_holy_word : public CastFunctor {
 public:
     static const Class_spell_holy_word object;
 
+    // A caster at either end of the alignment scale, or exactly between
+    // them, curses without a saving throw.
+    static bool perfect_alignment(int alignment);
+
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
