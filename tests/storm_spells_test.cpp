@@ -36,59 +36,63 @@ namespace {
 // throw fail.
 class StormSpellsTest : public ::testing::Test {
 protected:
-  StormSpellsTest()
-      : saved_override_(random_override()), saved_sky_(world_climate.sky) {
-    random_set_override(512);
-    caster = w.ivan;
-    caster->level = 1;
-    storm_set_stat(caster, STAT_INT, 13);
-    storm_toughen(caster, 1000);
-    wolf = w.add_mobile(w.wolf_proto, w.square);
-    storm_toughen(wolf, 1000);
-    for (CHAR_DATA *ch : {w.ivan, w.maria})
-      out.attach(ch);
-  }
-  ~StormSpellsTest() override {
-    world_climate.sky = saved_sky_;
-    random_set_override(saved_override_);
-  }
+    StormSpellsTest() : saved_override_(random_override()), saved_sky_(world_climate.sky)
+    {
+        random_set_override(512);
+        caster = w.ivan;
+        caster->level = 1;
+        storm_set_stat(caster, STAT_INT, 13);
+        storm_toughen(caster, 1000);
+        wolf = w.add_mobile(w.wolf_proto, w.square);
+        storm_toughen(wolf, 1000);
+        for (CHAR_DATA* ch : {w.ivan, w.maria})
+            out.attach(ch);
+    }
+    ~StormSpellsTest() override
+    {
+        world_climate.sky = saved_sky_;
+        random_set_override(saved_override_);
+    }
 
-  // The statistic as the spells read it; a player's race may cap it.
-  static void storm_set_stat(CHAR_DATA *ch, int stat, int value) {
-    ch->race = nullptr;
-    ch->perm_stat[stat] = value;
-    ch->mod_stat[stat] = 0;
-    ASSERT_EQ(current_stat(ch, stat), value);
-  }
-  // Enough hit points to live through any spell here; no resistances.
-  static void storm_toughen(CHAR_DATA *ch, int hit) {
-    ch->hit = ch->max_hit = hit;
-    std::fill(std::begin(ch->resist), std::end(ch->resist), 0);
-    std::fill(std::begin(ch->spell_damage), std::end(ch->spell_damage), 0);
-    std::fill(std::begin(ch->armor), std::end(ch->armor), 0);
-  }
+    // The statistic as the spells read it; a player's race may cap it.
+    static void storm_set_stat(CHAR_DATA* ch, int stat, int value)
+    {
+        ch->race = nullptr;
+        ch->perm_stat[stat] = value;
+        ch->mod_stat[stat] = 0;
+        ASSERT_EQ(current_stat(ch, stat), value);
+    }
+    // Enough hit points to live through any spell here; no resistances.
+    static void storm_toughen(CHAR_DATA* ch, int hit)
+    {
+        ch->hit = ch->max_hit = hit;
+        std::fill(std::begin(ch->resist), std::end(ch->resist), 0);
+        std::fill(std::begin(ch->spell_damage), std::end(ch->spell_damage), 0);
+        std::fill(std::begin(ch->armor), std::end(ch->armor), 0);
+    }
 
-  // Runs the spell's pre-check and body as a cast of the command.
-  bool storm_cast(int skill, CHAR_DATA *victim, int level = 40,
-                  int source = AFFECT_FROM_SPELL) {
-    CastContext cast(skill, level, caster, victim, source);
-    return cast.invoke(INVOKE_PRECHECK);
-  }
+    // Runs the spell's pre-check and body as a cast of the command.
+    bool storm_cast(int skill, CHAR_DATA* victim, int level = 40, int source = AFFECT_FROM_SPELL)
+    {
+        CastContext cast(skill, level, caster, victim, source);
+        return cast.invoke(INVOKE_PRECHECK);
+    }
 
-  // What the finisher of spell damage makes of a base the spell computed.
-  int storm_finished(int skill, CHAR_DATA *victim, int level, int base,
-                     double power, int source = AFFECT_FROM_SPELL) const {
-    return spell_damage(caster, victim, skill, level, source, base, power);
-  }
+    // What the finisher of spell damage makes of a base the spell computed.
+    int storm_finished(int skill, CHAR_DATA* victim, int level, int base, double power,
+                       int source = AFFECT_FROM_SPELL) const
+    {
+        return spell_damage(caster, victim, skill, level, source, base, power);
+    }
 
-  TinyWorld w;
-  OutputCapture out;
-  CHAR_DATA *caster = nullptr;
-  CHAR_DATA *wolf = nullptr;
+    TinyWorld w;
+    OutputCapture out;
+    CHAR_DATA* caster = nullptr;
+    CHAR_DATA* wolf = nullptr;
 
 private:
-  int saved_override_;
-  int saved_sky_;
+    int saved_override_;
+    int saved_sky_;
 };
 
 // ---------------------------------------------------------------------------
@@ -97,313 +101,281 @@ private:
 // With one target in reach the lightning bounces between it and the caster:
 // the target takes the strikes at L, L-8, ..., the caster those at L-4,
 // L-12, ...; each strike's spread is its level x 1.01, at least 1.
-TEST_F(StormSpellsTest, ChainLightningBouncesBetweenALoneTargetAndItsCaster) {
-  struct Strike {
-    int level;
-    int spread;
-  };
-  const struct {
-    int level;
-    std::vector<Strike> to_target;
-    std::vector<Strike> to_caster;
-  } cases[] = {
-      {40,
-       {{40, 40}, {32, 32}, {24, 24}, {16, 16}, {8, 8}},
-       {{36, 36}, {28, 28}, {20, 20}, {12, 12}, {4, 4}}},
-      {20,
-       {{20, 20}, {12, 12}, {4, 4}, {-4, 1}, {-12, 1}},
-       {{16, 16}, {8, 8}, {0, 1}, {-8, 1}, {-16, 1}}},
-  };
-  // Maria would be a second target; she stays out of it.
-  char_to_room(w.maria, w.market);
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.level);
-    storm_toughen(caster, 1000);
-    storm_toughen(wolf, 1000);
-    caster->fighting = wolf->fighting = nullptr;
-    out.take(caster);
-    int to_target = 0;
-    for (const Strike &s : c.to_target)
-      to_target +=
-          storm_finished(gsn_chain_lightning, wolf, s.level, s.spread, 0.91);
-    int to_caster = 0;
-    for (const Strike &s : c.to_caster)
-      to_caster += storm_finished(gsn_chain_lightning, caster, s.level,
-                                  s.spread, 0.91, AFFECT_FROM_UNKNOWN);
-    DamageWatch watch;
-    watch.watch(wolf);
-    watch.watch(caster);
+TEST_F(StormSpellsTest, ChainLightningBouncesBetweenALoneTargetAndItsCaster)
+{
+    struct Strike {
+        int level;
+        int spread;
+    };
+    const struct {
+        int level;
+        std::vector<Strike> to_target;
+        std::vector<Strike> to_caster;
+    } cases[] = {
+        {40, {{40, 40}, {32, 32}, {24, 24}, {16, 16}, {8, 8}}, {{36, 36}, {28, 28}, {20, 20}, {12, 12}, {4, 4}}},
+        {20, {{20, 20}, {12, 12}, {4, 4}, {-4, 1}, {-12, 1}}, {{16, 16}, {8, 8}, {0, 1}, {-8, 1}, {-16, 1}}},
+    };
+    // Maria would be a second target; she stays out of it.
+    char_to_room(w.maria, w.market);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        storm_toughen(caster, 1000);
+        storm_toughen(wolf, 1000);
+        caster->fighting = wolf->fighting = nullptr;
+        out.take(caster);
+        int to_target = 0;
+        for (const Strike& s : c.to_target)
+            to_target += storm_finished(gsn_chain_lightning, wolf, s.level, s.spread, 0.91);
+        int to_caster = 0;
+        for (const Strike& s : c.to_caster)
+            to_caster += storm_finished(gsn_chain_lightning, caster, s.level, s.spread, 0.91, AFFECT_FROM_UNKNOWN);
+        DamageWatch watch;
+        watch.watch(wolf);
+        watch.watch(caster);
 
-    ASSERT_TRUE(storm_cast(gsn_chain_lightning, wolf, c.level));
+        ASSERT_TRUE(storm_cast(gsn_chain_lightning, wolf, c.level));
 
-    ASSERT_EQ(watch.blows().size(), 2u)
-        << "each target takes its total at once, the first target first";
-    EXPECT_EQ(watch.blows()[0].victim, wolf);
-    EXPECT_EQ(watch.blows()[0].amount, to_target);
-    EXPECT_EQ(watch.blows()[1].victim, caster);
-    EXPECT_EQ(watch.blows()[1].amount, to_caster);
-    const std::string heard = out.take(caster);
-    EXPECT_NE(
-        heard.find(
-            "Разряд молнии возникает в твоей руке и ударяет в волчицу.\r\n"),
-        std::string::npos)
-        << heard;
-    EXPECT_NE(heard.find("Ты стал жертвой своей собственной молнии!\r\n"),
-              std::string::npos)
-        << heard;
-    EXPECT_NE(
-        heard.find(
-            "Молния, исчерпав свою энергию, исчезает возле твоих ног.\r\n"),
-        std::string::npos)
-        << heard;
-  }
+        ASSERT_EQ(watch.blows().size(), 2u) << "each target takes its total at once, the first target first";
+        EXPECT_EQ(watch.blows()[0].victim, wolf);
+        EXPECT_EQ(watch.blows()[0].amount, to_target);
+        EXPECT_EQ(watch.blows()[1].victim, caster);
+        EXPECT_EQ(watch.blows()[1].amount, to_caster);
+        const std::string heard = out.take(caster);
+        EXPECT_NE(heard.find("Разряд молнии возникает в твоей руке и ударяет в волчицу.\r\n"), std::string::npos)
+            << heard;
+        EXPECT_NE(heard.find("Ты стал жертвой своей собственной молнии!\r\n"), std::string::npos) << heard;
+        EXPECT_NE(heard.find("Молния, исчерпав свою энергию, исчезает возле твоих ног.\r\n"), std::string::npos)
+            << heard;
+    }
 }
 
 // Maria, in the caster's room, cannot be struck by his spells.
-TEST_F(StormSpellsTest, ChainLightningWithNobodyInReachFizzles) {
-  ROOM_INDEX_DATA *far_room = w.add_room(w.city, 3060, "Пустырь");
-  CHAR_DATA *far_wolf = w.add_mobile(w.wolf_proto, far_room);
-  char_to_room(wolf, w.market);
-  const struct {
-    const char *what;
-    CHAR_DATA *victim;
-  } cases[] = {
-      {"cast at oneself with no one else to hit", caster},
-      {"a lone target in another room", far_wolf},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.what);
-    DamageWatch watch;
-    for (CHAR_DATA *ch : {caster, w.maria, far_wolf})
-      watch.watch(ch);
+TEST_F(StormSpellsTest, ChainLightningWithNobodyInReachFizzles)
+{
+    ROOM_INDEX_DATA* far_room = w.add_room(w.city, 3060, "Пустырь");
+    CHAR_DATA* far_wolf = w.add_mobile(w.wolf_proto, far_room);
+    char_to_room(wolf, w.market);
+    const struct {
+        const char* what;
+        CHAR_DATA* victim;
+    } cases[] = {
+        {"cast at oneself with no one else to hit", caster},
+        {"a lone target in another room", far_wolf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DamageWatch watch;
+        for (CHAR_DATA* ch : {caster, w.maria, far_wolf})
+            watch.watch(ch);
 
-    storm_cast(gsn_chain_lightning, c.victim);
+        storm_cast(gsn_chain_lightning, c.victim);
 
-    EXPECT_TRUE(watch.blows().empty());
-    EXPECT_EQ(out.take(caster),
-              "Разряд молнии возникает в твоей руке и исчезает.\r\n");
-    EXPECT_EQ(out.take(w.maria),
-              "Разряд молнии возникает в руке Ивана и исчезает.\r\n");
-  }
+        EXPECT_TRUE(watch.blows().empty());
+        EXPECT_EQ(out.take(caster), "Разряд молнии возникает в твоей руке и исчезает.\r\n");
+        EXPECT_EQ(out.take(w.maria), "Разряд молнии возникает в руке Ивана и исчезает.\r\n");
+    }
 }
 
 // ---------------------------------------------------------------------------
 // Earthquake
 
-TEST_F(StormSpellsTest, EarthquakeOverWaterOrAirOnlyAsksWhereTheGroundIs) {
-  for (int sector :
-       {SECT_WATER_SWIM, SECT_WATER_NOSWIM, SECT_UNDERWATER, SECT_AIR}) {
-    SCOPED_TRACE(sector);
-    w.square->sector = sector;
-    DamageWatch watch;
-    watch.watch(wolf);
+TEST_F(StormSpellsTest, EarthquakeOverWaterOrAirOnlyAsksWhereTheGroundIs)
+{
+    for (int sector : {SECT_WATER_SWIM, SECT_WATER_NOSWIM, SECT_UNDERWATER, SECT_AIR}) {
+        SCOPED_TRACE(sector);
+        w.square->sector = sector;
+        DamageWatch watch;
+        watch.watch(wolf);
 
-    storm_cast(gsn_earthquake, nullptr);
+        storm_cast(gsn_earthquake, nullptr);
 
-    EXPECT_EQ(out.take(caster), "Где ты видишь землю?!\r\n");
-    EXPECT_EQ(out.take(w.maria), "");
-    EXPECT_TRUE(watch.blows().empty());
-    EXPECT_EQ(wolf->fighting, nullptr);
-  }
+        EXPECT_EQ(out.take(caster), "Где ты видишь землю?!\r\n");
+        EXPECT_EQ(out.take(w.maria), "");
+        EXPECT_TRUE(watch.blows().empty());
+        EXPECT_EQ(wolf->fighting, nullptr);
+    }
 }
 
 // Those in the air or in the saddle are only provoked; those on the ground
 // are hurt, and the rest of the zone feels the shaking.
-TEST_F(StormSpellsTest, EarthquakeSparesTheAirborneButProvokesThem) {
-  w.square->sector = SECT_CITY;
-  CHAR_DATA *grounded = w.add_mobile(w.wolf_proto, w.square);
-  storm_toughen(grounded, 1000);
-  wolf->affected_by |= int64_t(AFF_FLYING);
-  char_to_room(w.maria, w.market);
-  DamageWatch watch;
-  watch.watch(wolf);
-  watch.watch(grounded);
+TEST_F(StormSpellsTest, EarthquakeSparesTheAirborneButProvokesThem)
+{
+    w.square->sector = SECT_CITY;
+    CHAR_DATA* grounded = w.add_mobile(w.wolf_proto, w.square);
+    storm_toughen(grounded, 1000);
+    wolf->affected_by |= int64_t(AFF_FLYING);
+    char_to_room(w.maria, w.market);
+    DamageWatch watch;
+    watch.watch(wolf);
+    watch.watch(grounded);
 
-  storm_cast(gsn_earthquake, nullptr);
+    storm_cast(gsn_earthquake, nullptr);
 
-  EXPECT_TRUE(watch.blows_to(wolf).empty());
-  EXPECT_EQ(wolf->hit, 1000);
-  EXPECT_EQ(wolf->fighting, caster) << "provoked";
-  ASSERT_EQ(watch.blows_to(grounded).size(), 1u);
-  EXPECT_EQ(watch.blows_to(grounded)[0].amount,
-            storm_finished(gsn_earthquake, grounded, 40, 52, 3.03))
-      << "a spread of level 40 x 1.3";
-  EXPECT_NE(
-      out.take(caster).find("Ты заставляешь землю дрожать и трястись.\r\n"),
-      std::string::npos);
-  EXPECT_EQ(out.take(w.maria), "Земля дрожит и трясётся.\r\n");
+    EXPECT_TRUE(watch.blows_to(wolf).empty());
+    EXPECT_EQ(wolf->hit, 1000);
+    EXPECT_EQ(wolf->fighting, caster) << "provoked";
+    ASSERT_EQ(watch.blows_to(grounded).size(), 1u);
+    EXPECT_EQ(watch.blows_to(grounded)[0].amount, storm_finished(gsn_earthquake, grounded, 40, 52, 3.03))
+        << "a spread of level 40 x 1.3";
+    EXPECT_NE(out.take(caster).find("Ты заставляешь землю дрожать и трястись.\r\n"), std::string::npos);
+    EXPECT_EQ(out.take(w.maria), "Земля дрожит и трясётся.\r\n");
 }
 
 // ---------------------------------------------------------------------------
 // Pre-checks
 
-TEST_F(StormSpellsTest, CallLightningAndDustDevilRefuseByPlaceAndWeather) {
-  ROOM_INDEX_DATA *hall = w.add_room(w.city, 3061, "Зал");
-  hall->room_flags |= ROOM_INDOORS;
-  const struct {
-    const char *what;
-    int *skill;
-    int sector;
-    bool indoors;
-    int sky;
-    int source;
-    bool allowed;
-    const char *told;
-  } cases[] = {
-      {"lightning indoors", &gsn_call_lightning, SECT_CITY, true, 4,
-       AFFECT_FROM_SPELL, false,
-       "Тебе надо находиться под открытым небом.\r\n"},
-      {"lightning under a clear sky", &gsn_call_lightning, SECT_CITY, false, 1,
-       AFFECT_FROM_SPELL, false,
-       "Для этого тебе необходима плохая погода.\r\n"},
-      {"lightning under clouds", &gsn_call_lightning, SECT_CITY, false, 2,
-       AFFECT_FROM_SPELL, false,
-       "Для этого тебе необходима плохая погода.\r\n"},
-      {"lightning in the rain", &gsn_call_lightning, SECT_CITY, false, 3,
-       AFFECT_FROM_SPELL, true, ""},
-      {"lightning from a potion indoors", &gsn_call_lightning, SECT_CITY, true,
-       4, AFFECT_FROM_POTION, false, ""},
-      {"dust devil on the water", &gsn_dust_devil, SECT_WATER_SWIM, false, 1,
-       AFFECT_FROM_SPELL, false,
-       "Тут слишком мокро, чтобы вызвать пыльный смерч.\r\n"},
-      {"dust devil on deep water", &gsn_dust_devil, SECT_WATER_NOSWIM, false, 1,
-       AFFECT_FROM_SPELL, false,
-       "Тут слишком мокро, чтобы вызвать пыльный смерч.\r\n"},
-      {"dust devil under water", &gsn_dust_devil, SECT_UNDERWATER, false, 1,
-       AFFECT_FROM_SPELL, false,
-       "Тут слишком мокро, чтобы вызвать пыльный смерч.\r\n"},
-      {"dust devil in the air", &gsn_dust_devil, SECT_AIR, false, 1,
-       AFFECT_FROM_SPELL, false,
-       "Ты слишком высоко, чтобы вызвать пыльный смерч.\r\n"},
-      {"dust devil from a wand in the air", &gsn_dust_devil, SECT_AIR, false, 1,
-       AFFECT_FROM_WAND, false, ""},
-      {"dust devil in the desert", &gsn_dust_devil, SECT_DESERT, false, 1,
-       AFFECT_FROM_SPELL, true, ""},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.what);
-    ROOM_INDEX_DATA *room = c.indoors ? hall : w.square;
-    room->sector = c.sector;
-    room_climate(room)->sky = c.sky;
-    CastContext cast(*c.skill, 40, caster, wolf, c.source);
-    EXPECT_EQ(spell_object(*c.skill).precheck(*c.skill, 40, caster, wolf,
-                                              nullptr, c.source, room, cast),
-              c.allowed);
-    EXPECT_EQ(out.take(caster), c.told);
-  }
+TEST_F(StormSpellsTest, CallLightningAndDustDevilRefuseByPlaceAndWeather)
+{
+    ROOM_INDEX_DATA* hall = w.add_room(w.city, 3061, "Зал");
+    hall->room_flags |= ROOM_INDOORS;
+    const struct {
+        const char* what;
+        int* skill;
+        int sector;
+        bool indoors;
+        int sky;
+        int source;
+        bool allowed;
+        const char* told;
+    } cases[] = {
+        {"lightning indoors", &gsn_call_lightning, SECT_CITY, true, 4, AFFECT_FROM_SPELL, false,
+         "Тебе надо находиться под открытым небом.\r\n"},
+        {"lightning under a clear sky", &gsn_call_lightning, SECT_CITY, false, 1, AFFECT_FROM_SPELL, false,
+         "Для этого тебе необходима плохая погода.\r\n"},
+        {"lightning under clouds", &gsn_call_lightning, SECT_CITY, false, 2, AFFECT_FROM_SPELL, false,
+         "Для этого тебе необходима плохая погода.\r\n"},
+        {"lightning in the rain", &gsn_call_lightning, SECT_CITY, false, 3, AFFECT_FROM_SPELL, true, ""},
+        {"lightning from a potion indoors", &gsn_call_lightning, SECT_CITY, true, 4, AFFECT_FROM_POTION, false, ""},
+        {"dust devil on the water", &gsn_dust_devil, SECT_WATER_SWIM, false, 1, AFFECT_FROM_SPELL, false,
+         "Тут слишком мокро, чтобы вызвать пыльный смерч.\r\n"},
+        {"dust devil on deep water", &gsn_dust_devil, SECT_WATER_NOSWIM, false, 1, AFFECT_FROM_SPELL, false,
+         "Тут слишком мокро, чтобы вызвать пыльный смерч.\r\n"},
+        {"dust devil under water", &gsn_dust_devil, SECT_UNDERWATER, false, 1, AFFECT_FROM_SPELL, false,
+         "Тут слишком мокро, чтобы вызвать пыльный смерч.\r\n"},
+        {"dust devil in the air", &gsn_dust_devil, SECT_AIR, false, 1, AFFECT_FROM_SPELL, false,
+         "Ты слишком высоко, чтобы вызвать пыльный смерч.\r\n"},
+        {"dust devil from a wand in the air", &gsn_dust_devil, SECT_AIR, false, 1, AFFECT_FROM_WAND, false, ""},
+        {"dust devil in the desert", &gsn_dust_devil, SECT_DESERT, false, 1, AFFECT_FROM_SPELL, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ROOM_INDEX_DATA* room = c.indoors ? hall : w.square;
+        room->sector = c.sector;
+        room_climate(room)->sky = c.sky;
+        CastContext cast(*c.skill, 40, caster, wolf, c.source);
+        EXPECT_EQ(spell_object(*c.skill).precheck(*c.skill, 40, caster, wolf, nullptr, c.source, room, cast),
+                  c.allowed);
+        EXPECT_EQ(out.take(caster), c.told);
+    }
 }
 
 // ---------------------------------------------------------------------------
 // Dust devil
 
-TEST_F(StormSpellsTest, DustDevilPowerArmourAndDuration) {
-  const struct {
-    int level;
-    int sector;
-    int power;
-  } powers[] = {
-      {30, SECT_INSIDE, 20}, // 30 + (10 - 30) / 2
-      {30, SECT_DESERT, 35},
-      {30, SECT_FOREST, 30},
-      {7, SECT_INSIDE, 5}, // 7 + (2 - 7) / 2
-  };
-  for (const auto &c : powers)
-    EXPECT_EQ(Class_spell_dust_devil::power(c.level, c.sector), c.power)
-        << c.level << " " << c.sector;
+TEST_F(StormSpellsTest, DustDevilPowerArmourAndDuration)
+{
+    const struct {
+        int level;
+        int sector;
+        int power;
+    } powers[] = {
+        {30, SECT_INSIDE, 20}, // 30 + (10 - 30) / 2
+        {30, SECT_DESERT, 35},
+        {30, SECT_FOREST, 30},
+        {7, SECT_INSIDE, 5}, // 7 + (2 - 7) / 2
+    };
+    for (const auto& c : powers)
+        EXPECT_EQ(Class_spell_dust_devil::power(c.level, c.sector), c.power) << c.level << " " << c.sector;
 
-  // The index is the smaller of the two, kept within 0..70.
-  const struct {
-    int victim_level;
-    int power;
-    int armour;
-  } armours[] = {
-      {-5, 30, 1},  {0, 30, 1},   {9, 30, 3},   {50, 20, 7},
-      {35, 80, 20}, {61, 70, 70}, {70, 70, 90}, {150, 120, 90},
-  };
-  for (const auto &c : armours)
-    EXPECT_EQ(Class_spell_dust_devil::armour(c.victim_level, c.power), c.armour)
-        << c.victim_level << " " << c.power;
+    // The index is the smaller of the two, kept within 0..70.
+    const struct {
+        int victim_level;
+        int power;
+        int armour;
+    } armours[] = {
+        {-5, 30, 1}, {0, 30, 1}, {9, 30, 3}, {50, 20, 7}, {35, 80, 20}, {61, 70, 70}, {70, 70, 90}, {150, 120, 90},
+    };
+    for (const auto& c : armours)
+        EXPECT_EQ(Class_spell_dust_devil::armour(c.victim_level, c.power), c.armour)
+            << c.victim_level << " " << c.power;
 
-  ROOM_INDEX_DATA *hall = w.add_room(w.city, 3062, "Зал");
-  hall->room_flags |= ROOM_INDOORS;
-  const struct {
-    const char *what;
-    int power;
-    int source;
-    ROOM_INDEX_DATA *room;
-    int sky;
-    int seconds;
-  } durations[] = {
-      {"weak wind, clear sky", 30, AFFECT_FROM_SPELL, w.square, 1, 600},
-      {"strong wind", 100, AFFECT_FROM_SPELL, w.square, 2, 1200},
-      {"rain", 100, AFFECT_FROM_SPELL, w.square, 3, 240},
-      {"thunderstorm", 100, AFFECT_FROM_SPELL, w.square, 4, 120},
-      {"thunderstorm over a roof", 100, AFFECT_FROM_SPELL, hall, 4, 1200},
-      {"granted by race", 30, AFFECT_FROM_RACESKILL, w.square, 4, -1},
-      {"from a reset", 30, AFFECT_FROM_NATURE, w.square, 1, -1},
-      {"worn", 30, AFFECT_FROM_EQUIPMENT, w.square, 1, -1},
-  };
-  for (const auto &c : durations) {
-    SCOPED_TRACE(c.what);
-    room_climate(c.room)->sky = c.sky;
-    EXPECT_EQ(Class_spell_dust_devil::seconds(c.power, c.source, c.room),
-              c.seconds);
-  }
+    ROOM_INDEX_DATA* hall = w.add_room(w.city, 3062, "Зал");
+    hall->room_flags |= ROOM_INDOORS;
+    const struct {
+        const char* what;
+        int power;
+        int source;
+        ROOM_INDEX_DATA* room;
+        int sky;
+        int seconds;
+    } durations[] = {
+        {"weak wind, clear sky", 30, AFFECT_FROM_SPELL, w.square, 1, 600},
+        {"strong wind", 100, AFFECT_FROM_SPELL, w.square, 2, 1200},
+        {"rain", 100, AFFECT_FROM_SPELL, w.square, 3, 240},
+        {"thunderstorm", 100, AFFECT_FROM_SPELL, w.square, 4, 120},
+        {"thunderstorm over a roof", 100, AFFECT_FROM_SPELL, hall, 4, 1200},
+        {"granted by race", 30, AFFECT_FROM_RACESKILL, w.square, 4, -1},
+        {"from a reset", 30, AFFECT_FROM_NATURE, w.square, 1, -1},
+        {"worn", 30, AFFECT_FROM_EQUIPMENT, w.square, 1, -1},
+    };
+    for (const auto& c : durations) {
+        SCOPED_TRACE(c.what);
+        room_climate(c.room)->sky = c.sky;
+        EXPECT_EQ(Class_spell_dust_devil::seconds(c.power, c.source, c.room), c.seconds);
+    }
 }
 
 // Cast at no one, the wind wraps its caster and strikes the wolf.
-TEST_F(StormSpellsTest, DustDevilWrapsItsCasterAndStrikesTheOthers) {
-  w.square->sector = SECT_DESERT; // power 40 + 6
-  char_to_room(w.maria, w.market);
-  DamageWatch watch;
-  watch.watch(wolf);
-  watch.watch(caster);
+TEST_F(StormSpellsTest, DustDevilWrapsItsCasterAndStrikesTheOthers)
+{
+    w.square->sector = SECT_DESERT; // power 40 + 6
+    char_to_room(w.maria, w.market);
+    DamageWatch watch;
+    watch.watch(wolf);
+    watch.watch(caster);
 
-  caster->level = 45;
-  storm_cast(gsn_dust_devil, nullptr);
+    caster->level = 45;
+    storm_cast(gsn_dust_devil, nullptr);
 
-  EXPECT_TRUE(watch.blows_to(caster).empty());
-  ASSERT_EQ(watch.blows_to(wolf).size(), 1u);
-  EXPECT_EQ(watch.blows_to(wolf)[0].amount,
-            int(51 * damage_level_multiplier(45)))
-      << "46 x 1.1, rounded";
-  const int at = caster->affected.find(gsn_dust_devil);
-  ASSERT_GE(at, 0);
-  EXPECT_EQ(caster->affected[unsigned(at)].apply, APPLY_AC);
-  EXPECT_EQ(caster->affected[unsigned(at)].modifier, 34)
-      << "the table at min(45, 46)";
-  EXPECT_LT(wolf->affected.find(gsn_dust_devil), 0);
+    EXPECT_TRUE(watch.blows_to(caster).empty());
+    ASSERT_EQ(watch.blows_to(wolf).size(), 1u);
+    EXPECT_EQ(watch.blows_to(wolf)[0].amount, int(51 * damage_level_multiplier(45))) << "46 x 1.1, rounded";
+    const int at = caster->affected.find(gsn_dust_devil);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(caster->affected[unsigned(at)].apply, APPLY_AC);
+    EXPECT_EQ(caster->affected[unsigned(at)].modifier, 34) << "the table at min(45, 46)";
+    EXPECT_LT(wolf->affected.find(gsn_dust_devil), 0);
 }
 
 // ---------------------------------------------------------------------------
 // Minute meteors
 
-TEST_F(StormSpellsTest, MinuteMeteorsGatherOnceAndAreThrownAtTheSecondCast) {
-  storm_set_stat(caster, STAT_INT, 21);
-  DamageWatch watch;
-  watch.watch(wolf);
+TEST_F(StormSpellsTest, MinuteMeteorsGatherOnceAndAreThrownAtTheSecondCast)
+{
+    storm_set_stat(caster, STAT_INT, 21);
+    DamageWatch watch;
+    watch.watch(wolf);
 
-  storm_cast(gsn_minute_meteors, wolf);
-  EXPECT_TRUE(watch.blows().empty());
-  EXPECT_TRUE(caster->is_affected(gsn_minute_meteors));
-  EXPECT_GE(caster->wait, 24);
-  EXPECT_EQ(out.take(caster),
-            "На кончиках пальцев твоей руки появляются маленькие метеоры.\r\n");
+    storm_cast(gsn_minute_meteors, wolf);
+    EXPECT_TRUE(watch.blows().empty());
+    EXPECT_TRUE(caster->is_affected(gsn_minute_meteors));
+    EXPECT_GE(caster->wait, 24);
+    EXPECT_EQ(out.take(caster), "На кончиках пальцев твоей руки появляются маленькие метеоры.\r\n");
 
-  storm_cast(gsn_minute_meteors, wolf);
-  const std::vector<DealtDamage> blows = watch.blows_to(wolf);
-  ASSERT_EQ(blows.size(), 4u) << "intelligence 21 / 7 + 1";
-  const int quarter =
-      storm_finished(gsn_minute_meteors, wolf, 40, 144, 5.52) / 4;
-  for (const DealtDamage &blow : blows)
-    EXPECT_EQ(blow.amount, quarter) << "a quarter of a spread of 40 x 3.6 each";
-  EXPECT_FALSE(caster->is_affected(gsn_minute_meteors));
+    storm_cast(gsn_minute_meteors, wolf);
+    const std::vector<DealtDamage> blows = watch.blows_to(wolf);
+    ASSERT_EQ(blows.size(), 4u) << "intelligence 21 / 7 + 1";
+    const int quarter = storm_finished(gsn_minute_meteors, wolf, 40, 144, 5.52) / 4;
+    for (const DealtDamage& blow : blows)
+        EXPECT_EQ(blow.amount, quarter) << "a quarter of a spread of 40 x 3.6 each";
+    EXPECT_FALSE(caster->is_affected(gsn_minute_meteors));
 }
 
-TEST_F(StormSpellsTest, MinuteMeteorsAtOneselfDoNothing) {
-  storm_cast(gsn_minute_meteors, caster);
-  EXPECT_EQ(out.take(caster), "Ничего не происходит.\r\n");
-  EXPECT_FALSE(caster->is_affected(gsn_minute_meteors));
+TEST_F(StormSpellsTest, MinuteMeteorsAtOneselfDoNothing)
+{
+    storm_cast(gsn_minute_meteors, caster);
+    EXPECT_EQ(out.take(caster), "Ничего не происходит.\r\n");
+    EXPECT_FALSE(caster->is_affected(gsn_minute_meteors));
 }
 
 // ---------------------------------------------------------------------------
@@ -411,139 +383,134 @@ TEST_F(StormSpellsTest, MinuteMeteorsAtOneselfDoNothing) {
 
 // A light metal object is thrown away, a heavy one burns its carrier; wood
 // and burn-proof metal do not heat at all.
-TEST_F(StormSpellsTest, HeatMetalDropsTheLightAndBurnsWithTheHeavy) {
-  OBJ_INDEX_DATA *plate = w.add_obj_proto(
-      w.city, 3070, ITEM_ARMOR, "пластина plate", "пластин|а|ы|е|у|ой|е");
-  set_text(plate->material, "steel");
-  plate->level = 5;
-  OBJ_INDEX_DATA *shield =
-      w.add_obj_proto(w.city, 3071, ITEM_ARMOR, "щит shield", "щит||а|у||ом|е");
-  set_text(shield->material, "iron");
-  shield->level = 5;
-  OBJ_INDEX_DATA *club = w.add_obj_proto(w.city, 3072, ITEM_WEAPON,
-                                         "дубина club", "дубин|а|ы|е|у|ой|е");
-  set_text(club->material, "oak");
-  club->level = 5;
+TEST_F(StormSpellsTest, HeatMetalDropsTheLightAndBurnsWithTheHeavy)
+{
+    OBJ_INDEX_DATA* plate = w.add_obj_proto(w.city, 3070, ITEM_ARMOR, "пластина plate", "пластин|а|ы|е|у|ой|е");
+    set_text(plate->material, "steel");
+    plate->level = 5;
+    OBJ_INDEX_DATA* shield = w.add_obj_proto(w.city, 3071, ITEM_ARMOR, "щит shield", "щит||а|у||ом|е");
+    set_text(shield->material, "iron");
+    shield->level = 5;
+    OBJ_INDEX_DATA* club = w.add_obj_proto(w.city, 3072, ITEM_WEAPON, "дубина club", "дубин|а|ы|е|у|ой|е");
+    set_text(club->material, "oak");
+    club->level = 5;
 
-  OBJ_DATA *light = w.give_object(plate, wolf);
-  light->weight = 10;
-  OBJ_DATA *heavy = w.give_object(shield, wolf);
-  heavy->weight = 1000;
-  OBJ_DATA *wooden = w.give_object(club, wolf);
-  DamageWatch watch;
-  watch.watch(wolf);
+    OBJ_DATA* light = w.give_object(plate, wolf);
+    light->weight = 10;
+    OBJ_DATA* heavy = w.give_object(shield, wolf);
+    heavy->weight = 1000;
+    OBJ_DATA* wooden = w.give_object(club, wolf);
+    DamageWatch watch;
+    watch.watch(wolf);
 
-  storm_cast(gsn_heat_metal, wolf);
+    storm_cast(gsn_heat_metal, wolf);
 
-  EXPECT_EQ(light->in_room, w.square);
-  EXPECT_EQ(heavy->carried_by, wolf);
-  EXPECT_EQ(wooden->carried_by, wolf);
-  ASSERT_EQ(watch.blows_to(wolf).size(), 1u);
-  // Up to its level for the one dropped, up to twice it for the one kept;
-  // the caster's intelligence of 13 scales it again by 0.7.
-  EXPECT_EQ(watch.blows_to(wolf)[0].amount,
-            int(storm_finished(gsn_heat_metal, wolf, 40, 5 + 10, 3.03) * 0.7));
-  EXPECT_NE(
-      out.take(w.maria).find("Волчица вскрикивает и бросает пластину!\r\n"),
-      std::string::npos);
+    EXPECT_EQ(light->in_room, w.square);
+    EXPECT_EQ(heavy->carried_by, wolf);
+    EXPECT_EQ(wooden->carried_by, wolf);
+    ASSERT_EQ(watch.blows_to(wolf).size(), 1u);
+    // Up to its level for the one dropped, up to twice it for the one kept;
+    // the caster's intelligence of 13 scales it again by 0.7.
+    EXPECT_EQ(watch.blows_to(wolf)[0].amount, int(storm_finished(gsn_heat_metal, wolf, 40, 5 + 10, 3.03) * 0.7));
+    EXPECT_NE(out.take(w.maria).find("Волчица вскрикивает и бросает пластину!\r\n"), std::string::npos);
 }
 
-TEST_F(StormSpellsTest, HeatMetalWithNothingToHeatFails) {
-  OBJ_INDEX_DATA *ring = w.add_obj_proto(w.city, 3073, ITEM_JEWELRY,
-                                         "кольцо ring", "кольц|о|а|у|о|ом|е");
-  set_text(ring->material, "gold");
-  ring->level = 5;
-  ring->extra_flags |= ITEM_BURNPROOF;
-  OBJ_DATA *burnproof = w.give_object(ring, wolf);
-  out.attach(wolf);
-  DamageWatch watch;
-  watch.watch(wolf);
+TEST_F(StormSpellsTest, HeatMetalWithNothingToHeatFails)
+{
+    OBJ_INDEX_DATA* ring = w.add_obj_proto(w.city, 3073, ITEM_JEWELRY, "кольцо ring", "кольц|о|а|у|о|ом|е");
+    set_text(ring->material, "gold");
+    ring->level = 5;
+    ring->extra_flags |= ITEM_BURNPROOF;
+    OBJ_DATA* burnproof = w.give_object(ring, wolf);
+    out.attach(wolf);
+    DamageWatch watch;
+    watch.watch(wolf);
 
-  storm_cast(gsn_heat_metal, wolf);
+    storm_cast(gsn_heat_metal, wolf);
 
-  EXPECT_TRUE(watch.blows().empty());
-  EXPECT_EQ(burnproof->carried_by, wolf);
-  EXPECT_EQ(out.take(wolf), "Ты чувствуешь сильное тепло.\r\n");
-  EXPECT_EQ(out.take(caster), "У тебя ничего не получилось.\r\n");
+    EXPECT_TRUE(watch.blows().empty());
+    EXPECT_EQ(burnproof->carried_by, wolf);
+    EXPECT_EQ(out.take(wolf), "Ты чувствуешь сильное тепло.\r\n");
+    EXPECT_EQ(out.take(caster), "У тебя ничего не получилось.\r\n");
 }
 
 // ---------------------------------------------------------------------------
 // Holy word
 
-TEST_F(StormSpellsTest, HolyWordPerfectAlignmentIsBothEndsAndTheMiddle) {
-  const struct {
-    int alignment;
-    bool perfect;
-  } cases[] = {
-      {-1000, true}, {-999, false}, {-2, false},  {-1, true},   {0, true},
-      {1, true},     {2, false},    {999, false}, {1000, true},
-  };
-  for (const auto &c : cases)
-    EXPECT_EQ(Class_spell_holy_word::perfect_alignment(c.alignment), c.perfect)
-        << c.alignment;
+TEST_F(StormSpellsTest, HolyWordPerfectAlignmentIsBothEndsAndTheMiddle)
+{
+    const struct {
+        int alignment;
+        bool perfect;
+    } cases[] = {
+        {-1000, true}, {-999, false}, {-2, false},  {-1, true},   {0, true},
+        {1, true},     {2, false},    {999, false}, {1000, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Class_spell_holy_word::perfect_alignment(c.alignment), c.perfect) << c.alignment;
 }
 
 // A caster who is no cleric strikes those of another side and pays for it.
-TEST_F(StormSpellsTest, HolyWordStrikesTheOtherSideAndDrainsANonCleric) {
-  caster->alignment = 0;
-  wolf->alignment = -1000;
-  caster->pcdata->char_class = CLASS_MAGE;
-  char_to_room(w.maria, w.market);
-  caster->move = 80;
-  DamageWatch watch;
-  watch.watch(wolf);
+TEST_F(StormSpellsTest, HolyWordStrikesTheOtherSideAndDrainsANonCleric)
+{
+    caster->alignment = 0;
+    wolf->alignment = -1000;
+    caster->pcdata->char_class = CLASS_MAGE;
+    char_to_room(w.maria, w.market);
+    caster->move = 80;
+    DamageWatch watch;
+    watch.watch(wolf);
 
-  storm_cast(gsn_holy_word, nullptr);
+    storm_cast(gsn_holy_word, nullptr);
 
-  ASSERT_EQ(watch.blows_to(wolf).size(), 1u);
-  EXPECT_EQ(watch.blows_to(wolf)[0].amount,
-            storm_finished(gsn_holy_word, wolf, 40, 80, 1.0))
-      << "a spread of level 40 x 2.0";
-  EXPECT_EQ(caster->move, 0);
-  EXPECT_EQ(caster->hit, 500);
-  EXPECT_NE(out.take(caster).find("Ты чувствуешь себя опустошённо.\r\n"),
-            std::string::npos);
+    ASSERT_EQ(watch.blows_to(wolf).size(), 1u);
+    EXPECT_EQ(watch.blows_to(wolf)[0].amount, storm_finished(gsn_holy_word, wolf, 40, 80, 1.0))
+        << "a spread of level 40 x 2.0";
+    EXPECT_EQ(caster->move, 0);
+    EXPECT_EQ(caster->hit, 500);
+    EXPECT_NE(out.take(caster).find("Ты чувствуешь себя опустошённо.\r\n"), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------
 // Energy drain
 
-TEST_F(StormSpellsTest, EnergyDrainAtOneselfIsRefused) {
-  const struct {
-    const char *what;
-    int source;
-    const char *told;
-  } cases[] = {
-      {"by command", AFFECT_FROM_SPELL, "Нельзя.\r\n"},
-      {"from a potion", AFFECT_FROM_POTION, ""},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.what);
-    CastContext cast(gsn_energy_drain, 40, caster, caster, c.source);
-    EXPECT_FALSE(cast.invoke(INVOKE_PRECHECK));
-    EXPECT_EQ(out.take(caster), c.told);
-    EXPECT_EQ(caster->hit, 1000);
-  }
+TEST_F(StormSpellsTest, EnergyDrainAtOneselfIsRefused)
+{
+    const struct {
+        const char* what;
+        int source;
+        const char* told;
+    } cases[] = {
+        {"by command", AFFECT_FROM_SPELL, "Нельзя.\r\n"},
+        {"from a potion", AFFECT_FROM_POTION, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CastContext cast(gsn_energy_drain, 40, caster, caster, c.source);
+        EXPECT_FALSE(cast.invoke(INVOKE_PRECHECK));
+        EXPECT_EQ(out.take(caster), c.told);
+        EXPECT_EQ(caster->hit, 1000);
+    }
 }
 
-TEST_F(StormSpellsTest, EnergyDrainTakesLifeManaAndMovement) {
-  wolf->mana = 100;
-  wolf->move = 60;
-  caster->hit = 500;
-  DamageWatch watch;
-  watch.watch(wolf);
+TEST_F(StormSpellsTest, EnergyDrainTakesLifeManaAndMovement)
+{
+    wolf->mana = 100;
+    wolf->move = 60;
+    caster->hit = 500;
+    DamageWatch watch;
+    watch.watch(wolf);
 
-  const int drained = storm_finished(gsn_energy_drain, wolf, 40, 40, 3.03);
+    const int drained = storm_finished(gsn_energy_drain, wolf, 40, 40, 3.03);
 
-  storm_cast(gsn_energy_drain, wolf);
+    storm_cast(gsn_energy_drain, wolf);
 
-  ASSERT_EQ(watch.blows_to(wolf).size(), 1u);
-  EXPECT_EQ(watch.blows_to(wolf)[0].amount, drained);
-  EXPECT_EQ(wolf->mana, 50);
-  EXPECT_EQ(wolf->move, 30);
-  EXPECT_EQ(caster->hit, 500 + drained);
-  EXPECT_NE(out.take(caster).find("О-о.... какой кайф!\r\n"),
-            std::string::npos);
+    ASSERT_EQ(watch.blows_to(wolf).size(), 1u);
+    EXPECT_EQ(watch.blows_to(wolf)[0].amount, drained);
+    EXPECT_EQ(wolf->mana, 50);
+    EXPECT_EQ(wolf->move, 30);
+    EXPECT_EQ(caster->hit, 500 + drained);
+    EXPECT_NE(out.take(caster).find("О-о.... какой кайф!\r\n"), std::string::npos);
 }
 
 } // namespace
