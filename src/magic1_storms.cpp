@@ -215,10 +215,12 @@ void Class_spell_prophecy::perform(int skill, int level, CHAR_DATA* caster, CHAR
 
 constinit const Class_spell_holy_word Class_spell_holy_word::object{};
 
-namespace {
+bool Class_spell_holy_word::perfect_alignment(int alignment)
+{
+    return alignment == -1000 || alignment == 1000 || (alignment >= -1 && alignment <= 1);
+}
 
-// A caster at the very end of his path, or exactly between the two.
-bool perfect_alignment(int alignment) { return alignment == -1000 || alignment == 1000 || std::abs(alignment) <= 1; }
+namespace {
 
 void holy_word_curse(int level, CHAR_DATA* caster, CHAR_DATA* victim, int source)
 {
@@ -232,7 +234,7 @@ void holy_word_curse(int level, CHAR_DATA* caster, CHAR_DATA* victim, int source
 
 void holy_word_strike(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, int source)
 {
-    const bool perfect = (source & AFFECT_FROM_SPELL) && perfect_alignment(caster->alignment) &&
+    const bool perfect = (source & AFFECT_FROM_SPELL) && Class_spell_holy_word::perfect_alignment(caster->alignment) &&
                          check_immune(victim, row_damage_kind(skill)) != IS_IMMUNE;
     if (perfect || !skill_saving_throw(level, caster, victim, skill, source))
         holy_word_curse(level, caster, victim, source);
