@@ -18,6 +18,8 @@
 #include "movement.h"
 #include "random.h"
 #include "resist.h"
+#include "script_value.h"
+#include "service_standins.h"
 #include "skills.h"
 #include "stats.h"
 #include "weather.h"
@@ -173,6 +175,59 @@ TEST_F(StormSpellsTest, ChainLightningWithNobodyInReachFizzles)
         EXPECT_TRUE(watch.blows().empty());
         EXPECT_EQ(out.take(caster), "Разряд молнии возникает в твоей руке и исчезает.\r\n");
         EXPECT_EQ(out.take(w.maria), "Разряд молнии возникает в руке Ивана и исчезает.\r\n");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The end of a duel
+
+// Where the caster goes when the first blow of his storm ends his duel.
+CHAR_DATA* storm_duelist = nullptr;
+ROOM_INDEX_DATA* storm_duel_exit = nullptr;
+
+ScriptValue storm_end_duel(const Vector<ScriptValue>&)
+{
+    if (storm_duelist)
+        char_to_room(storm_duelist, storm_duel_exit);
+    storm_duelist = nullptr;
+    return ScriptValue(0);
+}
+
+// A mobile of the arena storms at the two players who fight it; when the
+// first blow takes it out of the arena the storm stops there.
+TEST_F(StormSpellsTest, AStormStopsWhenTheCastersDuelEnds)
+{
+    const struct {
+        const char* what;
+        bool arena;
+        size_t blows;
+    } cases[] = {
+        {"in the arena", true, 1},
+        {"elsewhere", false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHAR_DATA* duelist = w.add_mobile(w.wolf_proto, w.glade);
+        arena_clone_area = c.arena ? w.forest : nullptr;
+        w.forest->flags |= AREA_INSTANCE;
+        ASSERT_EQ(duelist->in_arena(), c.arena);
+        DamageWatch watch;
+        for (CHAR_DATA* ch : {w.ivan, w.maria}) {
+            char_to_room(ch, w.glade);
+            storm_toughen(ch, 1000);
+            ch->fighting = duelist;
+            watch.watch(ch);
+            ch->events->AddEventCallback("DAMAGE", 100, "", storm_end_duel);
+        }
+        storm_duelist = duelist;
+        storm_duel_exit = w.square;
+
+        CastContext cast(gsn_blizzard, 40, duelist, static_cast<CHAR_DATA*>(nullptr), AFFECT_FROM_FEATURE);
+        cast.invoke(INVOKE_PRECHECK);
+
+        EXPECT_EQ(watch.blows().size(), c.blows);
+        arena_clone_area = nullptr;
+        storm_duelist = nullptr;
     }
 }
 
