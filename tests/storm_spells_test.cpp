@@ -98,6 +98,33 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// Binding
+
+TEST_F(StormSpellsTest, EachRowCastsItsOwnSpell)
+{
+    const struct {
+        int* skill;
+        const CastFunctor* object;
+    } rows[] = {
+        {&gsn_energy_drain, &Class_spell_energy_drain::object},
+        {&gsn_holy_word, &Class_spell_holy_word::object},
+        {&gsn_blizzard, &Class_spell_blizzard::object},
+        {&gsn_hurricane, &Class_spell_hurricane::object},
+        {&gsn_mental_storm, &Class_spell_mental_storm::object},
+        {&gsn_earthquake, &Class_spell_earthquake::object},
+        {&gsn_call_lightning, &Class_spell_call_lightning::object},
+        {&gsn_chain_lightning, &Class_spell_chain_lightning::object},
+        {&gsn_dust_devil, &Class_spell_dust_devil::object},
+        {&gsn_minute_meteors, &Class_spell_minute_meteors::object},
+        {&gsn_heat_metal, &Class_spell_heat_metal::object},
+        // Not a spell of the table: nothing casts it by its row.
+        {&gsn_prophecy, &NullSpell::object},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(&spell_object(*r.skill), r.object) << skill_table[*r.skill].name;
+}
+
+// ---------------------------------------------------------------------------
 // Chain lightning
 
 // With one target in reach the lightning bounces between it and the caster:
@@ -260,6 +287,13 @@ TEST_F(StormSpellsTest, EarthquakeSparesTheAirborneButProvokesThem)
     storm_toughen(grounded, 1000);
     wolf->affected_by |= int64_t(AFF_FLYING);
     char_to_room(w.maria, w.market);
+    // Another zone of the city, and another area, feel nothing.
+    ROOM_INDEX_DATA* cellar = w.add_room(w.city, 3063, "Погреб");
+    cellar->zone = 1;
+    CHAR_DATA* petr = w.add_player("Petr", "Пётр||а|у|а|ом|е", SEX_MALE, 10, cellar);
+    CHAR_DATA* olga = w.add_player("Olga", "Ольг|а|и|е|у|ой|е", SEX_FEMALE, 10, w.glade);
+    out.attach(petr);
+    out.attach(olga);
     DamageWatch watch;
     watch.watch(wolf);
     watch.watch(grounded);
@@ -274,6 +308,38 @@ TEST_F(StormSpellsTest, EarthquakeSparesTheAirborneButProvokesThem)
         << "a spread of level 40 x 1.3";
     EXPECT_NE(out.take(caster).find("Ты заставляешь землю дрожать и трястись.\r\n"), std::string::npos);
     EXPECT_EQ(out.take(w.maria), "Земля дрожит и трясётся.\r\n");
+    EXPECT_EQ(out.take(petr), "");
+    EXPECT_EQ(out.take(olga), "");
+}
+
+// The lightning strikes the victim and whoever fights the caster; the rest
+// of the area sees it flash where the sky is open.
+TEST_F(StormSpellsTest, CallLightningStrikesTheVictimAndTheCastersFoes)
+{
+    world_climate.sky = 4;
+    CHAR_DATA* foe = w.add_mobile(w.wolf_proto, w.square);
+    CHAR_DATA* bystander = w.add_mobile(w.wolf_proto, w.square);
+    for (CHAR_DATA* ch : {foe, bystander})
+        storm_toughen(ch, 1000);
+    foe->fighting = caster;
+    char_to_room(w.maria, w.market);
+    CHAR_DATA* monk = w.add_player("Petr", "Пётр||а|у|а|ом|е", SEX_MALE, 10, w.temple);
+    w.temple->room_flags |= ROOM_INDOORS;
+    out.attach(monk);
+    DamageWatch watch;
+    for (CHAR_DATA* ch : {wolf, foe, bystander})
+        watch.watch(ch);
+
+    ASSERT_TRUE(storm_cast(gsn_call_lightning, wolf));
+
+    EXPECT_EQ(watch.blows_to(wolf).size(), 1u);
+    ASSERT_EQ(watch.blows_to(foe).size(), 1u);
+    EXPECT_EQ(watch.blows_to(foe)[0].amount, storm_finished(gsn_call_lightning, foe, 40, 68, 3.03))
+        << "a spread of level 40 x 1.7";
+    EXPECT_TRUE(watch.blows_to(bystander).empty());
+    EXPECT_NE(out.take(caster).find("Молния, посланная Богами, бьёт по твоим врагам!\r\n"), std::string::npos);
+    EXPECT_EQ(out.take(w.maria), "Молнии сверкают на небе.\r\n");
+    EXPECT_EQ(out.take(monk), "");
 }
 
 // ---------------------------------------------------------------------------
