@@ -556,6 +556,43 @@ TEST_F(StormSpellsTest, HeatMetalWithNothingToHeatFails)
 }
 
 // ---------------------------------------------------------------------------
+// Prophecy
+
+// The caster's side chooses the omen and the kind whose whole bonus adds to
+// the damage.
+TEST_F(StormSpellsTest, ProphecyOmenAndBonusFollowTheCastersSide)
+{
+    const struct {
+        int alignment;
+        int kind;
+        const char* omen;
+    } cases[] = {
+        {-1000, DAM_NEGATIVE, "Откуда ни возьмись появилась стая воронов и напала на волчицу!\r\n"},
+        {0, DAM_ENERGY, "Тысячи маленьких огоньков слетелись отовсюду, окружая волчицы!\r\n"},
+        {1000, DAM_HOLY, "Cвет вокруг волчицы меркнет...\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alignment);
+        storm_toughen(caster, 1000);
+        storm_toughen(wolf, 1000);
+        caster->alignment = c.alignment;
+        caster->spell_damage[c.kind] = 7;
+        const int expected = 7 + storm_finished(gsn_prophecy, wolf, 40, 200, 5.0);
+        DamageWatch watch;
+        watch.watch(wolf);
+
+        CastContext cast(gsn_prophecy, 40, caster, wolf, AFFECT_FROM_SPELL);
+        Class_spell_prophecy::object.perform(gsn_prophecy, 40, caster, wolf, nullptr, AFFECT_FROM_SPELL, w.square,
+                                             cast);
+
+        const std::string seen = out.take(w.maria);
+        EXPECT_EQ(seen.rfind(c.omen, 0), 0u) << seen;
+        ASSERT_EQ(watch.blows_to(wolf).size(), 1u);
+        EXPECT_EQ(watch.blows_to(wolf)[0].amount, expected) << "a spread of level 40 x 5.0 and the bonus";
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Holy word
 
 TEST_F(StormSpellsTest, HolyWordPerfectAlignmentIsBothEndsAndTheMiddle)
