@@ -409,6 +409,7 @@ constexpr int ITEM_FOUNTAIN = 25;
 constexpr int ITEM_BOAT = 22;
 constexpr int ITEM_PILL = 26;
 constexpr int ITEM_PORTAL = 29;
+constexpr int ITEM_GEM = 32;
 constexpr int ITEM_JEWELRY = 33;
 constexpr int ITEM_JUKEBOX = 34;
 constexpr int ITEM_SEED = 37;
@@ -1104,6 +1105,9 @@ struct ROOM_INDEX_DATA : ClassedRecord<MC_ROOM_INDEX_DATA> {
     int uid = 0;
     int64_t room_flags = 0;
     int sector = SECT_INSIDE;
+    // A part of its area that feels an earthquake together; no file sets it,
+    // so every room of an area shares zone 0.
+    int zone = 0;
     int light = 0;
     int heal_rate = 100;
     int mana_rate = 100;
@@ -1363,6 +1367,9 @@ struct CHAR_DATA : CHAR_COMMON {
     bool has_adrenaline() const;
     // Whether one of its classes casts; the others regain mana at half rate.
     bool is_caster_class();
+    // A player with the cleric class among its classes; a mobile with the
+    // cleric act bit or a cleric's or adept's casting feature.
+    bool is_cleric();
     int age_years() const;
     int played_hours() const;
     CHAR_DATA* group_leader();

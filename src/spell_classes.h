@@ -268,6 +268,10 @@ class Class_spell_holy_word : public CastFunctor {
 public:
     static const Class_spell_holy_word object;
 
+    // A caster at either end of the alignment scale, or exactly between
+    // them, curses without a saving throw.
+    static bool perfect_alignment(int alignment);
+
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -318,6 +322,13 @@ public:
 class Class_spell_dust_devil : public CastFunctor {
 public:
     static const Class_spell_dust_devil object;
+
+    // The strength of the wind by the level and the room's sector.
+    static int power(int level, int sector);
+    // The armour its protective wind gives a character of the level.
+    static int armour(int victim_level, int power);
+    // How long the wind protects, in seconds; -1 for ever.
+    static int seconds(int power, int source, ROOM_INDEX_DATA* room);
 
     bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                   ROOM_INDEX_DATA* room, CastContext& cast) const override;

@@ -68,6 +68,13 @@ bool CHAR_DATA::is_caster_class()
     return false;
 }
 
+bool CHAR_DATA::is_cleric()
+{
+    if (is_npc())
+        return (act & ACT_CLERIC) || has_feature(this, FEATURE_cast_cleric) || has_feature(this, FEATURE_cast_adept);
+    return has_class(this, CLASS_CLERIC);
+}
+
 bool rename_char(CHAR_DATA* actor, CHAR_DATA* ch, const char* new_name, bool)
 {
     if (!ch || !ch->pcdata)
