@@ -128,8 +128,9 @@ TEST_F(KeptFileTest, OverwrittenFileChangedFromOutsideIsSetRight)
         ASSERT_TRUE(file.write("Command: one\n", 13)) << c.name;
         write_file(path, c.left);
         ASSERT_TRUE(file.write(text.data(), text.size())) << c.name;
-        if (c.at_once)
+        if (c.at_once) {
             EXPECT_EQ(read_file(path), text) << c.name;
+        }
         clock.now += KeptFile::RECHECK_MICROSECONDS;
         ASSERT_TRUE(file.write(text.data(), text.size())) << c.name;
         EXPECT_EQ(read_file(path), text) << c.name;
