@@ -2,4 +2,7 @@
 #include "wizard.h"
 
 // The wizards' roll comes with their spells: nobody's elements grow yet.
-bool power_of_elements_roll(CHAR_DATA *, int) { return false; }
+bool power_of_elements_roll(CHAR_DATA*, int)
+{
+    return false;
+}
