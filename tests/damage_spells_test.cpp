@@ -19,6 +19,7 @@
 #include "service_standins.h"
 #include "skills.h"
 #include "spell_classes.h"
+#include "wizard.h"
 
 #include "support/damage_watch.h"
 #include "support/output_capture.h"
@@ -49,6 +50,7 @@ protected:
     {
         random_set_override(saved_override_);
         arena_clone_area = nullptr;
+        power_of_elements_forget();
     }
 
     // Level 1, 1000 hit points, no resistance, neutral, the intelligence.
