@@ -56,7 +56,8 @@ void spell_heal(double amount, double minimum, CHAR_DATA* healer, CHAR_DATA* tar
         healed *= 1.5;
     healed = std::max(healed, minimum);
 
-    target->remove_spell(healer, gsn_blackjack);
+    if (target->is_affected(gsn_blackjack))
+        target->remove_spell(healer, gsn_blackjack);
 
     if (target->hit >= target->max_hit) {
         if (source & CAST_QUIET_FOR_OBJECTS)

@@ -42,7 +42,7 @@ protected:
         gleb = w.add_player("Gleb", "Глеб||а|у|а|ом|е", SEX_MALE, 1, w.glade);
         mage = w.add_mobile(w.wolf_proto, w.glade);
         for (CHAR_DATA* ch : {gleb, mage})
-            plain(ch, 13);
+            neutral_character(ch, 13);
         mage->perm_stat[STAT_INT] = 23;
         out.attach(gleb);
     }
@@ -54,7 +54,7 @@ protected:
     }
 
     // Level 1, 1000 hit points, no resistance, neutral, the intelligence.
-    static void plain(CHAR_DATA* ch, int intelligence)
+    static void neutral_character(CHAR_DATA* ch, int intelligence)
     {
         ch->level = 1;
         ch->hit = ch->max_hit = ch->perm_hit = 1000;
@@ -71,7 +71,7 @@ protected:
     CHAR_DATA* new_victim()
     {
         CHAR_DATA* victim = w.add_mobile(w.wolf_proto, w.glade);
-        plain(victim, 13);
+        neutral_character(victim, 13);
         return victim;
     }
 

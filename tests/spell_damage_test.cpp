@@ -156,9 +156,9 @@ TEST_F(SpellDamageTest, AMarkedCommandTunesWithTheSuperclassPair)
 // Healing
 
 // Gleb heals Maria (100 of 1000 hit points) in the square.
-class SpellHealTest : public ::testing::Test {
+class HealingFinisherTest : public ::testing::Test {
 protected:
-    SpellHealTest()
+    HealingFinisherTest()
     {
         gleb = w.add_player("Gleb", "Глеб||а|у|а|ом|е", SEX_MALE, 10, w.square);
         for (CHAR_DATA* ch : {gleb, w.maria})
@@ -174,7 +174,7 @@ protected:
 
 enum class LastFight { never, recent, long_ago, adrenaline };
 
-TEST_F(SpellHealTest, HealsByPositionFightAndWisdom)
+TEST_F(HealingFinisherTest, HealsByPositionFightAndWisdom)
 {
     struct Case {
         const char* what;
@@ -233,7 +233,7 @@ TEST_F(SpellHealTest, HealsByPositionFightAndWisdom)
     }
 }
 
-TEST_F(SpellHealTest, AHealthyTargetIsToldOfOnlyToOwnWillCasts)
+TEST_F(HealingFinisherTest, AHealthyTargetIsToldOfOnlyToOwnWillCasts)
 {
     struct Case {
         const char* what;
@@ -263,7 +263,7 @@ TEST_F(SpellHealTest, AHealthyTargetIsToldOfOnlyToOwnWillCasts)
 }
 
 // The blackjack's stun ends with any healing, even of a healthy target.
-TEST_F(SpellHealTest, HealingEndsTheBlackjackStun)
+TEST_F(HealingFinisherTest, HealingEndsTheBlackjackStun)
 {
     for (int hit : {100, 1000}) {
         SCOPED_TRACE(hit);
