@@ -143,15 +143,15 @@ void strike_bolt(const BoltRow& row, int skill, int level, CHAR_DATA* caster, CH
     }
 }
 
-int harm_factor(int skill)
+double harm_factor(int skill)
 {
     if (skill == gsn_cause_light)
-        return 159;
+        return 1.59;
     if (skill == gsn_cause_serious)
-        return 212;
+        return 2.12;
     if (skill == gsn_cause_critical)
-        return 265;
-    return 318;
+        return 2.65;
+    return 3.18;
 }
 
 // Dispel evil (side -1) and dispel good (side 1).
@@ -312,7 +312,7 @@ void Class_spell_harm::perform(int skill, int level, CHAR_DATA* caster, CHAR_DAT
         return;
     }
     const int kind = row_kind(skill);
-    int damage = random_spread(level, harm_factor(skill) / 100.0) + caster->spell_damage[kind] / 3;
+    int damage = random_spread(level, harm_factor(skill)) + caster->spell_damage[kind] / 3;
     damage = int(damage * spell_intelligence_factor(caster));
     if (victim->hit < victim->max_hit / 3) {
         act(caster, nullptr, victim, TO_CHAR | TO_SELF, POS_RESTING, "$C-Ti уже почти не чувствуе$Yшь|т| боли.");
