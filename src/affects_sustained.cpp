@@ -13,6 +13,7 @@
 #include "service_standins.h"
 #include "skills.h"
 #include "util.h"
+#include "wizard.h"
 
 namespace {
 
@@ -261,6 +262,8 @@ void sustained_spells_update(SUSTAINED_SPELL*& list, int amount)
                       caster->in_room, nullptr);
             CastContext cast(spell->skill, spell->level, caster, spell->target, AFFECT_FROM_ROOM);
             cast.invoke(0);
+            // Each re-cast rolls the power of elements for itself.
+            power_of_elements_forget();
             clear_core_info(false);
             if (caster->valid && caster->is_pc())
                 fight_stats_add_casts(caster, 1);

@@ -19,6 +19,7 @@
 #include "strutil.h"
 #include "update.h"
 #include "util.h"
+#include "wizard.h"
 #include "wiznet.h"
 
 int pulse_counter;
@@ -164,6 +165,8 @@ void take_input(DESCRIPTOR_DATA* d, PassSets& sets)
     if (d->command[0]) {
         const uint64_t started = microseconds();
         d->had_input = true;
+        // A new command rolls the power of elements anew.
+        power_of_elements_forget();
         if (d->keep_line)
             d->keep_line = false;
         else if (d->character)

@@ -26,7 +26,8 @@ constexpr double POSITION_FACTORS[3][3] = {
     {5.7, 6.6, 8.3},
 };
 
-// Seconds after its last fight from which a target heals in full peace.
+// A target whose last fight ended more than this many seconds ago heals in
+// full peace.
 constexpr int QUIET_AFTER_FIGHT = 300;
 
 constexpr uint64_t AILMENTS_SHOWN = AFF_BLIND | AFF_POISON | AFF_PLAGUE | AFF_WEAKEN | AFF_PARALYSIS;
@@ -34,7 +35,7 @@ constexpr uint64_t AILMENTS_SHOWN = AFF_BLIND | AFF_POISON | AFF_PLAGUE | AFF_WE
 double position_factor(CHAR_DATA* target)
 {
     const int p = target->position == POS_FIGHTING ? 0 : target->position == POS_STANDING ? 1 : 2;
-    const int q = target->has_adrenaline() ? 0 : !target->fought_within(QUIET_AFTER_FIGHT) ? 2 : 1;
+    const int q = target->has_adrenaline() ? 0 : !target->fought_within(QUIET_AFTER_FIGHT + 1) ? 2 : 1;
     return POSITION_FACTORS[p][q];
 }
 

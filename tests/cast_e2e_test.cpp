@@ -172,7 +172,7 @@ TEST_F(CastOverTcp, ANewMageAndANewClericLearnArmorAtTheSchoolAndCastIt)
 }
 
 // Casts refused before the roll: no mana is paid, and the mobile behind the
-// stable is not drawn into a fight by a spell that cannot be cast yet.
+// stable is not drawn into a fight by a spell its caster does not know.
 TEST_F(CastOverTcp, RefusedCastsCostNothing)
 {
     ASSERT_NO_FATAL_FAILURE(make(CAST_MAGE));
@@ -191,7 +191,7 @@ TEST_F(CastOverTcp, RefusedCastsCostNothing)
         // Known to mages from level 22.
         {nullptr, nullptr, "cast fireball", "Ты не знаешь такого заклинания."},
         {"east", CAST_STABLE, "cast 'magic missile' horse", "Не в этой комнате."},
-        {"east", CAST_YARD, "cast 'magic missile' vagrant", "Это заклинание пока никому не даётся."},
+        {"east", CAST_YARD, "cast fireball vagrant", "Ты не знаешь такого заклинания."},
         // Nobody to fight, so no victim.
         {nullptr, nullptr, "cast 'magic missile'", "Не указан персонаж."},
     };

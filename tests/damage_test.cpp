@@ -90,10 +90,10 @@ struct ModifierCase {
 
 void PrintTo(const ModifierCase& c, std::ostream* os) { *os << c.name; }
 
-void nothing(DamageTest&) {}
+void damage_setup_none(DamageTest&) {}
 
 const ModifierCase modifier_cases[] = {
-    {"Plain", nothing, 100, DAM_SLASH, 0, 100},
+    {"Plain", damage_setup_none, 100, DAM_SLASH, 0, 100},
     {"SanctuaryHalves", [](DamageTest& t) { t.victim->affected_by |= SANCTUARY; }, 100, DAM_SLASH, 0, 50},
     {"SanctuaryHalvesFire", [](DamageTest& t) { t.victim->affected_by |= SANCTUARY; }, 100, DAM_FIRE, 0, 50},
     {"SanctuaryLeavesHarm", [](DamageTest& t) { t.victim->affected_by |= SANCTUARY; }, 100, DAM_HARM, 0, 100},
@@ -144,7 +144,7 @@ const ModifierCase modifier_cases[] = {
     {"GapOfTwentyATenth", [](DamageTest& t) { t.victim->level = 21; }, 100, DAM_SLASH, 0, 10},
     {"GapOfTwentyOneATenth", [](DamageTest& t) { t.victim->level = 22; }, 100, DAM_SLASH, 0, 10},
     {"GapLeavesOnePoint", [](DamageTest& t) { t.victim->level = 40; }, 5, DAM_SLASH, 0, 1},
-    {"CappedAtThirtyThousand", nothing, 50000, DAM_SLASH, 0, 30000},
+    {"CappedAtThirtyThousand", damage_setup_none, 50000, DAM_SLASH, 0, 30000},
 };
 
 class ModifierTest : public DamageTest, public testing::WithParamInterface<ModifierCase> {};

@@ -18,6 +18,7 @@
 #include "support/log_capture.h"
 #include "std/scoped_value.h"
 #include "support/service_list.h"
+#include "wizard.h"
 
 namespace {
 
@@ -180,6 +181,36 @@ TEST_F(GameLoopTest, SetsHoldAtMost64SocketsAndOthersStillGetInjectedInput)
     EXPECT_NE(sent(typing), "");
     EXPECT_NE(sent(outside), "");
     EXPECT_EQ(outside->output_length, 0);
+}
+
+// The power of elements is rolled once per command: a line taken for a
+// command forgets the last one's roll; a connection that takes none keeps it.
+TEST_F(GameLoopTest, ATakenCommandLineForgetsThePowerOfElements)
+{
+    switches({"mortal_commands"});
+    struct Case {
+        const char* what;
+        const char* input;
+        int wait;
+        bool forgotten;
+    };
+    const Case cases[] = {
+        {"a line taken", "time\n", 0, true},
+        {"no line", "", 0, false},
+        {"a line that must wait", "time\n", 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (descriptor_list)
+            close_descriptor(descriptor_list);
+        DESCRIPTOR_DATA* d = connection(10);
+        d->character->wait = c.wait;
+        strcpy(d->injected_input, c.input);
+        power_of_elements_computed = true;
+        game_loop_pass();
+        EXPECT_EQ(power_of_elements_computed, !c.forgotten);
+    }
+    power_of_elements_forget();
 }
 
 // No socket twice in one set, and at most the set's capacity.

@@ -79,9 +79,10 @@ TEST_F(SpellsTest, EveryRowHasItsObjectAndOnlySpellRowsCast)
     for (int outside : {-1, MAX_SKILL})
         EXPECT_EQ(&spell_object(outside), &NullSpell::object) << outside;
     EXPECT_EQ(skill_table[gsn_armor].spell, &Class_spell_armor::object);
-    EXPECT_EQ(skill_table[gsn_fireball].spell, &PendingSpell::object);
-    // The cause spells and harm share one object until their class comes.
-    EXPECT_EQ(skill_table[gsn_cause_light].spell, skill_table[gsn_harm].spell);
+    EXPECT_EQ(skill_table[gsn_detect_magic].spell, &PendingSpell::object);
+    // The cause spells and harm share one object, told apart by the row.
+    for (int* cause : {&gsn_cause_light, &gsn_cause_serious, &gsn_cause_critical, &gsn_harm})
+        EXPECT_EQ(skill_table[*cause].spell, &Class_spell_harm::object) << skill_table[*cause].name;
 }
 
 TEST_F(SpellsTest, RowsWithTheirOwnRemovalOrHint)
@@ -106,7 +107,7 @@ TEST_F(SpellsTest, RowsWithTheirOwnRemovalOrHint)
         {&gsn_locate_object, &Class_spell_locate_object::object, "<название предмета>"},
         {&gsn_ventriloquate, &Class_spell_ventriloquate::object, "<текст>"},
         {&gsn_armor, &Class_spell_armor::object, ""},
-        {&gsn_fireball, &PendingSpell::object, ""},
+        {&gsn_detect_magic, &PendingSpell::object, ""},
         {&gsn_dagger, &NullSpell::object, ""},
     };
     for (const auto& c : cases) {
@@ -149,11 +150,11 @@ TEST_F(SpellsTest, PendingSpellTellsOnlyOwnWillCasters)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CastContext cast(gsn_fireball, 10, w.ivan, w.maria, c.source);
+        CastContext cast(gsn_detect_magic, 10, w.ivan, w.maria, c.source);
         EXPECT_FALSE(
-            spell_object(gsn_fireball).precheck(gsn_fireball, 10, w.ivan, w.maria, nullptr, c.source, w.square, cast));
+            spell_object(gsn_detect_magic).precheck(gsn_detect_magic, 10, w.ivan, w.maria, nullptr, c.source, w.square, cast));
         EXPECT_EQ(out.take(w.ivan), c.told ? "Это заклинание пока никому не даётся.\r\n" : "");
-        spell_object(gsn_fireball).perform(gsn_fireball, 10, w.ivan, w.maria, nullptr, c.source, w.square, cast);
+        spell_object(gsn_detect_magic).perform(gsn_detect_magic, 10, w.ivan, w.maria, nullptr, c.source, w.square, cast);
         EXPECT_EQ(out.take(w.maria), "");
     }
 }

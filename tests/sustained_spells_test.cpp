@@ -10,6 +10,7 @@
 #include "random.h"
 #include "service_standins.h"
 #include "skills.h"
+#include "wizard.h"
 
 #include "support/output_capture.h"
 #include "support/spell_watch.h"
@@ -334,6 +335,27 @@ TEST_F(SustainedTest, EachRoundCastsAgainOrEnds)
         sustained_spells_clear(w.square->sustained_spells);
     }
     w.maria->position = POS_STANDING;
+}
+
+// Each re-cast rolls the power of elements for itself, and the round leaves
+// no roll behind for the next command.
+TEST_F(SustainedTest, EachReCastRollsThePowerOfElementsAnew)
+{
+    std::vector<bool> rolled_before;
+    rec.on_cast = [&](const CastContext&) {
+        rolled_before.push_back(power_of_elements_computed);
+        power_of_elements_computed = true; // as the damage step marks it
+    };
+    ignite();
+    sustained_spell_add(w.square->sustained_spells, petr, w.maria, fire, 30, nullptr);
+    take_all();
+    power_of_elements_computed = true;
+
+    sustained_spells_update(w.square->sustained_spells, 3);
+
+    EXPECT_EQ(rec.casts.size(), 2u);
+    EXPECT_EQ(rolled_before, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(power_of_elements_computed);
 }
 
 TEST_F(SustainedTest, LinksEndedDuringTheRoundAreFreedAfterTheWalk)

@@ -78,8 +78,11 @@ void DamageWatch::watch(CHAR_DATA* victim)
 
 void DamageWatch::record(int slot, CHAR_DATA* attacker, CHAR_DATA* victim, int amount, const char* source)
 {
-    if (slot < int(watched_.size()) && watched_[size_t(slot)].ch == victim)
+    if (slot < int(watched_.size()) && watched_[size_t(slot)].ch == victim) {
         blows_.push_back({attacker, victim, amount, source ? source : ""});
+        if (on_blow)
+            on_blow(blows_.back());
+    }
 }
 
 std::vector<DealtDamage> DamageWatch::blows_to(CHAR_DATA* victim) const

@@ -2,6 +2,7 @@
 // scripts would see: who dealt how much to whom, and by what.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     // Who struck the victim, each once, in the order of the first blow.
     std::vector<CHAR_DATA*> strikers_of(CHAR_DATA* victim) const;
     void clear() { blows_.clear(); }
+    // Runs for each blow recorded, before the victim loses its hit points.
+    std::function<void(const DealtDamage&)> on_blow;
 
     void record(int slot, CHAR_DATA* attacker, CHAR_DATA* victim, int amount, const char* source);
 

@@ -31,6 +31,7 @@
 #include "socials.h"
 #include "util.h"
 #include "weather.h"
+#include "wizard.h"
 #include "wiznet.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,7 @@ State snapshot()
     VALUE(max_players_today);
     VALUE(current_direction);
     VALUE(resolving_thorns);
+    VALUE(power_of_elements_computed);
     VALUE(removing_room);
     VALUE(help_file_version);
     VALUE(race_file_version);
