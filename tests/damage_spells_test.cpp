@@ -145,8 +145,6 @@ TEST_F(DamageSpellsTest, AncientKnowledgeSendsASecondMissile)
     // 20 x 0.9 at intelligence 13 is 12, and 4 more.
     CHAR_DATA* victim = new_victim();
     const int loss = cast_loss(gsn_magic_missile, 20, gleb, victim);
-    if (gleb->pcdata->ancient_knowledge[gsn_magic_missile] == 100)
-        GTEST_SKIP() << "ancient knowledge is not drawn on yet";
     EXPECT_EQ(loss, 16 + 32);
     EXPECT_LT(gleb->pcdata->ancient_knowledge[gsn_magic_missile], 100);
 

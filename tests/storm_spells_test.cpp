@@ -54,6 +54,7 @@ protected:
     {
         world_climate.sky = saved_sky_;
         random_set_override(saved_override_);
+        power_of_elements_forget();
     }
 
     // The statistic as the spells read it; a player's race may cap it.
