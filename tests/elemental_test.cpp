@@ -482,7 +482,7 @@ TEST_F(ElementalTest, ShockHarmsNoObjectWhileItsSourceIsInAClonedArea)
 // ---------------------------------------------------------------------------
 // The character
 
-struct AilmentCase {
+struct StrikeAilmentCase {
     const char* name;
     StrikeFunction strike;
     int roll;
@@ -490,11 +490,11 @@ struct AilmentCase {
     const char* to_others;
 };
 
-std::ostream& operator<<(std::ostream& out, const AilmentCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const StrikeAilmentCase& c) { return out << c.name; }
 
 // Maria is struck in the square; Ivan, the source, stands in the temple;
 // Oleg looks on.
-class StrikeAilment : public ElementalTest, public ::testing::WithParamInterface<AilmentCase> {
+class StrikeAilment : public ElementalTest, public ::testing::WithParamInterface<StrikeAilmentCase> {
 protected:
     StrikeAilment()
     {
@@ -507,7 +507,7 @@ protected:
 
 TEST_P(StrikeAilment, VictimRoomAndSourceRead)
 {
-    const AilmentCase& c = GetParam();
+    const StrikeAilmentCase& c = GetParam();
     roll(c.roll);
     c.strike(w.ivan, w.maria, 20, 0, STRIKE_CHAR, AFFECT_FROM_SPELL);
     const bool failed = *c.to_victim != 0;
@@ -517,7 +517,7 @@ TEST_P(StrikeAilment, VictimRoomAndSourceRead)
     EXPECT_EQ(cap.text(w.ivan), failed ? std::string(c.to_others) + "\r\n" : "");
 }
 
-const AilmentCase ailment_cases[] = {
+const StrikeAilmentCase strike_ailment_cases[] = {
     {"Cold", elemental_cold, 99, "Страшный холод сковывает тебя.", "Мария обволакивается голубым свечением."},
     {"ColdSaved", elemental_cold, 5, "", ""},
     {"Poison", elemental_poison, 99, "Ты чувствуешь, как по твоим венам течёт яд.", "Мария отравлена."},
@@ -527,7 +527,7 @@ const AilmentCase ailment_cases[] = {
     {"AcidNever", elemental_acid, 99, "", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Strikes, StrikeAilment, ::testing::ValuesIn(ailment_cases),
+INSTANTIATE_TEST_SUITE_P(Strikes, StrikeAilment, ::testing::ValuesIn(strike_ailment_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ElementalTest, ColdChillsForSixTicks)
