@@ -26,7 +26,7 @@ const char* const DMG_THICKET = "3106";
 const char* const DMG_LOST_FOCUS = "Ты не смог сосредоточиться.";
 const char* const DMG_MISSILE = "Твоя волшебная стрела ";
 const char* const DMG_FIREBALL = "Твой огненный шар ";
-const char* const DMG_KILLED = "Ты УБИТ";
+const char* const DMG_KILLED = "Ты убит!!";
 // Enough for a cast, its wait and the round that follows.
 constexpr int DMG_CAST_MS = 15000;
 
