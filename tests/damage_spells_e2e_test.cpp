@@ -57,20 +57,26 @@ bool dmg_has(const std::string& text, const char* cp1251)
 
 class DamageSpellsOverTcp : public WorldOverTcp {
 protected:
-    // Whatever comes until one of the texts has come, added to the text;
-    // the blows of a fight and its prompts arrive in between. False when
-    // none came in time.
+    // Whatever comes until one of the texts has come and the prompt after
+    // it, so that what the same pulse printed (a death after the blow) is
+    // there too, added to the text; the blows of a fight and their prompts
+    // may come first. False when none came in time.
     static bool until_one_of(TcpDialogue& d, std::initializer_list<const char*> texts, std::string& text)
     {
         std::string came;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(DMG_CAST_MS);
         while (std::chrono::steady_clock::now() < deadline) {
             came += d.next_bytes(100);
-            for (const char* awaited : texts)
-                if (dmg_has(came, awaited)) {
-                    text += came;
-                    return true;
-                }
+            const std::string seen = plain(came);
+            for (const char* awaited : texts) {
+                const size_t at = seen.find(utf8(awaited));
+                if (at == std::string::npos)
+                    continue;
+                if (seen.find(GAME_PROMPT, at) == std::string::npos)
+                    break;
+                text += came;
+                return true;
+            }
         }
         text += came;
         ADD_FAILURE() << "none of the awaited texts came:\n" << visible(came);
