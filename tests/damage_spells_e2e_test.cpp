@@ -155,8 +155,8 @@ TEST_F(DamageSpellsOverTcp, AFireballIsSeenByTheRoom)
 
     // The room reads the fireball by its noun, with its caster and victim.
     std::string seen;
-    until_one_of(*boris, {"гненный шар Ивана"}, seen);
-    EXPECT_TRUE(dmg_line_has(seen, {"гненный шар Ивана ", " дровосека"})) << visible(seen);
+    until_one_of(*boris, {"Огненный шар Ивана "}, seen);
+    EXPECT_TRUE(dmg_line_has(seen, {"Огненный шар Ивана ", " дровосека"})) << visible(seen);
 }
 
 } // namespace
