@@ -25,16 +25,6 @@ constexpr int FIGHT_MS = 120000;
 
 class DeathOverTcp : public WorldOverTcp {
 protected:
-    // A line put into the saved character before the key's line.
-    void add_line_before(const std::string& name, const std::string& key, const std::string& line)
-    {
-        std::string text = read_file(player_file(name));
-        const size_t start = text.find("\n" + key + " ");
-        ASSERT_NE(start, std::string::npos) << key << " in\n" << text;
-        text.insert(start + 1, line + "\n");
-        write_file(player_file(name), text);
-    }
-
     // The number on the key's line of the saved file.
     long long saved_number(const std::string& name, const std::string& key)
     {

@@ -289,11 +289,11 @@ void PrintTo(const CandidateCase& c, std::ostream* os) { *os << c.name; }
 
 class MobSkillTest : public BlowsTest, public testing::WithParamInterface<CandidateCase> {};
 
-void nothing(BlowsTest&, CHAR_DATA*, CHAR_DATA*) {}
+void no_candidate_setup(BlowsTest&, CHAR_DATA*, CHAR_DATA*) {}
 
 const CandidateCase candidate_cases[] = {
-    {"NoFlagsNoSkill", 0, nothing, 0},
-    {"Bash", OFF_BASH, nothing, bit(MOB_SKILL_BASH)},
+    {"NoFlagsNoSkill", 0, no_candidate_setup, 0},
+    {"Bash", OFF_BASH, no_candidate_setup, bit(MOB_SKILL_BASH)},
     {"NoBashInWater", OFF_BASH, [](BlowsTest&, CHAR_DATA*, CHAR_DATA* v) { v->in_room->sector = SECT_WATER_SWIM; },
      0},
     {"NoBashInTheAir", OFF_BASH, [](BlowsTest&, CHAR_DATA*, CHAR_DATA* v) { v->in_room->sector = SECT_AIR; }, 0},
@@ -313,7 +313,7 @@ const CandidateCase candidate_cases[] = {
          v->form_flags |= FORM_BIPED;
      },
      bit(MOB_SKILL_BASH)},
-    {"Berserk", OFF_BERSERK, nothing, bit(MOB_SKILL_BERSERK)},
+    {"Berserk", OFF_BERSERK, no_candidate_setup, bit(MOB_SKILL_BERSERK)},
     {"NoBerserkWhenAlreadyBerserk", OFF_BERSERK,
      [](BlowsTest&, CHAR_DATA* m, CHAR_DATA*) { m->affected_by |= int64_t(AFF_BERSERK); }, 0},
     {"DisarmsABlindArmedOpponent", OFF_DISARM,
@@ -339,9 +339,9 @@ const CandidateCase candidate_cases[] = {
          m->fighting = nullptr;
      },
      0},
-    {"KickOnALowRoll", OFF_KICK, nothing, bit(MOB_SKILL_KICK)},
+    {"KickOnALowRoll", OFF_KICK, no_candidate_setup, bit(MOB_SKILL_KICK)},
     {"NoKickOnAHighRoll", OFF_KICK, [](BlowsTest&, CHAR_DATA*, CHAR_DATA*) { random_set_override(51); }, 0},
-    {"DirtKick", OFF_DIRT_KICK, nothing, bit(MOB_SKILL_DIRT_KICK)},
+    {"DirtKick", OFF_DIRT_KICK, no_candidate_setup, bit(MOB_SKILL_DIRT_KICK)},
     {"NoDirtKickAtAnEyelessVictim", OFF_DIRT_KICK,
      [](BlowsTest&, CHAR_DATA*, CHAR_DATA* v) { v->parts &= ~PART_EYE; }, 0},
     {"NoDirtKickAtARider", OFF_DIRT_KICK,
@@ -373,13 +373,13 @@ const CandidateCase candidate_cases[] = {
          m->master = t.w.maria;
      },
      0},
-    {"Trip", OFF_TRIP, nothing, bit(MOB_SKILL_TRIP)},
+    {"Trip", OFF_TRIP, no_candidate_setup, bit(MOB_SKILL_TRIP)},
     {"NoTripOfTheLegless", OFF_TRIP,
      [](BlowsTest&, CHAR_DATA*, CHAR_DATA* v) { v->parts &= ~(PART_LEGS | PART_FEET); }, 0},
     {"NoTripInAShell", OFF_TRIP, [](BlowsTest&, CHAR_DATA*, CHAR_DATA* v) { v->comm |= COMM_SHELL; }, 0},
     {"NoTripOfAFlyer", OFF_TRIP,
      [](BlowsTest&, CHAR_DATA*, CHAR_DATA* v) { v->affected_by |= int64_t(AFF_FLYING); }, 0},
-    {"EveryQualifyingSkillAtOnce", OFF_BASH | OFF_BERSERK | OFF_KICK | OFF_TRIP, nothing,
+    {"EveryQualifyingSkillAtOnce", OFF_BASH | OFF_BERSERK | OFF_KICK | OFF_TRIP, no_candidate_setup,
      bit(MOB_SKILL_BASH) | bit(MOB_SKILL_BERSERK) | bit(MOB_SKILL_KICK) | bit(MOB_SKILL_TRIP)},
 };
 

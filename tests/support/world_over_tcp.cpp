@@ -76,3 +76,12 @@ void WorldOverTcp::add_block(const std::string& name, const std::string& block)
     text.insert(end, block);
     write_file(player_file(name), text);
 }
+
+void WorldOverTcp::add_line_before(const std::string& name, const std::string& key, const std::string& line)
+{
+    std::string text = read_file(player_file(name));
+    const size_t start = text.find("\n" + key + " ");
+    ASSERT_NE(start, std::string::npos) << key << " in\n" << text;
+    text.insert(start + 1, line + "\n");
+    write_file(player_file(name), text);
+}

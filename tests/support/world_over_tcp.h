@@ -49,6 +49,8 @@ protected:
     void turn_flag_letter(const std::string& name, const std::string& key, char letter, bool on);
     // A block put at the end of the character's saved file.
     void add_block(const std::string& name, const std::string& block);
+    // A line put into the saved character before the key's first line.
+    void add_line_before(const std::string& name, const std::string& key, const std::string& line);
 
     ServerProcess server_;
     const int port_ = free_loopback_port();
