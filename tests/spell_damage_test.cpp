@@ -262,6 +262,16 @@ TEST_F(HealingFinisherTest, AHealthyTargetIsToldOfOnlyToOwnWillCasts)
     }
 }
 
+// A caster healing himself reads the spell's text but no word of success.
+TEST_F(HealingFinisherTest, ASelfHealIsNotReportedAsASuccess)
+{
+    gleb->max_hit = gleb->perm_hit = 100;
+    gleb->hit = 1;
+    spell_heal(2, 10, gleb, gleb, AFFECT_FROM_SPELL, "Ты чувствуешь себя лучше.\r\n");
+    EXPECT_GT(gleb->hit, 1);
+    EXPECT_EQ(out.take(gleb), "Ты чувствуешь себя лучше.\r\n");
+}
+
 // The blackjack's stun ends with any healing, even of a healthy target.
 TEST_F(HealingFinisherTest, HealingEndsTheBlackjackStun)
 {
