@@ -141,11 +141,6 @@ bool object_grants(OBJ_DATA* obj, int skill)
     return false;
 }
 
-int32_t pulses(int64_t amount, int per_unit)
-{
-    return amount < 0 ? int32_t(amount) : clamp_to_int(amount * per_unit);
-}
-
 // Each spell a list grants while worn (apply 1000) is cast on the wearer.
 void cast_granted(OBJ_DATA* obj, const AFFECT_LIST& list, CHAR_DATA* wearer, int origin)
 {
@@ -292,7 +287,7 @@ void AFFECT_LIST::keep_unfading()
 // Joining
 
 bool AFFECT_LIST::add_group(int mode, int skill, int origin, int duration, int level,
-                            std::initializer_list<ApplyValue> applies)
+                            std::span<const ApplyValue> applies)
 {
     AFFECT_LIST group;
     group.reserve(unsigned(applies.size()));
@@ -389,12 +384,17 @@ bool AFFECT_LIST::join(int mode, const AFFECT_LIST& group)
 // ---------------------------------------------------------------------------
 // Adding and removing
 
+int32_t affect_pulses(int64_t amount, int per_unit)
+{
+    return amount < 0 ? int32_t(amount) : clamp_to_int(amount * per_unit);
+}
+
 bool char_add_affect(CHAR_DATA* ch, int mode, int skill, int origin, int ticks, int level,
                      std::initializer_list<ApplyValue> applies)
 {
     if (!ch)
         return false;
-    bool added = ch->affected.add_group(mode, skill, origin, pulses(ticks, PULSES_PER_TICK), level, applies);
+    bool added = ch->affected.add_group(mode, skill, origin, affect_pulses(ticks, PULSES_PER_TICK), level, applies);
     ch->recalc();
     return added;
 }
@@ -404,7 +404,7 @@ bool char_add_affect_secs(CHAR_DATA* ch, int mode, int skill, int origin, int se
 {
     if (!ch)
         return false;
-    bool added = ch->affected.add_group(mode, skill, origin, pulses(seconds, PULSES_PER_SECOND), level, applies);
+    bool added = ch->affected.add_group(mode, skill, origin, affect_pulses(seconds, PULSES_PER_SECOND), level, applies);
     ch->recalc();
     return added;
 }
@@ -414,7 +414,7 @@ bool obj_add_affect(OBJ_DATA* obj, int mode, int skill, int origin, int ticks, i
 {
     if (!obj)
         return false;
-    bool added = obj->affected.add_group(mode, skill, origin, pulses(ticks, PULSES_PER_TICK), level, applies);
+    bool added = obj->affected.add_group(mode, skill, origin, affect_pulses(ticks, PULSES_PER_TICK), level, applies);
     obj->recalc_and_wearer();
     return added;
 }

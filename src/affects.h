@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <span>
 
 #include "std/string.h"
 #include "std/vector.h"
@@ -153,8 +154,13 @@ public:
     // Keeps only the groups holding an APPLY_UNFADE record.
     void keep_unfading();
 
-    // Builds one group and joins it; whether it was added.
-    bool add_group(int mode, int skill, int origin, int duration, int level, std::initializer_list<ApplyValue> applies);
+    // Builds one group, its duration in pulses, and joins it; whether it was
+    // added.
+    bool add_group(int mode, int skill, int origin, int duration, int level, std::span<const ApplyValue> applies);
+    bool add_group(int mode, int skill, int origin, int duration, int level, std::initializer_list<ApplyValue> applies)
+    {
+        return add_group(mode, skill, origin, duration, level, std::span(applies.begin(), applies.size()));
+    }
     bool join(int mode, const AFFECT_LIST& group);
     // Counts durations down one pulse; whether a timed record remains.
     bool tick(CHAR_DATA* ch, OBJ_DATA* obj);
@@ -202,6 +208,8 @@ class FOUT;
 // line per key with the records' sum, one "apply_spell" line per spell.
 void write_obj_affect_keys(const AFFECT_LIST& list, FOUT& out);
 
+// A duration in ticks or seconds as pulses; a negative one, permanent, stays.
+int32_t affect_pulses(int64_t amount, int per_unit);
 // Adding and removing; each ends in the owner's recalculation.
 bool char_add_affect(CHAR_DATA* ch, int mode, int skill, int origin, int ticks, int level,
                      std::initializer_list<ApplyValue> applies);

@@ -269,10 +269,14 @@ bool CHAR_DATA::is_hungry() const
     return !is_npc() && pcdata && pcdata->condition[COND_HUNGER] <= 0;
 }
 
+int alignment_side(const CHAR_DATA* ch)
+{
+    return ch->alignment > 349 ? 1 : ch->alignment < -349 ? -1 : 0;
+}
+
 bool CHAR_DATA::same_alignment(const CHAR_DATA* other) const
 {
-    auto side = [](int alignment) { return alignment >= 350 ? 1 : alignment < -349 ? -1 : 0; };
-    return side(alignment) == side(other->alignment);
+    return alignment_side(this) == alignment_side(other);
 }
 
 bool CHAR_DATA::in_reality() const

@@ -55,6 +55,9 @@ bool charm_holds(CHAR_DATA* ch, bool leaving, bool tell);
 // Whether the record is no longer live or the character is dead: what a
 // script handler may have done to it.
 bool is_dead_or_invalid(const CHAR_DATA* ch);
+// The side of the character's alignment: -1 evil (below -349), 1 good
+// (above 349), 0 neutral.
+int alignment_side(const CHAR_DATA* ch);
 
 // The player who owns the pet; null for anyone else.
 CHAR_DATA* pet_owner(CHAR_DATA* ch);

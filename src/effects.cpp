@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <span>
 
 #include "act.h"
 #include "adventure.h"
@@ -27,34 +28,6 @@ constexpr int64_t COMM_SUSPICIOUS = 0x200000000;
 // Sources whose calm leaves the victim's fight going.
 constexpr int FIGHT_KEEPING =
     AFFECT_FROM_RACESKILL | AFFECT_FROM_EQUIPMENT | AFFECT_FROM_NATURE | AFFECT_FROM_RUNE | AFFECT_FROM_BIO;
-
-// Durations are kept in pulses; a negative one stays permanent.
-int32_t in_pulses(int amount, int per_unit)
-{
-    if (amount < 0)
-        return amount;
-    return int32_t(std::min<int64_t>(int64_t(amount) * per_unit, INT32_MAX));
-}
-
-// One group of records of the skill, in the order of the applies.
-AFFECT_LIST affect_group(int skill, int origin, int32_t pulses, int level, const ApplyValue* applies, int count)
-{
-    AFFECT_LIST group;
-    for (int i = 0; i < count; ++i) {
-        AFFECT af;
-        af.type = skill;
-        af.origin = origin;
-        af.duration = pulses;
-        af.level = level;
-        af.apply = applies[i].apply;
-        if (af.apply < APPLY_AFFECT_BITS)
-            af.modifier = int32_t(applies[i].value);
-        else
-            af.bitvector = uint64_t(applies[i].value);
-        group.push(af);
-    }
-    return group;
-}
 
 // ---------------------------------------------------------------------------
 // Ailments and blessings of characters
@@ -147,25 +120,25 @@ bool afflict(CHAR_DATA* ch, AilmentRow kind, int skill, int origin, int32_t puls
     if (row.skill)
         skill = *row.skill;
     ApplyValue applies[5];
-    int count = 0;
+    size_t count = 0;
     if (row.bits)
         applies[count++] = {APPLY_AFFECT_BITS, int64_t(row.bits)};
     for (const Modifier& m : row.modifiers)
         if (m.amount)
             applies[count++] = {m.apply, m.amount(level, k)};
-    const bool added = ch->affected.join(row.join, affect_group(skill, origin, pulses, level, applies, count));
+    const bool added = ch->affected.add_group(row.join, skill, origin, pulses, level, std::span(applies, count));
     ch->recalc();
     return added;
 }
 
 int32_t ticks(int amount)
 {
-    return in_pulses(amount, PULSES_PER_TICK);
+    return affect_pulses(amount, PULSES_PER_TICK);
 }
 
 int32_t seconds(int amount)
 {
-    return in_pulses(amount, PULSES_PER_SECOND);
+    return affect_pulses(amount, PULSES_PER_SECOND);
 }
 
 // ---------------------------------------------------------------------------
@@ -237,7 +210,7 @@ bool enchant(OBJ_DATA* obj, EnchantmentRow kind, int origin, int duration, int l
         return false;
     const Enchantment& row = enchantments[kind];
     ApplyValue applies[4];
-    int count = 0;
+    size_t count = 0;
     if (row.extra_bits)
         applies[count++] = {APPLY_OBJECT_BITS, row.extra_bits};
     if (row.weapon_bits)
@@ -246,7 +219,7 @@ bool enchant(OBJ_DATA* obj, EnchantmentRow kind, int origin, int duration, int l
         if (m.amount)
             applies[count++] = {m.apply, m.amount(level, obj->level)};
     const bool added =
-        obj->affected.join(row.join, affect_group(*row.skill, origin, ticks(duration), level, applies, count));
+        obj->affected.add_group(row.join, *row.skill, origin, ticks(duration), level, std::span(applies, count));
     obj->recalc_and_wearer();
     return added;
 }

@@ -313,7 +313,7 @@ void strike_character(Element element, CHAR_DATA* source, CHAR_DATA* victim, int
     case ACID:
         break;
     case COLD:
-        char_add_affect(victim, JOIN_AVERAGE, gsn_chill_touch, origin, 6, level, {{APPLY_STR, -1}});
+        chill_char(victim, origin, 6, level);
         tell_room_and_source(victim, source, "$n обволакивается голубым свечением.");
         act(victim, nullptr, nullptr, TO_CHAR, POS_RESTING, "Страшный холод сковывает тебя.");
         break;

@@ -23,28 +23,9 @@ namespace {
 
 constexpr int FACET_INQUISITOR = 2;
 
-// The sides of alignment: evil below -349, good above 349.
-int alignment_side(const CHAR_DATA* ch)
-{
-    if (ch->alignment < -349)
-        return -1;
-    return ch->alignment > 349 ? 1 : 0;
-}
-
-bool speaking(int source)
-{
-    return (uint32_t(source) & CAST_SPEAKING) != 0;
-}
-
 void tell_failure(CHAR_DATA* caster, int source)
 {
-    if (speaking(source))
-        write_to_char("У тебя ничего не получилось.\r\n", caster);
-}
-
-int row_kind(int skill)
-{
-    return skill > 0 && skill < MAX_SKILL ? skill_table[skill].damage_kind : 0;
+    tell_speaking(caster, source, "У тебя ничего не получилось.\r\n");
 }
 
 bool is_undead_mobile(const CHAR_DATA* ch)
@@ -57,20 +38,12 @@ bool is_illusion(const CHAR_DATA* ch)
     return ch->is_affected(gsn_fancy);
 }
 
-// What a spell adds to its damage when the victim lives: a duel that the
+// What a spell adds to its damage needs a living victim: a duel that the
 // damage ended takes the rest of the spell with it.
-class FollowUp {
-public:
-    explicit FollowUp(CHAR_DATA* caster) : caster_(caster), in_arena_(caster->in_arena()) {}
-    bool allowed(const CHAR_DATA* victim) const
-    {
-        return !is_dead_or_invalid(victim) && !(in_arena_ && !caster_->in_arena());
-    }
-
-private:
-    CHAR_DATA* caster_;
-    bool in_arena_;
-};
+bool follow_up_allowed(const ArenaWatch& arena, const CHAR_DATA* victim)
+{
+    return !is_dead_or_invalid(victim) && !arena.left();
+}
 
 enum class BoltAfter { none, missile, chill, blind, inquisitor_fire, unholy };
 
@@ -101,8 +74,8 @@ void strike_bolt(const BoltRow& row, int skill, int level, CHAR_DATA* caster, CH
         write_to_char("Ничего не происходит.\r\n", caster);
         return;
     }
-    const FollowUp follow_up(caster);
-    const int kind = row_kind(skill);
+    const ArenaWatch arena(caster);
+    const int kind = skill_damage_kind(skill);
     int damage = spell_damage(caster, victim, skill, level, source, random_spread(level, row.spread), row.elemental);
     const bool inquisitor = row.after == BoltAfter::inquisitor_fire && caster->has_facet(FACET_INQUISITOR, true);
     if (inquisitor)
@@ -112,7 +85,7 @@ void strike_bolt(const BoltRow& row, int skill, int level, CHAR_DATA* caster, CH
 
     const int hit_before = victim->hit;
     const bool dealt = deal_damage(caster, victim, damage, skill, kind, DAMAGE_MESSAGES, 0);
-    if (!follow_up.allowed(victim))
+    if (!follow_up_allowed(arena, victim))
         return;
 
     switch (row.after) {
@@ -143,6 +116,17 @@ void strike_bolt(const BoltRow& row, int skill, int level, CHAR_DATA* caster, CH
     }
 }
 
+// The spells of fixed damage: a range, halved on a saved throw.
+void strike_fixed(int low, int high, int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, int source)
+{
+    if (!caster || !victim)
+        return;
+    int damage = number_range(low, high);
+    if (skill_saving_throw(level, caster, victim, skill, source))
+        damage /= 2;
+    deal_damage(caster, victim, damage, skill, skill_damage_kind(skill), DAMAGE_MESSAGES, 0);
+}
+
 double harm_factor(int skill)
 {
     if (skill == gsn_cause_light)
@@ -163,12 +147,12 @@ void dispel_alignment(int side, int skill, int level, CHAR_DATA* caster, CHAR_DA
     if (caster->is_pc() && alignment_side(caster) == side) {
         target = caster;
     } else if (alignment_side(victim) == -side) {
-        if (speaking(source))
+        if (speaking_text_shown(source))
             act(victim, nullptr, nullptr, TO_ALL, POS_RESTING,
                 side < 0 ? "Боги защищают $c-t4." : "$c-Ti защищ$gено|ён|ена|| наполняющим $yтебя|$s| злом.");
         return;
     } else if (alignment_side(victim) == 0) {
-        if (speaking(source))
+        if (speaking_text_shown(source))
             act(caster, nullptr, victim, TO_CHAR | TO_SELF, POS_RESTING, "Эта магия не может повредить $C-t3.");
         return;
     }
@@ -179,7 +163,7 @@ void dispel_alignment(int side, int skill, int level, CHAR_DATA* caster, CHAR_DA
         damage = std::max(damage, 2 * target->hit);
         flags = DAMAGE_MESSAGES | DAMAGE_RAW;
     }
-    deal_damage(caster, target, damage, skill, row_kind(skill), flags, 0);
+    deal_damage(caster, target, damage, skill, skill_damage_kind(skill), flags, 0);
 }
 
 } // namespace
@@ -281,23 +265,13 @@ void Class_spell_unholy_touch::perform(int skill, int level, CHAR_DATA* caster, 
 void Class_spell_general_purpose::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                           int source, ROOM_INDEX_DATA*, CastContext&) const
 {
-    if (!caster || !victim)
-        return;
-    int damage = number_range(25, 66);
-    if (skill_saving_throw(level, caster, victim, skill, source))
-        damage /= 2;
-    deal_damage(caster, victim, damage, skill, row_kind(skill), DAMAGE_MESSAGES, 0);
+    strike_fixed(25, 66, skill, level, caster, victim, source);
 }
 
 void Class_spell_high_explosive::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                          int source, ROOM_INDEX_DATA*, CastContext&) const
 {
-    if (!caster || !victim)
-        return;
-    int damage = number_range(30, 77);
-    if (skill_saving_throw(level, caster, victim, skill, source))
-        damage /= 2;
-    deal_damage(caster, victim, damage, skill, row_kind(skill), DAMAGE_MESSAGES, 0);
+    strike_fixed(30, 77, skill, level, caster, victim, source);
 }
 
 void Class_spell_harm::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*, int source,
@@ -311,7 +285,7 @@ void Class_spell_harm::perform(int skill, int level, CHAR_DATA* caster, CHAR_DAT
         refresh_position(victim);
         return;
     }
-    const int kind = row_kind(skill);
+    const int kind = skill_damage_kind(skill);
     int damage = random_spread(level, harm_factor(skill)) + caster->spell_damage[kind] / 3;
     damage = int(damage * spell_intelligence_factor(caster));
     if (victim->hit < victim->max_hit / 3) {
@@ -357,14 +331,14 @@ void Class_spell_demonfire::perform(int skill, int level, CHAR_DATA* caster, CHA
         return;
     case 1:
         target = caster;
-        if (speaking(source))
+        if (speaking_text_shown(source))
             act(caster, nullptr, nullptr, TO_CHAR, POS_RESTING, "Демоны обратились против тебя само$gго|го|й||!");
         break;
     default:
         break;
     }
     if (target->alignment < 350) {
-        if (speaking(source))
+        if (speaking_text_shown(source))
             act(caster, nullptr, target, TO_CHAR | TO_SELF, POS_RESTING, "Демоны не пожелали атаковать $C-tv.");
         return;
     }
@@ -372,7 +346,7 @@ void Class_spell_demonfire::perform(int skill, int level, CHAR_DATA* caster, CHA
     if (skill_saving_throw(level, caster, target, skill, source))
         damage /= 2;
     cast.cast_on_char(gsn_curse, level * 3 / 4, target);
-    deal_damage(caster, target, damage, skill, row_kind(skill), DAMAGE_MESSAGES, 0);
+    deal_damage(caster, target, damage, skill, skill_damage_kind(skill), DAMAGE_MESSAGES, 0);
 }
 
 void Class_spell_dispel_evil::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*, int source,
@@ -413,12 +387,12 @@ void Class_spell_ray_of_truth::perform(int skill, int level, CHAR_DATA* caster, 
         return;
     }
 
-    const FollowUp follow_up(caster);
+    const ArenaWatch arena(caster);
     int damage = spell_damage(caster, target, skill, level, source, random_spread(level, 2.0), 3.03);
     if (skill_saving_throw(level, caster, target, skill, source))
         damage /= 2;
     damage = ray_of_truth_damage(target->alignment, damage);
-    if (deal_damage(caster, target, damage, skill, row_kind(skill), DAMAGE_MESSAGES, 0) && follow_up.allowed(target) &&
+    if (deal_damage(caster, target, damage, skill, skill_damage_kind(skill), DAMAGE_MESSAGES, 0) && follow_up_allowed(arena, target) &&
         !is_illusion(target))
         cast.cast_on_char(gsn_blindness, level * 3 / 4, target);
 }

@@ -27,18 +27,6 @@
 
 namespace {
 
-// The sources whose spells tell their caster why they failed.
-bool speaks(int source) { return (uint32_t(source) & CAST_SPEAKING) != 0; }
-
-void tell_speaking(CHAR_DATA* caster, int source, const char* text)
-{
-    if (caster && speaks(source))
-        write_to_char(text, caster);
-}
-
-// The sides of alignment: -1 evil, 0 neutral, 1 good.
-int alignment_side(const CHAR_DATA* ch) { return ch->alignment > 349 ? 1 : ch->alignment < -349 ? -1 : 0; }
-
 // The damage kind a caster's side calls down.
 int side_damage_kind(const CHAR_DATA* caster)
 {
@@ -52,26 +40,6 @@ int side_damage_kind(const CHAR_DATA* caster)
 bool water_or_air(int sector) { return sector >= SECT_WATER_SWIM && sector <= SECT_AIR; }
 
 bool is_mortal(CHAR_DATA* ch) { return trust_level(ch) < LEVEL_IMMORTAL; }
-
-int row_damage_kind(int skill) { return skill > 0 && skill < MAX_SKILL ? skill_table[skill].damage_kind : 0; }
-
-// A duel the caster fought when the spell began is over: what follows of the
-// spell would strike outside it.
-class ArenaWatch {
-public:
-    explicit ArenaWatch(CHAR_DATA* caster) : caster_(caster), was_(caster && caster->in_arena()) {}
-    bool left() const { return was_ && (is_dead_or_invalid(caster_) || !caster_->in_arena()); }
-
-private:
-    CHAR_DATA* caster_;
-    bool was_;
-};
-
-// The caster's intelligence scales spell damage, never below 0.7.
-double intelligence_factor(CHAR_DATA* caster)
-{
-    return std::max(0.7, 0.7 + 0.03 * (current_stat(caster, STAT_INT) - 13));
-}
 
 ROOM_INDEX_DATA* cast_room(CHAR_DATA* caster, ROOM_INDEX_DATA* room)
 {
@@ -95,7 +63,7 @@ void storm_over_room(const StormKind& storm, int skill, int level, CHAR_DATA* ca
     if (!caster || !room)
         return;
     const ArenaWatch arena(caster);
-    const int kind = row_damage_kind(skill);
+    const int kind = skill_damage_kind(skill);
     CHAR_DATA* cursor;
     IteratorGuard<CHAR_DATA> walk(room_people_iterators, cursor, room->people);
     while (cursor) {
@@ -168,7 +136,7 @@ void Class_spell_energy_drain::perform(int skill, int level, CHAR_DATA* caster, 
         dam = spell_damage(caster, victim, skill, level, source, random_spread(level, 1.0), 3.03);
         caster->hit = std::min(caster->max_hit, caster->hit + dam);
     }
-    if (!deal_damage(caster, victim, dam, skill, row_damage_kind(skill), DAMAGE_MESSAGES, 0))
+    if (!deal_damage(caster, victim, dam, skill, skill_damage_kind(skill), DAMAGE_MESSAGES, 0))
         return;
     if (!is_dead_or_invalid(victim))
         write_to_char("Ты чувствуешь, как из тебя уходит жизнь!\r\n", victim);
@@ -235,7 +203,7 @@ void holy_word_curse(int level, CHAR_DATA* caster, CHAR_DATA* victim, int source
 void holy_word_strike(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, int source)
 {
     const bool perfect = (source & AFFECT_FROM_SPELL) && Class_spell_holy_word::perfect_alignment(caster->alignment) &&
-                         check_immune(victim, row_damage_kind(skill)) != IS_IMMUNE;
+                         check_immune(victim, skill_damage_kind(skill)) != IS_IMMUNE;
     if (perfect || !skill_saving_throw(level, caster, victim, skill, source))
         holy_word_curse(level, caster, victim, source);
     if (is_dead_or_invalid(victim))
@@ -364,7 +332,7 @@ void earthquake_far_away(int skill, int level, CHAR_DATA* caster, CHAR_DATA* ch,
         do_wake(ch, nothing);
     }
     register_attack(caster, ch);
-    const int chance = std::max(5, std::min(100, 100 - ch->resistance(row_damage_kind(skill), true, true)));
+    const int chance = std::max(5, std::min(100, 100 - ch->resistance(skill_damage_kind(skill), true, true)));
     if (random_percent() > chance)
         return;
     act(ch, nullptr, nullptr, TO_CHAR | TO_SELF, POS_RESTING, "Земля ушла у тебя из-под ног, ты упал$a.");
@@ -443,7 +411,7 @@ void Class_spell_call_lightning::perform(int skill, int level, CHAR_DATA* caster
             write_to_awake_char("Молнии сверкают на небе.\r\n", ch);
 
     const ArenaWatch arena(caster);
-    const int kind = row_damage_kind(skill);
+    const int kind = skill_damage_kind(skill);
     CHAR_DATA* cursor;
     IteratorGuard<CHAR_DATA> walk(room_people_iterators, cursor, room->people);
     while (cursor) {
@@ -524,7 +492,7 @@ void Class_spell_chain_lightning::perform(int skill, int level, CHAR_DATA* caste
     }
 
     const ArenaWatch arena(caster);
-    const int kind = row_damage_kind(skill);
+    const int kind = skill_damage_kind(skill);
     for (size_t i = 0; i < targets.size(); ++i) {
         if (arena.left())
             return;
@@ -701,7 +669,7 @@ void Class_spell_minute_meteors::perform(int skill, int level, CHAR_DATA* caster
     const int dam = spell_damage(caster, target, skill, level, source, random_spread(level, 3.6), 5.52);
     caster->remove_affect_type(skill);
     const ArenaWatch arena(caster);
-    const int kind = row_damage_kind(skill);
+    const int kind = skill_damage_kind(skill);
     for (int i = 0; i < meteors; ++i) {
         if (arena.left() || is_dead_or_invalid(target) || is_dead_or_invalid(caster))
             return;
@@ -790,6 +758,6 @@ void Class_spell_heat_metal::perform(int skill, int level, CHAR_DATA* caster, CH
         return;
     }
     dam = spell_damage(caster, victim, skill, level, source, dam, 3.03);
-    dam = int(dam * intelligence_factor(caster));
-    deal_damage(caster, victim, dam, skill, row_damage_kind(skill), DAMAGE_MESSAGES, 0);
+    dam = int(dam * spell_intelligence_factor(caster));
+    deal_damage(caster, victim, dam, skill, skill_damage_kind(skill), DAMAGE_MESSAGES, 0);
 }

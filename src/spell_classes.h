@@ -9,6 +9,23 @@
 // A text "quiet for objects" is told only to casts that no object, feature,
 // worn object or script made.
 inline bool quiet_text_shown(int source) { return !(source & CAST_QUIET_FOR_OBJECTS); }
+// A "speaking" text is told only to casts of the command, room spells,
+// skills, race powers and resets.
+inline bool speaking_text_shown(int source) { return (uint32_t(source) & CAST_SPEAKING) != 0; }
+// Tells the caster (may be null) the text when the source speaks.
+void tell_speaking(CHAR_DATA* caster, int source, const char* text);
+
+// Whether a duel the caster fought when the spell began is over: what
+// follows of the spell would strike outside it.
+class ArenaWatch {
+public:
+    explicit ArenaWatch(CHAR_DATA* caster);
+    bool left() const;
+
+private:
+    CHAR_DATA* caster_;
+    bool was_;
+};
 
 // The argument hint of the spells that reach a creature elsewhere.
 inline constexpr const char* HINT_CREATURE_ELSEWHERE = "<монстр в другом месте>";

@@ -7,6 +7,7 @@
 
 #include "act.h"
 #include "affects.h"
+#include "character.h"
 #include "comm.h"
 #include "group.h"
 #include "magic.h"
@@ -137,6 +138,22 @@ bool PendingSpell::precheck(int, int, CHAR_DATA* caster, CHAR_DATA*, OBJ_DATA*, 
 }
 
 void PendingSpell::perform(int, int, CHAR_DATA*, CHAR_DATA*, OBJ_DATA*, int, ROOM_INDEX_DATA*, CastContext&) const {}
+
+// ---------------------------------------------------------------------------
+// What spell bodies share
+
+void tell_speaking(CHAR_DATA* caster, int source, const char* text)
+{
+    if (caster && speaking_text_shown(source))
+        write_to_char(text, caster);
+}
+
+ArenaWatch::ArenaWatch(CHAR_DATA* caster) : caster_(caster), was_(caster && caster->in_arena()) {}
+
+bool ArenaWatch::left() const
+{
+    return was_ && (is_dead_or_invalid(caster_) || !caster_->in_arena());
+}
 
 // ---------------------------------------------------------------------------
 // Removal that lets a held-back spell return
@@ -275,8 +292,13 @@ bool spell_saving_throw(int level, CHAR_DATA* caster, CHAR_DATA* victim, int ski
 
 bool skill_saving_throw(int level, CHAR_DATA* caster, CHAR_DATA* victim, int skill, int source)
 {
+    return spell_saving_throw(level, caster, victim, skill, skill_damage_kind(skill), source);
+}
+
+int skill_damage_kind(int skill)
+{
     const SKILL_ENTRY* row = row_of(skill);
-    return spell_saving_throw(level, caster, victim, skill, row ? row->damage_kind : 0, source);
+    return row ? row->damage_kind : 0;
 }
 
 int magic_defence(CHAR_DATA* ch)

@@ -41,6 +41,8 @@ const CastFunctor& spell_object(int skill);
 
 // Whether the victim resists a spell of the level and damage kind.
 bool spell_saving_throw(int level, CHAR_DATA* caster, CHAR_DATA* victim, int skill, int damage_kind, int source);
+// The damage kind of the skill's row; 0 for a number outside the table.
+int skill_damage_kind(int skill);
 // The same with the damage kind of the skill's row.
 bool skill_saving_throw(int level, CHAR_DATA* caster, CHAR_DATA* victim, int skill, int source);
 // The character's defence against magic, as score shows it.

@@ -52,7 +52,7 @@ int spell_damage(CHAR_DATA* caster, CHAR_DATA* victim, int skill, int level, int
 
     int damage = int(base * spell_intelligence_factor(caster));
 
-    const int kind = row ? skill_table[skill].damage_kind : 0;
+    const int kind = skill_damage_kind(skill);
     if (caster && kind >= 0 && kind < DAM_KINDS) {
         int bonus = caster->spell_damage[kind];
         // Sustained re-casts and room spells strike many times: half the bonus.
