@@ -54,11 +54,11 @@ struct StormKind {
     bool spares_the_airborne;
 };
 
-// Hits everyone in the room that the storm may hit, stopping when the
-// caster's duel ended; after_hit runs for each survivor of a strike.
-template <class AfterHit>
-void storm_over_room(const StormKind& storm, int skill, int level, CHAR_DATA* caster, int source, ROOM_INDEX_DATA* room,
-                     CastContext& cast, AfterHit after_hit)
+// Strikes everyone in the room whom hits picks, stopping when the caster's
+// duel ended; after_hit runs with the damage for each survivor of a strike.
+template <class Hits, class AfterHit>
+void strike_room(const StormKind& storm, int skill, int level, CHAR_DATA* caster, int source, ROOM_INDEX_DATA* room,
+                 CastContext& cast, Hits hits, AfterHit after_hit)
 {
     if (!caster || !room)
         return;
@@ -71,7 +71,7 @@ void storm_over_room(const StormKind& storm, int skill, int level, CHAR_DATA* ca
         cursor = rch->next_in_room;
         if (arena.left())
             return;
-        if (is_dead_or_invalid(rch) || rch->in_room != room || !area_spell_may_hit(caster, rch, nullptr, skill))
+        if (is_dead_or_invalid(rch) || rch->in_room != room || !hits(rch))
             continue;
         if (storm.spares_the_airborne && ((rch->affected_by & int64_t(AFF_FLYING)) || rch->mount)) {
             cast.provoke(rch, false, 0);
@@ -81,11 +81,21 @@ void storm_over_room(const StormKind& storm, int skill, int level, CHAR_DATA* ca
             spell_damage(caster, rch, skill, level, source, random_spread(level, storm.spread), storm.power);
         deal_damage(caster, rch, dam, skill, kind, DAMAGE_MESSAGES, 0);
         if (!is_dead_or_invalid(rch))
-            after_hit(rch);
+            after_hit(rch, dam);
     }
 }
 
-void no_after_hit(CHAR_DATA*) {}
+// A storm hits everyone in the room that an area spell may hit.
+template <class AfterHit>
+void storm_over_room(const StormKind& storm, int skill, int level, CHAR_DATA* caster, int source, ROOM_INDEX_DATA* room,
+                     CastContext& cast, AfterHit after_hit)
+{
+    strike_room(
+        storm, skill, level, caster, source, room, cast,
+        [&](CHAR_DATA* rch) { return area_spell_may_hit(caster, rch, nullptr, skill); }, after_hit);
+}
+
+void no_after_hit(CHAR_DATA*, int) {}
 
 } // namespace
 
@@ -278,7 +288,7 @@ void Class_spell_blizzard::perform(int skill, int level, CHAR_DATA* caster, CHAR
     act(caster, nullptr, nullptr, TO_ALL, POS_RESTING, "$c-Ti призывае$yшь|т| снежную бурю!");
     const bool aimed = victim != nullptr;
     storm_over_room({4.2, 5.52, false}, skill, level, caster, source, cast_room(caster, room), cast,
-                    [&](CHAR_DATA* rch) {
+                    [&](CHAR_DATA* rch, int) {
                         if (aimed)
                             char_add_affect_secs(rch, JOIN_STRONGER, skill, source, 40, level,
                                                  {{APPLY_RESIST_FIRST - 1 + DAM_COLD, -10}});
@@ -293,7 +303,7 @@ void Class_spell_hurricane::perform(int skill, int level, CHAR_DATA* caster, CHA
     cast.start_fight(victim, 0);
     act(caster, nullptr, nullptr, TO_ALL, POS_RESTING, "$c-Ti призывае$yшь|т| ураган!");
     storm_over_room(
-        {4.5, 6.06, false}, skill, level, caster, source, cast_room(caster, room), cast, [&](CHAR_DATA* rch) {
+        {4.5, 6.06, false}, skill, level, caster, source, cast_room(caster, room), cast, [&](CHAR_DATA* rch, int) {
             if (skill_saving_throw(level, caster, rch, skill, source))
                 return;
             act(rch, nullptr, nullptr, TO_CHAR | TO_SELF, POS_RESTING, "Ураганный ветер сбивает твоё дыхание!");
@@ -410,22 +420,14 @@ void Class_spell_call_lightning::perform(int skill, int level, CHAR_DATA* caster
             !(ch->in_room->room_flags & ROOM_INDOORS))
             write_to_awake_char("Молнии сверкают на небе.\r\n", ch);
 
-    const ArenaWatch arena(caster);
-    const int kind = skill_damage_kind(skill);
-    CHAR_DATA* cursor;
-    IteratorGuard<CHAR_DATA> walk(room_people_iterators, cursor, room->people);
-    while (cursor) {
-        CHAR_DATA* rch = cursor;
-        cursor = rch->next_in_room;
-        if (arena.left())
-            return;
-        if (is_dead_or_invalid(rch) || rch->in_room != room || (rch->fighting != caster && rch != victim))
-            continue;
-        const int dam = spell_damage(caster, rch, skill, level, source, random_spread(level, 1.7), 3.03);
-        deal_damage(caster, rch, dam, skill, kind, DAMAGE_MESSAGES, 0);
-        if (!is_dead_or_invalid(rch) && !is_dead_or_invalid(caster) && use_ancient_knowledge(caster, skill, true))
-            elemental_shock(caster, rch, level * 5, dam, STRIKE_CHAR, source);
-    }
+    // The lightning strikes the victim and whoever fights the caster.
+    strike_room(
+        {1.7, 3.03, false}, skill, level, caster, source, room, cast,
+        [&](CHAR_DATA* rch) { return rch->fighting == caster || rch == victim; },
+        [&](CHAR_DATA* rch, int dam) {
+            if (!is_dead_or_invalid(caster) && use_ancient_knowledge(caster, skill, true))
+                elemental_shock(caster, rch, level * 5, dam, STRIKE_CHAR, source);
+        });
 }
 
 // ---------------------------------------------------------------------------
