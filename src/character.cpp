@@ -856,7 +856,7 @@ void CHAR_DATA::check_two_handed()
 
 void CHAR_DATA::unequip_restricted()
 {
-    take_off_all(this, worn_objects(this, [this](OBJ_DATA* obj) { return !object_allowed_for(obj, this, false); }));
+    take_off_all(this, worn_objects(this, [this](OBJ_DATA* obj) { return !obj->check_restricted(this, false); }));
 }
 
 bool char_or_mount_cursed(CHAR_DATA* ch)

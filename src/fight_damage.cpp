@@ -25,6 +25,7 @@
 #include "script_events.h"
 #include "script_value.h"
 #include "service_standins.h"
+#include "act_obj.h"
 #include "skills.h"
 #include "spells.h"
 #include "tables.h"

@@ -220,6 +220,14 @@ void FOUT::put_text(const char* key, const char* text, const char* default_text)
     put_tilde_text(tilde_free(text).c_str());
 }
 
+void FOUT::put_empty_text(const char* key)
+{
+    set_context_key(key);
+    put_buf(key, strlen(key));
+    newline();
+    put_tilde_text("");
+}
+
 // Written as read back: a line break the reader would trim off would make
 // the next save write the text the other way.
 void FOUT::put_long(const char* text, const char* default_text)

@@ -69,6 +69,8 @@ public:
     void put_signed(const char* key, int value);
     void put_str(const char* key, const char* text, const char* default_text);
     void put_text(const char* key, const char* text, const char* default_text);
+    // The key with an empty text, which reads back as "given, but empty".
+    void put_empty_text(const char* key);
     // A long description: "long" on one line, "nlong" when it has line
     // breaks; its ends trimmed, as the reader trims them.
     void put_long(const char* text, const char* default_text);

@@ -343,6 +343,7 @@ constexpr int64_t ITEM_BURNPROOF = 0x1000000;
 constexpr int64_t ITEM_NOUNCURSE = 0x2000000;
 constexpr int64_t ITEM_ENCHANTED = 0x4000000;
 constexpr int64_t ITEM_NOTSAVE = 0x10000000;
+constexpr int64_t ITEM_NOSTEAL = 0x20000000; // kept by "drop all" and thieves
 constexpr int64_t ITEM_NOLOCATE = 0x80000;
 constexpr int64_t ITEM_REBOOT_ONCE = 0x80000000;   // loaded by resets once per run
 constexpr int64_t ITEM_REBOOT_DONE = 0x100000000;  // and it has been
@@ -351,6 +352,7 @@ constexpr int64_t ITEM_FLY = 0x400000000;    // floats: never stays in a corpse
 constexpr int64_t ITEM_NOLOOT = 0x800000000; // stays with a dead player
 constexpr int64_t ITEM_NO_RESETS = 0x1000000000;   // no reset has made one yet
 constexpr int64_t ITEM_LIFE_SOURCE = 0x2000000000;
+constexpr int64_t ITEM_TRAP = 0x8000000000; // a set trap: only its owner takes it
 constexpr int64_t ITEM_MANA_SOURCE = 0x4000000000;
 constexpr int64_t ITEM_HIDDEN = 0x10000000000;
 constexpr int64_t ITEM_STAY_AREA = 0x20000000000;
@@ -363,6 +365,8 @@ constexpr int64_t ITEM_ARCANE = 0x1000000000000;
 constexpr int64_t ITEM_AFFECTS_CHECKING = 0x2000000000000; // some affect is timed
 constexpr int64_t ITEM_MELT_REMOVE = 0x4000000000000; // melts when taken off
 constexpr int64_t ITEM_COUNTHEAP = 0x8000000000000;        // a heap counted by weight
+constexpr int64_t ITEM_NOGET = 0x10000000000000;
+constexpr int64_t ITEM_NOPUT = 0x20000000000000;
 constexpr int64_t ITEM_FOR_SELL = 0x80000000000000;
 constexpr int64_t ITEM_DELETED = 0x100000000000000; // kept out of the world when read
 constexpr int64_t ITEM_PK = 0x200000000000000;
@@ -384,6 +388,7 @@ constexpr int WEAPON_THROWING = 0x400;
 
 // Container flags (a container's value 1).
 constexpr int CONT_CLOSED = 0x4;
+constexpr int CONT_PUT_ON = 0x10; // things lie on it, not in it
 constexpr int CONT_NOCOUNT = 0x100;
 
 // Item types.
@@ -581,7 +586,8 @@ constexpr int OBJ_VNUM_COINS = 5;
 constexpr int OBJ_VNUM_CORPSE_NPC = 10;
 constexpr int OBJ_VNUM_CORPSE_PC = 11;
 constexpr int OBJ_VNUM_TROPHY = 47; // the finger of a player killed by a player
-constexpr int OBJ_VNUM_FREE_CONTAINER = 3010; // what goes in costs nothing
+constexpr int OBJ_VNUM_FREE_CONTAINER = 3010; // the dump: what goes in costs nothing
+constexpr int OBJ_VNUM_SEED_CONTAINER = 6;
 
 // ---------------------------------------------------------------------------
 // Records of other components that the world records hold by pointer. Their
@@ -1645,6 +1651,8 @@ struct OBJ_INDEX_DATA : OBJ_COMMON, ClassedRecord<MC_OBJ_INDEX_DATA> {
     // The object's own texts for actions on it, by OBJ_MSG_*; empty: the
     // usual message.
     char* messages[OBJ_MESSAGE_COUNT];
+    // OBJ_MSG_* bits of texts given empty on purpose: no message at all.
+    unsigned silent_messages = 0;
     bool new_format = false;
     bool valid = false;
 };
@@ -1691,9 +1699,12 @@ struct OBJ_DATA : OBJ_COMMON {
     // False when a handler of the object's USE event swallowed it.
     bool use_allowed(CHAR_DATA* ch);
     void check_class_enchantments();
-    // The carrier drops it (flag 1 forced) or the wearer takes it off.
+    // The carrier drops it or the wearer takes it off (DROP_* flags of
+    // act_obj.h).
     void drop(int flags);
     void take_off(int flags);
+    // Whether the restriction word lets ch use it; tell prints why not.
+    bool check_restricted(CHAR_DATA* ch, bool tell);
 
     // Affects (affects.cpp).
     bool remove_affect_type(int skill);

@@ -408,6 +408,10 @@ bool InAreaFormat::read_obj_common_key()
     for (int i = 0; i < OBJ_MESSAGE_COUNT; ++i)
         if (key_is(obj_message_keys[i])) {
             replace_string(obj->messages[i], get_strs_static());
+            if (*obj->messages[i])
+                obj->silent_messages &= ~(1u << i);
+            else
+                obj->silent_messages |= 1u << i;
             pass_line();
             return true;
         }

@@ -219,8 +219,12 @@ void write_obj_block(FOUT& out, OBJ_INDEX_DATA* obj, bool translation)
     out.put_int("charges", obj->charges, 0);
     put_type_values(out, obj);
     // Messages are texts when read, so they are written as texts.
-    for (int i = 0; i < OBJ_MESSAGE_COUNT; ++i)
-        out.put_text(obj_message_keys[i], obj->messages[i], nullptr);
+    for (int i = 0; i < OBJ_MESSAGE_COUNT; ++i) {
+        if (obj->silent_messages & (1u << i))
+            out.put_empty_text(obj_message_keys[i]);
+        else
+            out.put_text(obj_message_keys[i], obj->messages[i], nullptr);
+    }
     if (obj->events)
         obj->events->Write(&out);
     out.newline();

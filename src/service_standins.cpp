@@ -9,7 +9,6 @@ AREA_DATA* arena_clone_area = nullptr;
 AREA_DATA* labyrinth_area = nullptr;
 
 bool in_global_or_dungeon_game(CHAR_DATA*) { return false; }
-bool object_allowed_for(OBJ_DATA*, CHAR_DATA*, bool) { return true; }
 
 void fight_registry_remove(CHAR_DATA*) {}
 bool check_wimpy(CHAR_DATA*) { return false; }
@@ -36,19 +35,6 @@ const UNDEAD_KIND* undead_kind_row(CHAR_DATA* ch)
 }
 AFFECT_LIST rune_affects(OBJ_DATA*) { return AFFECT_LIST(); }
 void CHAR_DATA::apply_spell_list(const SKILL_LIST*, bool) {}
-
-// Until the object commands exist, dropping puts the object on its carrier's
-// floor and taking off only unequips it.
-void OBJ_DATA::drop(int)
-{
-    if (carried_by && carried_by->in_room)
-        into_room(carried_by->in_room);
-}
-void OBJ_DATA::take_off(int)
-{
-    if (carried_by && wear_loc != WEAR_NONE)
-        unequip_char(this);
-}
 
 bool is_afk(CHAR_DATA* ch) { return ch && (ch->comm & COMM_AFK); }
 

@@ -17,7 +17,6 @@ struct ROOM_INDEX_DATA;
 
 // Movement and riding.
 bool in_global_or_dungeon_game(CHAR_DATA* ch);
-bool object_allowed_for(OBJ_DATA* obj, CHAR_DATA* ch, bool tell);
 
 // Fights.
 void fight_registry_remove(CHAR_DATA* ch);
@@ -123,9 +122,6 @@ extern const char* (*form_name_answer)(CHAR_DATA* ch, bool russian);
 // ---------------------------------------------------------------------------
 // Stand-ins for wear checks, resistances and recalculation.
 
-// Whether the carrier (a charmed mobile's master standing in) may use an
-// object flagged for PK players.
-bool pk_object_usable(OBJ_DATA* obj);
 // The area of the dungeon game; null while there is none.
 extern AREA_DATA* dungeon_area;
 // The caster of the weakening spell at work, else the character forcing ch
@@ -280,12 +276,6 @@ extern int64_t (*mobile_special_flags_answer)(CHAR_DATA* mobile);
 bool mobile_snarls(CHAR_DATA* mobile);
 // Whether the character takes part in a game.
 bool is_in_game(CHAR_DATA* ch);
-// Null when the character may take the object (from the container, or the
-// floor when null), else the refusal. Nothing may be taken until the get
-// command exists.
-const char* can_get_obj(CHAR_DATA* ch, OBJ_DATA* obj, OBJ_DATA* container, bool first_person);
-// The get command's core: the character takes the object.
-void take_obj(CHAR_DATA* ch, OBJ_DATA* obj, OBJ_DATA* container);
 // Whether a dream of the player runs, and its next step.
 bool dream_in_progress(CHAR_DATA* ch);
 void dream_advance(CHAR_DATA* ch);
@@ -484,8 +474,6 @@ void add_vorpal_wounds(CHAR_DATA* ch, CHAR_DATA* victim, int dam);
 void bash_stage_effects(CHAR_DATA* ch, CHAR_DATA* victim, int stage);
 // A landed weapon blow may wear the victim's armour.
 void random_armour_hit(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon);
-// The killer takes what its looting settings ask from the corpse.
-void autoloot_corpse(CHAR_DATA* killer, OBJ_DATA* corpse);
 // The features of the mobile's prototype react to the damage it dealt.
 void feature_damage(CHAR_DATA* mobile, CHAR_DATA* victim, int dam);
 

@@ -11,5 +11,4 @@ void distant_attack_seen(CHAR_DATA*, CHAR_DATA*, int) {}
 void add_vorpal_wounds(CHAR_DATA*, CHAR_DATA*, int) {}
 void bash_stage_effects(CHAR_DATA*, CHAR_DATA*, int) {}
 void random_armour_hit(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*) {}
-void autoloot_corpse(CHAR_DATA*, OBJ_DATA*) {}
 void feature_damage(CHAR_DATA*, CHAR_DATA*, int) {}

@@ -15,9 +15,6 @@ int64_t mobile_special_flags(CHAR_DATA* mobile)
 bool mobile_snarls(CHAR_DATA*) { return false; }
 bool is_in_game(CHAR_DATA*) { return false; }
 
-const char* can_get_obj(CHAR_DATA*, OBJ_DATA*, OBJ_DATA*, bool) { return ""; }
-void take_obj(CHAR_DATA*, OBJ_DATA*, OBJ_DATA*) {}
-void OBJ_DATA::wear_on_carrier(bool) {}
 
 bool dream_in_progress(CHAR_DATA*) { return false; }
 void dream_advance(CHAR_DATA*) {}

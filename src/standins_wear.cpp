@@ -6,7 +6,6 @@
 
 AREA_DATA* dungeon_area = nullptr;
 
-bool pk_object_usable(OBJ_DATA*) { return true; }
 CHAR_DATA* taker_on_record(CHAR_DATA*) { return nullptr; }
 
 void trim_memorised(CHAR_DATA*) {}

@@ -23,6 +23,7 @@
 #include "profiler.h"
 #include "random.h"
 #include "service_standins.h"
+#include "act_obj.h"
 #include "strutil.h"
 #include "util.h"
 #include "visibility.h"

@@ -12,6 +12,7 @@
 #include "mem.h"
 #include "mudstate.h"
 #include "service_standins.h"
+#include "blacksmith.h"
 #include "skills.h"
 #include "stats.h"
 
