@@ -24,11 +24,6 @@ namespace {
 // Object records of files without a "#V" line.
 constexpr int OLD_CONTAINER_VERSION = 31;
 
-bool is_persistent(const OBJ_DATA* obj)
-{
-    return obj && obj->valid && obj->item_type == ITEM_CONTAINER && obj->container_id != 0 && obj->prototype;
-}
-
 bool has_state(const OBJ_DATA* container, int bits)
 {
     return container->prototype->value[1] & bits;
@@ -153,7 +148,7 @@ void report_dead_containers()
     for (AREA_DATA* area = area_first; area; area = area->next)
         if (is_fullsave(area))
             for_each_room_object(area, [&](OBJ_DATA* obj) {
-                if (is_persistent(obj))
+                if (is_persistent_container(obj))
                     owned.insert(obj->container_id);
             });
 
@@ -173,11 +168,16 @@ void report_dead_containers()
 
 } // namespace
 
+bool is_persistent_container(const OBJ_DATA* obj)
+{
+    return obj && obj->valid && obj->item_type == ITEM_CONTAINER && obj->container_id != 0 && obj->prototype;
+}
+
 OBJ_DATA* get_contents(OBJ_DATA* container)
 {
     if (!container)
         return nullptr;
-    if (is_persistent(container)) {
+    if (is_persistent_container(container)) {
         clear_state(container, CONT_WILLFREE);
         if (!has_state(container, CONT_LOADED)) {
             // Set first: putting the objects read into the container looks
@@ -192,14 +192,14 @@ OBJ_DATA* get_contents(OBJ_DATA* container)
 
 OBJ_DATA* mark_container_changed(OBJ_DATA* container)
 {
-    if (is_persistent(container))
+    if (is_persistent_container(container))
         set_state(container, CONT_WILLSAVE);
     return container;
 }
 
 void update_container(OBJ_DATA* container)
 {
-    if (!is_persistent(container) || !has_state(container, CONT_LOADED))
+    if (!is_persistent_container(container) || !has_state(container, CONT_LOADED))
         return;
     if (!has_state(container, CONT_WILLFREE)) {
         set_state(container, CONT_WILLFREE);
@@ -224,7 +224,7 @@ void forget_destroyed_container(OBJ_DATA* container)
 {
     // While another copy stands, the state is still that copy's: cleared,
     // it would read the file a second time into what it already holds.
-    if (!is_persistent(container) || container->prototype->count > 0)
+    if (!is_persistent_container(container) || container->prototype->count > 0)
         return;
     clear_state(container, CONT_LOADED | CONT_WILLFREE | CONT_WILLSAVE);
 }
@@ -240,7 +240,7 @@ void load_all_containers()
         int read = 0;
         int errors = 0;
         for_each_room_object(area, [&](OBJ_DATA* obj) {
-            if (!is_persistent(obj) || has_state(obj, CONT_LOADED))
+            if (!is_persistent_container(obj) || has_state(obj, CONT_LOADED))
                 return;
             set_state(obj, CONT_LOADED);
             log("Loading '%d.sav'\n", int(obj->container_id));
@@ -287,7 +287,7 @@ bool save_area_containers(AREA_DATA* area, bool all)
 {
     bool ok = true;
     for_each_room_object(area, [&](OBJ_DATA* obj) {
-        if (!is_persistent(obj) || !has_state(obj, CONT_LOADED))
+        if (!is_persistent_container(obj) || !has_state(obj, CONT_LOADED))
             return;
         if (!all && !has_state(obj, CONT_WILLSAVE))
             return;

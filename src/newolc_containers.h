@@ -14,6 +14,8 @@ constexpr int CONT_WILLSAVE = 0x20; // contents changed since the last save
 constexpr int CONT_LOADED = 0x40;   // contents read from the file
 constexpr int CONT_WILLFREE = 0x80; // untouched since the last update pass
 
+// A home safe: a container whose contents live in a file of their own.
+bool is_persistent_container(const OBJ_DATA* obj);
 // The first object inside the container; a persistent container reads its
 // file first unless it already has.
 OBJ_DATA* get_contents(OBJ_DATA* container);

@@ -283,11 +283,6 @@ void regeneration_update()
 
 namespace {
 
-bool is_persistent_container(const OBJ_DATA* obj)
-{
-    return obj->container_id != 0;
-}
-
 bool inside_persistent_container(const OBJ_DATA* obj)
 {
     for (const OBJ_DATA* outer = obj->in_obj; outer; outer = outer->in_obj)
