@@ -163,6 +163,18 @@ void write_to_buffer(DESCRIPTOR_DATA* d, const char* text, int length);
 
 void begin_repeat_collapse();
 void end_repeat_collapse();
+// Collapses repeated lines while it lives; inside another stretch it leaves
+// the ending to the outer one.
+class RepeatCollapseScope {
+public:
+    RepeatCollapseScope();
+    ~RepeatCollapseScope();
+    RepeatCollapseScope(const RepeatCollapseScope&) = delete;
+    RepeatCollapseScope& operator=(const RepeatCollapseScope&) = delete;
+
+private:
+    bool outermost_;
+};
 void set_collapse_formats_numbered();
 void set_collapse_formats_default();
 void set_collapse_formats_pieces();

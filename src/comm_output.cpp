@@ -1158,6 +1158,19 @@ void end_repeat_collapse()
     set_collapse_formats_default();
 }
 
+RepeatCollapseScope::RepeatCollapseScope()
+    : outermost_(!collapse_enabled)
+{
+    if (outermost_)
+        begin_repeat_collapse();
+}
+
+RepeatCollapseScope::~RepeatCollapseScope()
+{
+    if (outermost_)
+        end_repeat_collapse();
+}
+
 void set_collapse_formats_numbered()
 {
     collapse_formats = NUMBERED_FORMATS;
