@@ -216,6 +216,10 @@ int obj_max_plus(OBJ_DATA* obj);
 // rune affects into writings (nothing until runes exist).
 RuneWritings& rune_writings();
 void runes_from_affects(RuneWritings& store, OBJ_DATA* obj);
+// Whether the rune writing on the object lets its carrier put it on; tells
+// the carrier why not unless silent (everything is allowed until runes
+// exist).
+bool rune_wear_allowed(OBJ_DATA* obj, bool silent);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for the keys of the player file (standins_player_char.cpp).

@@ -904,7 +904,9 @@ TEST_F(EquipmentTest, ExorcistAndInquisitorWear)
     EXPECT_EQ(plain->wear_loc, 7);
     EXPECT_EQ(antigood->wear_loc, WEAR_NONE);
     EXPECT_EQ(antineutral->wear_loc, WEAR_SHIELD);
-    EXPECT_EQ(cap.take(ivan), "Эти вещи экзорцисту не к лицу.\r\n");
+    // Each object comes off aloud; the reason is told once.
+    const std::string removed = "Ты снимаешь факел.\r\n";
+    EXPECT_EQ(cap.take(ivan), removed + removed + removed + removed + "Эти вещи экзорцисту не к лицу.\r\n");
     ivan->check_facet_equipment(true);
     EXPECT_EQ(cap.take(ivan), "") << "nothing left to take off";
 
@@ -913,7 +915,7 @@ TEST_F(EquipmentTest, ExorcistAndInquisitorWear)
     ivan->check_facet_equipment(false);
     EXPECT_EQ(antineutral->wear_loc, WEAR_NONE);
     EXPECT_EQ(antigood->wear_loc, WEAR_LIGHT);
-    EXPECT_EQ(cap.take(ivan), "Инквизиторы такое не носят.\r\n");
+    EXPECT_EQ(cap.take(ivan), removed + "Инквизиторы такое не носят.\r\n");
 }
 
 } // namespace
