@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 
 #include "act.h"
 #include "adventure.h"
@@ -321,9 +320,7 @@ bool do_put(CHAR_DATA* ch, char* argument)
         return false;
     }
     if (ch->level < container->level) {
-        char text[100];
-        snprintf(text, sizeof text, "Ты сможешь класть туда предметы только с %d уровня.\r\n", container->level);
-        write_to_char(text, ch);
+        print_to_char(ch, "Ты сможешь класть туда предметы только с %d уровня.\r\n", container->level);
         return false;
     }
     if (is_coin_target(target)) {
