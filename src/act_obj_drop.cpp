@@ -84,16 +84,16 @@ bool drop_obj_checked(CHAR_DATA* ch, OBJ_DATA* obj)
 
 void drop_coins(CHAR_DATA* ch, int gold, int silver)
 {
-    if (!coin_amounts_valid(ch, gold, silver))
+    ROOM_INDEX_DATA* room = ch->in_room;
+    if (!room || !coin_amounts_valid(ch, gold, silver))
         return;
     ch->gold -= gold;
     ch->silver -= silver;
     char amount[GRAM_TEXT_SIZE];
     act(ch, nullptr, nullptr, TO_CHAR, POS_RESTING, "Ты бросаешь %s.", money_text(amount, '4', gold, silver));
     act(ch, nullptr, nullptr, TO_ROOM, POS_RESTING, "$n бросает несколько монет.");
-    if (ROOM_INDEX_DATA* room = ch->in_room)
-        if (OBJ_DATA* money = merged_money(room->contents, gold, silver))
-            money->into_room(room);
+    if (OBJ_DATA* money = merged_money(room->contents, gold, silver))
+        money->into_room(room);
     mark_to_save(ch);
 }
 

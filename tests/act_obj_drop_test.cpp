@@ -202,6 +202,9 @@ TEST_F(DropPutTest, NegativeOrNoCoinsAreRefused)
 TEST_F(DropPutTest, DropAllKeepsNostealObjectsWhichGoByName)
 {
     torch->extra_flags |= ITEM_NOSTEAL;
+    OBJ_DATA* lit = w.give_object(w.torch_proto, w.ivan);
+    equip_char(lit, WEAR_LIGHT);
+    ASSERT_EQ(lit->wear_loc, WEAR_LIGHT);
     EXPECT_EQ(run(do_drop, "all"), "Ты бросаешь сумку.\r\n");
     EXPECT_EQ(cap.take(w.maria), "Иван бросает сумку.\r\n");
     EXPECT_EQ(bag->in_room, w.square);
@@ -209,6 +212,7 @@ TEST_F(DropPutTest, DropAllKeepsNostealObjectsWhichGoByName)
 
     EXPECT_EQ(run(do_drop, "факел"), "Ты бросаешь факел.\r\n");
     EXPECT_EQ(torch->in_room, w.square);
+    EXPECT_EQ(lit->carried_by, w.ivan) << "what is worn stays";
     EXPECT_EQ(run(do_drop, "all"), "Ты ничего не несёшь.\r\n");
     EXPECT_EQ(run(do_drop, "меч"), "Ты не несёшь ничего такого.\r\n");
     EXPECT_EQ(run(do_drop, ""), "Выкинуть что?\r\n");
