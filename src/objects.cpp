@@ -678,13 +678,15 @@ SpillGuard* open_guards = nullptr;
 
 SpillGuard::SpillGuard() : next_(open_guards) { open_guards = this; }
 
+SpillGuard::SpillGuard(CHAR_DATA* receiver) : receiver_(receiver), next_(open_guards) { open_guards = this; }
+
 SpillGuard* SpillGuard::top() { return open_guards; }
 
 void SpillGuard::catch_contents(OBJ_DATA* container)
 {
     if (!container)
         return;
-    character_ = container->carried_by;
+    character_ = receiver_ ? receiver_ : container->carried_by;
     container_ = container->in_obj;
     room_ = container->in_room;
     while (OBJ_DATA* obj = container->contains) {

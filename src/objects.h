@@ -39,6 +39,9 @@ void drop_forbidden_contents(OBJ_DATA* container, CHAR_DATA* mortal);
 class SpillGuard {
 public:
     SpillGuard();
+    // The contents go to the receiver, wherever the container was (an
+    // object dropped to the floor and melting there).
+    explicit SpillGuard(CHAR_DATA* receiver);
     ~SpillGuard();
     SpillGuard(const SpillGuard&) = delete;
     SpillGuard& operator=(const SpillGuard&) = delete;
@@ -48,6 +51,7 @@ public:
     void catch_contents(OBJ_DATA* container);
 
 private:
+    CHAR_DATA* receiver_ = nullptr;
     CHAR_DATA* character_ = nullptr;
     OBJ_DATA* container_ = nullptr;
     ROOM_INDEX_DATA* room_ = nullptr;
