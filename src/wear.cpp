@@ -170,7 +170,7 @@ void drop_with_message(const char* format, CHAR_DATA* ch, OBJ_DATA* obj)
     if (keeping_scope) {
         if (obj->wear_loc != WEAR_NONE)
             obj->take_off(DROP_FORCED | DROP_SILENT);
-        keeping_scope->kept_.push_back({ch, obj, format});
+        keeping_scope->defer(ch, obj, format);
         return;
     }
     act(ch, obj, nullptr, TO_ALL, POS_RESTING, "%s", format);
@@ -191,7 +191,11 @@ void take_off_too_small(CHAR_DATA* ch, OBJ_DATA* obj)
 {
     if (!ch || !obj)
         return;
-    act(ch, obj, nullptr, TO_ALL, POS_RESTING, "$c-Ti слишком мал$a, чтобы удерживать $ov.");
+    const char* format = "$c-Ti слишком мал$a, чтобы удерживать $ov.";
+    if (keeping_scope)
+        keeping_scope->defer(ch, obj, format);
+    else
+        act(ch, obj, nullptr, TO_ALL, POS_RESTING, "%s", format);
     obj->take_off(3);
 }
 

@@ -28,7 +28,7 @@ OBJ_DATA* worn_object(CHAR_DATA* ch, int wear_loc);
 void check_worn_limits(CHAR_DATA* ch, int strength_threshold, int old_size);
 // Tells the character and the room, then drops the object (or only takes it
 // off where it may not leave the hands, or while a KeepRefusedObjectsScope
-// lives).
+// lives, which tells later).
 void drop_with_message(const char* format, CHAR_DATA* ch, OBJ_DATA* obj);
 void take_off_too_small(CHAR_DATA* ch, OBJ_DATA* obj);
 
@@ -43,12 +43,13 @@ public:
     KeepRefusedObjectsScope(const KeepRefusedObjectsScope&) = delete;
     KeepRefusedObjectsScope& operator=(const KeepRefusedObjectsScope&) = delete;
 
+    // Keeps the message of an object taken off for tell().
+    void defer(CHAR_DATA* ch, OBJ_DATA* obj, const char* format) { kept_.push_back({ch, obj, format}); }
     // Shows the message of each object taken off that its wearer still
     // carries, once.
     void tell();
 
 private:
-    friend void drop_with_message(const char* format, CHAR_DATA* ch, OBJ_DATA* obj);
     struct Kept {
         CHAR_DATA* ch;
         OBJ_DATA* obj;

@@ -236,12 +236,12 @@ TEST_F(CheckRestrictedTest, NoCharacterIsLoggedAndRefused)
 
 // ---------------------------------------------------------------------------
 
-enum class Carrier { NONE, PLAYER, PET, OWNERLESS_PET, MOBILE, CHARMED };
+enum class PkCarrier { NONE, PLAYER, PET, OWNERLESS_PET, MOBILE, CHARMED };
 
 struct PkUseCase {
     const char* name;
     int64_t flags;
-    Carrier carrier;
+    PkCarrier carrier;
     int pk_status; // of the player, the pet's owner or the charmer
     bool usable;
 };
@@ -250,34 +250,34 @@ TEST(PkObjectUsable, TheCarrierOrThePetsOwnerDecides)
 {
     TinyWorld w;
     const PkUseCase cases[] = {
-        {"unmarked", 0, Carrier::PLAYER, 0, true},
-        {"pk, status 0", ITEM_PK, Carrier::PLAYER, 0, false},
-        {"pk, status 1", ITEM_PK, Carrier::PLAYER, 1, false},
-        {"pk, status 2", ITEM_PK, Carrier::PLAYER, 2, true},
-        {"pk, status 3", ITEM_PK, Carrier::PLAYER, 3, true},
-        {"red pk, status 2", ITEM_RED_PK, Carrier::PLAYER, 2, false},
-        {"red pk, status 3", ITEM_RED_PK, Carrier::PLAYER, 3, true},
-        {"both marks follow red pk", ITEM_PK | ITEM_RED_PK, Carrier::PLAYER, 2, false},
-        {"both marks, status 3", ITEM_PK | ITEM_RED_PK, Carrier::PLAYER, 3, true},
-        {"on the floor", ITEM_RED_PK, Carrier::NONE, 0, true},
-        {"a pet of an owner outside PK", ITEM_PK, Carrier::PET, 0, false},
-        {"a pet of a PK owner", ITEM_PK, Carrier::PET, 2, true},
-        {"a pet without owner", ITEM_RED_PK, Carrier::OWNERLESS_PET, 0, true},
-        {"a mobile", ITEM_RED_PK, Carrier::MOBILE, 0, true},
-        {"a charmed mobile is no pet", ITEM_RED_PK, Carrier::CHARMED, 0, true},
+        {"unmarked", 0, PkCarrier::PLAYER, 0, true},
+        {"pk, status 0", ITEM_PK, PkCarrier::PLAYER, 0, false},
+        {"pk, status 1", ITEM_PK, PkCarrier::PLAYER, 1, false},
+        {"pk, status 2", ITEM_PK, PkCarrier::PLAYER, 2, true},
+        {"pk, status 3", ITEM_PK, PkCarrier::PLAYER, 3, true},
+        {"red pk, status 2", ITEM_RED_PK, PkCarrier::PLAYER, 2, false},
+        {"red pk, status 3", ITEM_RED_PK, PkCarrier::PLAYER, 3, true},
+        {"both marks follow red pk", ITEM_PK | ITEM_RED_PK, PkCarrier::PLAYER, 2, false},
+        {"both marks, status 3", ITEM_PK | ITEM_RED_PK, PkCarrier::PLAYER, 3, true},
+        {"on the floor", ITEM_RED_PK, PkCarrier::NONE, 0, true},
+        {"a pet of an owner outside PK", ITEM_PK, PkCarrier::PET, 0, false},
+        {"a pet of a PK owner", ITEM_PK, PkCarrier::PET, 2, true},
+        {"a pet without owner", ITEM_RED_PK, PkCarrier::OWNERLESS_PET, 0, true},
+        {"a mobile", ITEM_RED_PK, PkCarrier::MOBILE, 0, true},
+        {"a charmed mobile is no pet", ITEM_RED_PK, PkCarrier::CHARMED, 0, true},
     };
     for (const PkUseCase& c : cases) {
         w.ivan->pcdata->pk_status = c.pk_status;
         CHAR_DATA* mobile = nullptr;
-        if (c.carrier != Carrier::PLAYER && c.carrier != Carrier::NONE) {
+        if (c.carrier != PkCarrier::PLAYER && c.carrier != PkCarrier::NONE) {
             mobile = w.add_mobile(w.wolf_proto, w.square);
-            if (c.carrier == Carrier::PET || c.carrier == Carrier::OWNERLESS_PET)
+            if (c.carrier == PkCarrier::PET || c.carrier == PkCarrier::OWNERLESS_PET)
                 mobile->act |= ACT_PET;
-            if (c.carrier != Carrier::OWNERLESS_PET)
+            if (c.carrier != PkCarrier::OWNERLESS_PET)
                 mobile->master = w.ivan;
         }
-        OBJ_DATA* obj = c.carrier == Carrier::NONE     ? w.add_object(w.torch_proto, w.square)
-                        : c.carrier == Carrier::PLAYER ? w.give_object(w.torch_proto, w.ivan)
+        OBJ_DATA* obj = c.carrier == PkCarrier::NONE     ? w.add_object(w.torch_proto, w.square)
+                        : c.carrier == PkCarrier::PLAYER ? w.give_object(w.torch_proto, w.ivan)
                                                        : w.give_object(w.torch_proto, mobile);
         obj->extra_flags = c.flags;
         EXPECT_EQ(pk_object_usable(obj), c.usable) << c.name;
