@@ -24,6 +24,7 @@
 #include "service_standins.h"
 #include "save.h"
 #include "util.h"
+#include "wear.h"
 #include "wiznet.h"
 
 namespace {
@@ -1111,6 +1112,9 @@ bool LOGIN_DATA::note_connect(DESCRIPTOR_DATA* d, bool reconnect)
         return false;
     }
     CHAR_DATA* ch = d->original();
+    // What the character may no longer wear on entering comes off into its
+    // inventory rather than onto the floor.
+    KeepRefusedObjectsScope keep_worn;
     const char* who = ch && ch->name ? ch->name : "";
     const char* host = d->host ? d->host : "";
     char line[1024];
@@ -1143,5 +1147,6 @@ bool LOGIN_DATA::note_connect(DESCRIPTOR_DATA* d, bool reconnect)
     wiznet_text(line, ch, WIZ_SITES, 0, ch ? ch->level : 0);
     if (ch)
         refresh_equipment(ch);
+    keep_worn.tell();
     return save();
 }

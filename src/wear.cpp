@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "act.h"
+#include "act_obj.h"
 #include "character.h"
 #include "iterator_stack.h"
 #include "mem.h"
@@ -114,7 +115,29 @@ public:
     LimitsCheckScope& operator=(const LimitsCheckScope&) = delete;
 };
 
+// The innermost KeepRefusedObjectsScope, or null.
+KeepRefusedObjectsScope* keeping_scope = nullptr;
+
 } // namespace
+
+KeepRefusedObjectsScope::KeepRefusedObjectsScope() : outer_(keeping_scope)
+{
+    keeping_scope = this;
+}
+
+KeepRefusedObjectsScope::~KeepRefusedObjectsScope()
+{
+    keeping_scope = outer_;
+}
+
+void KeepRefusedObjectsScope::tell()
+{
+    std::vector<Kept> kept;
+    kept.swap(kept_);
+    for (const Kept& k : kept)
+        if (k.ch->valid && k.obj->valid && k.obj->carried_by == k.ch)
+            act(k.ch, k.obj, nullptr, TO_ALL, POS_RESTING, "%s", k.format);
+}
 
 OBJ_DATA* worn_object(CHAR_DATA* ch, int wear_loc)
 {
@@ -144,6 +167,12 @@ void drop_with_message(const char* format, CHAR_DATA* ch, OBJ_DATA* obj)
 {
     if (!ch || !obj)
         return;
+    if (keeping_scope) {
+        if (obj->wear_loc != WEAR_NONE)
+            obj->take_off(DROP_FORCED | DROP_SILENT);
+        keeping_scope->defer(ch, obj, format);
+        return;
+    }
     act(ch, obj, nullptr, TO_ALL, POS_RESTING, "%s", format);
     const bool in_dungeon = dungeon_area && ch->in_room && ch->in_room->area == dungeon_area;
     if (obj->may_drop(0, false) && !in_dungeon) {
@@ -162,7 +191,11 @@ void take_off_too_small(CHAR_DATA* ch, OBJ_DATA* obj)
 {
     if (!ch || !obj)
         return;
-    act(ch, obj, nullptr, TO_ALL, POS_RESTING, "$c-Ti слишком мал$a, чтобы удерживать $ov.");
+    const char* format = "$c-Ti слишком мал$a, чтобы удерживать $ov.";
+    if (keeping_scope)
+        keeping_scope->defer(ch, obj, format);
+    else
+        act(ch, obj, nullptr, TO_ALL, POS_RESTING, "%s", format);
     obj->take_off(3);
 }
 

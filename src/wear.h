@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct CHAR_DATA;
 struct OBJ_DATA;
@@ -26,6 +27,34 @@ OBJ_DATA* worn_object(CHAR_DATA* ch, int wear_loc);
 // while a weakening spell works.
 void check_worn_limits(CHAR_DATA* ch, int strength_threshold, int old_size);
 // Tells the character and the room, then drops the object (or only takes it
-// off where it may not leave the hands).
+// off where it may not leave the hands, or while a KeepRefusedObjectsScope
+// lives, which tells later).
 void drop_with_message(const char* format, CHAR_DATA* ch, OBJ_DATA* obj);
 void take_off_too_small(CHAR_DATA* ch, OBJ_DATA* obj);
+
+// While one lives (a character entering the game), what the checks would drop
+// from the hands is only taken off: dropped during the login it would lie in
+// a room the player never saw and be missing from the next save. The login
+// mutes output while it recalculates, so the messages wait for tell().
+class KeepRefusedObjectsScope {
+public:
+    KeepRefusedObjectsScope();
+    ~KeepRefusedObjectsScope();
+    KeepRefusedObjectsScope(const KeepRefusedObjectsScope&) = delete;
+    KeepRefusedObjectsScope& operator=(const KeepRefusedObjectsScope&) = delete;
+
+    // Keeps the message of an object taken off for tell().
+    void defer(CHAR_DATA* ch, OBJ_DATA* obj, const char* format) { kept_.push_back({ch, obj, format}); }
+    // Shows the message of each object taken off that its wearer still
+    // carries, once.
+    void tell();
+
+private:
+    struct Kept {
+        CHAR_DATA* ch;
+        OBJ_DATA* obj;
+        const char* format;
+    };
+    KeepRefusedObjectsScope* outer_;
+    std::vector<Kept> kept_;
+};
