@@ -26,7 +26,6 @@ bool not_available(CHAR_DATA* ch)
 
 // Player commands: information, movement, objects, shops, settings.
 STAND_IN(do_buy)
-STAND_IN(do_get)
 STAND_IN(do_lore)
 STAND_IN(do_rest)
 STAND_IN(do_sit)
