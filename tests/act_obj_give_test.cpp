@@ -41,6 +41,8 @@ public:
     GiveTest()
     {
         olga = w.add_player("Olga", "Ольг|а|и|е|у|ой|е", SEX_FEMALE, 11, w.market);
+        for (OBJ_INDEX_DATA* proto : {w.torch_proto, w.bag_proto, w.arrows_proto, w.coins_proto})
+            proto->wear_flags |= ITEM_TAKE;
         // Playing connections: lines held for collapsing come out only to those.
         for (CHAR_DATA* ch : {w.ivan, w.maria, olga})
             cap.attach_playing(ch);
@@ -63,15 +65,6 @@ public:
     {
         for (CHAR_DATA* ch : {w.ivan, w.maria, olga})
             cap.take(ch);
-    }
-    // Whether the receiver's test of what it may take is the real one yet;
-    // until then every object is refused with an empty text.
-    bool taking_refuses_everything()
-    {
-        OBJ_DATA* probe = w.give_object(w.torch_proto, w.ivan);
-        const char* refusal = can_get_obj(w.maria, probe, nullptr, false);
-        destroy_object(probe);
-        return refusal && !*refusal;
     }
     // An event list of the record's kind, made on first use.
     static Event* events_of(Event*& events, int kind)
@@ -482,8 +475,6 @@ OBJ_DATA* coins_object(TinyWorld& w, CHAR_DATA* carrier, int gold, int silver)
 
 TEST_F(GiveTest, AMoneyObjectBecomesCoinsCountedOnce)
 {
-    if (taking_refuses_everything())
-        GTEST_SKIP() << "the test of what a receiver may take is not built on this branch yet";
     w.maria->pcdata->config |= CONFIG_CAN_GIVE;
     w.ivan->level = LEVEL_IMMORTAL;
     OBJ_DATA* coins = coins_object(w, w.ivan, 25000000, 3);
@@ -507,8 +498,6 @@ ScriptValue destroy_the_gift(const Vector<ScriptValue>& args)
 
 TEST_F(GiveTest, AGiftItsScriptDestroysEndsTheGive)
 {
-    if (taking_refuses_everything())
-        GTEST_SKIP() << "the test of what a receiver may take is not built on this branch yet";
     w.maria->pcdata->config |= CONFIG_CAN_GIVE;
     OBJ_DATA* kept = w.give_object(w.bag_proto, w.ivan);
     OBJ_DATA* cursed = w.give_object(w.torch_proto, w.ivan);
@@ -545,8 +534,6 @@ public:
 
 TEST_F(GiveTest, AQuestThatRefusesTheGiftLeavesItWithTheGiver)
 {
-    if (taking_refuses_everything())
-        GTEST_SKIP() << "the test of what a receiver may take is not built on this branch yet";
     CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
     auto* quest = NEW_RECORD GiftQuest;
     quest->questor = 3000;
@@ -576,8 +563,6 @@ TEST_F(GiveTest, AQuestThatRefusesTheGiftLeavesItWithTheGiver)
 
 TEST_F(GiveTest, APetTakesFromItsOwnerOnly)
 {
-    if (taking_refuses_everything())
-        GTEST_SKIP() << "the test of what a receiver may take is not built on this branch yet";
     CHAR_DATA* pet = w.add_mobile(w.wolf_proto, w.square);
     pet->act |= ACT_PET;
     pet->master = w.ivan;
@@ -600,8 +585,6 @@ TEST_F(GiveTest, APetTakesFromItsOwnerOnly)
 
 TEST_F(GiveTest, ACursedObjectChangesHandsOnlyWithAnImmortal)
 {
-    if (taking_refuses_everything())
-        GTEST_SKIP() << "the test of what a receiver may take is not built on this branch yet";
     struct Case {
         const char* name;
         int giver_trust, receiver_trust;
