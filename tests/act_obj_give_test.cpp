@@ -561,6 +561,22 @@ TEST_F(GiveTest, AQuestThatRefusesTheGiftLeavesItWithTheGiver)
     EXPECT_EQ(quest->taken, 0) << "nobody ordered the give";
 }
 
+TEST_F(GiveTest, AGiftMadeOnOrdersIsTakenByWhoeverOrderedIt)
+{
+    auto* quest = NEW_RECORD GiftQuest;
+    quest->answer = 0;
+    w.ivan->pcdata->quests.push_back(quest);
+    w.maria->pcdata->config |= CONFIG_CAN_GIVE;
+    CHAR_DATA* servant = w.add_mobile(w.wolf_proto, w.square);
+    OBJ_DATA* torch = w.give_object(w.torch_proto, servant);
+    {
+        ScopedValue<CHAR_DATA*> order(ordering_master, w.ivan);
+        give(servant, "torch maria");
+    }
+    EXPECT_EQ(torch->carried_by, w.maria);
+    EXPECT_EQ(quest->taken, 1);
+}
+
 TEST_F(GiveTest, APetTakesFromItsOwnerOnly)
 {
     CHAR_DATA* pet = w.add_mobile(w.wolf_proto, w.square);
