@@ -296,7 +296,7 @@ TEST_F(GiveTest, CoinsSentReachAPlayerElsewhere)
 // ---------------------------------------------------------------------------
 // Coins
 
-struct CoinCase {
+struct GiftCoinCase {
     const char* name;
     int gold, silver; // given
     std::function<CHAR_DATA*(TinyWorld&)> receiver;
@@ -304,19 +304,19 @@ struct CoinCase {
     int moved_gold, moved_silver;
 };
 
-void PrintTo(const CoinCase& c, std::ostream* os)
+void PrintTo(const GiftCoinCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class GiveCoinsTest : public GiveTest, public ::testing::WithParamInterface<CoinCase> {};
+class GiveCoinsTest : public GiveTest, public ::testing::WithParamInterface<GiftCoinCase> {};
 
 CHAR_DATA* maria_of(TinyWorld& w)
 {
     return w.maria;
 }
 
-const CoinCase coin_cases[] = {
+const GiftCoinCase gift_coin_cases[] = {
     {"nothing", 0, 0, maria_of, "Прости, но ты не можешь этого сделать.\r\n", 0, 0},
     {"negative_gold", -1, 5, maria_of, "Прости, но ты не можешь этого сделать.\r\n", 0, 0},
     {"more_silver_than_carried", 0, 21, maria_of, "Ты не несёшь столько серебра!\r\n", 0, 0},
@@ -347,7 +347,7 @@ const CoinCase coin_cases[] = {
 
 TEST_P(GiveCoinsTest, MovesTheCoinsOrTellsWhyNot)
 {
-    const CoinCase& c = GetParam();
+    const GiftCoinCase& c = GetParam();
     w.ivan->gold = 10;
     w.ivan->silver = 20;
     w.maria->pcdata->config |= CONFIG_CAN_GIVE;
@@ -367,8 +367,10 @@ TEST_P(GiveCoinsTest, MovesTheCoinsOrTellsWhyNot)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Coins, GiveCoinsTest, ::testing::ValuesIn(coin_cases),
-                         [](const ::testing::TestParamInfo<CoinCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Coins, GiveCoinsTest, ::testing::ValuesIn(gift_coin_cases),
+                         [](const ::testing::TestParamInfo<GiftCoinCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(GiveTest, TheRoomSeesSomeCoinsChangeHands)
 {
