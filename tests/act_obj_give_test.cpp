@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -472,6 +474,9 @@ OBJ_DATA* coins_object(TinyWorld& w, CHAR_DATA* carrier, int gold, int silver)
     coins->weight = 1;
     coins->cost = 0;
     coins->into_inventory(carrier);
+    // Its worth, as money is made: had it been set before, the carrier's
+    // purse would have swallowed the object at once.
+    coins->cost = int(std::min<int64_t>(int64_t(gold) * 100 + silver, INT_MAX));
     return coins;
 }
 
