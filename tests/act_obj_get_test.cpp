@@ -34,7 +34,7 @@ constexpr unsigned TAKING_ALT_ID = 737373; // another character of Ivan's accoun
 
 // Ivan stands in the square before a bag lying on the floor that he may
 // take; each case spoils one thing.
-struct RefusalScene {
+struct TakeRefusalScene {
     TinyWorld& w;
     CHAR_DATA* taker;
     OBJ_DATA* obj;
@@ -48,122 +48,122 @@ struct RefusalScene {
     }
 };
 
-struct RefusalCase {
+struct TakeRefusalCase {
     const char* name;
-    void (*spoil)(RefusalScene&);
+    void (*spoil)(TakeRefusalScene&);
     const char* first; // null: may take
     const char* third;
 };
 
-const RefusalCase refusal_cases[] = {
-    { "takeable", [](RefusalScene&) {}, nullptr, nullptr },
-    { "unseen_object", [](RefusalScene& s) { s.obj->extra_flags |= ITEM_INVIS; }, "Ты не видишь этого.",
+const TakeRefusalCase take_refusal_cases[] = {
+    { "takeable", [](TakeRefusalScene&) {}, nullptr, nullptr },
+    { "unseen_object", [](TakeRefusalScene& s) { s.obj->extra_flags |= ITEM_INVIS; }, "Ты не видишь этого.",
         "$N не видит $o4." },
     { "unseen_carrier",
-        [](RefusalScene& s) {
+        [](TakeRefusalScene& s) {
             s.obj->give_to(s.w.maria);
             s.w.maria->affected_by |= AFF_INVISIBLE;
         },
         "Ты не видишь этого.", "$N не видит тебя." },
     { "potion_of_unseen_carrier",
-        [](RefusalScene& s) {
+        [](TakeRefusalScene& s) {
             s.obj->item_type = ITEM_POTION;
             s.obj->give_to(s.w.maria);
             s.w.maria->affected_by |= AFF_INVISIBLE;
         },
         nullptr, nullptr },
     { "pet_from_stranger",
-        [](RefusalScene& s) {
+        [](TakeRefusalScene& s) {
             s.taker = s.w.add_mobile(s.w.wolf_proto, s.w.square);
             s.w.ivan->set_pet(s.taker);
             s.obj->give_to(s.w.maria);
         },
         "Только из рук хозяина.", "$Ci ничего у тебя не возьмёт." },
     { "pet_from_owner",
-        [](RefusalScene& s) {
+        [](TakeRefusalScene& s) {
             s.taker = s.w.add_mobile(s.w.wolf_proto, s.w.square);
             s.w.ivan->set_pet(s.taker);
             s.obj->give_to(s.w.ivan);
         },
         nullptr, nullptr },
-    { "no_take_flag", [](RefusalScene& s) { s.obj->wear_flags &= ~ITEM_TAKE; }, "Ты не можешь взять $ov.",
+    { "no_take_flag", [](TakeRefusalScene& s) { s.obj->wear_flags &= ~ITEM_TAKE; }, "Ты не можешь взять $ov.",
         "$N не может взять $ov." },
-    { "owned_by_another", [](RefusalScene& s) { replace_string(s.obj->owner, "Maria"); }, "Ты не владелец $or!",
+    { "owned_by_another", [](TakeRefusalScene& s) { replace_string(s.obj->owner, "Maria"); }, "Ты не владелец $or!",
         "$N не хозя$Gин|ин|йка|| $or!" },
-    { "owned_by_taker", [](RefusalScene& s) { replace_string(s.obj->owner, "Ivan"); }, nullptr, nullptr },
+    { "owned_by_taker", [](TakeRefusalScene& s) { replace_string(s.obj->owner, "Ivan"); }, nullptr, nullptr },
     { "owned_taken_by_immortal",
-        [](RefusalScene& s) {
+        [](TakeRefusalScene& s) {
             replace_string(s.obj->owner, "Maria");
             s.w.ivan->level = s.w.ivan->trust = LEVEL_IMMORTAL;
         },
         nullptr, nullptr },
     { "player_corpse",
-        [](RefusalScene& s) {
+        [](TakeRefusalScene& s) {
             s.obj->item_type = ITEM_CORPSE_PC;
             replace_string(s.obj->owner, "Maria");
         },
         "Такой труп нельзя брать с собой.", "$N не может взять $ov!" },
     { "limited_outside_pk",
-        [](RefusalScene& s) {
+        [](TakeRefusalScene& s) {
             destroy_object(s.obj);
             s.obj = s.takeable(s.w.sword_proto);
         },
         "Только те, кто участвует в боях с игроками, могут взять $ov.",
         "Только те, кто участвует в боях с игроками, могут взять $ov." },
-    { "container_not_container", [](RefusalScene& s) { s.container = s.takeable(s.w.torch_proto); },
+    { "container_not_container", [](TakeRefusalScene& s) { s.container = s.takeable(s.w.torch_proto); },
         "$O1 не контейнер.", "$O1 не контейнер." },
     { "the_dump",
-        [](RefusalScene& s) {
+        [](TakeRefusalScene& s) {
             s.container = s.takeable(s.w.coins_proto); // the dump's vnum
             s.container->item_type = ITEM_CONTAINER;
         },
         "Не стоит жадничать!", "Не стоит жадничать!" },
     { "foreign_corpse",
-        [](RefusalScene& s) {
+        [](TakeRefusalScene& s) {
             s.container = s.takeable(s.w.bag_proto);
             s.container->item_type = ITEM_CORPSE_PC;
             replace_string(s.container->owner, "Maria");
         },
         "Тебе нельзя трогать этот труп.", "$N не может взять $o4!" },
     { "furniture_in_use",
-        [](RefusalScene& s) {
+        [](TakeRefusalScene& s) {
             destroy_object(s.obj);
             s.obj = s.takeable(s.w.chair_proto);
             s.w.maria->on = s.obj;
         },
         "Hо $o1 используется!", "Hо $o1 используется!" },
-    { "pockets_full", [](RefusalScene& s) { s.taker->carry_number = carry_count_limit(s.taker); },
+    { "pockets_full", [](TakeRefusalScene& s) { s.taker->carry_number = carry_count_limit(s.taker); },
         "Твои карманы полны, $o1 в них уже не помеща$fется|ется|ется|ются|.", "Руки $C2 полны." },
-    { "too_heavy", [](RefusalScene& s) { s.taker->carry_weight = carry_weight_limit(s.taker); },
+    { "too_heavy", [](TakeRefusalScene& s) { s.taker->carry_weight = carry_weight_limit(s.taker); },
         "Ты не можешь поднять такую тяжесть.", "$C3 не хватает сил поднять $o4." },
     { "coins_make_it_too_heavy",
-        [](RefusalScene& s) {
+        [](TakeRefusalScene& s) {
             s.taker->carry_weight = carry_weight_limit(s.taker) - s.obj->load_weight();
             s.taker->gold = 5;
         },
         "Ты не можешь поднять такую тяжесть.", "$C3 не хватает сил поднять $o4." },
     { "full_but_from_own_bag",
-        [](RefusalScene& s) {
+        [](TakeRefusalScene& s) {
             s.container = s.takeable(s.w.bag_proto);
             s.container->give_to(s.taker);
             s.obj->into_container(s.container);
             s.taker->carry_number = carry_count_limit(s.taker);
         },
         nullptr, nullptr },
-    { "noget_on_floor", [](RefusalScene& s) { s.obj->extra_flags |= ITEM_NOGET; }, "Эту вещь нельзя подобрать.",
+    { "noget_on_floor", [](TakeRefusalScene& s) { s.obj->extra_flags |= ITEM_NOGET; }, "Эту вещь нельзя подобрать.",
         "Эту вещь нельзя подобрать." },
     { "noget_in_container",
-        [](RefusalScene& s) {
+        [](TakeRefusalScene& s) {
             s.container = s.takeable(s.w.bag_proto);
             s.obj->into_container(s.container);
             s.obj->extra_flags |= ITEM_NOGET;
         },
         "Эту вещь нельзя извлечь.", "Эту вещь нельзя извлечь." },
-    { "bound_to_alt", [](RefusalScene& s) { s.obj->owner_id = TAKING_ALT_ID; },
+    { "bound_to_alt", [](TakeRefusalScene& s) { s.obj->owner_id = TAKING_ALT_ID; },
         "Эта вещь добыта другим твоим персонажем ({EPetr{E{PПётр{P).", "$N не может взять $o4." },
 };
 
-class CanGetObjTest : public ::testing::TestWithParam<RefusalCase> {
+class CanGetObjTest : public ::testing::TestWithParam<TakeRefusalCase> {
 protected:
     CanGetObjTest()
     {
@@ -184,8 +184,8 @@ protected:
 
 TEST_P(CanGetObjTest, AnswersTheFirstRefusalInBothForms)
 {
-    const RefusalCase& c = GetParam();
-    RefusalScene scene { w, w.ivan, nullptr };
+    const TakeRefusalCase& c = GetParam();
+    TakeRefusalScene scene { w, w.ivan, nullptr };
     scene.obj = scene.takeable(w.bag_proto);
     c.spoil(scene);
     const char* first = can_get_obj(scene.taker, scene.obj, scene.container, true);
@@ -201,8 +201,8 @@ TEST_P(CanGetObjTest, AnswersTheFirstRefusalInBothForms)
     EXPECT_STREQ(third, c.third);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, CanGetObjTest, ::testing::ValuesIn(refusal_cases),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rules, CanGetObjTest, ::testing::ValuesIn(take_refusal_cases),
+    [](const ::testing::TestParamInfo<TakeRefusalCase>& info) { return info.param.name; });
 
 TEST(CanGetObjNullTest, LogsWhichArgumentIsMissing)
 {
@@ -345,7 +345,7 @@ private:
     int saved_override_;
 };
 
-struct CoinCase {
+struct GetCoinCase {
     const char* name;
     int heap_gold, heap_silver; // -1: no heap
     bool in_bag;
@@ -357,7 +357,7 @@ struct CoinCase {
     const char* room; // what Maria reads; null: nothing
 };
 
-const CoinCase coin_cases[] = {
+const GetCoinCase get_coin_cases[] = {
     { "more_silver_than_the_heap", 5, 30, false, false, "100*silver", 0, 30, 5, 0, "Ты берёшь 30 ",
         "Иван берёт несколько монет.\r\n" },
     { "part_of_the_gold", 5, 30, false, false, "2*gold", 2, 0, 3, 30, "Ты берёшь 2 ",
@@ -374,11 +374,11 @@ const CoinCase coin_cases[] = {
         nullptr },
 };
 
-class GetCoinsTest : public GetTest, public ::testing::WithParamInterface<CoinCase> { };
+class GetCoinsTest : public GetTest, public ::testing::WithParamInterface<GetCoinCase> { };
 
 TEST_P(GetCoinsTest, TakesWhatTheHeapHoldsAndLeavesTheRest)
 {
-    const CoinCase& c = GetParam();
+    const GetCoinCase& c = GetParam();
     OBJ_DATA* bag = nullptr;
     if (c.in_bag)
         bag = w.add_object(w.bag_proto, w.square);
@@ -412,8 +412,8 @@ TEST_P(GetCoinsTest, TakesWhatTheHeapHoldsAndLeavesTheRest)
     EXPECT_EQ((w.ivan->comm & COMM_WILLSAVE) != 0, c.got_gold + c.got_silver > 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Amounts, GetCoinsTest, ::testing::ValuesIn(coin_cases),
-    [](const ::testing::TestParamInfo<CoinCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Amounts, GetCoinsTest, ::testing::ValuesIn(get_coin_cases),
+    [](const ::testing::TestParamInfo<GetCoinCase>& info) { return info.param.name; });
 
 TEST_F(GetTest, TakesFromTheFloorAndOutOfABagWithTheirMessages)
 {
@@ -480,7 +480,7 @@ TEST_F(GetTest, OneWordTakesOneAndARefusedPartGoesBack)
     EXPECT_EQ(count_of(w.ivan->carrying, w.arrows_proto), 0);
 }
 
-ScriptValue swallow_event(const Vector<ScriptValue>&)
+ScriptValue swallow_take_event(const Vector<ScriptValue>&)
 {
     return ScriptValue(1);
 }
@@ -490,45 +490,45 @@ TEST_F(GetTest, ASwallowedEventLeavesTheObjectWhereItWas)
     OBJ_DATA* bag = w.add_object(w.bag_proto, w.square);
     OBJ_DATA* inside = create_object(w.torch_proto, 0, false);
     inside->into_container(bag);
-    on_event(bag, "TAKEFROM", swallow_event);
+    on_event(bag, "TAKEFROM", swallow_take_event);
     EXPECT_FALSE(take_obj(w.ivan, inside, bag));
     EXPECT_EQ(inside->in_obj, bag);
 
     OBJ_DATA* floor = w.add_object(w.torch_proto, w.square);
-    on_event(floor, "GET", swallow_event);
+    on_event(floor, "GET", swallow_take_event);
     get(w.ivan, "torch");
     EXPECT_EQ(floor->in_room, w.square);
     EXPECT_EQ(w.ivan->carrying, nullptr);
     EXPECT_EQ(cap.take(w.maria), "");
 }
 
-OBJ_DATA* doomed_bag = nullptr;
+OBJ_DATA* doomed_get_bag = nullptr;
 
 ScriptValue destroy_the_bag(const Vector<ScriptValue>&)
 {
-    destroy_object(doomed_bag);
+    destroy_object(doomed_get_bag);
     return ScriptValue(0);
 }
 
 TEST_F(GetTest, AContainerDestroyedDuringTheWalkEndsIt)
 {
-    doomed_bag = w.add_object(w.bag_proto, w.square);
+    doomed_get_bag = w.add_object(w.bag_proto, w.square);
     OBJ_DATA* first = nullptr;
     for (int i = 0; i < 3; ++i) {
         OBJ_DATA* torch = create_object(w.torch_proto, 0, false);
-        torch->into_container(doomed_bag);
+        torch->into_container(doomed_get_bag);
         first = torch;
     }
     on_event(first, "GET", destroy_the_bag);
-    ASSERT_EQ(doomed_bag->contains, first);
+    ASSERT_EQ(doomed_get_bag->contains, first);
     get(w.ivan, "all bag");
-    EXPECT_FALSE(doomed_bag->valid);
+    EXPECT_FALSE(doomed_get_bag->valid);
     EXPECT_EQ(w.ivan->carrying, nullptr);
     EXPECT_EQ(cap.take(w.ivan), "");
-    doomed_bag = nullptr;
+    doomed_get_bag = nullptr;
 }
 
-struct TrapCase {
+struct GetTrapCase {
     const char* name;
     bool by_owner;
     int trust;
@@ -536,17 +536,17 @@ struct TrapCase {
     bool taken;
 };
 
-const TrapCase trap_cases[] = {
+const GetTrapCase get_trap_cases[] = {
     { "owner_disarms", true, 0, "Ты извлекаешь факел из ловушки.\r\n", true },
     { "stranger_is_not_the_owner", false, 0, "Ты не владелец факела!\r\n", false },
     { "immortal_stranger_cannot_disarm", false, LEVEL_IMMORTAL, "Так ловушку не обезвредить.\r\n", false },
 };
 
-class GetTrapTest : public GetTest, public ::testing::WithParamInterface<TrapCase> { };
+class GetTrapTest : public GetTest, public ::testing::WithParamInterface<GetTrapCase> { };
 
 TEST_P(GetTrapTest, OnlyItsOwnerTakesATrap)
 {
-    const TrapCase& c = GetParam();
+    const GetTrapCase& c = GetParam();
     OBJ_DATA* trap = w.add_object(w.torch_proto, w.square);
     trap->extra_flags |= ITEM_TRAP;
     replace_string(trap->owner, "Ivan");
@@ -565,8 +565,8 @@ TEST_P(GetTrapTest, OnlyItsOwnerTakesATrap)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Takers, GetTrapTest, ::testing::ValuesIn(trap_cases),
-    [](const ::testing::TestParamInfo<TrapCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Takers, GetTrapTest, ::testing::ValuesIn(get_trap_cases),
+    [](const ::testing::TestParamInfo<GetTrapCase>& info) { return info.param.name; });
 
 TEST_F(GetTest, AScavengerPicksUpTheDearestThing)
 {
