@@ -304,10 +304,11 @@ bool raise_room_events(const char* event, CHAR_DATA* ch, const char* words, cons
 bool interpret_unknown(CHAR_DATA* ch, char* line, bool raw)
 {
     char* rest = read_command_word(line, ch, typed_words, raw);
-    const int64_t hiding = mud_state & MUD_RACE_HIDING;
-    mud_state |= MUD_RACE_HIDING;
-    const bool social = check_social(ch, typed_words, rest);
-    mud_state = (mud_state & ~MUD_RACE_HIDING) | hiding;
+    bool social;
+    {
+        RaceHidingScope hiding;
+        social = check_social(ch, typed_words, rest);
+    }
     if (social)
         return true;
 

@@ -407,7 +407,7 @@ bool push_script_value(lua_State* L, const ScriptValue& value, bool dead_as_nil)
 {
     switch (value.GetType()) {
     case SVT_INT:
-        lua_pushinteger(L, value.IsTrue());
+        lua_pushinteger(L, lua_Integer(value.GetInt()));
         return true;
     case SVT_STRING:
         lua_pushstring(L, value.GetString());

@@ -41,6 +41,19 @@ private:
     int64_t saved_;
 };
 
+// Sets the racial-sight bit for the length of a scope and puts back its old
+// value on every way out.
+class RaceHidingScope {
+public:
+    RaceHidingScope() : saved_(mud_state & MUD_RACE_HIDING) { mud_state |= MUD_RACE_HIDING; }
+    ~RaceHidingScope() { mud_state = (mud_state & ~MUD_RACE_HIDING) | saved_; }
+    RaceHidingScope(const RaceHidingScope&) = delete;
+    RaceHidingScope& operator=(const RaceHidingScope&) = delete;
+
+private:
+    int64_t saved_;
+};
+
 // Sets the in-script bit for the length of a scope and puts back its old
 // value on every way out.
 class InScriptScope {

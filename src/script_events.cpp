@@ -74,7 +74,7 @@ bool passes_filter(const EVENT_SIGNATURE& row, const EventHandler& handler, cons
         return percent < atoi(param);
     }
     case PARAM_MIN_INT:
-        return arg.IsTrue() >= atoi(param);
+        return arg.GetInt() >= atoi(param);
     default:
         return true;
     }
@@ -297,11 +297,11 @@ bool CharEvent(const char* event, CHAR_DATA* victim, CHAR_DATA* killer)
     return victim && run_list(victim->events, event, values({ScriptValue(victim), ScriptValue(killer)}));
 }
 
-bool CharEvent4(const char* event, CHAR_DATA* mobile, CHAR_DATA* giver, int amount)
+bool CharEvent4(const char* event, CHAR_DATA* mobile, CHAR_DATA* giver, int64_t amount)
 {
     EventSection section("CharEvent4", event, mobile, giver, nullptr, nullptr);
-    return mobile &&
-           run_list(mobile->events, event, values({ScriptValue(mobile), ScriptValue(giver), ScriptValue(amount)}));
+    return mobile && run_list(mobile->events, event,
+                              values({ScriptValue(mobile), ScriptValue(giver), ScriptValue::WideInt(amount)}));
 }
 
 bool CharEvent3(const char* event, CHAR_DATA* mobile, CHAR_DATA* giver, OBJ_DATA* obj)

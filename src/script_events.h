@@ -3,6 +3,8 @@
 // own action.
 #pragma once
 
+#include <cstdint>
+
 #include "std/vector.h"
 
 class ScriptValue;
@@ -34,7 +36,8 @@ bool AreaEvent(const char* event, ROOM_INDEX_DATA* room, CHAR_DATA* actor, const
 bool RoomEvent(const char* event, ROOM_INDEX_DATA* room, CHAR_DATA* ch, const char* text);
 // DEATH: true keeps the victim alive.
 bool CharEvent(const char* event, CHAR_DATA* victim, CHAR_DATA* killer);
-bool CharEvent4(const char* event, CHAR_DATA* mobile, CHAR_DATA* giver, int amount);
+// BRIBE: the amount is gold x 100 + silver.
+bool CharEvent4(const char* event, CHAR_DATA* mobile, CHAR_DATA* giver, int64_t amount);
 bool CharEvent3(const char* event, CHAR_DATA* mobile, CHAR_DATA* giver, OBJ_DATA* obj);
 // DAMAGE on the attacker's list, then the victim's, the attacker first in
 // both.

@@ -1,5 +1,7 @@
 #include "script_value.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "character.h"
@@ -26,6 +28,14 @@ const SCRIPT_TYPE* script_type_by_id(int id)
         if (row->id == id)
             return row;
     return nullptr;
+}
+
+ScriptValue ScriptValue::WideInt(int64_t value)
+{
+    ScriptValue result;
+    result.type_ = SVT_INT;
+    result.word_ = intptr_t(value);
+    return result;
 }
 
 void ScriptValue::SetInt(int value)
@@ -74,6 +84,9 @@ int ScriptValue::IsTrue() const
     case SVT_ROOM:
     case SVT_AREA:
         return word_ ? 1 : 0;
+    case SVT_INT:
+        // A wide INT keeps its sign and its truth.
+        return int(std::clamp<int64_t>(word_, INT_MIN, INT_MAX));
     default:
         return int(word_);
     }

@@ -31,6 +31,9 @@ public:
     ScriptValue(ROOM_INDEX_DATA* room) : type_(SVT_ROOM), word_(intptr_t(room)) {}
     ScriptValue(AREA_DATA* area) : type_(SVT_AREA), word_(intptr_t(area)) {}
     ScriptValue(long long time) : type_(SVT_TIME), word_(intptr_t(int32_t(time))), high_(int32_t(time >> 32)) {}
+    // An INT beyond the range of int (sums of money); named, since a long
+    // long argument makes a TIME.
+    static ScriptValue WideInt(int64_t value);
 
     void SetInt(int value);
     void SetChar(CHAR_DATA* ch);
@@ -38,6 +41,8 @@ public:
     void SetTime(int low, int high);
 
     int GetType() const { return type_; }
+    // An INT's number in full width; 0 for the other types.
+    int64_t GetInt() const { return type_ == SVT_INT ? int64_t(word_) : 0; }
     // The truth of the value by its type; an INT's own number.
     int IsTrue() const;
     CHAR_DATA* GetChar() const { return type_ == SVT_CHAR ? static_cast<CHAR_DATA*>(GetPointer()) : nullptr; }
@@ -48,7 +53,7 @@ public:
 
 private:
     int type_ = SVT_UNDEF;
-    // The INT, the record pointer, or the low half of a TIME.
+    // The INT (64 bits), the record pointer, or the low half of a TIME.
     intptr_t word_ = 0;
     int high_ = 0;
     String text_;

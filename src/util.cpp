@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cinttypes>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -1502,7 +1503,7 @@ int log_item_transfer(CHAR_DATA* actor, OBJ_DATA* obj, void* target, int kind, b
     if (test_only || !obj)
         return 0;
     if (obj->item_type == ITEM_MONEY)
-        return log_coin_transfer(actor, obj->value[1] * 100 + obj->value[0], target, kind, test_only);
+        return log_coin_transfer(actor, int64_t(obj->value[1]) * 100 + obj->value[0], target, kind, test_only);
     if (obj->item_type == ITEM_CONTAINER)
         for (OBJ_DATA* inside = obj->contains; inside; inside = inside->next_content)
             log_item_transfer(actor, inside, target, kind, test_only, 1);
@@ -1514,7 +1515,7 @@ int log_item_transfer(CHAR_DATA* actor, OBJ_DATA* obj, void* target, int kind, b
     return 0;
 }
 
-int log_coin_transfer(CHAR_DATA* actor, int amount, void* target, int kind, bool test_only)
+int log_coin_transfer(CHAR_DATA* actor, int64_t amount, void* target, int kind, bool test_only)
 {
     // Coins bought or sold are the price, logged with the goods.
     if (test_only || amount < 400000 || kind == TRANSFER_SELL || kind == TRANSFER_BUY)
@@ -1522,7 +1523,7 @@ int log_coin_transfer(CHAR_DATA* actor, int amount, void* target, int kind, bool
     const char* verb;
     std::string route;
     if (describe_transfer(actor, target, kind, &verb, &route))
-        log("%s %d %s %s.", verb, amount, kind == TRANSFER_GIVE ? "coins" : "coin", route.c_str());
+        log("%s %" PRId64 " %s %s.", verb, amount, kind == TRANSFER_GIVE ? "coins" : "coin", route.c_str());
     return 0;
 }
 

@@ -88,9 +88,9 @@ enum TransferKind {
 };
 
 // The target is a character, a room or an object as the kind says. Both
-// return 0.
+// return 0. Coins are counted as gold x 100 + silver, which outgrows an int.
 int log_item_transfer(CHAR_DATA* actor, OBJ_DATA* obj, void* target, int kind, bool test_only, int count);
-int log_coin_transfer(CHAR_DATA* actor, int amount, void* target, int kind, bool test_only);
+int log_coin_transfer(CHAR_DATA* actor, int64_t amount, void* target, int kind, bool test_only);
 
 // ---------------------------------------------------------------------------
 // Case

@@ -74,7 +74,9 @@ TEST_F(DeathOverTcp, ANewPlayerKillsTheVagrantForItsCoins)
     const std::string look = command(*alex, "look");
     expect_said(look, "Труп бродяги лежит здесь.");
     EXPECT_EQ(plain(look).find(utf8("Оборванный бродяга")), std::string::npos) << visible(look);
-    expect_said(command(*alex, "look in corpse"), "монет");
+    // A new player takes the coins himself (autogold).
+    expect_said(fight, "из трупа бродяги");
+    expect_said(command(*alex, "look in corpse"), "Ничего.");
 }
 
 TEST_F(DeathOverTcp, ANewPlayerKilledByTheWolfWakesAmongTheDead)

@@ -293,6 +293,7 @@ TEST_F(DispatchTest, ParametersFilterTheHandlers)
         {"bribe_enough", "BRIBE", "100", [&](CHAR_DATA* m) { return CharEvent4("BRIBE", m, world.ivan, 100); }, true},
         {"bribe_short", "BRIBE", "100", [&](CHAR_DATA* m) { return CharEvent4("BRIBE", m, world.ivan, 99); }, false},
         {"bribe_any", "BRIBE", "", [&](CHAR_DATA* m) { return CharEvent4("BRIBE", m, world.ivan, 0); }, true},
+        {"bribe_beyond_int", "BRIBE", "100", [&](CHAR_DATA* m) { return CharEvent4("BRIBE", m, world.ivan, int64_t(3000000000)); }, true},
         {"hit_below_half", "HITPERCENT", "50", [&](CHAR_DATA* m) { m->hit = m->max_hit / 2 - 1; return m->events->RunChar("HITPERCENT", m); }, true},
         {"hit_at_half", "HITPERCENT", "50", [&](CHAR_DATA* m) { m->hit = m->max_hit / 2; return m->events->RunChar("HITPERCENT", m); }, false},
         {"hit_no_param", "HITPERCENT", "", [&](CHAR_DATA* m) { m->hit = 1; return m->events->RunChar("HITPERCENT", m); }, false},

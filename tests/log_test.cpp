@@ -450,6 +450,12 @@ TEST_F(TransferLogTest, MoneyObjectsGoToTheCoinLog)
     LogCapture log;
     log_item_transfer(hero, coins, &room, TRANSFER_GET_ROOM, false, 1);
     EXPECT_NE(log.text().find("Get 400050 coin from room Temple [3001] to char Hero [0]."), std::string::npos);
+
+    // Beyond 21474836 gold the total no longer fits an int.
+    coins->value[1] = 25000000;
+    log_item_transfer(hero, coins, &room, TRANSFER_GET_ROOM, false, 1);
+    EXPECT_NE(log.text().find("Get 2500000050 coin from room Temple [3001] to char Hero [0]."), std::string::npos)
+        << log.text();
 }
 
 TEST_F(TransferLogTest, EveryKindHasItsLine)
