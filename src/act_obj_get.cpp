@@ -186,8 +186,6 @@ void get_coins(CHAR_DATA* ch, TargetSpec& target, OBJ_DATA* container)
     if ((gold_left > 0 || silver_left > 0) && (!container || container->valid))
         if (OBJ_DATA* rest = create_money(gold_left, silver_left))
             put_back_in_place(rest, ch, container);
-    if (container && container->valid && is_persistent_container(container))
-        mark_container_changed(container);
     if (ch->is_pc())
         ch->comm |= COMM_WILLSAVE;
 }
@@ -305,7 +303,7 @@ bool take_obj(CHAR_DATA* ch, OBJ_DATA* obj, OBJ_DATA* container)
     if (obj->item_type == ITEM_MONEY) {
         const int silver = obj->value[0];
         const int gold = obj->value[1];
-        log_coin_transfer(ch, int(int64_t(gold) * 100 + silver),
+        log_coin_transfer(ch, int64_t(gold) * 100 + silver,
             container ? static_cast<void*>(container) : ch->in_room, container ? TRANSFER_GET_OBJ : TRANSFER_GET_ROOM,
             false);
         ch->silver += silver;

@@ -12,6 +12,7 @@
 #include "login.h"
 #include "mem.h"
 #include "mudstate.h"
+#include "newolc_containers.h"
 #include "objects.h"
 #include "random.h"
 #include "resist.h"
@@ -478,6 +479,31 @@ TEST_F(GetTest, OneWordTakesOneAndARefusedPartGoesBack)
     EXPECT_EQ(count_of(w.square->contents, w.arrows_proto), 1);
     EXPECT_EQ(heap->weight, 10 * w.arrows_proto->weight);
     EXPECT_EQ(count_of(w.ivan->carrying, w.arrows_proto), 0);
+}
+
+// A home safe keeps its contents in a file of its own: whatever leaves it,
+// an object or some of its coins, must be written again.
+TEST_F(GetTest, TakingFromAHomeSafeMarksItChanged)
+{
+    const struct {
+        const char* line;
+        int torches_left;
+        int gold_left;
+    } cases[] = {{"torch bag", 0, 5}, {"2*gold bag", 1, 3}};
+    for (const auto& c : cases) {
+        OBJ_DATA* safe = w.add_object(w.bag_proto, w.square);
+        safe->container_id = 77;
+        w.bag_proto->value[1] = CONT_LOADED; // nothing to read from a file
+        create_object(w.torch_proto, 0, false)->into_container(safe);
+        create_money(5, 0)->into_container(safe);
+        get(w.ivan, c.line);
+        EXPECT_TRUE(w.bag_proto->value[1] & CONT_WILLSAVE) << c.line;
+        EXPECT_EQ(count_of(safe->contains, w.torch_proto), c.torches_left) << c.line;
+        ASSERT_NE(money_in(safe->contains), nullptr) << c.line;
+        EXPECT_EQ(money_in(safe->contains)->value[1], c.gold_left) << c.line;
+        w.bag_proto->value[1] = 0;
+        destroy_object(safe);
+    }
 }
 
 ScriptValue swallow_take_event(const Vector<ScriptValue>&)
