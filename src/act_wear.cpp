@@ -52,21 +52,8 @@ const char* const wear_messages[MAX_WEAR] = {
 
 namespace {
 
-constexpr int FACET_EXORCIST = 1;
-constexpr int FACET_INQUISITOR = 2;
-constexpr int ATTACK_KIND_UNHOLY = 33;
 constexpr int ITEM_PROTECT = 27;
 constexpr int ITEM_TATTOO = 35;
-
-bool is_weapon(const OBJ_DATA* obj)
-{
-    return obj && (obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON);
-}
-
-bool is_two_handed(const OBJ_DATA* obj)
-{
-    return is_weapon(obj) && (obj->value[4] & WEAPON_TWO_HANDS);
-}
 
 bool is_bow(const OBJ_DATA* obj)
 {
@@ -99,14 +86,6 @@ bool blinds_wearer(const OBJ_DATA* obj)
             return true;
     }
     return false;
-}
-
-bool exorcist_refuses(const OBJ_DATA* obj)
-{
-    if (obj->extra_flags & ITEM_ANTIGOOD)
-        return true;
-    return is_weapon(obj) &&
-           ((obj->value[4] & (WEAPON_VAMPIRIC | WEAPON_POISON)) || obj->value[3] == ATTACK_KIND_UNHOLY);
 }
 
 // Items whose USE event also rules on wearing them.

@@ -34,11 +34,6 @@ void add_scaled(int& field, float value)
     field = sum >= double(INT32_MAX) ? INT32_MAX : sum <= double(INT32_MIN) ? INT32_MIN : int(sum);
 }
 
-bool is_weapon(const OBJ_DATA* obj)
-{
-    return obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON;
-}
-
 // A two-handed weapon held alone in both hands counts its bonuses twice;
 // with a shield strapped on, only a little more.
 float hands_factor(CHAR_DATA* ch, const OBJ_DATA* obj)

@@ -22,6 +22,7 @@
 #include "objlimits.h"
 #include "random.h"
 #include "service_standins.h"
+#include "wear.h"
 #include "skills.h"
 #include "stats.h"
 #include "update.h"
@@ -31,12 +32,6 @@
 bool resolving_thorns = false;
 
 namespace {
-
-// Attack kind (value 3) that an exorcist may not use.
-constexpr int ATTACK_KIND_UNHOLY = 33;
-
-constexpr int FACET_EXORCIST = 1;
-constexpr int FACET_INQUISITOR = 2;
 
 // Affects a paladin's aura gives to its group carry this origin, so that the
 // aura refreshes only what it gave itself.
@@ -59,16 +54,6 @@ std::vector<unsigned>& damned_ids()
 {
     static std::vector<unsigned> ids;
     return ids;
-}
-
-bool is_weapon(const OBJ_DATA* obj)
-{
-    return obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON;
-}
-
-bool is_two_handed(const OBJ_DATA* obj)
-{
-    return obj && is_weapon(obj) && (obj->value[4] & WEAPON_TWO_HANDS);
 }
 
 OBJ_DATA* worn_at(CHAR_DATA* ch, int location)
@@ -811,13 +796,7 @@ void CHAR_DATA::check_facet_equipment(bool check_game)
         return;
     if ((act & ACT_PALADIN) && pcdata->facet == FACET_EXORCIST &&
         (!check_game || game_char_unrestricted(this))) {
-        auto unfit = [](OBJ_DATA* obj) {
-            if (obj->extra_flags & ITEM_ANTIGOOD)
-                return true;
-            return is_weapon(obj) &&
-                   ((obj->value[4] & (WEAPON_VAMPIRIC | WEAPON_POISON)) || obj->value[3] == ATTACK_KIND_UNHOLY);
-        };
-        if (take_off_all(this, worn_objects(this, unfit)) > 0)
+        if (take_off_all(this, worn_objects(this, exorcist_refuses)) > 0)
             write_to_char("Эти вещи экзорцисту не к лицу.\r\n", this);
         return;
     }

@@ -293,7 +293,6 @@ bool resists(Element element, CHAR_DATA* source, CHAR_DATA* victim, int level, i
     return skill_saving_throw(level / 4 + damage / 20, source, victim, skill, origin);
 }
 
-constexpr int FACET_INQUISITOR = 2;
 
 // A line about the victim for its room and for the source wherever it is.
 void tell_room_and_source(CHAR_DATA* victim, CHAR_DATA* source, const char* text)

@@ -1230,6 +1230,10 @@ struct FIGHT_STATS {
     int64_t start = 0; // when the fight began, seconds
 };
 
+// A paladin's facets.
+constexpr int FACET_EXORCIST = 1;
+constexpr int FACET_INQUISITOR = 2;
+
 struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     static constexpr int TIMESTAMPS = 7;
     static constexpr int NOTE_SPOOLS = 7;
@@ -1281,7 +1285,7 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     int64_t last_fight_action = 0;
     int incarnations = 0;
     int char_class = -1; // main class; -1 none
-    int facet = 0;
+    int facet = 0; // FACET_*
     int pk_group = 0;
     int quest_points = 0;
     int pk_status = 0;

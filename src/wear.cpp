@@ -46,16 +46,6 @@ constexpr int64_t slot_parts[MAX_WEAR] = {
     PART_TAIL,
 };
 
-bool is_weapon(const OBJ_DATA* obj)
-{
-    return obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON;
-}
-
-bool is_two_handed(const OBJ_DATA* obj)
-{
-    return obj && is_weapon(obj) && (obj->value[4] & WEAPON_TWO_HANDS);
-}
-
 // The most a character may wield, in tenths.
 int wield_limit(CHAR_DATA* ch)
 {
@@ -119,6 +109,24 @@ public:
 KeepRefusedObjectsScope* keeping_scope = nullptr;
 
 } // namespace
+
+bool is_weapon(const OBJ_DATA* obj)
+{
+    return obj && (obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON);
+}
+
+bool is_two_handed(const OBJ_DATA* obj)
+{
+    return is_weapon(obj) && (obj->value[4] & WEAPON_TWO_HANDS);
+}
+
+bool exorcist_refuses(const OBJ_DATA* obj)
+{
+    if (obj->extra_flags & ITEM_ANTIGOOD)
+        return true;
+    return is_weapon(obj) &&
+           ((obj->value[4] & (WEAPON_VAMPIRIC | WEAPON_POISON)) || obj->value[3] == ATTACK_KIND_UNHOLY);
+}
 
 KeepRefusedObjectsScope::KeepRefusedObjectsScope() : outer_(keeping_scope)
 {

@@ -18,6 +18,14 @@ constexpr int WORN_CHECK_STRENGTH = 0x4;
 constexpr int WORN_CHECK_SIZE = 0x8;
 constexpr int WORN_CHECK_PK = 0x10;
 
+// Attack kind (a weapon's value 3) that an exorcist may not use.
+constexpr int ATTACK_KIND_UNHOLY = 33;
+
+bool is_weapon(const OBJ_DATA* obj);
+bool is_two_handed(const OBJ_DATA* obj);
+// Anti-good objects and vampiric, poisoned or unholy weapons.
+bool exorcist_refuses(const OBJ_DATA* obj);
+
 // The object worn at the location, or null.
 OBJ_DATA* worn_object(CHAR_DATA* ch, int wear_loc);
 // Drops what the character is no longer strong enough to hold, the strength
