@@ -38,7 +38,7 @@ const char* const CARRIED_NAMES[] = {
 // saved as the letter of bit 54 of the "Config" line: cp1251 0xE2.
 constexpr char CAN_GIVE_LETTER = '\xE2';
 
-size_t count_of(const std::string& text, const std::string& what)
+size_t times_in(const std::string& text, const std::string& what)
 {
     size_t count = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
@@ -110,10 +110,10 @@ TEST_F(ObjectsOverTcp, DressingRoomTakeWearRemoveCoinsPutAndGive)
     expect_said(worn, "Твой класс не может использовать этот объект.");
     expect_seen(*boris, "Алекс надевает несколько вещей.");
     std::string equipment = plain(command(*alex, "equipment"));
-    EXPECT_EQ(count_of(equipment, utf8("кольцо")), 2u) << visible(equipment);
+    EXPECT_EQ(times_in(equipment, utf8("кольцо")), 2u) << visible(equipment);
     for (const char* name : {"деревянный щит", "кожаная куртка", "железный шлем", "кожаные поножи"})
         EXPECT_NE(equipment.find(utf8(name)), std::string::npos) << utf8(name) << "\n" << visible(equipment);
-    EXPECT_EQ(count_of(plain(command(*alex, "inventory")), utf8("кольцо")), 1u);
+    EXPECT_EQ(times_in(plain(command(*alex, "inventory")), utf8("кольцо")), 1u);
 
     boris->drain(200);
     command(*alex, "remove all");
@@ -121,7 +121,7 @@ TEST_F(ObjectsOverTcp, DressingRoomTakeWearRemoveCoinsPutAndGive)
     equipment = plain(command(*alex, "equipment"));
     for (const char* name : CARRIED_NAMES)
         EXPECT_EQ(equipment.find(utf8(name)), std::string::npos) << utf8(name) << "\n" << visible(equipment);
-    EXPECT_EQ(count_of(plain(command(*alex, "inventory")), utf8("кольцо")), 3u);
+    EXPECT_EQ(times_in(plain(command(*alex, "inventory")), utf8("кольцо")), 3u);
 
     // The hand rules: a two-handed sword with a shield on, and a second
     // weapon for a warrior who has not learnt to hold one.
@@ -132,14 +132,14 @@ TEST_F(ObjectsOverTcp, DressingRoomTakeWearRemoveCoinsPutAndGive)
     // Alex takes gifts only from his group, and Boris is in none with him.
     expect_said(command(*boris, "give ring alex"), "Алекс не желает принять твой подарок.");
     EXPECT_NE(plain(command(*boris, "inventory")).find(utf8("медное кольцо")), std::string::npos);
-    EXPECT_EQ(count_of(plain(command(*alex, "inventory")), utf8("кольцо")), 3u);
+    EXPECT_EQ(times_in(plain(command(*alex, "inventory")), utf8("кольцо")), 3u);
 
     // 5 gold and 7 silver on the floor, then 10 gold more: one heap.
     command(*boris, "drop 5 gold");
     command(*boris, "drop 7 silver");
     command(*alex, "drop 10 gold");
     const std::string heap = plain(command(*alex, "look"));
-    EXPECT_EQ(count_of(heap, utf8("монет")), 1u) << visible(heap);
+    EXPECT_EQ(times_in(heap, utf8("монет")), 1u) << visible(heap);
     char coins[GRAM_TEXT_SIZE];
     expect_said(command(*alex, "look in coins"), std::string("Тут ") + money_text(coins, '1', 15, 7) + ".");
 }
