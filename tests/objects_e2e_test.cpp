@@ -134,10 +134,12 @@ TEST_F(ObjectsOverTcp, DressingRoomTakeWearRemoveCoinsPutAndGive)
     EXPECT_NE(plain(command(*boris, "inventory")).find(utf8("медное кольцо")), std::string::npos);
     EXPECT_EQ(times_in(plain(command(*alex, "inventory")), utf8("кольцо")), 3u);
 
-    // 5 gold and 7 silver on the floor, then 10 gold more: one heap.
-    command(*boris, "drop 5 gold");
-    command(*boris, "drop 7 silver");
-    command(*alex, "drop 10 gold");
+    // 5 gold and 7 silver on the floor, then 10 gold more: one heap. Coins
+    // are counted with a star ("10*gold"); "10 gold" would name the tenth
+    // thing called gold.
+    expect_said(command(*boris, "drop 5*gold"), "Ты бросаешь 5 золотых монет.");
+    command(*boris, "drop 7*silver");
+    expect_said(command(*alex, "drop 10*gold"), "Ты бросаешь 10 золотых монет.");
     const std::string heap = plain(command(*alex, "look"));
     EXPECT_EQ(times_in(heap, utf8("монет")), 1u) << visible(heap);
     char coins[GRAM_TEXT_SIZE];
