@@ -8,6 +8,7 @@
 #include "lookup.h"
 #include "mem.h"
 #include "newolc.h"
+#include "newolc_obj.h"
 #include "objects.h"
 #include "util.h"
 
@@ -465,6 +466,37 @@ TEST_F(ObjWriter, HeapFlagsWrittenOnlyWhereNotDerived)
     ASSERT_NE(trash, std::string::npos);
     EXPECT_EQ(text.substr(0, trash).find("flag"), std::string::npos) << text;
     EXPECT_NE(text.find("flag heap countheap\r\n", trash), std::string::npos) << text;
+}
+
+// A message given empty means no message at all, unlike one never given,
+// which means the default text: a save writes the one as an empty text and
+// leaves the other out, and the reload tells them apart again.
+TEST_F(ObjWriter, EmptyMessageStaysGivenButEmpty)
+{
+    LogCapture log;
+    ASSERT_EQ(load("#OBJ 3000\ntype trash\nmsg_drop\n~\nmsg_getfrom ~\nmsg_put Ты кладёшь $o.~\n"), 0) << log.text();
+    const unsigned given_empty = (1u << OBJ_MSG_DROP) | (1u << OBJ_MSG_GETFROM);
+    const auto expect_messages = [given_empty](const char* when) {
+        const OBJ_INDEX_DATA* obj = get_obj_index(3000);
+        ASSERT_NE(obj, nullptr) << when;
+        EXPECT_EQ(obj->silent_messages, given_empty) << when;
+        for (int i = 0; i < OBJ_MESSAGE_COUNT; ++i)
+            EXPECT_STREQ(obj->messages[i] ? obj->messages[i] : "", i == OBJ_MSG_PUT ? "Ты кладёшь $o." : "")
+                << when << ": " << obj_message_keys[i];
+    };
+    ASSERT_NO_FATAL_FAILURE(expect_messages("read"));
+
+    const std::string saved = save("silent.are");
+    EXPECT_NE(saved.find("\r\nmsg_drop\r\n~\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\nmsg_getfrom\r\n~\r\n"), std::string::npos) << saved;
+    for (const char* unset : {"msg_remove", "msg_noremove", "msg_wear", "msg_nodrop", "msg_pick", "msg_putto",
+                              "msg_get\r\n"})
+        EXPECT_EQ(saved.find(unset), std::string::npos) << unset << " in\n" << saved;
+    unload();
+
+    ASSERT_EQ(load_tagged_area("silent.are"), 0) << log.text() << saved;
+    ASSERT_NO_FATAL_FAILURE(expect_messages("reloaded"));
+    EXPECT_EQ(save("silent_again.are"), saved);
 }
 
 } // namespace

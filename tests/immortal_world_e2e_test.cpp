@@ -74,7 +74,7 @@ TEST_F(ImmortalWorldOverTcp, AnImplementorActsOnTheWorld)
     expect_reply(*alex, "goto room 3001", "Храм Мидгаарда");
     expect_seen(*boris, "Алекс leaves in a swirling mist.");
     expect_reply(*alex, "goto mob horse", "Храмовая конюшня");
-    expect_reply(*alex, "goto obj ring", "У алтаря");
+    expect_reply(*alex, "goto obj chest", "У алтаря");
     expect_seen(*boris, "Алекс appears in a swirling mist.");
     expect_reply(*alex, "goto nowhere-at-all", "No such location.");
     expect_reply(*alex, "violate room 3001", "That room isn't private, use goto.");
@@ -107,7 +107,7 @@ TEST_F(ImmortalWorldOverTcp, AnImplementorActsOnTheWorld)
     expect_reply(*alex, "load mob 3000", "Ok.");
     expect_seen(*gleb, "Алекс создал лошадь!");
     expect_seen(*gleb, "Алекс создал лошадь.");
-    expect_reply(*alex, "load obj 3010", "меч");
+    expect_reply(*alex, "load obj 3015", "меч");
     expect_seen(*gleb, "Алекс загрузил меч.");
     expect_reply(*alex, "clone object меч", "Ты клонируешь меч.");
     expect_seen(*gleb, "Алекс клонировал меч.");
