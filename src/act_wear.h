@@ -4,7 +4,7 @@
 #include "mem.h"
 
 // The default message of each wear location, by its number.
-extern const char *const wear_messages[MAX_WEAR];
+extern const char* const wear_messages[MAX_WEAR];
 
 // The restriction word of an object prototype (wear_restrictions), by group.
 // A group restricts only while some but not all of its bits are set.

@@ -6,4 +6,4 @@ struct OBJ_DATA;
 
 // Whether the object's carrier (a pet judged by its owner) may use an object
 // marked pk or red_pk.
-bool pk_object_usable(OBJ_DATA *obj);
+bool pk_object_usable(OBJ_DATA* obj);
