@@ -133,6 +133,15 @@ const TakeRefusalCase take_refusal_cases[] = {
             s.w.maria->on = s.obj;
         },
         "Hо $o1 используется!", "Hо $o1 используется!" },
+    { "pk_bag_of_a_peaceful_taker",
+        [](TakeRefusalScene& s) {
+            s.container = s.takeable(s.w.bag_proto);
+            s.container->give_to(s.taker);
+            s.container->extra_flags |= ITEM_PK;
+            s.obj->into_container(s.container);
+            s.taker->pcdata->pk_status = 0;
+        },
+        "Ты не можешь пользоваться $O5.", "Ты не можешь пользоваться $O5." },
     { "pockets_full", [](TakeRefusalScene& s) { s.taker->carry_number = carry_count_limit(s.taker); },
         "Твои карманы полны, $o1 в них уже не помеща$fется|ется|ется|ются|.", "Руки $C2 полны." },
     { "too_heavy", [](TakeRefusalScene& s) { s.taker->carry_weight = carry_weight_limit(s.taker); },
