@@ -93,13 +93,6 @@ public:
         return found;
     }
 
-    static Event* events_of(Event*& events, int kind)
-    {
-        if (!events)
-            events = NEW_RECORD Event(kind);
-        return events;
-    }
-
     TinyWorld w;
     OutputCapture cap;
     ScopedValue<AREA_DATA*> mansion_;
@@ -242,7 +235,7 @@ TEST_F(DropPutTest, APartOfAHeapFallsAndARefusedPartGoesBack)
 
 TEST_F(DropPutTest, TheObjectsDropEventKeepsItUnlessTheDropIsForced)
 {
-    events_of(torch->events, EVENTS_OBJECT)->AddEventCallback("DROP", 100, "", dropput_swallow);
+    add_native_event(torch->events, EVENTS_OBJECT, "DROP", dropput_swallow);
     EXPECT_EQ(run(do_drop, "факел"), "");
     EXPECT_EQ(torch->carried_by, w.ivan);
     ASSERT_EQ(dropput_seen.size(), 2u);
@@ -255,7 +248,7 @@ TEST_F(DropPutTest, TheObjectsDropEventKeepsItUnlessTheDropIsForced)
 
 TEST_F(DropPutTest, TheRoomsDropEventWatchesButCannotRefuse)
 {
-    events_of(w.square->events, EVENTS_ROOM)->AddEventCallback("DROP", 100, "", dropput_swallow);
+    add_native_event(w.square->events, EVENTS_ROOM, "DROP", dropput_swallow);
     run(do_drop, "факел");
     EXPECT_EQ(torch->in_room, w.square);
     ASSERT_EQ(dropput_seen.size(), 3u);
@@ -384,7 +377,7 @@ TEST_F(DropPutTest, TheDumpLetsThingsRotAndTakesTheirWorth)
 // A refused put leaves the object as it was, even on its way to the dump.
 TEST_F(DropPutTest, ThePutEventOfTheContainerKeepsTheObjectOut)
 {
-    events_of(dump->events, EVENTS_OBJECT)->AddEventCallback("PUT", 100, "", dropput_swallow);
+    add_native_event(dump->events, EVENTS_OBJECT, "PUT", dropput_swallow);
     EXPECT_EQ(run(do_put, "факел свалку"), "");
     EXPECT_EQ(torch->carried_by, w.ivan);
     EXPECT_EQ(torch->timer, 0);

@@ -338,14 +338,6 @@ protected:
             n += obj->prototype == proto;
         return n;
     }
-    // A native handler of the object's event; the list goes with the object.
-    static void on_event(OBJ_DATA* obj, const char* event, ScriptValue (*handler)(const Vector<ScriptValue>&))
-    {
-        if (!obj->events)
-            obj->events = NEW_RECORD Event(EVENTS_OBJECT);
-        obj->events->AddEventCallback(event, 100, "", handler);
-    }
-
     TinyWorld w;
     OutputCapture cap;
     AREA_DATA* limbo = nullptr;
@@ -525,12 +517,12 @@ TEST_F(GetTest, ASwallowedEventLeavesTheObjectWhereItWas)
     OBJ_DATA* bag = w.add_object(w.bag_proto, w.square);
     OBJ_DATA* inside = create_object(w.torch_proto, 0, false);
     inside->into_container(bag);
-    on_event(bag, "TAKEFROM", swallow_take_event);
+    add_native_event(bag->events, EVENTS_OBJECT, "TAKEFROM", swallow_take_event);
     EXPECT_FALSE(take_obj(w.ivan, inside, bag));
     EXPECT_EQ(inside->in_obj, bag);
 
     OBJ_DATA* floor = w.add_object(w.torch_proto, w.square);
-    on_event(floor, "GET", swallow_take_event);
+    add_native_event(floor->events, EVENTS_OBJECT, "GET", swallow_take_event);
     get(w.ivan, "torch");
     EXPECT_EQ(floor->in_room, w.square);
     EXPECT_EQ(w.ivan->carrying, nullptr);
@@ -554,7 +546,7 @@ TEST_F(GetTest, AContainerDestroyedDuringTheWalkEndsIt)
         torch->into_container(doomed_get_bag);
         first = torch;
     }
-    on_event(first, "GET", destroy_the_bag);
+    add_native_event(first->events, EVENTS_OBJECT, "GET", destroy_the_bag);
     ASSERT_EQ(doomed_get_bag->contains, first);
     get(w.ivan, "all bag");
     EXPECT_FALSE(doomed_get_bag->valid);

@@ -68,14 +68,6 @@ public:
         for (CHAR_DATA* ch : {w.ivan, w.maria, olga})
             cap.take(ch);
     }
-    // An event list of the record's kind, made on first use.
-    static Event* events_of(Event*& events, int kind)
-    {
-        if (!events)
-            events = NEW_RECORD Event(kind);
-        return events;
-    }
-
     TinyWorld w;
     OutputCapture cap;
     CHAR_DATA* olga = nullptr;
@@ -402,7 +394,7 @@ public:
         swallow_bribe = false;
         // Only an immortal carries 25 million gold: they weigh 5 million.
         w.maria->level = LEVEL_IMMORTAL;
-        events_of(w.maria->events, EVENTS_MOBILE)->AddEventCallback("BRIBE", 100, "", record_bribe);
+        add_native_event(w.maria->events, EVENTS_MOBILE, "BRIBE", record_bribe);
     }
 };
 
@@ -447,7 +439,7 @@ ScriptValue note_sight(const Vector<ScriptValue>&)
 TEST_F(GiveTest, TheSightSwitchLastsForTheGiveOfAHiddenGiver)
 {
     CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
-    events_of(wolf->events, EVENTS_MOBILE)->AddEventCallback("BRIBE", 100, "", note_sight);
+    add_native_event(wolf->events, EVENTS_MOBILE, "BRIBE", note_sight);
     const struct {
         int64_t cover;
         int64_t seen;
@@ -508,7 +500,7 @@ TEST_F(GiveTest, AGiftItsScriptDestroysEndsTheGive)
     w.maria->pcdata->config |= CONFIG_CAN_GIVE;
     OBJ_DATA* kept = w.give_object(w.bag_proto, w.ivan);
     OBJ_DATA* cursed = w.give_object(w.torch_proto, w.ivan);
-    events_of(cursed->events, EVENTS_OBJECT)->AddEventCallback("GIVE", 100, "", destroy_the_gift);
+    add_native_event(cursed->events, EVENTS_OBJECT, "GIVE", destroy_the_gift);
     ASSERT_EQ(w.ivan->carrying, cursed) << "the walk meets the doomed gift first";
     forget_output();
 

@@ -39,13 +39,6 @@ ScriptValue wearing_destroy_doomed(const Vector<ScriptValue>&)
     return ScriptValue(0);
 }
 
-void add_object_event(OBJ_DATA* obj, const char* name, EventCallback callback)
-{
-    if (!obj->events)
-        obj->events = NEW_RECORD Event(EVENTS_OBJECT);
-    obj->events->AddEventCallback(name, 100, "", callback);
-}
-
 bool wearing_text_has(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
@@ -354,9 +347,9 @@ TEST_F(WearingTest, Refusals)
         {"no_fingers", [](WearingTest& t, OBJ_DATA*) { t.w.ivan->parts &= ~PART_FINGERS; }, WEAR_FINGER_L,
          "Куда ты хочешь это надеть? На хвост?\r\n", "Иван пытается надеть кольцо, но не получается - некуда!\r\n"},
         {"wear_event_swallows",
-         [](WearingTest&, OBJ_DATA* obj) { add_object_event(obj, "WEAR", wearing_swallow); }, WEAR_FINGER_L, "",
+         [](WearingTest&, OBJ_DATA* obj) { add_native_event(obj->events, EVENTS_OBJECT, "WEAR", wearing_swallow); }, WEAR_FINGER_L, "",
          ""},
-        {"use_event_swallows", [](WearingTest&, OBJ_DATA* obj) { add_object_event(obj, "USE", wearing_swallow); },
+        {"use_event_swallows", [](WearingTest&, OBJ_DATA* obj) { add_native_event(obj->events, EVENTS_OBJECT, "USE", wearing_swallow); },
          WEAR_FINGER_L, "", ""},
     };
     CHAR_DATA* ivan = w.ivan;
@@ -439,7 +432,7 @@ TEST_F(WearingTest, OldObjectGoesBackWhenTheNewOneVanishedMeanwhile)
     OBJ_DATA* new_helmet = carried(helmet);
     // Taking the old one off destroys the new one: the old one goes back on
     // rather than leave the head bare.
-    add_object_event(old_helmet, "REMOVE", wearing_destroy_doomed);
+    add_native_event(old_helmet->events, EVENTS_OBJECT, "REMOVE", wearing_destroy_doomed);
     wearing_doomed_object = new_helmet;
 
     new_helmet->wear_at(WEAR_HEAD, false);
@@ -586,7 +579,7 @@ TEST_F(WearingTest, TakeOffFlags)
     EXPECT_EQ(part->extra_flags & ITEM_VIS_DEATH, 0) << "a body part taken off is an object like any other";
 
     OBJ_DATA* obj = worn(helmet, WEAR_HEAD);
-    add_object_event(obj, "REMOVE", wearing_swallow);
+    add_native_event(obj->events, EVENTS_OBJECT, "REMOVE", wearing_swallow);
     cap.take(w.ivan);
     obj->take_off(0);
     EXPECT_EQ(obj->wear_loc, WEAR_HEAD) << "the REMOVE event keeps it on";

@@ -333,3 +333,10 @@ OBJ_DATA* TinyWorld::give_object(OBJ_INDEX_DATA* proto, CHAR_DATA* ch)
         obj->into_inventory(ch);
     return obj;
 }
+
+void add_native_event(Event*& events, int kind, const char* name, EventCallback callback)
+{
+    if (!events)
+        events = NEW_RECORD Event(kind);
+    events->AddEventCallback(name, 100, "", callback);
+}

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "mem.h"
+
 struct AREA_DATA;
 struct CHAR_DATA;
 struct CLAN_DATA;
@@ -117,3 +119,7 @@ public:
     OBJ_DATA* add_object(OBJ_INDEX_DATA* proto, ROOM_INDEX_DATA* room);
     OBJ_DATA* give_object(OBJ_INDEX_DATA* proto, CHAR_DATA* ch);
 };
+
+// A native handler of a record's script event (kind: EVENTS_*); the list is
+// made on first use and goes with the record.
+void add_native_event(Event*& events, int kind, const char* name, EventCallback callback);
