@@ -40,11 +40,6 @@ bool is_seed_container(const OBJ_DATA* obj)
     return obj && obj->prototype && obj->prototype->vnum == OBJ_VNUM_SEED_CONTAINER;
 }
 
-bool is_coin_target(const TargetSpec& target)
-{
-    return target.selector == SELECT_GOLD || target.selector == SELECT_SILVER;
-}
-
 void mark_to_save(CHAR_DATA* ch)
 {
     if (ch->is_pc())
@@ -209,7 +204,7 @@ bool do_drop(CHAR_DATA* ch, char* argument)
         write_to_char("Выкинуть что?\r\n", ch);
         return false;
     }
-    if (is_coin_target(target)) {
+    if (target.names_coins()) {
         drop_coins(ch, target.gold, target.silver);
         return false;
     }
@@ -323,7 +318,7 @@ bool do_put(CHAR_DATA* ch, char* argument)
         print_to_char(ch, "Ты сможешь класть туда предметы только с %d уровня.\r\n", container->level);
         return false;
     }
-    if (is_coin_target(target)) {
+    if (target.names_coins()) {
         put_coins(ch, target.gold, target.silver, container);
         return false;
     }

@@ -339,7 +339,7 @@ bool do_get(CHAR_DATA* ch, char* argument)
 
     TargetSpec target;
     target.parse(ch, word, TARGET_COUNTS, '4');
-    if (target.selector == SELECT_GOLD || target.selector == SELECT_SILVER) {
+    if (target.names_coins()) {
         get_coins(ch, target, container);
         return false;
     }

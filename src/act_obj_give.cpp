@@ -225,7 +225,7 @@ bool give_or_send(CHAR_DATA* ch, char* argument, bool send)
         write_to_char("Так не пойдёт.\r\n", ch);
         return false;
     }
-    if (target.selector == SELECT_GOLD || target.selector == SELECT_SILVER)
+    if (target.names_coins())
         return give_money(ch, receiver, target.gold, target.silver, send);
     if (is_shopkeeper(receiver) && !receiver->is_questor()) {
         write_to_char("Это - продавец. Чтобы продать что либо, используй команду sell.\r\n", ch);

@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <utility>
 
+#include "character.h"
 #include "comm.h"
 #include "service_standins.h"
 #include "skills.h"
@@ -106,13 +107,10 @@ int64_t ethos_bit(int ethos)
     }
 }
 
-int64_t alignment_bit(int alignment)
+int64_t alignment_bit(const CHAR_DATA* ch)
 {
-    if (alignment >= 350)
-        return RESTRICT_GOOD;
-    if (alignment <= -350)
-        return RESTRICT_EVIL;
-    return RESTRICT_NEUTRAL;
+    const int side = alignment_side(ch);
+    return side > 0 ? RESTRICT_GOOD : side < 0 ? RESTRICT_EVIL : RESTRICT_NEUTRAL;
 }
 
 // The player-only groups: PK status, experience, superclass.
@@ -194,7 +192,7 @@ bool OBJ_DATA::check_restricted(CHAR_DATA* ch, bool tell)
             return refuse(ch, tell, "Этот объект не могут использовать персонажи твоего этоса.\r\n");
     }
 
-    if (!group_admits(word, RESTRICT_ALIGNMENT, alignment_bit(ch->alignment)))
+    if (!group_admits(word, RESTRICT_ALIGNMENT, alignment_bit(ch)))
         return refuse(ch, tell, "Этот объект не могут использовать персонажи твоего характера.\r\n");
     return true;
 }

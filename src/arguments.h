@@ -109,6 +109,8 @@ struct TargetSpec {
     // split amount, placed beside obj (which keeps the rest); a fresh copy
     // for an endless supply, which keeps its size; else obj itself.
     OBJ_DATA* take_quantity(OBJ_DATA* obj);
+    // The word named coins (the gold or silver selector with its amount).
+    bool names_coins() const { return selector == SELECT_GOLD || selector == SELECT_SILVER; }
     // Gives a split part back to its source and destroys it; for an
     // endless supply only destroys the copy. Nothing when split is source.
     void undo_split(OBJ_DATA* source, OBJ_DATA* split);

@@ -581,7 +581,7 @@ void split_heap(CHAR_DATA* ch, const char* target, char* rest)
     snprintf(word, sizeof word, "%s", target);
     TargetSpec money;
     money.parse(ch, word, TARGET_COUNTS, '1');
-    if (money.selector == SELECT_GOLD || money.selector == SELECT_SILVER) {
+    if (money.names_coins()) {
         split_money(ch, money.gold, money.silver);
         return;
     }
