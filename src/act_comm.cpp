@@ -9,6 +9,7 @@
 #include "channels.h"
 #include "clans.h"
 #include "comm.h"
+#include "druid.h"
 #include "fight.h"
 #include "forms.h"
 #include "group.h"

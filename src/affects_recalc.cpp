@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "druid.h"
 #include "handlers.h"
 #include "fight.h"
 #include "mem.h"
@@ -272,7 +273,7 @@ void CHAR_DATA::recalc()
 
     // 9, 10. What no longer fits goes.
     check_worn_limits(this, 999999999, old_size);
-    trim_memorised(this);
+    check_forest_limit(this);
 }
 
 void OBJ_DATA::recalc()

@@ -12,7 +12,6 @@ void auction_reset() { note_boot_step("auction_reset"); }
 void wars_reset() { note_boot_step("wars_reset"); }
 
 void forms_build_skill_lists() { note_boot_step("forms_build_skill_lists"); }
-void forms_link_prototypes() { note_boot_step("forms_link_prototypes"); }
 void runes_load() { note_boot_step("runes_load"); }
 
 void meteor_store_vars() {}

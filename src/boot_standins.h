@@ -22,7 +22,6 @@ void wars_reset();
 
 // Shape-shift forms and runes.
 void forms_build_skill_lists();
-void forms_link_prototypes();
 void runes_load();
 
 // Script variables and the areas' Lua chunks.

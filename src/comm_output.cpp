@@ -11,6 +11,7 @@
 
 #include "character.h"
 #include "fight_rules.h"
+#include "forms.h"
 #include "learning.h"
 #include "stats.h"
 #include "codepage.h"

@@ -12,6 +12,7 @@
 #include "boot_standins.h"
 #include "censor.h"
 #include "db2.h"
+#include "forms.h"
 #include "fread.h"
 #include "luavm.h"
 #include "mem.h"
@@ -351,7 +352,7 @@ void Boot_db()
     clear_file_context();
     full_scan_in_progress = false;
     clear_file_context();
-    forms_link_prototypes();
+    boot_transmutter_forms();
     runes_load();
     clear_file_context();
     load_clan_members(side_files);

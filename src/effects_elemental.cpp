@@ -11,6 +11,7 @@
 #include "act.h"
 #include "affects.h"
 #include "comm.h"
+#include "druid.h"
 #include "fight_damage.h"
 #include "iterator_stack.h"
 #include "materials.h"

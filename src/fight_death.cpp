@@ -8,6 +8,7 @@
 #include "clan_diplomacy.h"
 #include "comm.h"
 #include "db.h"
+#include "druid.h"
 #include "fight.h"
 #include "find.h"
 #include "grammar.h"

@@ -9,6 +9,7 @@
 #include "character.h"
 #include "comm.h"
 #include "db.h"
+#include "druid.h"
 #include "fight_rules.h"
 #include "find.h"
 #include "forms.h"

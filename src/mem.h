@@ -1291,7 +1291,7 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     int pk_status = 0;
     int incog_level = 0;
     int invis_level = 0;   // wizard invisibility
-    int memorised_spells = 0;
+    Vector<FOREST_DATA*> forests; // a druid's forests, oldest first; the rooms own them
     int learned[MAX_SKILL] = {};
     int* saved_skills = nullptr; // MAX_SKILL values and one more
     int security = 0;

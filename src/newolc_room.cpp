@@ -8,6 +8,7 @@
 
 #include "boot_standins.h"
 #include "db.h"
+#include "druid.h"
 #include "flags.h"
 #include "fout.h"
 #include "fread.h"
@@ -380,7 +381,7 @@ void InAreaFormat::finish_room()
     if ((room->room_flags & ROOM_INDOORS) && (room->room_flags & ROOM_OUTDOORS))
         log_warning("Both indoors or outdoors flags. Room %d Name: %s", room->vnum, room->name);
     if (room->sector == SECT_FOREST)
-        forest_record_for_room(room);
+        new FOREST_DATA(room); // the room holds it
     get_script_var_store().RestoreRoom(room);
     ROOM_INDEX_DATA::complete_texts(room);
     previous_room_ = room;

@@ -18,7 +18,6 @@ GameManager& GameManager::instance()
 void GameManager::update() {}
 
 void assist_update() {}
-void forest_update() {}
 void undead_update() {}
 void track_update() {}
 void alchemy_hour_update() {}

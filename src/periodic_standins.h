@@ -39,7 +39,6 @@ struct GameManager {
 };
 
 void assist_update();
-void forest_update();
 void undead_update();
 void track_update();
 void alchemy_hour_update();

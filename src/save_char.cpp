@@ -13,6 +13,7 @@
 #include "comm.h"
 #include "db.h"
 #include "flags.h"
+#include "forms.h"
 #include "fread.h"
 #include "lookup.h"
 #include "mem.h"
@@ -681,7 +682,8 @@ void read_room_uid(CharReader& r)
 
 void read_form(CharReader& r)
 {
-    enter_saved_form(r.ch, r.number());
+    if (const TRANSMUTTER_FORM* form = form_by_vnum(r.number()))
+        enter_form(r.ch, form);
 }
 
 void read_quest_block(CharReader& r)

@@ -17,7 +17,6 @@ void run_feature_list(MOB_INDEX_DATA*, CHAR_DATA*) {}
 void run_own_features(CHAR_DATA*) {}
 void FEATURES::setup_all(MOB_INDEX_DATA*) const {}
 
-void forest_record_for_room(ROOM_INDEX_DATA*) {}
 
 int form_stat(CHAR_DATA*, int) { return 25; }
 int form_skill(CHAR_DATA*, int, int learned) { return learned; }
@@ -60,7 +59,6 @@ const char* undead_servant_name(CHAR_DATA* servant)
 // ---------------------------------------------------------------------------
 // Stand-ins the look commands and the room display call.
 
-void forest_room_line(FOREST_DATA*, CHAR_DATA*) {}
 bool eagle_eye_peek(CHAR_DATA*, EXIT_DATA*) { return false; }
 void show_container_contents(CHAR_DATA*, OBJ_DATA*) {}
 

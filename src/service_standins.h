@@ -31,9 +31,6 @@ void run_own_features(CHAR_DATA* mobile);
 struct OBJ_COMMON;
 
 // Magic.
-// A druid's forest record for a room of sector forest.
-void forest_record_for_room(ROOM_INDEX_DATA* room);
-
 // The form's value of a statistic for a shape-shifted player.
 int form_stat(CHAR_DATA* ch, int stat);
 // The skill rule of a shape-shifted player's form.
@@ -114,9 +111,7 @@ const char* language_text(CHAR_DATA* ch, const char* english, const char* russia
 // fading affects; none until the skill table carries them.
 int skill_prompt_bits(int sn);
 extern int (*skill_prompt_bits_answer)(int sn);
-// The name of a shape-shifted player's form in the language; "" for anyone
-// else.
-const char* form_name(CHAR_DATA* ch, bool russian);
+// Until forms name themselves tests may answer for form_name (forms.h).
 extern const char* (*form_name_answer)(CHAR_DATA* ch, bool russian);
 
 // ---------------------------------------------------------------------------
@@ -127,9 +122,6 @@ extern AREA_DATA* dungeon_area;
 // The caster of the weakening spell at work, else the character forcing ch
 // to act; null when there is none.
 CHAR_DATA* taker_on_record(CHAR_DATA* ch);
-// Trims the spells a character holds memorised to what its intelligence
-// allows.
-void trim_memorised(CHAR_DATA* ch);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for object places and destruction.
@@ -183,8 +175,6 @@ bool auction_quit_check(CHAR_DATA* ch);
 void auction_on_quit(CHAR_DATA* ch);
 void chat_on_quit(CHAR_DATA* ch);
 void card_game_leave(CHAR_DATA* ch);
-// A druid's forests go with him.
-void release_forests(CHAR_DATA* ch);
 void school_quit(CHAR_DATA* ch);
 void arena_on_quit(CHAR_DATA* ch);
 void war_leave(CHAR_DATA* ch);
@@ -224,10 +214,6 @@ bool rune_wear_allowed(OBJ_DATA* obj, bool silent);
 // ---------------------------------------------------------------------------
 // Stand-ins for the keys of the player file (standins_player_char.cpp).
 
-// Puts a player back into the form of the mobile prototype read from its
-// file. Until forms exist the character only takes the prototype as its
-// form, so that the next save keeps it.
-void enter_saved_form(CHAR_DATA* ch, int vnum);
 // Read marks of the old form: every note of every board addressed to the
 // player is read when its number is in the list. Nothing until boards exist.
 void apply_old_note_marks(CHAR_DATA* ch, const char* marks);
@@ -303,19 +289,9 @@ void limbo_room_update(ROOM_INDEX_DATA* room);
 void global_quest_stats_add(int id, const char* display_name, int wins, int total);
 
 // ---------------------------------------------------------------------------
-// Stand-in the elemental strikes call (standins_elements.cpp).
-
-struct FOREST_DATA;
-// Harms a druid's forest: kind 0 cutting, 1 fire; the attacker may be null.
-void forest_damage(FOREST_DATA* forest, CHAR_DATA* attacker, int amount, int kind);
-
-// ---------------------------------------------------------------------------
 // Stand-ins the look commands and the room display call.
 
 struct EXIT_DATA;
-struct FOREST_DATA;
-// The line a druid's forest adds to the room display.
-void forest_room_line(FOREST_DATA* forest, CHAR_DATA* viewer);
 // A ninja's glance through the exit; whether the room beyond was shown.
 bool eagle_eye_peek(CHAR_DATA* ch, EXIT_DATA* exit);
 // What a drink vessel holds, told to the viewer.

@@ -1,4 +1,5 @@
 #include "adventure.h"
+#include "druid.h"
 #include "services.h"
 
 #include <cstdlib>

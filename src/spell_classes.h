@@ -86,6 +86,14 @@ public:
     bool remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj) const override;
 };
 
+// The form skills: the wear-off of the transformation affect is the next
+// step of the change of body.
+class Class_spell_morphing : public PendingSpell {
+public:
+    static const Class_spell_morphing object;
+    bool remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj) const override;
+};
+
 // Spells whose argument the skill display describes.
 class Class_spell_control_weather : public PendingSpell {
 public:

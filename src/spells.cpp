@@ -164,6 +164,7 @@ constinit const Class_spell_calm Class_spell_calm::object{};
 constinit const Class_spell_charm_person Class_spell_charm_person::object{};
 constinit const Class_spell_giant_strength Class_spell_giant_strength::object{};
 constinit const Class_spell_haste Class_spell_haste::object{};
+constinit const Class_spell_morphing Class_spell_morphing::object{};
 constinit const Class_spell_slow Class_spell_slow::object{};
 constinit const Class_spell_weaken Class_spell_weaken::object{};
 

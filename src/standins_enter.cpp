@@ -15,7 +15,6 @@ bool auction_quit_check(CHAR_DATA*) { return true; }
 void auction_on_quit(CHAR_DATA*) {}
 void chat_on_quit(CHAR_DATA*) {}
 void card_game_leave(CHAR_DATA*) {}
-void release_forests(CHAR_DATA*) {}
 void school_quit(CHAR_DATA*) {}
 void arena_on_quit(CHAR_DATA*) {}
 void war_leave(CHAR_DATA*) {}

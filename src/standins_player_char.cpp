@@ -5,10 +5,4 @@
 #include "db.h"
 #include "mem.h"
 
-void enter_saved_form(CHAR_DATA* ch, int vnum)
-{
-    if (MOB_INDEX_DATA* form = get_mob_index(vnum))
-        ch->form = form;
-}
-
 void apply_old_note_marks(CHAR_DATA*, const char*) {}

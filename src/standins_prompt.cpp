@@ -2,6 +2,7 @@
 // owner, with its real behaviour, when that is built.
 #include "service_standins.h"
 
+#include "forms.h"
 #include "mem.h"
 
 const char* language_text(CHAR_DATA* ch, const char* english, const char* russian)

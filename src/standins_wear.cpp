@@ -7,5 +7,3 @@
 AREA_DATA* dungeon_area = nullptr;
 
 CHAR_DATA* taker_on_record(CHAR_DATA*) { return nullptr; }
-
-void trim_memorised(CHAR_DATA*) {}

@@ -313,7 +313,7 @@ int current_stat(CHAR_DATA* ch, int stat)
     ceiling = std::min(ceiling, 25);
     int64_t value = p + m;
     if (stat == STAT_INT)
-        value -= ch->pcdata->memorised_spells;
+        value -= int64_t(ch->pcdata->forests.size());
     return bounded(3, value, ceiling);
 }
 

@@ -224,7 +224,7 @@ std::vector<std::string> expected_steps(bool side_files_present, bool check_cont
         "get_bank",
         "side files",
         "notes_load",
-        "forms_link_prototypes",
+        "boot_transmutter_forms",
         "runes_load",
     };
     if (side_files_present)

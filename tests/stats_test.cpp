@@ -332,7 +332,7 @@ TEST_F(StatsTest, CurrentStatistics)
         {CLASS_NONE, STAT_STR, 1, 0, 3},       {CLASS_NONE, STAT_CON, 13, -20, 3},
         {CLASS_MAGE, STAT_INT, 18, 0, 15},      // three spells held in memory
     };
-    ch->pcdata->memorised_spells = 3;
+    ch->pcdata->forests.resize(3, nullptr); // each forest costs a point
     for (const Case& c : cases) {
         set_player_class(ch, c.char_class);
         ch->perm_stat[c.stat] = c.perm;

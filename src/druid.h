@@ -1,0 +1,81 @@
+// Druid forests: the magic forests druids grow, guard, heal and lose, and
+// the wild forest every forest room carries from boot. Forests live in
+// memory only.
+#pragma once
+
+#include <cstdint>
+
+struct CHAR_DATA;
+struct OBJ_DATA;
+struct ROOM_INDEX_DATA;
+
+enum ForestState : int32_t {
+    FOREST_GROWING = 0,
+    FOREST_GUARDED = 1,
+    FOREST_ABANDONED = 2,
+    FOREST_RUINED = 3, // what is left of a magic forest
+    FOREST_WILD = 4,
+    FOREST_BURNT_WILD = 5,
+};
+
+// Kinds of harm a forest takes.
+constexpr int FOREST_CUT = 0;
+constexpr int FOREST_FIRE = 1;
+
+// Seeds live in the seed pouch (OBJ_VNUM_SEED_CONTAINER); a seed of this
+// vnum heals a forest. Cones reuse two seed vnums.
+constexpr int OBJ_VNUM_HEALING_SEED = 550017;
+constexpr int OBJ_VNUM_CONE_ONE = 550006;
+constexpr int OBJ_VNUM_CONE_TWO = 550007;
+constexpr int OBJ_VNUM_FOREST_MUSHROOM = 550062;
+
+// One forest, hung on its room (ROOM_INDEX_DATA::forest) and owned by it.
+// A druid's list points at the forests he controls but does not own them.
+struct FOREST_DATA {
+    // The wild forest the room loader gives a forest room.
+    explicit FOREST_DATA(ROOM_INDEX_DATA* room);
+    // A forest the druid plants: growing from health 0.
+    FOREST_DATA(ROOM_INDEX_DATA* room, CHAR_DATA* owner);
+
+    ROOM_INDEX_DATA* room;
+    CHAR_DATA* owner;
+    int32_t state;
+    int32_t age = 0; // service runs since the last change of state
+    float health;    // 0..100
+    float cut_count = 0;
+    float fire_count = 0;
+    uint8_t burning = 0;
+    int32_t fire_age = 0; // runs since the last ignition; -1 once out
+    int32_t saved_sector; // given back to the room when the forest goes
+};
+
+// The service "Леса": every forest of the world, every 4 pulses.
+void forest_update();
+// Harms the forest: kind 0 cutting, 1 fire, any other nothing; the attacker
+// may be null (the fire burning by itself).
+void forest_damage(FOREST_DATA* forest, CHAR_DATA* attacker, float amount, int kind);
+// What is left of the forest stays a while (wild: burnt wild); the text,
+// when given, goes to the room.
+void forest_ruin(FOREST_DATA* forest, const char* text);
+// The forest goes: the room gets its sector back and the record is freed.
+void forest_remove(FOREST_DATA* forest, const char* text);
+// The line the room display shows the viewer about the forest.
+void forest_room_line(FOREST_DATA* forest, CHAR_DATA* viewer);
+// The text to everyone awake and seeing in the forest's room.
+void forest_tell_room(FOREST_DATA* forest, const char* text);
+void forest_random_event(FOREST_DATA* forest);
+
+// A player's forests become abandoned; nothing for mobiles. Runs on every
+// way a player leaves the world.
+void release_forests(CHAR_DATA* ch);
+// After a recalculation: the oldest forests beyond what the druid's
+// intelligence holds are abandoned.
+void check_forest_limit(CHAR_DATA* ch);
+
+// The first charged seed of the vnum in the character's pouch; else null,
+// the character told why.
+OBJ_DATA* find_seed(CHAR_DATA* ch, int vnum);
+// One charge of the seed is spent; the last destroys it.
+void use_seed(OBJ_DATA* seed);
+// The whirlwind that fills the druid's uncharged seeds with his mana.
+void charge_seeds(CHAR_DATA* druid);
