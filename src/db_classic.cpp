@@ -6,6 +6,7 @@
 #include "arguments.h"
 #include "db.h"
 #include "db2.h"
+#include "druid.h"
 #include "mob_features.h"
 #include "fread.h"
 #include "lookup.h"
@@ -564,6 +565,8 @@ void Load_rooms(FILE* fp)
                 fatal_exit("Load_rooms: unknown flag");
             }
         }
+        if (room->sector == SECT_FOREST)
+            new FOREST_DATA(room); // the room holds it
         ROOM_INDEX_DATA::complete_texts(room);
         extend_area_vnums(vnum);
     }

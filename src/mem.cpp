@@ -18,6 +18,7 @@
 #include "character.h"
 #include "comm.h"
 #include "db.h"
+#include "druid.h"
 #include "fight.h"
 #include "group.h"
 #include "iterator_stack.h"
@@ -233,9 +234,12 @@ CHAR_DATA::~CHAR_DATA()
 
     release(remember);
     release(prefix);
-    // Only player data made for this character is its to free.
-    if (pcdata && pcdata->owner == this)
+    // Only player data made for this character is its to free. Its forests
+    // must not keep pointing at a record that is gone, however it left.
+    if (pcdata && pcdata->owner == this) {
+        release_forests(this);
         delete pcdata;
+    }
     pcdata = nullptr;
     affected.clear();
     if (events && !(prototype && prototype->events == events))
@@ -831,6 +835,9 @@ ROOM_INDEX_DATA::ROOM_INDEX_DATA()
 ROOM_INDEX_DATA::~ROOM_INDEX_DATA()
 {
     allocator().dec_object_count(MC_ROOM_INDEX_DATA);
+    // The room's forest goes with it, out of its druid's list too.
+    if (forest)
+        forest_remove(forest, nullptr);
     // The spells cast here end without a word: nobody stays to hear them.
     sustained_spells_clear(sustained_spells);
     owners.clear();

@@ -161,6 +161,7 @@ constexpr uint64_t AFF_FORESTER_EYE = 0x100000000000000;
 constexpr uint64_t AFF_TIREDNESS = 0x20000000000000;
 constexpr uint64_t AFF_AGRIMONY = 0x10000000000000;
 constexpr uint64_t AFF_THORNS = 0x8000000000000;
+constexpr uint64_t AFF_WILD_FUSION = 0x2000000000000; // a friend of the forests
 constexpr uint64_t AFF_SWIM = 0x8000000;
 constexpr uint64_t AFF_HOLD = 0x40000000000;
 constexpr uint64_t AFF_TRANSFUSION = 0x4000000000;

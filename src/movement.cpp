@@ -5,6 +5,7 @@
 #include "act.h"
 #include "affects.h"
 #include "db.h"
+#include "druid.h"
 #include "fight.h"
 #include "handlers.h"
 #include "group.h"
@@ -212,6 +213,7 @@ void remove_char_from_world(CHAR_DATA* ch)
     if (ch->is_pc()) {
         dismiss_pet(ch);
         dismiss_undead_servants(ch);
+        release_forests(ch);
     }
     stop_all_followers(ch);
     abandon_pet(ch);

@@ -2,6 +2,7 @@
 #include "db2.h"
 
 #include "db.h"
+#include "druid.h"
 #include "handlers.h"
 #include "lookup.h"
 #include "mem.h"
@@ -246,6 +247,18 @@ TEST_F(ClassicArea, RoomLinesAndRates)
     EXPECT_STREQ(r->extra_descr->keyword, "sign");
     ASSERT_NE(r->exit[0], nullptr);
     EXPECT_EQ(r->exit[0]->vnum, 9042) << "a second exit of one door replaces the first";
+}
+
+TEST_F(ClassicArea, ForestRoomGrowsItsWildForest)
+{
+    const std::string forest_room = "#9045\nA wood~\nTrees.\n~\n0 0 3\nS\n";
+    load("wood.are", header() + "#ROOMS\n" + forest_room + room(9046) + "#0\n#$\n");
+    ROOM_INDEX_DATA* wood = get_room_index(9045);
+    ASSERT_NE(wood->forest, nullptr);
+    EXPECT_EQ(wood->forest->room, wood);
+    EXPECT_EQ(wood->forest->state, FOREST_WILD);
+    EXPECT_EQ(wood->forest->saved_sector, SECT_FOREST);
+    EXPECT_EQ(get_room_index(9046)->forest, nullptr);
 }
 
 TEST_F(ClassicArea, PortalKeepsTheFirstAndTheLastFiveNumbers)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "druid.h"
 #include "lookup.h"
 #include "mem.h"
 #include "service_standins.h"
@@ -330,9 +331,11 @@ TEST_F(StatsTest, CurrentStatistics)
         {CLASS_NONE, STAT_STR, 13, 2, 15},     {CLASS_NONE, STAT_STR, 25, 0, 23},
         {CLASS_WARRIOR, STAT_STR, 30, 0, 25},  {CLASS_WARRIOR, STAT_DEX, 30, 0, 23},
         {CLASS_NONE, STAT_STR, 1, 0, 3},       {CLASS_NONE, STAT_CON, 13, -20, 3},
-        {CLASS_MAGE, STAT_INT, 18, 0, 15},      // three spells held in memory
+        {CLASS_MAGE, STAT_INT, 18, 0, 15},      // three forests held
     };
-    ch->pcdata->forests.resize(3, nullptr); // each forest costs a point
+    // Each forest the player controls costs a point of intelligence.
+    for (ROOM_INDEX_DATA* room : {w.temple, w.square, w.market})
+        ch->pcdata->forests.push_back(new FOREST_DATA(room, ch));
     for (const Case& c : cases) {
         set_player_class(ch, c.char_class);
         ch->perm_stat[c.stat] = c.perm;
