@@ -1,0 +1,185 @@
+// Forest benchmark: boots a copy of the shipped world in this process, adds
+// an area of 10,000 rooms with 1,000 wild forests and 100 planted ones
+// (half growing, half guarded, each with its druid standing in it) and
+// times the forest service "Леса" run by run. Prints the CPU time of a run
+// as a fraction of the 250 ms pulse, the dearest run, and the same service
+// over the shipped world alone.
+//
+//   forest_bench [--runs N]   (default 2000)
+//
+// The growing forests are planted anew every 20 runs (outside the timing),
+// so that a growing forest, which becomes guarded after 40 runs, stays part
+// of the mix.
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "db.h"
+#include "druid.h"
+#include "mem.h"
+#include "quiet_console.h"
+#include "skills.h"
+#include "support/server_process.h"
+#include "util.h"
+
+namespace {
+
+constexpr double PULSE_SECONDS = 0.25;
+constexpr int FIRST_VNUM = 800000;
+constexpr int ROOMS = 10000;
+constexpr int WILD = 1000;
+constexpr int PLANTED = 100;
+constexpr int BATCH = 20;
+
+double thread_cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+struct Runs {
+    double mean = 0;
+    double worst = 0;
+};
+
+Runs time_runs(int count, const std::vector<FOREST_DATA*>& growing)
+{
+    Runs r;
+    double total = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i % BATCH == 0) {
+            for (FOREST_DATA* forest : growing) {
+                forest->state = FOREST_GROWING;
+                forest->health = 0;
+                forest->room->sector = SECT_FIELD;
+            }
+        }
+        const double before = thread_cpu_seconds();
+        forest_update();
+        const double spent = thread_cpu_seconds() - before;
+        total += spent;
+        r.worst = std::max(r.worst, spent);
+    }
+    r.mean = count ? total / count : 0;
+    return r;
+}
+
+// A druid standing in the room, on the player lists.
+CHAR_DATA* druid_in(ROOM_INDEX_DATA* room, int index)
+{
+    CHAR_DATA* ch = char_pool().take(__FILE__, __LINE__);
+    new_pc_data(ch);
+    ch->act &= ~ACT_IS_NPC;
+    ch->act |= ACT_DRUID;
+    ch->id = 900000000u + unsigned(index);
+    replace_string(ch->name, "Druid");
+    replace_string(ch->short_descr, "Друид||а|у|а|ом|е");
+    ch->level = 50;
+    ch->max_hit = ch->hit = 100000;
+    ch->pcdata->learned[gsn_forester] = 100;
+    for (int& stat : ch->perm_stat)
+        stat = 25; // a hundred forests never press on intelligence here
+    ch->next = char_list;
+    char_list = ch;
+    ch->next_player = player_list;
+    player_list = ch;
+    ch->put_in_room(room, false);
+    return ch;
+}
+
+void print_runs(FILE* out, const char* what, const Runs& r)
+{
+    fprintf(out, "  %s: mean %.4f ms (%.6f of the pulse), dearest %.4f ms (%.6f of the pulse)\n", what,
+            r.mean * 1000, r.mean / PULSE_SECONDS, r.worst * 1000, r.worst / PULSE_SECONDS);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int runs = 2000;
+    for (int i = 1; i < argc; ++i) {
+        if (i + 1 < argc && !strcmp(argv[i], "--runs")) {
+            runs = atoi(argv[++i]);
+        } else {
+            fprintf(stderr, "usage: forest_bench [--runs N]\n");
+            return 2;
+        }
+    }
+    if (runs < 1) {
+        fprintf(stderr, "usage: forest_bench [--runs N]\n");
+        return 2;
+    }
+
+    ServerProcess run_directory;
+    if (chdir((run_directory.directory() / "area").c_str()) != 0)
+        return 1;
+    FILE* figures = quiet_console_keep_figures();
+    if (!figures)
+        return 1;
+    Boot_db();
+
+    int shipped_rooms = 0;
+    int shipped_forests = 0;
+    for (int bucket = 0; bucket < ROOM_HASH_SIZE; ++bucket)
+        for (ROOM_INDEX_DATA* room = room_index_bucket(bucket); room; room = room->next) {
+            ++shipped_rooms;
+            shipped_forests += room->forest != nullptr;
+        }
+    const Runs shipped = time_runs(runs, {});
+
+    AREA_DATA* area = NEW_RECORD AREA_DATA;
+    replace_string(area->name, "Forest bench");
+    replace_string(area->rus_name, "Лес||а|у||ом|е");
+    area->min_vnum = FIRST_VNUM;
+    area->max_vnum = FIRST_VNUM + ROOMS - 1;
+    append_head_tail(area_first, area_last, area);
+
+    std::vector<FOREST_DATA*> growing;
+    for (int i = 0; i < ROOMS; ++i) {
+        ROOM_INDEX_DATA* room = create_room(area, FIRST_VNUM + i);
+        room->sector = SECT_FIELD;
+        // Every tenth room a wild forest; the first hundred others planted.
+        if (i % 10 == 0) {
+            room->sector = SECT_FOREST;
+            new FOREST_DATA(room);
+        } else if (i % 10 == 1 && i / 10 < PLANTED) {
+            CHAR_DATA* druid = druid_in(room, i);
+            FOREST_DATA* forest = new FOREST_DATA(room, druid);
+            druid->pcdata->forests.push_back(forest);
+            if (i / 10 % 2 == 0) {
+                growing.push_back(forest);
+            } else {
+                forest->state = FOREST_GUARDED;
+                forest->health = 100;
+                room->sector = SECT_FOREST;
+            }
+        }
+    }
+    const Runs busy = time_runs(runs, growing);
+
+    int guarded = 0;
+    int burnt = 0;
+    for (int i = 0; i < ROOMS; ++i) {
+        FOREST_DATA* forest = get_room_index(FIRST_VNUM + i)->forest;
+        guarded += forest && forest->state == FOREST_GUARDED;
+        burnt += forest && forest->state == FOREST_BURNT_WILD;
+    }
+
+    fprintf(figures, "%d runs of the forest service each\n", runs);
+    fprintf(figures, "  shipped world: %d rooms, %d forests\n", shipped_rooms, shipped_forests);
+    print_runs(figures, "service over the shipped world", shipped);
+    fprintf(figures, "  with %d more rooms: %d wild forests, %d planted (%zu growing anew every %d runs), druids "
+                     "present\n",
+            ROOMS, WILD, PLANTED, growing.size(), BATCH);
+    print_runs(figures, "service over the larger world", busy);
+    fprintf(figures, "  after the runs: %d guarded, %d burnt wild\n", guarded, burnt);
+    fclose(figures);
+    return 0;
+}
