@@ -96,7 +96,8 @@ void replant(FOREST_DATA* forest)
     case REPLANT_FIRST:
         forest_tell_room(forest,
                          "Маленький лешачок сердито осматривает пепелище и, ворча на драконов-\"фулюганов\",\r\n");
-        forest_tell_room(forest, "ловко рассаживает саженцы из принесённой корзины, раза в два большей его самого.\r\n");
+        forest_tell_room(forest,
+                         "ловко рассаживает саженцы из принесённой корзины, раза в два большей его самого.\r\n");
         break;
     case REPLANT_SECOND:
         forest_tell_room(forest, "Аккуратно пристроив последнее деревцо, он достаёт из корзинки небольшую фляжку\r\n");
@@ -161,11 +162,11 @@ void update_forest(FOREST_DATA* forest)
 
 // The two texts of one event: the first to the victim, the second to the
 // others in the room.
-#define TELL_VICTIM_AND_ROOM(victim, to_victim, to_others)                                                       \
-    do {                                                                                                          \
-        act(victim, nullptr, nullptr, TO_CHAR, POS_RESTING, to_victim);                                           \
-        act(victim, nullptr, nullptr, TO_OTHERS, POS_RESTING, to_others);                                         \
-    } while (0)
+void tell_victim_and_room(CHAR_DATA* victim, const char* to_victim, const char* to_others)
+{
+    act(victim, nullptr, nullptr, TO_CHAR, POS_RESTING, "%s", to_victim);
+    act(victim, nullptr, nullptr, TO_OTHERS, POS_RESTING, "%s", to_others);
+}
 
 // A new object of the prototype on the room's floor; null when the world
 // lacks the prototype.
@@ -192,11 +193,11 @@ void squirrel(CHAR_DATA* victim, bool friend_of_forest)
 {
     OBJ_DATA* cone = drop_forest_object(victim->in_room, number_range(0, 1) ? OBJ_VNUM_CONE_TWO : OBJ_VNUM_CONE_ONE);
     if (friend_of_forest) {
-        TELL_VICTIM_AND_ROOM(victim, "Вдруг по ветвям проскочила белка и кинула тебе шишку.",
+        tell_victim_and_room(victim, "Вдруг по ветвям проскочила белка и кинула тебе шишку.",
                              "Вдруг по ветвям проскочила белка и кинула шишку $cd.");
         return;
     }
-    TELL_VICTIM_AND_ROOM(victim, "Вдруг по ветвям проскочила белка и кинула в тебя шишкой.",
+    tell_victim_and_room(victim, "Вдруг по ветвям проскочила белка и кинула в тебя шишкой.",
                          "Вдруг по ветвям проскочила белка и кинула шишкой в $cv.");
     if (cone)
         cone->timer = 5;
@@ -216,26 +217,26 @@ void bushes(CHAR_DATA* victim, bool friend_of_forest)
     if (friend_of_forest) {
         if (body_part) {
             victim->hit = std::min(victim->max_hit, victim->hit + victim->max_hit / 100);
-            TELL_VICTIM_AND_ROOM(
+            tell_victim_and_room(
                 victim, "Вдруг сильный порыв ветра качнул ветки.. и эти чудесные кусты сплелись вокруг твоей шкуры!",
                 "Вдруг сильный порыв ветра качнул ветки.. и эти чудесные кусты сплелись вокруг шкуры $cr!");
         } else {
             obj->condition = obj->condition < 90 ? 100 : 110;
-            TELL_VICTIM_AND_ROOM(
+            tell_victim_and_room(
                 victim, "Вдруг сильный порыв ветра качнул ветки.. и эти чудесные кусты сплелись вокруг твоей одежды!",
                 "Вдруг сильный порыв ветра качнул ветки.. и эти чудесные кусты сплелись вокруг одежды $cr!");
         }
         return;
     }
     if (body_part) {
-        TELL_VICTIM_AND_ROOM(victim,
+        tell_victim_and_room(victim,
                              "Вдруг сильный порыв ветра качнул ветки.. и эти чёртовы кусты зацепились за твою шкуру!",
                              "Вдруг сильный порыв ветра качнул ветки.. и эти чёртовы кусты зацепились за шкуру $cr!");
         hurt_by_forest(victim, std::max(1, victim->max_hit / 100), 2,
                        "колюч|ие|их|им|ие|ими|их куст|ы|ов|ам|ы|ами|ах", SEX_PLURAL);
     } else {
         obj->condition -= 10;
-        TELL_VICTIM_AND_ROOM(victim,
+        tell_victim_and_room(victim,
                              "Вдруг сильный порыв ветра качнул ветки.. и эти чёртовы кусты зацепились за твою одежду!",
                              "Вдруг сильный порыв ветра качнул ветки.. и эти чёртовы кусты зацепились за одежду $cr!");
     }
@@ -251,8 +252,6 @@ void magpie(CHAR_DATA* victim, bool friend_of_forest)
         --victim->gold;
     }
 }
-
-#undef TELL_VICTIM_AND_ROOM
 
 bool sheltered(ROOM_INDEX_DATA* room)
 {
@@ -447,7 +446,8 @@ void forest_random_event(FOREST_DATA* forest)
     } else if (c <= 53) {
         forest_tell_room(forest, "Тоскливое многоголосье серых лесных музыкантов вгоняет в трепет всю округу.\r\n");
     } else if (c <= 60) {
-        act(victim, nullptr, nullptr, TO_CHAR, POS_RESTING, "Весёлая сыроежка задорно выглянула из-под упавшего листа.");
+        act(victim, nullptr, nullptr, TO_CHAR, POS_RESTING,
+            "Весёлая сыроежка задорно выглянула из-под упавшего листа.");
         OBJ_DATA* mushroom = drop_forest_object(room, OBJ_VNUM_FOREST_MUSHROOM);
         if (mushroom && !friend_of_forest)
             mushroom->timer = 5;

@@ -21,13 +21,14 @@
 
 namespace {
 
-const char* const STAGE_ONE =
+const char* const FOREST_STAGE_ONE =
     "Из земли появляются первые побеги, увеличивающиеся прямо на твоих глазах. Земля вокруг покрывается травой.\r\n";
-const char* const STAGE_TWO = "Побеги вырастают в молодые, хрупкие деревца. Вокруг появляются кустарники.\r\n";
-const char* const STAGE_THREE = "Деревца становятся высокими, мощными деревьями. Вьющиеся растения оплетают стволы.\r\n";
-const char* const STAGE_FOUR = "Ветви деревьев мирно покачиваются на ветру. Лес успокаивает тебя.\r\n";
+const char* const FOREST_STAGE_TWO = "Побеги вырастают в молодые, хрупкие деревца. Вокруг появляются кустарники.\r\n";
+const char* const FOREST_STAGE_THREE =
+    "Деревца становятся высокими, мощными деревьями. Вьющиеся растения оплетают стволы.\r\n";
+const char* const FOREST_STAGE_FOUR = "Ветви деревьев мирно покачиваются на ветру. Лес успокаивает тебя.\r\n";
 
-bool contains(const std::string& text, const std::string& part)
+bool forest_text_has(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -35,9 +36,9 @@ bool contains(const std::string& text, const std::string& part)
 // Ivan is a druid (forester at 100) standing in a field of an area of its
 // own; Maria, an immortal, watches from wherever a test puts her. The
 // random override is 200: no random forest event unless a test asks.
-class ForestTest : public ::testing::Test {
+class ForestLifeTest : public ::testing::Test {
 protected:
-    ForestTest() : saved_override_(random_override())
+    ForestLifeTest() : saved_override_(random_override())
     {
         fields = w.add_area("Fields", "Пол|е|я|ю|е|ем|е", 7100, 7199);
         field = w.add_room(fields, 7100, "Поле");
@@ -56,7 +57,7 @@ protected:
         cap.attach(druid);
         cap.attach(watcher);
     }
-    ~ForestTest() override { random_set_override(saved_override_); }
+    ~ForestLifeTest() override { random_set_override(saved_override_); }
 
     FOREST_DATA* plant(ROOM_INDEX_DATA* room, CHAR_DATA* owner)
     {
@@ -98,7 +99,7 @@ private:
     int saved_override_;
 };
 
-TEST_F(ForestTest, GrowsToGuardedInFortyRunsWithItsOwnerThere)
+TEST_F(ForestLifeTest, GrowsToGuardedInFortyRunsWithItsOwnerThere)
 {
     ASSERT_GT(get_skill(druid, gsn_forester), 0);
     FOREST_DATA* forest = plant(field, druid);
@@ -116,8 +117,10 @@ TEST_F(ForestTest, GrowsToGuardedInFortyRunsWithItsOwnerThere)
             EXPECT_EQ(field->sector, SECT_FIELD);
         }
     }
-    EXPECT_EQ(heard, (std::vector<std::string>{"10:" + std::string(STAGE_ONE), "20:" + std::string(STAGE_TWO),
-                                               "30:" + std::string(STAGE_THREE), "40:" + std::string(STAGE_FOUR)}));
+    const std::vector<std::string> stages = {
+        "10:" + std::string(FOREST_STAGE_ONE), "20:" + std::string(FOREST_STAGE_TWO),
+        "30:" + std::string(FOREST_STAGE_THREE), "40:" + std::string(FOREST_STAGE_FOUR)};
+    EXPECT_EQ(heard, stages);
     EXPECT_EQ(forest->state, FOREST_GUARDED);
     EXPECT_EQ(forest->age, 0);
     EXPECT_FLOAT_EQ(forest->health, 100);
@@ -129,7 +132,7 @@ TEST_F(ForestTest, GrowsToGuardedInFortyRunsWithItsOwnerThere)
     EXPECT_EQ(cap.take(druid), "Ухоженный магический лес растёт тут.\r\n");
 }
 
-TEST_F(ForestTest, HealthAtFullMakesAGrowingForestGuardedOnTheNextRun)
+TEST_F(ForestLifeTest, HealthAtFullMakesAGrowingForestGuardedOnTheNextRun)
 {
     FOREST_DATA* forest = plant(field, druid);
     forest->health = 100;
@@ -139,7 +142,7 @@ TEST_F(ForestTest, HealthAtFullMakesAGrowingForestGuardedOnTheNextRun)
     EXPECT_EQ(cap.take(druid), "") << "no new stage";
 }
 
-TEST_F(ForestTest, GrowingForestIsRuinedWithoutItsOwner)
+TEST_F(ForestLifeTest, GrowingForestIsRuinedWithoutItsOwner)
 {
     struct Case {
         const char* name;
@@ -175,7 +178,7 @@ TEST_F(ForestTest, GrowingForestIsRuinedWithoutItsOwner)
     }
 }
 
-TEST_F(ForestTest, LimitAbandonsTheOldestBeyondWhatIntelligenceHolds)
+TEST_F(ForestLifeTest, LimitAbandonsTheOldestBeyondWhatIntelligenceHolds)
 {
     std::vector<FOREST_DATA*> planted;
     for (int i = 0; i < 10; ++i)
@@ -208,7 +211,7 @@ TEST_F(ForestTest, LimitAbandonsTheOldestBeyondWhatIntelligenceHolds)
         EXPECT_EQ(forest->owner, nullptr);
 }
 
-TEST_F(ForestTest, OneIgnitionBurnsForSevenRuns)
+TEST_F(ForestLifeTest, OneIgnitionBurnsForSevenRuns)
 {
     FOREST_DATA* forest = new FOREST_DATA(w.glade);
     watcher->put_in_room(w.glade, false);
@@ -240,7 +243,7 @@ TEST_F(ForestTest, OneIgnitionBurnsForSevenRuns)
     EXPECT_EQ(forest->burning, 0);
 }
 
-TEST_F(ForestTest, DamageByStateKindAndAmount)
+TEST_F(ForestLifeTest, DamageByStateKindAndAmount)
 {
     struct Case {
         const char* name;
@@ -288,7 +291,7 @@ TEST_F(ForestTest, DamageByStateKindAndAmount)
     forest_damage(nullptr, w.maria, 5, FOREST_FIRE); // nothing to harm
 }
 
-TEST_F(ForestTest, WhatIsLeftWhenHealthRunsOut)
+TEST_F(ForestLifeTest, WhatIsLeftWhenHealthRunsOut)
 {
     struct Case {
         const char* name;
@@ -346,7 +349,7 @@ TEST_F(ForestTest, WhatIsLeftWhenHealthRunsOut)
     EXPECT_EQ(cap.take(druid), "Твой лес разрушается!\r\n");
 }
 
-TEST_F(ForestTest, GuardedForestOfAPlayerKillerIsHisPeersAlone)
+TEST_F(ForestLifeTest, GuardedForestOfAPlayerKillerIsHisPeersAlone)
 {
     struct Case {
         const char* name;
@@ -386,7 +389,7 @@ TEST_F(ForestTest, GuardedForestOfAPlayerKillerIsHisPeersAlone)
     EXPECT_FLOAT_EQ(forest->fire_count, 1);
 }
 
-TEST_F(ForestTest, WiltedAndRuinedForestsGoInTime)
+TEST_F(ForestLifeTest, WiltedAndRuinedForestsGoInTime)
 {
     struct Case {
         int state;
@@ -413,7 +416,7 @@ TEST_F(ForestTest, WiltedAndRuinedForestsGoInTime)
     }
 }
 
-TEST_F(ForestTest, ForestSpiritReplantsABurntWildForest)
+TEST_F(ForestLifeTest, ForestSpiritReplantsABurntWildForest)
 {
     FOREST_DATA* forest = new FOREST_DATA(w.glade);
     watcher->put_in_room(w.glade, false);
@@ -446,7 +449,7 @@ TEST_F(ForestTest, ForestSpiritReplantsABurntWildForest)
     EXPECT_EQ(w.glade->sector, SECT_FOREST);
 }
 
-TEST_F(ForestTest, RoomLineByStateAndHarm)
+TEST_F(ForestLifeTest, RoomLineByStateAndHarm)
 {
     struct Case {
         const char* name;
@@ -478,7 +481,7 @@ TEST_F(ForestTest, RoomLineByStateAndHarm)
     }
 }
 
-TEST_F(ForestTest, RoomHearsOnlyWhoIsAwakeAndSees)
+TEST_F(ForestLifeTest, RoomHearsOnlyWhoIsAwakeAndSees)
 {
     FOREST_DATA* forest = new FOREST_DATA(field);
     watcher->put_in_room(field, false);
@@ -505,9 +508,9 @@ TEST_F(ForestTest, RoomHearsOnlyWhoIsAwakeAndSees)
 }
 
 // The events of a wild forest over the glade, with Ivan the only candidate.
-class ForestEventTest : public ForestTest {
+class ForestEventsTest : public ForestLifeTest {
 protected:
-    ForestEventTest()
+    ForestEventsTest()
     {
         forest = new FOREST_DATA(w.glade);
         druid->put_in_room(w.glade, false);
@@ -537,7 +540,7 @@ protected:
     FOREST_DATA* forest = nullptr;
 };
 
-TEST_F(ForestEventTest, NoEventWithoutAnAwakeMortalPlayer)
+TEST_F(ForestEventsTest, NoEventWithoutAnAwakeMortalPlayer)
 {
     w.glade->room_flags |= ROOM_SAFE; // the event drawn is a crack heard
     w.add_mobile(w.wolf_proto, w.glade);
@@ -553,16 +556,17 @@ TEST_F(ForestEventTest, NoEventWithoutAnAwakeMortalPlayer)
 
     druid->trust = 0;
     runs(1);
-    EXPECT_TRUE(contains(cap.take(watcher), "Громкий треск раздаётся из глубины леса."));
+    EXPECT_TRUE(forest_text_has(cap.take(watcher), "Громкий треск раздаётся из глубины леса."));
 }
 
-TEST_F(ForestEventTest, SquirrelThrowsACone)
+TEST_F(ForestEventsTest, SquirrelThrowsACone)
 {
     const auto cones = {OBJ_VNUM_CONE_ONE, OBJ_VNUM_CONE_TWO};
     event(3);
     EXPECT_EQ(floor_count(cones, 5), 1);
     EXPECT_LT(druid->hit, 240);
-    EXPECT_TRUE(contains(cap.take(druid), "Вдруг по ветвям проскочила белка и кинула в тебя шишкой."));
+    EXPECT_TRUE(forest_text_has(cap.take(druid), "Вдруг по ветвям проскочила белка и кинула в тебя шишкой."));
+    EXPECT_TRUE(forest_text_has(cap.take(watcher), "кинула шишкой в Ивана."));
 
     // A friend of the forest gets the cone to keep.
     druid->affected_by |= AFF_WILD_FUSION;
@@ -570,16 +574,17 @@ TEST_F(ForestEventTest, SquirrelThrowsACone)
     event(3);
     EXPECT_EQ(druid->hit, 240);
     EXPECT_EQ(floor_count(cones, 0), 1);
-    EXPECT_TRUE(contains(cap.take(druid), "Вдруг по ветвям проскочила белка и кинула тебе шишку."));
+    EXPECT_TRUE(forest_text_has(cap.take(druid), "Вдруг по ветвям проскочила белка и кинула тебе шишку."));
+    EXPECT_TRUE(forest_text_has(cap.take(watcher), "кинула шишку Ивану."));
 
     // Sheltered rooms only hear the forest.
     w.glade->room_flags |= ROOM_SAFE;
     event(3);
     EXPECT_EQ(floor_count(cones, 5) + floor_count(cones, 0), 2);
-    EXPECT_TRUE(contains(cap.take(druid), "Громкий треск"));
+    EXPECT_TRUE(forest_text_has(cap.take(druid), "Громкий треск"));
 }
 
-TEST_F(ForestEventTest, MagpieTakesAndBringsCoins)
+TEST_F(ForestEventsTest, MagpieTakesAndBringsCoins)
 {
     struct Case {
         const char* name;
@@ -601,13 +606,13 @@ TEST_F(ForestEventTest, MagpieTakesAndBringsCoins)
         EXPECT_EQ(druid->gold, c.gold_after);
         const std::string text = cap.take(druid);
         if (*c.text)
-            EXPECT_TRUE(contains(text, c.text)) << text;
+            EXPECT_TRUE(forest_text_has(text, c.text)) << text;
         else
             EXPECT_EQ(text, "");
     }
 }
 
-TEST_F(ForestEventTest, BushesCatchWornClothes)
+TEST_F(ForestEventsTest, BushesCatchWornClothes)
 {
     event(20);
     EXPECT_EQ(cap.take(druid), "") << "nothing worn";
@@ -617,7 +622,7 @@ TEST_F(ForestEventTest, BushesCatchWornClothes)
     cloak->condition = 50;
     event(20);
     EXPECT_EQ(cloak->condition, 40);
-    EXPECT_TRUE(contains(cap.take(druid), "эти чёртовы кусты зацепились за твою одежду!"));
+    EXPECT_TRUE(forest_text_has(cap.take(druid), "эти чёртовы кусты зацепились за твою одежду!"));
 
     druid->affected_by |= AFF_WILD_FUSION;
     event(20);
@@ -626,10 +631,10 @@ TEST_F(ForestEventTest, BushesCatchWornClothes)
     EXPECT_EQ(cloak->condition, 110);
 }
 
-TEST_F(ForestEventTest, MushroomKeepsForAFriend)
+TEST_F(ForestEventsTest, MushroomKeepsForAFriend)
 {
     event(56);
-    EXPECT_TRUE(contains(cap.take(druid), "Весёлая сыроежка задорно выглянула из-под упавшего листа."));
+    EXPECT_TRUE(forest_text_has(cap.take(druid), "Весёлая сыроежка задорно выглянула из-под упавшего листа."));
     EXPECT_EQ(floor_count({OBJ_VNUM_FOREST_MUSHROOM}, 5), 1);
     druid->affected_by |= AFF_WILD_FUSION;
     event(56);
@@ -638,7 +643,7 @@ TEST_F(ForestEventTest, MushroomKeepsForAFriend)
 
 // Every way a druid's record leaves the world leaves his forests abandoned,
 // never pointing at a record that is gone.
-TEST_F(ForestTest, DruidLeavingByAnyWayAbandonsHisForests)
+TEST_F(ForestLifeTest, DruidLeavingByAnyWayAbandonsHisForests)
 {
     CHAR_DATA* other = w.add_player("Leshy", "Леш|ий|его|ему|его|им|ем", SEX_MALE, 40, field);
     FOREST_DATA* one = plant(field, other);
@@ -666,7 +671,7 @@ TEST_F(ForestTest, DruidLeavingByAnyWayAbandonsHisForests)
     EXPECT_TRUE(druid->pcdata->forests.empty());
 }
 
-TEST_F(ForestTest, FreedRoomTakesItsForestOutOfTheDruidsList)
+TEST_F(ForestLifeTest, FreedRoomTakesItsForestOutOfTheDruidsList)
 {
     ROOM_INDEX_DATA* clone = w.add_room(fields, 7150, "Копия");
     plant(clone, druid);
