@@ -107,10 +107,12 @@ OBJ_DATA* seed_pouch(CHAR_DATA* ch)
     return nullptr;
 }
 
-OBJ_DATA* same_kind_in_pouch(OBJ_DATA* pouch, OBJ_DATA* seed)
+// Only a seed already charged takes another over: an uncharged one would
+// have its charges overwritten when the walk reaches it.
+OBJ_DATA* charged_partner(OBJ_DATA* pouch, OBJ_DATA* seed)
 {
     for (OBJ_DATA* obj = pouch->contains; obj; obj = obj->next_content)
-        if (obj != seed && obj->prototype == seed->prototype)
+        if (obj != seed && obj->prototype == seed->prototype && (obj->extra_flags & ITEM_HUM))
             return obj;
     return nullptr;
 }
@@ -134,7 +136,8 @@ OBJ_DATA* find_seed(CHAR_DATA* ch, int vnum)
                 return obj;
             seen = true;
         }
-    write_to_char(seen ? "У тебя есть подходящие семена, но они не заряжены магией.\r\n" : "У тебя нет нужных семян.\r\n",
+    write_to_char(seen ? "У тебя есть подходящие семена, но они не заряжены магией.\r\n"
+                       : "У тебя нет нужных семян.\r\n",
                   ch);
     return nullptr;
 }
@@ -174,7 +177,7 @@ void charge_seeds(CHAR_DATA* druid)
                 const int64_t spent = int64_t(share) * seed->unit_count();
                 seed->charges = bounded_charges(spent / 2);
                 // Seeds of one kind gather in one object.
-                if (OBJ_DATA* partner = same_kind_in_pouch(pouch, seed)) {
+                if (OBJ_DATA* partner = charged_partner(pouch, seed)) {
                     partner->charges = bounded_charges(int64_t(partner->charges) + seed->charges);
                     partner->weight += seed->weight;
                     destroy_object(seed);
@@ -225,7 +228,8 @@ bool do_forest_grow(CHAR_DATA* ch, char*)
     ch->wait = std::max({ch->wait, skill_table[gsn_forester].beats, FOREST_WAIT});
     if (seed)
         use_seed(seed);
-    act(ch, nullptr, nullptr, TO_ALL, POS_RESTING, "$c-Ti заботливо кладё$yшь|т| зёрнышко в землю, надеясь вырастить лес.");
+    act(ch, nullptr, nullptr, TO_ALL, POS_RESTING,
+        "$c-Ti заботливо кладё$yшь|т| зёрнышко в землю, надеясь вырастить лес.");
 
     const bool rains = !(room->room_flags & ROOM_INDOORS) && sky_is(room, 3, 3);
     if (!has_water_fountain(room) && !rains) {

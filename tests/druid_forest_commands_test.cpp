@@ -139,14 +139,14 @@ private:
 // ---------------------------------------------------------------------------
 // The command and who may use it
 
-struct HandlerCase {
+struct ForestHandlerCase {
     const char* name;
     ForestHandler handler;
 };
 
-std::ostream& operator<<(std::ostream& out, const HandlerCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const ForestHandlerCase& c) { return out << c.name; }
 
-class ForestNonForester : public ForestCommandTest, public ::testing::WithParamInterface<HandlerCase> {};
+class ForestNonForester : public ForestCommandTest, public ::testing::WithParamInterface<ForestHandlerCase> {};
 
 TEST_P(ForestNonForester, IsRefusedBeforeAnythingElse)
 {
@@ -164,18 +164,19 @@ TEST_P(ForestNonForester, IsRefusedBeforeAnythingElse)
     EXPECT_EQ(druid->wait, 0);
 }
 
-const HandlerCase handler_cases[] = {
+const ForestHandlerCase forest_handler_cases[] = {
     {"Forest", do_forest},         {"Grow", do_forest_grow}, {"Guard", do_forest_guard},
     {"Forget", do_forest_forget}, {"Heal", do_forest_heal}, {"List", do_forest_list},
 };
 
-INSTANTIATE_TEST_SUITE_P(Handlers, ForestNonForester, ::testing::ValuesIn(handler_cases),
+INSTANTIATE_TEST_SUITE_P(Handlers, ForestNonForester, ::testing::ValuesIn(forest_handler_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ForestCommandTest, WithoutKnownSubCommandTheForesterReadsTheList)
 {
-    const std::string list = coloured("Доступные команды: {C{Egrow{E{Pвырастить{P{x, {C{Eguard{E{Pохранять{P{x, "
-                                      "{C{Eforget{E{Pзабыть{P{x, {C{Eheal{E{Pвылечить{P{x, {C{Elist{E{Pсписок{P{x.\r\n");
+    const std::string list = coloured("Доступные команды: {C{Egrow{E{Pвырастить{P{x, "
+                                      "{C{Eguard{E{Pохранять{P{x, {C{Eforget{E{Pзабыть{P{x, "
+                                      "{C{Eheal{E{Pвылечить{P{x, {C{Elist{E{Pсписок{P{x.\r\n");
     for (const char* typed : {"forest", "лес", "forest dig"}) {
         char line[64];
         snprintf(line, sizeof line, "%s", typed);
@@ -299,7 +300,7 @@ TEST_F(ForestCommandTest, GrowKeepsTheLongerWait)
 
 // Water: a fountain of water in the room, or rain over an outdoor room of
 // an area with a climate.
-struct WaterCase {
+struct GrowWaterCase {
     const char* name;
     bool indoors;
     int sky; // -1: the area has no climate
@@ -307,13 +308,13 @@ struct WaterCase {
     bool grows;
 };
 
-std::ostream& operator<<(std::ostream& out, const WaterCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const GrowWaterCase& c) { return out << c.name; }
 
-class ForestGrowWater : public ForestCommandTest, public ::testing::WithParamInterface<WaterCase> {};
+class ForestGrowWater : public ForestCommandTest, public ::testing::WithParamInterface<GrowWaterCase> {};
 
 TEST_P(ForestGrowWater, DecidesWhetherAnythingGrows)
 {
-    const WaterCase& c = GetParam();
+    const GrowWaterCase& c = GetParam();
     ROOM_INDEX_DATA* field = add_field(3058);
     if (c.indoors)
         field->room_flags |= ROOM_INDOORS;
@@ -337,7 +338,7 @@ TEST_P(ForestGrowWater, DecidesWhetherAnythingGrows)
     EXPECT_EQ(druid->wait, 24);
 }
 
-const WaterCase water_cases[] = {
+const GrowWaterCase grow_water_cases[] = {
     {"FieldWithoutRain", false, 1, -1, false},
     {"FieldUnderClouds", false, 2, -1, false},
     {"FieldInRain", false, 3, -1, true},
@@ -350,25 +351,25 @@ const WaterCase water_cases[] = {
     {"FieldWithWaterFountain", false, 1, 0, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Grow, ForestGrowWater, ::testing::ValuesIn(water_cases),
+INSTANTIATE_TEST_SUITE_P(Grow, ForestGrowWater, ::testing::ValuesIn(grow_water_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The seed a room needs, by sector and climate: the pouch holds every kind
 // of seed and only the right one is spent.
-struct SeedCase {
+struct GrowSeedCase {
     const char* name;
     int sector;
     int temperature; // below -40: the area has no climate
     int vnum;        // -1: nothing grows there
 };
 
-std::ostream& operator<<(std::ostream& out, const SeedCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const GrowSeedCase& c) { return out << c.name; }
 
-class ForestGrowSeed : public ForestCommandTest, public ::testing::WithParamInterface<SeedCase> {};
+class ForestGrowSeed : public ForestCommandTest, public ::testing::WithParamInterface<GrowSeedCase> {};
 
 TEST_P(ForestGrowSeed, SpendsTheSeedOfTheSectorAndClimate)
 {
-    const SeedCase& c = GetParam();
+    const GrowSeedCase& c = GetParam();
     w.temple->sector = c.sector;
     if (c.temperature >= -40)
         give_city_climate(c.temperature, 1);
@@ -384,7 +385,7 @@ TEST_P(ForestGrowSeed, SpendsTheSeedOfTheSectorAndClimate)
     EXPECT_EQ(w.temple->forest != nullptr, c.vnum != -1);
 }
 
-const SeedCase seed_cases[] = {
+const GrowSeedCase grow_seed_cases[] = {
     {"InsideCold", SECT_INSIDE, -5, 550006},
     {"InsideWarm", SECT_INSIDE, 20, 550006},
     {"CityCold", SECT_CITY, -5, 550006},
@@ -404,7 +405,7 @@ const SeedCase seed_cases[] = {
     {"Underwater", SECT_UNDERWATER, -5, -1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Grow, ForestGrowSeed, ::testing::ValuesIn(seed_cases),
+INSTANTIATE_TEST_SUITE_P(Grow, ForestGrowSeed, ::testing::ValuesIn(grow_seed_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ForestCommandTest, ImmortalsGrowWithoutSeeds)
@@ -827,7 +828,7 @@ TEST_F(ForestCommandTest, ChargeSharesTheManaOverTheUnitsOfUnchargedSeeds)
                                  "Вихрь, постепенно затихая, опустил Ивана на землю.\r\n");
 }
 
-struct ShareCase {
+struct ChargeShareCase {
     const char* name;
     int mana;
     int seeds;
@@ -836,13 +837,13 @@ struct ShareCase {
     int mana_left;
 };
 
-std::ostream& operator<<(std::ostream& out, const ShareCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const ChargeShareCase& c) { return out << c.name; }
 
-class ChargeShare : public ForestCommandTest, public ::testing::WithParamInterface<ShareCase> {};
+class ChargeShare : public ForestCommandTest, public ::testing::WithParamInterface<ChargeShareCase> {};
 
 TEST_P(ChargeShare, IsBoundedAndStopsWhenTheManaIsGone)
 {
-    const ShareCase& c = GetParam();
+    const ChargeShareCase& c = GetParam();
     std::vector<OBJ_DATA*> seeds;
     for (int i = 0; i < c.seeds; ++i)
         seeds.insert(seeds.begin(), add_seed(550006 + i, 0));
@@ -857,14 +858,14 @@ TEST_P(ChargeShare, IsBoundedAndStopsWhenTheManaIsGone)
     EXPECT_EQ(druid->mana, c.mana_left);
 }
 
-const ShareCase share_cases[] = {
+const ChargeShareCase charge_share_cases[] = {
     {"AtMost400", 5000, 2, 200, 2, 4200},
     {"AtLeast1", 2, 5, 1, 2, 0},
     {"NoManaStillChargesOne", 0, 3, 1, 1, -1},
     {"HalfOfTheShare", 301, 3, 50, 3, 1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Charge, ChargeShare, ::testing::ValuesIn(share_cases),
+INSTANTIATE_TEST_SUITE_P(Charge, ChargeShare, ::testing::ValuesIn(charge_share_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ForestCommandTest, ChargedSeedsJoinTheirKind)
@@ -883,6 +884,27 @@ TEST_F(ForestCommandTest, ChargedSeedsJoinTheirKind)
     EXPECT_EQ(old->weight, 13);
     EXPECT_EQ(pouch->contains, old);
     EXPECT_EQ(old->next_content, nullptr);
+    EXPECT_EQ(druid->mana, 0);
+}
+
+// Two uncharged seeds of one kind end as one seed holding both charges,
+// whichever the walk reaches first.
+TEST_F(ForestCommandTest, UnchargedSeedsOfOneKindGatherWithoutLosingCharges)
+{
+    OBJ_DATA* second = add_seed(550025, 0);
+    second->weight = 4;
+    OBJ_DATA* first = add_seed(550025, 0);
+    first->weight = 3;
+    druid->mana = 200;
+
+    charge_seeds(druid);
+
+    ASSERT_TRUE(first->valid);
+    EXPECT_FALSE(second->valid);
+    EXPECT_EQ(first->charges, 100);
+    EXPECT_EQ(first->weight, 7);
+    EXPECT_EQ(pouch->contains, first);
+    EXPECT_EQ(first->next_content, nullptr);
     EXPECT_EQ(druid->mana, 0);
 }
 
