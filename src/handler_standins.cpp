@@ -158,12 +158,6 @@ STAND_IN(do_memorize)
 STAND_IN(do_mcast)
 STAND_IN(do_gather)
 STAND_IN(do_clanskill)
-STAND_IN(do_forest)
-STAND_IN(do_forest_grow)
-STAND_IN(do_forest_guard)
-STAND_IN(do_forest_forget)
-STAND_IN(do_forest_heal)
-STAND_IN(do_forest_list)
 
 // Communication and community: speech, channels, groups, clans, boards.
 STAND_IN(do_auction)

@@ -95,7 +95,6 @@ constexpr uint64_t AFF_GREEN = uint64_t(1) << 60;
 // Tags a false aura may show or hide; undead and hide stay true.
 constexpr unsigned FALSE_AURA_LIMIT = 0x7F5;
 
-constexpr int64_t ITEM_MAGIC = 0x40;
 constexpr int64_t ITEM_FLYING = 0x400000000;
 constexpr int64_t ITEM_SWIMMING = 0x4000000000000000;
 constexpr int WEAPON_CLASS_BOW = 9; // drawn with both hands

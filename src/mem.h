@@ -323,9 +323,11 @@ enum Sector {
 constexpr int64_t ITEM_GLOW = 0x1;
 constexpr int64_t ITEM_DIVISIBLE = 0x2;   // taken in parts of its weight
 constexpr int64_t ITEM_HUM = ITEM_DIVISIBLE; // the same bit, named "hum" in the flag table
+constexpr int64_t ITEM_DARK = 0x4;
 constexpr int64_t ITEM_BLOOD_SMELL = 0x8;
 constexpr int64_t ITEM_CURSE = 0x10;
 constexpr int64_t ITEM_INVIS = 0x20;
+constexpr int64_t ITEM_MAGIC = 0x40;
 constexpr int64_t ITEM_NODROP = 0x80;
 constexpr int64_t ITEM_BLESS = 0x100;
 constexpr int64_t ITEM_ANTIGOOD = 0x200;

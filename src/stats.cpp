@@ -78,11 +78,6 @@ bool is_human(const RACE_DATA* race)
     return race && !text_differs(race->name, "human");
 }
 
-int race_base(CHAR_DATA* ch, int stat)
-{
-    return ch->race && ch->race->pc_race ? ch->race->pc_race->min_stats[stat] : 0;
-}
-
 int race_max(CHAR_DATA* ch, int stat)
 {
     return ch->race && ch->race->pc_race ? ch->race->pc_race->max_stats[stat] : 25;
@@ -199,6 +194,11 @@ int mobile_skill(CHAR_DATA* ch, int sn)
 }
 
 } // namespace
+
+int race_base(CHAR_DATA* ch, int stat)
+{
+    return ch->race && ch->race->pc_race ? ch->race->pc_race->min_stats[stat] : 0;
+}
 
 int trust_level(CHAR_DATA* ch)
 {

@@ -18,6 +18,9 @@ int weapon_skill_number(CHAR_DATA* ch, OBJ_DATA* weapon);
 int weapon_class_skill(int weapon_class);
 
 int current_stat(CHAR_DATA* ch, int stat);
+// The statistic a new character of its race starts with; 0 without a
+// player race.
+int race_base(CHAR_DATA* ch, int stat);
 // The ceiling a permanent statistic may be trained to.
 int stat_limit(CHAR_DATA* ch, int stat);
 int npc_combat_stat(CHAR_DATA* ch, int stat);
