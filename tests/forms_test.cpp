@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -36,7 +38,18 @@ TEST(FormTable, RowsFollowTheirFormSkills)
         EXPECT_STREQ(skill_table[*form.form_skill].name, form.name);
     }
     EXPECT_STREQ(transmutter_forms[0].rus_name, "василиск");
-    EXPECT_STREQ(table_row_of(WOLF_VNUM).rus_name, "волк");
+    const TRANSMUTTER_FORM& wolf = table_row_of(WOLF_VNUM);
+    EXPECT_STREQ(wolf.rus_name, "волк");
+    EXPECT_STREQ(wolf.description, "Сухопутная полубоевая форма.");
+    const int wolf_stats[] = {25, 21, 21, 25, 23};
+    EXPECT_TRUE(std::equal(std::begin(wolf_stats), std::end(wolf_stats), wolf.stats));
+    const double wolf_factors[] = {wolf.hitroll, wolf.armor, wolf.saves, wolf.hit, wolf.mana, wolf.move};
+    const double expected_factors[] = {1.5, 1.7, 1.0, 1.1, 0.7, 1.2};
+    EXPECT_TRUE(std::equal(std::begin(wolf_factors), std::end(wolf_factors), expected_factors));
+    EXPECT_EQ(wolf.attack, &gsn_bite_throat);
+    EXPECT_EQ(wolf.attack_factor, 1.75);
+    EXPECT_EQ(wolf.attack_extras, FORM_ATTACK_CRITICAL);
+    EXPECT_EQ(wolf.extra_skills[0], nullptr);
     EXPECT_STREQ(transmutter_forms[FORM_COUNT - 1].description, "Оборотень мелкотравчатый иммортальчатый.");
 }
 
