@@ -36,7 +36,7 @@ constexpr int64_t BEAST_PARTS = PART_HEAD | PART_LEGS | PART_HEART | PART_BRAINS
                                 PART_EYE | PART_TAIL | PART_CLAWS | PART_FANGS | PART_COAT;
 constexpr int64_t FOUR_LEGGED_EXTRA = 0x20000; // a legs-mask bit that keeps four legs
 
-bool contains(const std::string& text, const std::string& part)
+bool morph_text_has(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -162,34 +162,34 @@ struct StepCase {
     int64_t after;    // Ivan's parts after the step
 };
 
-constexpr int64_t HUMAN = PARTS_HUMANOID;
-constexpr int64_t BARE = PARTS_HUMANOID & ~PART_ARMS;
+constexpr int64_t STEP_HUMAN = PARTS_HUMANOID;
+constexpr int64_t STEP_ARMLESS = PARTS_HUMANOID & ~PART_ARMS;
 
 const StepCase step_cases[] = {
-    {"ScalesFallFirst", HUMAN | PART_SCALES | PART_COAT, HUMAN | PART_FEATHERS, "С тебя слезает чешуя.",
-     HUMAN | PART_COAT},
-    {"FeathersFall", HUMAN | PART_FEATHERS, HUMAN, "У тебя выпадают перья.", HUMAN},
-    {"FurFalls", HUMAN | PART_COAT, HUMAN, "У тебя облезает шерсть.", HUMAN},
-    {"ShellCrumbles", HUMAN | PART_SHELL, HUMAN, "У тебя рассыпается панцирь.", HUMAN},
-    {"ScalesGrowFirst", HUMAN, HUMAN | PART_SCALES | PART_SHELL, "Ты покрываешься чешуёй.", HUMAN | PART_SCALES},
-    {"FeathersGrow", HUMAN, HUMAN | PART_FEATHERS, "Ты покрываешься перьями.", HUMAN | PART_FEATHERS},
-    {"FurGrows", HUMAN, HUMAN | PART_COAT, "Ты покрываешься шерстью.", HUMAN | PART_COAT},
-    {"ShellGrows", HUMAN, HUMAN | PART_SHELL, "У тебя появляется панцирь.", HUMAN | PART_SHELL},
-    {"CoveringBeforeArms", HUMAN, BARE | PART_COAT, "Ты покрываешься шерстью.", HUMAN | PART_COAT},
-    {"ArmsGo", HUMAN, BARE | PART_TAIL, "У тебя исчезают руки.", BARE},
-    {"ArmsCome", BARE, HUMAN, "У тебя появляются руки.", HUMAN},
-    {"TailGoes", HUMAN | PART_TAIL, HUMAN, "У тебя укорачивается хвост, а потом и вовсе исчезает.", HUMAN},
-    {"TailGrows", HUMAN, HUMAN | PART_TAIL | PART_TUSKS, "У тебя вырастает хвост.", HUMAN | PART_TAIL},
-    {"TusksGo", HUMAN | PART_TUSKS, HUMAN, "У тебя укорачиваются бивни, а потом и вовсе исчезают.", HUMAN},
-    {"TusksGrow", HUMAN, HUMAN | PART_TUSKS | PART_CLAWS, "У тебя вырастают бивни.", HUMAN | PART_TUSKS},
-    {"ClawsGo", HUMAN | PART_CLAWS, HUMAN, "У тебя пропадают когти.", HUMAN},
-    {"ClawsGrow", HUMAN, HUMAN | PART_CLAWS | PART_FANGS, "У тебя вырастают когти.", HUMAN | PART_CLAWS},
-    {"FangsGo", HUMAN | PART_FANGS, HUMAN, "У тебя пропадают клыки.", HUMAN},
-    {"FangsGrow", HUMAN, HUMAN | PART_FANGS | PART_WINGS, "У тебя вырастают клыки.", HUMAN | PART_FANGS},
-    {"WingsWither", HUMAN | PART_WINGS, HUMAN, "У тебя усыхают крылья.", HUMAN},
-    {"WingsGrow", HUMAN, HUMAN | PART_WINGS, "У тебя вырастают крылья.", HUMAN | PART_WINGS},
-    {"LegsGo", HUMAN, HUMAN & ~PART_LEGS, "У тебя исчезают ноги.", HUMAN & ~PART_LEGS},
-    {"LegsCome", HUMAN & ~PART_LEGS, HUMAN, "У тебя появляются ноги.", HUMAN},
+    {"ScalesFallFirst", STEP_HUMAN | PART_SCALES | PART_COAT, STEP_HUMAN | PART_FEATHERS, "С тебя слезает чешуя.",
+     STEP_HUMAN | PART_COAT},
+    {"FeathersFall", STEP_HUMAN | PART_FEATHERS, STEP_HUMAN, "У тебя выпадают перья.", STEP_HUMAN},
+    {"FurFalls", STEP_HUMAN | PART_COAT, STEP_HUMAN, "У тебя облезает шерсть.", STEP_HUMAN},
+    {"ShellCrumbles", STEP_HUMAN | PART_SHELL, STEP_HUMAN, "У тебя рассыпается панцирь.", STEP_HUMAN},
+    {"ScalesGrowFirst", STEP_HUMAN, STEP_HUMAN | PART_SCALES | PART_SHELL, "Ты покрываешься чешуёй.", STEP_HUMAN | PART_SCALES},
+    {"FeathersGrow", STEP_HUMAN, STEP_HUMAN | PART_FEATHERS, "Ты покрываешься перьями.", STEP_HUMAN | PART_FEATHERS},
+    {"FurGrows", STEP_HUMAN, STEP_HUMAN | PART_COAT, "Ты покрываешься шерстью.", STEP_HUMAN | PART_COAT},
+    {"ShellGrows", STEP_HUMAN, STEP_HUMAN | PART_SHELL, "У тебя появляется панцирь.", STEP_HUMAN | PART_SHELL},
+    {"CoveringBeforeArms", STEP_HUMAN, STEP_ARMLESS | PART_COAT, "Ты покрываешься шерстью.", STEP_HUMAN | PART_COAT},
+    {"ArmsGo", STEP_HUMAN, STEP_ARMLESS | PART_TAIL, "У тебя исчезают руки.", STEP_ARMLESS},
+    {"ArmsCome", STEP_ARMLESS, STEP_HUMAN, "У тебя появляются руки.", STEP_HUMAN},
+    {"TailGoes", STEP_HUMAN | PART_TAIL, STEP_HUMAN, "У тебя укорачивается хвост, а потом и вовсе исчезает.", STEP_HUMAN},
+    {"TailGrows", STEP_HUMAN, STEP_HUMAN | PART_TAIL | PART_TUSKS, "У тебя вырастает хвост.", STEP_HUMAN | PART_TAIL},
+    {"TusksGo", STEP_HUMAN | PART_TUSKS, STEP_HUMAN, "У тебя укорачиваются бивни, а потом и вовсе исчезают.", STEP_HUMAN},
+    {"TusksGrow", STEP_HUMAN, STEP_HUMAN | PART_TUSKS | PART_CLAWS, "У тебя вырастают бивни.", STEP_HUMAN | PART_TUSKS},
+    {"ClawsGo", STEP_HUMAN | PART_CLAWS, STEP_HUMAN, "У тебя пропадают когти.", STEP_HUMAN},
+    {"ClawsGrow", STEP_HUMAN, STEP_HUMAN | PART_CLAWS | PART_FANGS, "У тебя вырастают когти.", STEP_HUMAN | PART_CLAWS},
+    {"FangsGo", STEP_HUMAN | PART_FANGS, STEP_HUMAN, "У тебя пропадают клыки.", STEP_HUMAN},
+    {"FangsGrow", STEP_HUMAN, STEP_HUMAN | PART_FANGS | PART_WINGS, "У тебя вырастают клыки.", STEP_HUMAN | PART_FANGS},
+    {"WingsWither", STEP_HUMAN | PART_WINGS, STEP_HUMAN, "У тебя усыхают крылья.", STEP_HUMAN},
+    {"WingsGrow", STEP_HUMAN, STEP_HUMAN | PART_WINGS, "У тебя вырастают крылья.", STEP_HUMAN | PART_WINGS},
+    {"LegsGo", STEP_HUMAN, STEP_HUMAN & ~PART_LEGS, "У тебя исчезают ноги.", STEP_HUMAN & ~PART_LEGS},
+    {"LegsCome", STEP_HUMAN & ~PART_LEGS, STEP_HUMAN, "У тебя появляются ноги.", STEP_HUMAN},
 };
 
 class StepTableTest : public MorphTest, public ::testing::WithParamInterface<StepCase> {};
@@ -221,18 +221,18 @@ struct LegCase {
     const char* text;
 };
 
-constexpr int64_t LEGGED = PART_HEAD | PART_LEGS;
+constexpr int64_t STEP_LEGGED = PART_HEAD | PART_LEGS;
 
 const LegCase leg_cases[] = {
-    {"TwoMore", LEGGED, FORM_BIPED, LEGGED, 0, "У тебя появляются ещё две ноги."},
-    {"FourMore", LEGGED, FORM_BIPED, LEGGED, FORM_INSECT, "У тебя появляются ещё четыре ноги."},
-    {"SixMore", LEGGED, FORM_BIPED, LEGGED, FORM_SPIDER, "У тебя появляется ещё шесть ног."},
-    {"TwoFewer", LEGGED, 0, LEGGED, FORM_BIPED, "У тебя исчезают две ноги."},
-    {"FourFewer", LEGGED, FORM_INSECT, LEGGED, FORM_BIPED, "У тебя исчезают четыре ноги."},
-    {"SixFewer", LEGGED, FORM_SPIDER, LEGGED, FORM_BIPED, "У тебя исчезает шесть ног."},
-    {"SpiderToInsect", LEGGED, FORM_SPIDER, LEGGED, FORM_INSECT, "У тебя исчезают две ноги."},
-    {"FourToEight", LEGGED, 0, LEGGED, FORM_SPIDER, "У тебя появляются ещё четыре ноги."},
-    {"EightToFour", LEGGED, FORM_SPIDER, LEGGED, 0, "У тебя исчезают четыре ноги."},
+    {"TwoMore", STEP_LEGGED, FORM_BIPED, STEP_LEGGED, 0, "У тебя появляются ещё две ноги."},
+    {"FourMore", STEP_LEGGED, FORM_BIPED, STEP_LEGGED, FORM_INSECT, "У тебя появляются ещё четыре ноги."},
+    {"SixMore", STEP_LEGGED, FORM_BIPED, STEP_LEGGED, FORM_SPIDER, "У тебя появляется ещё шесть ног."},
+    {"TwoFewer", STEP_LEGGED, 0, STEP_LEGGED, FORM_BIPED, "У тебя исчезают две ноги."},
+    {"FourFewer", STEP_LEGGED, FORM_INSECT, STEP_LEGGED, FORM_BIPED, "У тебя исчезают четыре ноги."},
+    {"SixFewer", STEP_LEGGED, FORM_SPIDER, STEP_LEGGED, FORM_BIPED, "У тебя исчезает шесть ног."},
+    {"SpiderToInsect", STEP_LEGGED, FORM_SPIDER, STEP_LEGGED, FORM_INSECT, "У тебя исчезают две ноги."},
+    {"FourToEight", STEP_LEGGED, 0, STEP_LEGGED, FORM_SPIDER, "У тебя появляются ещё четыре ноги."},
+    {"EightToFour", STEP_LEGGED, FORM_SPIDER, STEP_LEGGED, 0, "У тебя исчезают четыре ноги."},
 };
 
 class LegCountTest : public MorphTest, public ::testing::WithParamInterface<LegCase> {};
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Legs, LegCountTest, ::testing::ValuesIn(leg_cases),
 
 TEST_F(MorphTest, LosingTheLegsTakesTheTargetsFormBits)
 {
-    wolf->parts = HUMAN & ~PART_LEGS;
+    wolf->parts = STEP_HUMAN & ~PART_LEGS;
     wolf->form_flags = FORM_ANIMAL;
     start_change(gsn_wolf, WOLF_ROW);
     step(gsn_wolf);
@@ -287,7 +287,7 @@ TEST_F(MorphTest, EqualLegsTakeTheFormBitsSilentlyAndGoOnWithTheSize)
 
 TEST_F(MorphTest, TheRoomSeesEveryStepAndTheEnd)
 {
-    wolf->parts = HUMAN | PART_TAIL;
+    wolf->parts = STEP_HUMAN | PART_TAIL;
     wolf->form_flags = ivan->form_flags;
     wolf->size = 1;
     start_change(gsn_wolf, WOLF_ROW);
@@ -300,9 +300,9 @@ TEST_F(MorphTest, TheRoomSeesEveryStepAndTheEnd)
                               "Ты на глазах уменьшаешься в размерах.\r\n"
                               "Ты окончательно превращаешься в волка.\r\n");
     const std::string seen = cap.take(w.maria);
-    EXPECT_TRUE(contains(seen, "вырастает хвост.")) << seen;
-    EXPECT_TRUE(contains(seen, "на глазах уменьшается в размерах.")) << seen;
-    EXPECT_TRUE(contains(seen, "Оборотень окончательно превращается в волка.")) << seen;
+    EXPECT_TRUE(morph_text_has(seen, "вырастает хвост.")) << seen;
+    EXPECT_TRUE(morph_text_has(seen, "на глазах уменьшается в размерах.")) << seen;
+    EXPECT_TRUE(morph_text_has(seen, "Оборотень окончательно превращается в волка.")) << seen;
     EXPECT_FALSE(changing());
     EXPECT_EQ(ivan->affected.find(gsn_wolf), -1) << "all three records go";
 }
@@ -427,7 +427,7 @@ TEST_F(MorphTest, ASecondMorphAbortsAndUndoesTheSteps)
     morph("wolf");
 
     EXPECT_EQ(cap.take(ivan), "Твоё превращение было прервано.\r\n");
-    EXPECT_TRUE(contains(cap.take(w.maria), "прекратил превращение."));
+    EXPECT_TRUE(morph_text_has(cap.take(w.maria), "прекратил превращение."));
     EXPECT_FALSE(changing());
     EXPECT_EQ(ivan->parts, w.human->parts) << "the innate traits are rebuilt";
     EXPECT_EQ(ivan->form, nullptr);
@@ -439,7 +439,7 @@ TEST_F(MorphTest, FallingBelowSleepAborts)
     ivan->position = POS_STUNNED;
     cap.take(w.maria);
     step(gsn_wolf);
-    EXPECT_TRUE(contains(cap.take(w.maria), "прекратил превращение."));
+    EXPECT_TRUE(morph_text_has(cap.take(w.maria), "прекратил превращение."));
     EXPECT_FALSE(changing());
 }
 
@@ -677,7 +677,7 @@ TEST_F(MorphTest, ADeathInAFormGivesTheBodyBackBeforeTheCorpse)
     EXPECT_EQ(ivan->form, nullptr);
     EXPECT_EQ(ivan->parts, w.human->parts);
     EXPECT_FALSE(changing());
-    EXPECT_FALSE(contains(told, "Твоё превращение было прервано.")) << told;
+    EXPECT_FALSE(morph_text_has(told, "Твоё превращение было прервано.")) << told;
     const size_t back = told.find("Ты возвращаешься в нормальный вид.");
     const size_t slain = told.find("убит");
     ASSERT_NE(back, std::string::npos) << told;
@@ -748,7 +748,7 @@ TEST_F(MorphSavingTest, TheFormIsKeptAndOnlyItsRowsAreRead)
 {
     enter_form(ivan, &transmutter_forms[WOLF_ROW]);
     ASSERT_TRUE(ivan->save());
-    ASSERT_TRUE(contains(read_file((players_ / "Ivan").string()), "Trans 42\n"));
+    ASSERT_TRUE(morph_text_has(read_file((players_ / "Ivan").string()), "Trans 42\n"));
     CHAR_DATA* back = reloaded();
     EXPECT_EQ(back->form, wolf);
 
