@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "druid.h"
+#include "forms.h"
 #include "handlers.h"
 #include "fight.h"
 #include "mem.h"
@@ -132,7 +133,7 @@ void CHAR_DATA::recalc()
 {
 
     // 1. The base of each kind of character.
-    const FORM_ROW* form_factors = nullptr;
+    const TRANSMUTTER_FORM* form_factors = nullptr;
     if (is_npc()) {
         // A mobile made without a prototype starts from its race, so that
         // flags granted by affects never outlive them.
@@ -173,7 +174,7 @@ void CHAR_DATA::recalc()
             sex = form->sex;
             for (int kind = 0; kind < DAM_KINDS; ++kind)
                 resist[kind] = (form->race ? form->race->resist[kind] : 0) + form->base_resist[kind];
-            form_factors = form_row(this);
+            form_factors = get_char_form(this);
         } else {
             imm_flags = race ? race->imm_flags : 0;
             res_flags = race ? race->res_flags : 0;
@@ -262,13 +263,13 @@ void CHAR_DATA::recalc()
     // 8. A form scales what the player's own body would have.
     if (form_factors && is_pc() && form) {
         sex = form->sex;
-        hitroll = int(float(hitroll) * form_factors->hitroll);
+        hitroll = int(hitroll * form_factors->hitroll);
         for (int& ac : armor)
-            ac = int(float(ac) * form_factors->armor);
-        saving_throw = int(float(saving_throw) * form_factors->saves);
-        max_hit = int(float(max_hit) * form_factors->hit);
-        max_mana = int(float(max_mana) * form_factors->mana);
-        max_move = int(float(max_move) * form_factors->move);
+            ac = int(ac * form_factors->armor);
+        saving_throw = int(saving_throw * form_factors->saves);
+        max_hit = int(max_hit * form_factors->hit);
+        max_mana = int(max_mana * form_factors->mana);
+        max_move = int(max_move * form_factors->move);
     }
 
     // 9, 10. What no longer fits goes.

@@ -20,8 +20,7 @@ void check_build_marker();
 void auction_reset();
 void wars_reset();
 
-// Shape-shift forms and runes.
-void forms_build_skill_lists();
+// Runes.
 void runes_load();
 
 // Script variables and the areas' Lua chunks.

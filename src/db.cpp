@@ -303,7 +303,6 @@ void Boot_db()
     quest_set_epoch();
     note_boot_step("reboot_countdown");
     reboot_countdown = AUTO_REBOOT_MINUTES;
-    forms_build_skill_lists();
     note_boot_step("ScriptVarStore::Load");
     get_script_var_store().Load();
     load_area_list();

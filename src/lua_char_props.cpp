@@ -11,6 +11,7 @@
 #include "fight_damage.h"
 #include "fight_rules.h"
 #include "flags.h"
+#include "forms.h"
 #include "grammar.h"
 #include "group.h"
 #include "lookup.h"
@@ -312,11 +313,11 @@ constexpr lua_Integer POINTS_MAX = 100000;
 // A new maximum moves the base maximum by the same amount, scaled back
 // through the form's factor for a shape-shifted character, so that the next
 // rebuild of the maxima keeps it.
-void set_maximum(CHAR_DATA* ch, int value, int& maximum, int& current, int& base, float FORM_ROW::*factor)
+void set_maximum(CHAR_DATA* ch, int value, int& maximum, int& current, int& base, double TRANSMUTTER_FORM::*factor)
 {
     int difference = value - maximum;
     if (ch->is_morphed())
-        if (const FORM_ROW* form = form_row(ch); form && form->*factor != 0)
+        if (const TRANSMUTTER_FORM* form = get_char_form(ch); form && form->*factor != 0)
             difference = int(difference / (form->*factor) + 0.5);
     base += difference;
     maximum = value;
@@ -335,7 +336,7 @@ int set_max_hit(lua_State* L, void* record)
 {
     CHAR_DATA* ch = as_char(record);
     const int value = int_in(L, 1, POINTS_MAX, "Char.set_max_hit(): value must be in range 1-100000");
-    set_maximum(ch, value, ch->max_hit, ch->hit, ch->perm_hit, &FORM_ROW::hit);
+    set_maximum(ch, value, ch->max_hit, ch->hit, ch->perm_hit, &TRANSMUTTER_FORM::hit);
     return 0;
 }
 int get_hit_percent(lua_State* L, void* record) { return push_int(L, percent(as_char(record)->hit, as_char(record)->max_hit)); }
@@ -359,7 +360,7 @@ int set_max_mana(lua_State* L, void* record)
 {
     CHAR_DATA* ch = as_char(record);
     const int value = int_in(L, 1, POINTS_MAX, "Char.set_max_mana(): value must be in range 1-100000");
-    set_maximum(ch, value, ch->max_mana, ch->mana, ch->perm_mana, &FORM_ROW::mana);
+    set_maximum(ch, value, ch->max_mana, ch->mana, ch->perm_mana, &TRANSMUTTER_FORM::mana);
     return 0;
 }
 int get_mana_percent(lua_State* L, void* record) { return push_int(L, percent(as_char(record)->mana, as_char(record)->max_mana)); }
@@ -383,7 +384,7 @@ int set_max_moves(lua_State* L, void* record)
 {
     CHAR_DATA* ch = as_char(record);
     const int value = int_in(L, 1, POINTS_MAX, "Char.set_max_moves(): value must be in range 1-100000");
-    set_maximum(ch, value, ch->max_move, ch->move, ch->move_base, &FORM_ROW::move);
+    set_maximum(ch, value, ch->max_move, ch->move, ch->move_base, &TRANSMUTTER_FORM::move);
     return 0;
 }
 int get_moves_percent(lua_State* L, void* record) { return push_int(L, percent(as_char(record)->move, as_char(record)->max_move)); }

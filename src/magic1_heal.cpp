@@ -8,6 +8,7 @@
 #include "comm.h"
 #include "fair_battles.h"
 #include "fight.h"
+#include "forms.h"
 #include "magic.h"
 #include "mem.h"
 #include "random.h"
@@ -61,8 +62,8 @@ void spell_heal(double amount, double minimum, CHAR_DATA* healer, CHAR_DATA* tar
 
     if (target->hit < target->max_hit) {
         if (target->is_pc() && target->is_morphed())
-            if (const FORM_ROW* form = form_row(target))
-                a *= std::max(1.0, double(form->hit));
+            if (const TRANSMUTTER_FORM* form = get_char_form(target))
+                a *= std::max(1.0, form->hit);
         const int before = target->hit;
         target->hit = int(std::min<double>(target->max_hit, target->hit + a + 0.5));
         const int healed = target->hit - before;

@@ -167,6 +167,7 @@ constexpr uint64_t AFF_MORPHING = 0x80000000000; // a change of body is under wa
 constexpr uint64_t AFF_TRANSFUSION = 0x4000000000;
 constexpr uint64_t AFF_AFFECTS_CHECKING = 0x8000000000; // some affect is timed
 constexpr uint64_t AFF_WANT_STAND = 0x20000000000;      // a position cap holds it down
+constexpr uint64_t AFF_MORPHING = 0x80000000000;        // a change of body is under way
 
 // Immunity, resistance and vulnerability bits (one set each).
 constexpr int64_t IMM_CHARM = 0x2;

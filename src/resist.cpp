@@ -7,6 +7,7 @@
 
 #include "act.h"
 #include "comm.h"
+#include "forms.h"
 #include "materials.h"
 #include "mem.h"
 #include "random.h"
@@ -36,9 +37,10 @@ int undead_factor(CHAR_DATA* ch)
     return kind ? kind->resist_factor : 10;
 }
 
-const FORM_ROW* shape_row(CHAR_DATA* ch)
+// The form's resistances stand for a shape-shifted player's own.
+const TRANSMUTTER_FORM* shape_row(CHAR_DATA* ch)
 {
-    return ch->is_pc() && ch->form ? form_row(ch) : nullptr;
+    return ch->is_pc() ? get_char_form(ch) : nullptr;
 }
 
 } // namespace
@@ -107,8 +109,8 @@ int CHAR_DATA::resistance(int kind, bool use_flags, bool add_bonuses)
 {
     if (kind < DAM_BASH || kind > DAM_MAGIC || kind == DAM_OTHER)
         return 0;
-    if (const FORM_ROW* row = shape_row(this))
-        return row->resist[kind];
+    if (const TRANSMUTTER_FORM* row = shape_row(this))
+        return row->resist[kind - 1];
 
     const bool plain_mobile = is_npc() && !undead;
     int e = resist[kind];
@@ -179,8 +181,8 @@ bool check_mresist(CHAR_DATA* caster, CHAR_DATA* victim, int skill)
         return false;
 
     int r;
-    if (const FORM_ROW* row = shape_row(victim))
-        r = row->magic_resist;
+    if (const TRANSMUTTER_FORM* row = shape_row(victim))
+        r = row->resist[DAM_MAGIC - 1];
     else if (victim->undead)
         r = 0;
     else if (victim->is_npc() && (victim->imm_flags & IMM_MAGIC))

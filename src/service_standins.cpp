@@ -18,15 +18,8 @@ void run_own_features(CHAR_DATA*) {}
 void FEATURES::setup_all(MOB_INDEX_DATA*) const {}
 
 
-int form_stat(CHAR_DATA*, int) { return 25; }
-int form_skill(CHAR_DATA*, int, int learned) { return learned; }
 int undead_kind(CHAR_DATA*) { return 0; }
 
-const FORM_ROW* (*form_row_answer)(CHAR_DATA*) = nullptr;
-const FORM_ROW* form_row(CHAR_DATA* ch)
-{
-    return form_row_answer ? form_row_answer(ch) : nullptr;
-}
 const UNDEAD_KIND* (*undead_kind_row_answer)(CHAR_DATA*) = nullptr;
 const UNDEAD_KIND* undead_kind_row(CHAR_DATA* ch)
 {

@@ -31,24 +31,8 @@ void run_own_features(CHAR_DATA* mobile);
 struct OBJ_COMMON;
 
 // Magic.
-// The form's value of a statistic for a shape-shifted player.
-int form_stat(CHAR_DATA* ch, int stat);
-// The skill rule of a shape-shifted player's form.
-int form_skill(CHAR_DATA* ch, int sn, int learned);
 // Kind of an undead servant; 8 and above may heal.
 int undead_kind(CHAR_DATA* ch);
-
-// The row of a shape-shift form: resistances and the factors applied to a
-// player in that form.
-struct FORM_ROW {
-    int resist[23];
-    int magic_resist;
-    float hitroll, armor, saves, hit, mana, move;
-};
-// The row of a shape-shifted player's form; null for anyone else.
-const FORM_ROW* form_row(CHAR_DATA* ch);
-// Until forms carry their rows tests may answer for them.
-extern const FORM_ROW* (*form_row_answer)(CHAR_DATA* ch);
 
 // What an undead servant's kind gives it.
 struct UNDEAD_KIND {
@@ -111,8 +95,6 @@ const char* language_text(CHAR_DATA* ch, const char* english, const char* russia
 // fading affects; none until the skill table carries them.
 int skill_prompt_bits(int sn);
 extern int (*skill_prompt_bits_answer)(int sn);
-// Until forms name themselves tests may answer for form_name (forms.h).
-extern const char* (*form_name_answer)(CHAR_DATA* ch, bool russian);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for wear checks, resistances and recalculation.

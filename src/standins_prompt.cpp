@@ -2,7 +2,6 @@
 // owner, with its real behaviour, when that is built.
 #include "service_standins.h"
 
-#include "forms.h"
 #include "mem.h"
 
 const char* language_text(CHAR_DATA* ch, const char* english, const char* russian)
@@ -15,10 +14,4 @@ int (*skill_prompt_bits_answer)(int) = nullptr;
 int skill_prompt_bits(int sn)
 {
     return skill_prompt_bits_answer ? skill_prompt_bits_answer(sn) : 0;
-}
-
-const char* (*form_name_answer)(CHAR_DATA*, bool) = nullptr;
-const char* form_name(CHAR_DATA* ch, bool russian)
-{
-    return form_name_answer ? form_name_answer(ch, russian) : "";
 }

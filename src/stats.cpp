@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "forms.h"
 #include "mem.h"
 #include "service_standins.h"
 #include "skills.h"
@@ -229,8 +230,8 @@ int get_skill(CHAR_DATA* ch, int sn)
         if (ch->level < skill_level_for(ch, sn) && !(row.high_flags & SKILL_SPENT_BY_USE))
             return 0;
         d = ch->pcdata->learned[sn];
-        if (ch->form && d != 0) {
-            d = form_skill(ch, sn, d);
+        if (d > 0 && ch->is_morphed()) {
+            d = form_skill_percent(ch, sn, d);
             if (d <= 0)
                 return 0;
         }
@@ -304,8 +305,8 @@ int current_stat(CHAR_DATA* ch, int stat)
     const int64_t m = ch->mod_stat[stat];
     if (ch->is_npc() || !ch->pcdata)
         return bounded(3, p + m, 25);
-    if (ch->form) {
-        const int c = form_stat(ch, stat);
+    if (const TRANSMUTTER_FORM* form = get_char_form(ch)) {
+        const int c = form->stats[stat];
         const int64_t b = m + std::min<int64_t>(p - race_base(ch, stat), 4) + c - 4;
         return bounded(3, b, c);
     }

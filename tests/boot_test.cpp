@@ -8,6 +8,7 @@
 #include "services.h"
 #include "util.h"
 #include "support/files.h"
+#include "support/form_prototypes.h"
 #include "support/log_capture.h"
 #include "support/player_saving.h"
 #include "support/server_process.h"
@@ -176,6 +177,7 @@ public:
     }
 
     TinyWorld world;
+    FormPrototypes forms{world, false};
     AREA_DATA* mansions = nullptr;
     AREA_DATA* limbo = nullptr;
 };
@@ -199,7 +201,6 @@ std::vector<std::string> expected_steps(bool side_files_present, bool check_cont
         "auction_reset",
         "wars_reset",
         "reboot_countdown",
-        "forms_build_skill_lists",
         "ScriptVarStore::Load",
         "area.lst",
         "load_tagged_area first.are [in first.are]",
@@ -397,6 +398,23 @@ TEST_P(BootFatal, EndsTheProcessWithItsReason)
 
 INSTANTIATE_TEST_SUITE_P(Boot, BootFatal, testing::ValuesIn(fatal_cases),
                          [](const testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
+
+// The forms take their bodies from prototypes 19..44: one missing is named
+// on the console before the process ends.
+TEST_F(BootTest, AMissingFormPrototypeEndsTheProcessNamingIt)
+{
+    BootRun run = boot_in_child([] { index_remove_mob(get_mob_index(30)); });
+
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.shutdown, "Abnormal termination of MUD:\r\nPrototype mob for transmutter form not found.\r\n");
+    ASSERT_FALSE(run.steps.empty());
+    EXPECT_EQ(run.steps.back(), "boot_transmutter_forms");
+    const size_t named = run.console.find("Prototype mob vnum 30 for transmutter form owl not found.");
+    ASSERT_NE(named, std::string::npos) << run.console;
+    EXPECT_NE(run.console.find("Abnormal termination of MUD: Prototype mob for transmutter form not found.", named),
+              std::string::npos)
+        << run.console;
+}
 
 // Every area gets its first reset during the boot, before the item
 // generator is set up; the one with players in it gets its mobiles.

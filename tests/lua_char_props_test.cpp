@@ -13,6 +13,7 @@
 #include "service_standins.h"
 #include "stats.h"
 #include "superclass.h"
+#include "support/form_prototypes.h"
 #include "support/tiny_world.h"
 #include "tables.h"
 
@@ -488,16 +489,14 @@ TEST_F(CharPropEffects, NewMaximumMovesTheBaseAndFillsUp)
     EXPECT_EQ(f.pc->perm_hit, 500);
 
     // In another form the difference goes to the base through the form's
-    // factor, rounded.
-    static const FORM_ROW form = {{}, 0, 1.0f, 1.0f, 1.0f, 3.0f, 0.5f, 1.0f};
-    form_row_answer = [](CHAR_DATA*) { return &form; };
-    f.pc->form = f.world.wolf_proto;
+    // factor, rounded. The bat's factors: hit points 0.7, mana 0.3.
+    FormPrototypes forms(f.world);
+    f.pc->form = forms.proto(20);
     ASSERT_TRUE(f.pc->is_morphed());
     EXPECT_EQ(f.run("pc.max_hit = 600 pc.max_mana = 150"), "");
     f.pc->form = nullptr;
-    form_row_answer = nullptr;
-    EXPECT_EQ(f.pc->perm_hit, 533);  // 100 / 3 + 0.5
-    EXPECT_EQ(f.pc->perm_mana, 101); // -50 / 0.5 + 0.5 = -99.5, truncated toward zero
+    EXPECT_EQ(f.pc->perm_hit, 643); // 100 / 0.7 + 0.5 = 143.4
+    EXPECT_EQ(f.pc->perm_mana, 34); // -50 / 0.3 + 0.5 = -166.2, truncated toward zero
     EXPECT_EQ(f.pc->max_mana, 150);
     EXPECT_EQ(f.pc->mana, 150);
 }

@@ -21,6 +21,7 @@
 #include "std/string.h"
 #include "support/codepage_rows.h"
 #include "support/fake_sockets.h"
+#include "support/form_prototypes.h"
 #include "support/tiny_world.h"
 #include "weather.h"
 
@@ -941,6 +942,7 @@ TEST_F(OutputTest, APromptExpandingBeyondItsBufferStopsThere)
 
 struct PromptScene {
     TinyWorld w;
+    FormPrototypes forms{w};
     CHAR_DATA* ivan = w.ivan;
     CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
     CLIMATE_DATA* sky = new CLIMATE_DATA;
@@ -992,12 +994,10 @@ protected:
             skill_table[skill_number(label.skill)].short_name = label.english;
             skill_table[skill_number(label.skill)].rus_short_name = label.russian;
         }
-        form_name_answer = [](CHAR_DATA*, bool russian) { return russian ? "волк" : "wolf"; };
     }
     void TearDown() override
     {
         skill_prompt_bits_answer = nullptr;
-        form_name_answer = nullptr;
         mansion_area = nullptr;
         random_set_override(0);
         weather_info.hour = saved_hour_;
@@ -1241,7 +1241,12 @@ TEST_F(PromptWorldTest, WorldCodesForOneCharacter)
          },
          ""},
         // Form, daze and riding.
-        {"form", "%l", nullptr, "волк"},
+        {"form", "%l|%l", [](PromptScene& s) { s.forms.put_in_form(s.ivan, 42); }, "волк|волк"},
+        {"form in English", "%l", [](PromptScene& s) {
+             s.forms.put_in_form(s.ivan, 42);
+             s.ivan->pcdata->config &= ~CONFIG_RUSCMD;
+         }, "wolf"},
+        {"own body", "(%l)", nullptr, "()"},
         {"dazed", "%S|%S(ой)", [](PromptScene& s) { s.ivan->daze = 3; }, "(ШОК)|ой"},
         {"mounted", "%W|%W(верхом)", [](PromptScene& s) { s.ivan->mount = s.wolf; }, "(M)|верхом"},
         {"ridden", "%W", [](PromptScene& s) { s.ivan->rider = s.w.maria; }, "(M)"},

@@ -5,6 +5,7 @@
 #include "service_standins.h"
 #include "skills.h"
 
+#include "support/form_prototypes.h"
 #include "support/log_capture.h"
 #include "support/tiny_world.h"
 
@@ -33,7 +34,6 @@ public:
     RecalcTest() = default;
     ~RecalcTest() override
     {
-        form_row_answer = nullptr;
         undead_kind_row_answer = nullptr;
     }
 
@@ -293,26 +293,29 @@ TEST_F(RecalcTest, MobilesStartFromTheirPrototype)
 
 TEST_F(RecalcTest, FormScalesThePlayer)
 {
-    static const FORM_ROW row = {{}, 0, 2.0f, 0.5f, 1.0f, 1.5f, 0.25f, 1.0f};
-    form_row_answer = [](CHAR_DATA*) { return &row; };
-    w.wolf_race->resist[DAM_COLD] = 30;
-    w.wolf_proto->size = 3;
-    w.wolf_proto->imm_flags = IMM_CHARM;
+    FormPrototypes forms(w);
+    MOB_INDEX_DATA* panther = forms.proto(31); // HR 2.5, AC 1.8, HP 1.4, MP 1, Mov 1.1
+    forms.beast->resist[DAM_COLD] = 30;
+    panther->size = 3;
+    panther->imm_flags = IMM_CHARM;
+    panther->sex = SEX_FEMALE;
 
     CHAR_DATA* ch = fresh_player();
     ch->perm_hit = 21;
     ch->perm_mana = 100;
-    ch->affected.push(affect(APPLY_AC, 9));
-    ch->form = w.wolf_proto;
     ch->recalc();
+    const int own_move = ch->max_move;
+    ch->affected.push(affect(APPLY_AC, 9));
+    forms.put_in_form(ch, 31);
     EXPECT_EQ(ch->sex, SEX_FEMALE);
     EXPECT_EQ(ch->size, 3);
     EXPECT_EQ(ch->imm_flags, IMM_CHARM);
     EXPECT_EQ(ch->resist[DAM_COLD], 30);
-    EXPECT_EQ(ch->hitroll, 10);
-    EXPECT_EQ(ch->armor[2], 4) << "4.5 truncated";
-    EXPECT_EQ(ch->max_hit, 31) << "31.5 truncated";
-    EXPECT_EQ(ch->max_mana, 25);
+    EXPECT_EQ(ch->hitroll, 12) << "12.5 truncated";
+    EXPECT_EQ(ch->armor[2], 16) << "16.2 truncated";
+    EXPECT_EQ(ch->max_hit, 29) << "29.4 truncated";
+    EXPECT_EQ(ch->max_mana, 100);
+    EXPECT_EQ(ch->max_move, int(own_move * 1.1));
     ch->form = nullptr;
 }
 

@@ -1,11 +1,13 @@
 #include "resist.h"
 
 #include "memory/clsmanager.h"
+#include "forms.h"
 #include "mem.h"
 #include "random.h"
 #include "service_standins.h"
 #include "skills.h"
 
+#include "support/form_prototypes.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
@@ -22,7 +24,6 @@ protected:
     ~ResistTest() override
     {
         random_set_override(saved_override_);
-        form_row_answer = nullptr;
         undead_kind_row_answer = nullptr;
     }
 
@@ -134,19 +135,22 @@ TEST_F(ResistTest, Resistance)
 
 TEST_F(ResistTest, FormDecidesForAShapeShiftedPlayer)
 {
-    static FORM_ROW row = {};
-    row.resist[DAM_COLD] = 120;
-    row.magic_resist = 100;
-    form_row_answer = [](CHAR_DATA*) -> const FORM_ROW* { return &row; };
+    FormPrototypes forms(w);
     CHAR_DATA* ivan = w.ivan;
-    ivan->form = w.wolf_proto;
+    forms.put_in_form(ivan, 24); // the dragon: fire 20, cold -30, magic 15
     ivan->imm_flags = IMM_COLD;
-    EXPECT_EQ(ivan->resistance(DAM_COLD, true, true), 120) << "as the form says, unchanged";
+    const TRANSMUTTER_FORM& dragon = transmutter_forms[24 - FORM_FIRST_VNUM];
+    for (int kind = DAM_BASH; kind <= DAM_MAGIC; ++kind)
+        EXPECT_EQ(ivan->resistance(kind, true, true), kind == DAM_OTHER ? 0 : dragon.resist[kind - 1])
+            << "as the form says, unchanged: kind " << kind;
+    EXPECT_EQ(ivan->resistance(DAM_COLD, true, true), -30);
 
-    random_set_override(100);
     OutputCapture cap;
     cap.attach(ivan);
-    EXPECT_TRUE(check_mresist(w.maria, ivan, 0));
+    random_set_override(15);
+    EXPECT_TRUE(check_mresist(w.maria, ivan, 0)) << "the form's magic resistance";
+    random_set_override(16);
+    EXPECT_FALSE(check_mresist(w.maria, ivan, 0));
     ivan->form = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "service_standins.h"
 #include "skills.h"
 #include "stats.h"
+#include "support/form_prototypes.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
@@ -349,19 +350,22 @@ TEST_F(StatsTest, CurrentStatistics)
     EXPECT_EQ(current_stat(ch, STAT_STR), 22);
     ch->race = w.human;
 
-    // A shape-shifted player counts from its form's value (25 until forms
-    // exist): modifier + at most 4 over the race's base 13 + form - 4,
-    // within 3..form.
-    ch->form = w.wolf_proto;
+    // A shape-shifted player counts from its form's value (the wolf's
+    // strength 25, the bat's 10): modifier + at most 4 over the race's base
+    // 13 + form - 4, within 3..form.
+    FormPrototypes forms(w);
     struct FormCase {
+        int vnum;
         int perm;
         int mod;
         int expected;
-    } const form_cases[] = {{15, -4, 19}, {30, -4, 21}, {15, -30, 3}, {30, 10, 25}};
+    } const form_cases[] = {{42, 15, -4, 19}, {42, 30, -4, 21}, {42, 15, -30, 3}, {42, 30, 10, 25},
+                            {20, 15, -4, 4},  {20, 30, 0, 10},  {20, 13, -8, 3}};
     for (const FormCase& c : form_cases) {
+        forms.put_in_form(ch, c.vnum);
         ch->perm_stat[STAT_STR] = c.perm;
         ch->mod_stat[STAT_STR] = c.mod;
-        EXPECT_EQ(current_stat(ch, STAT_STR), c.expected) << c.perm << "+" << c.mod;
+        EXPECT_EQ(current_stat(ch, STAT_STR), c.expected) << c.vnum << ": " << c.perm << "+" << c.mod;
     }
     ch->form = nullptr;
 

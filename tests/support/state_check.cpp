@@ -12,6 +12,7 @@
 #include "fight_blows.h"
 #include "db2.h"
 #include "fight.h"
+#include "forms.h"
 #include "login_guard.h"
 #include "magic.h"
 #include "manuals.h"
@@ -179,6 +180,12 @@ State snapshot()
                    text(weather_info.month) + " " + text(weather_info.year);
     s["damned"] = text(damned_list_ids().size());
     {
+        std::string linked = text(form_view_get());
+        for (const TRANSMUTTER_FORM& form : transmutter_forms)
+            linked += form.prototype ? "+" : "-";
+        s["forms"] = linked;
+    }
+    {
         std::string totals = text(world_totals.areas) + " " + text(world_totals.exits) + " " +
                              text(world_totals.helps) + " " + text(world_totals.mob_prototypes) + " " +
                              text(world_totals.obj_prototypes) + " " + text(world_totals.resets) + " " +
@@ -189,11 +196,9 @@ State snapshot()
     FUNCTION(accept_command_connection);
     FUNCTION(accept_game_connection);
     FUNCTION(boot_step_observer);
-    FUNCTION(form_row_answer);
     FUNCTION(undead_kind_row_answer);
     FUNCTION(undead_servant_name_answer);
     FUNCTION(skill_prompt_bits_answer);
-    FUNCTION(form_name_answer);
     FUNCTION(essence_first_value_answer);
     FUNCTION(home_way_out_answer);
     FUNCTION(mobile_special_flags_answer);
