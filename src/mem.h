@@ -163,7 +163,6 @@ constexpr uint64_t AFF_AGRIMONY = 0x10000000000000;
 constexpr uint64_t AFF_THORNS = 0x8000000000000;
 constexpr uint64_t AFF_SWIM = 0x8000000;
 constexpr uint64_t AFF_HOLD = 0x40000000000;
-constexpr uint64_t AFF_MORPHING = 0x80000000000; // a change of body is under way
 constexpr uint64_t AFF_TRANSFUSION = 0x4000000000;
 constexpr uint64_t AFF_AFFECTS_CHECKING = 0x8000000000; // some affect is timed
 constexpr uint64_t AFF_WANT_STAND = 0x20000000000;      // a position cap holds it down

@@ -15,6 +15,7 @@
 #include "spells.h"
 
 #include "support/files.h"
+#include "support/form_prototypes.h"
 #include "support/output_capture.h"
 #include "support/player_saving.h"
 #include "support/test_environment.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -54,20 +56,20 @@ private:
     int saved_;
 };
 
-// The tiny world with three form rows given bodies in a limbo area, and
-// Ivan a lycanthrope who has mastered them; Maria watches from the square.
+// The tiny world with the form bodies, three of them shaped for the tests,
+// and Ivan a lycanthrope who has mastered them; Maria watches from the
+// square.
 class MorphTest : public ::testing::Test {
 protected:
     MorphTest()
     {
-        limbo = w.add_area("Limbo", "Лимб||а|у||ом|е", 1, 99);
+        limbo = w.add_area("Limbo", "Лимб||а|у||ом|е", 1, 18);
         w.human->form = FORM_BIPED | FORM_SENTIENT;
         w.human->size = 2;
-        wolf = give_body(WOLF_ROW, "wolf", "волк", &gsn_wolf, "волк||а|у|а|ом|е", BEAST_PARTS, FORM_ANIMAL, 2);
-        bear = give_body(BEAR_ROW, "bear", "медведь", &gsn_bear, "медвед|ь|я|ю|я|ем|е", BEAST_PARTS,
-                         FORM_ANIMAL | FOUR_LEGGED_EXTRA, 3);
-        shark = give_body(SHARK_ROW, "shark", "акула", &gsn_shark, "акул|а|ы|е|у|ой|е",
-                          PART_HEAD | PART_HEART | PART_GUTS | PART_EYE | PART_FANGS | PART_TAIL, FORM_FISH, 3);
+        wolf = shape(42, "волк||а|у|а|ом|е", BEAST_PARTS, FORM_ANIMAL, 2);
+        bear = shape(21, "медвед|ь|я|ю|я|ем|е", BEAST_PARTS, FORM_ANIMAL | FOUR_LEGGED_EXTRA, 3);
+        shark = shape(34, "акул|а|ы|е|у|ой|е", PART_HEAD | PART_HEART | PART_GUTS | PART_EYE | PART_FANGS | PART_TAIL,
+                      FORM_FISH, 3);
 
         ivan = w.ivan;
         ivan->level = 50;
@@ -80,31 +82,12 @@ protected:
         cap.attach(ivan);
         cap.attach(w.maria);
     }
-    ~MorphTest() override
-    {
-        ivan->form = nullptr;
-        for (auto& [row, saved] : saved_rows_)
-            transmutter_forms[row] = saved;
-    }
 
-    MOB_INDEX_DATA* give_body(int row, const char* name, const char* rus_name, int* skill, const char* short_descr,
-                              int64_t parts, int64_t form_flags, int size)
+    MOB_INDEX_DATA* shape(int vnum, const char* short_descr, int64_t parts, int64_t form_flags, int size)
     {
-        saved_rows_.emplace_back(row, transmutter_forms[row]);
-        MOB_INDEX_DATA* proto = w.add_mob_proto(limbo, FORM_FIRST_VNUM + row, name, short_descr);
-        proto->parts = parts;
-        proto->form_flags = form_flags;
-        proto->size = size;
-        TRANSMUTTER_FORM& form = transmutter_forms[row];
-        form.prototype = proto;
-        form.form_skill = skill;
-        if (!form.name) {
-            form.name = name;
-            form.rus_name = rus_name;
-        }
-        for (double* factor : {&form.hitroll, &form.armor, &form.saves, &form.hit, &form.mana, &form.move})
-            if (*factor == 0)
-                *factor = 1;
+        forms.set_body(vnum, size, parts, form_flags);
+        MOB_INDEX_DATA* proto = forms.proto(vnum);
+        proto->set_short_descr(short_descr);
         return proto;
     }
 
@@ -140,15 +123,13 @@ protected:
     }
 
     TinyWorld w;
+    FormPrototypes forms{w};
     OutputCapture cap;
     AREA_DATA* limbo = nullptr;
     MOB_INDEX_DATA* wolf = nullptr;
     MOB_INDEX_DATA* bear = nullptr;
     MOB_INDEX_DATA* shark = nullptr;
     CHAR_DATA* ivan = nullptr;
-
-private:
-    std::vector<std::pair<int, TRANSMUTTER_FORM>> saved_rows_;
 };
 
 // ---------------------------------------------------------------------------
@@ -556,21 +537,25 @@ TEST_F(MorphTest, StartingAChangeComesOutOfHiding)
 
 TEST_F(MorphTest, TheSharesOfHitManaAndMoveSurviveTheNewMaxima)
 {
-    transmutter_forms[WOLF_ROW].hit = 2.0;
+    const int own_max_hit = ivan->max_hit;
     ivan->hit = ivan->max_hit / 2;
     ivan->mana = ivan->max_mana / 4;
     ivan->move = ivan->max_move;
+    const double hit_share = double(ivan->hit) / ivan->max_hit;
+    const double mana_share = double(ivan->mana) / ivan->max_mana;
     ivan->comm |= COMM_SHELL | COMM_MULTIATTACK;
 
     enter_form(ivan, &transmutter_forms[WOLF_ROW]);
-    EXPECT_EQ(ivan->hit * 2, ivan->max_hit);
-    EXPECT_EQ(ivan->mana * 4, ivan->max_mana);
+    ASSERT_NE(ivan->max_hit, own_max_hit) << "the wolf's multiplier";
+    EXPECT_EQ(ivan->hit, std::lround(ivan->max_hit * hit_share));
+    EXPECT_EQ(ivan->mana, std::lround(ivan->max_mana * mana_share));
     EXPECT_EQ(ivan->move, ivan->max_move);
     EXPECT_EQ(ivan->comm & (COMM_SHELL | COMM_MULTIATTACK), 0);
 
     ivan->hit = -3;
     leave_form(ivan);
     EXPECT_EQ(ivan->form, nullptr);
+    EXPECT_EQ(ivan->max_hit, own_max_hit);
     EXPECT_EQ(ivan->hit, -3) << "a dying body keeps its wounds";
 }
 
