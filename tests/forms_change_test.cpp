@@ -424,18 +424,39 @@ TEST_F(MorphTest, FallingBelowSleepAborts)
     EXPECT_FALSE(changing());
 }
 
-TEST_F(MorphTest, AnAwakeBodyNeedsItsRollAndASleepingOneDoesNot)
+TEST_F(MorphTest, EachStepNeedsTheRollsOfThePosition)
 {
-    FixedRolls rolls(100);
-    ivan->pcdata->learned[gsn_awake_transformation] = 50;
-    start_change(gsn_wolf, WOLF_ROW);
-    step(gsn_wolf);
-    EXPECT_EQ(cap.take(ivan), "Твоё превращение было прервано.\r\n");
-
-    start_change(gsn_wolf, WOLF_ROW);
-    ivan->position = POS_SLEEPING;
-    step(gsn_wolf);
-    EXPECT_EQ(cap.take(ivan), "Ты покрываешься шерстью.\r\n");
+    struct Case {
+        const char* name;
+        int position;
+        int awake, battle;
+        int roll;
+        bool goes_on;
+    };
+    const Case cases[] = {
+        {"asleep, no roll", POS_SLEEPING, 0, 0, 100, true},
+        {"resting, awake roll made", POS_RESTING, 50, 0, 50, true},
+        {"standing, awake roll missed", POS_STANDING, 50, 100, 51, false},
+        {"fighting without the battle skill", POS_FIGHTING, 100, 0, 1, false},
+        {"fighting, both rolls made", POS_FIGHTING, 100, 100, 1, true},
+        {"fighting, battle roll missed", POS_FIGHTING, 100, 50, 51, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ivan->pcdata->learned[gsn_awake_transformation] = c.awake;
+        ivan->pcdata->learned[gsn_battle_transformation] = c.battle;
+        start_change(gsn_wolf, WOLF_ROW);
+        ivan->position = c.position;
+        {
+            FixedRolls rolls(c.roll);
+            step(gsn_wolf);
+        }
+        EXPECT_EQ(cap.take(ivan), c.goes_on ? "Ты покрываешься шерстью.\r\n" : "Твоё превращение было прервано.\r\n");
+        EXPECT_EQ(changing(), c.goes_on);
+        ivan->affected.release();
+        ivan->position = POS_STANDING;
+        reset_char_race_traits(ivan, false);
+    }
 }
 
 // ---------------------------------------------------------------------------
