@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "forms.h"
 #include "platform/files.h"
 #include "spell_classes.h"
 #include "strutil.h"
@@ -315,9 +316,10 @@ bool is_prime_stat(CHAR_DATA* ch, int stat)
     }
 }
 
-int form_first_skill(CHAR_DATA*)
+int form_first_skill(CHAR_DATA* ch)
 {
-    return gsn_hand_to_hand;
+    const TRANSMUTTER_FORM* form = get_char_form(ch);
+    return form ? *form->form_skill : gsn_hand_to_hand;
 }
 
 bool has_feature(CHAR_DATA* ch, int64_t feature)

@@ -269,8 +269,8 @@ bool skill_allowed_for(CHAR_DATA* ch, uint64_t flags, uint64_t high_flags);
 // intelligence, cleric wisdom, thief dexterity, warrior strength.
 bool is_prime_stat(CHAR_DATA* ch, int stat);
 
-// The first skill of a shape-shifted player's form; hand to hand until forms
-// carry their skill lists.
+// The skill of a shape-shifted player's natural weapon: its form's own;
+// hand to hand for anyone else.
 int form_first_skill(CHAR_DATA* ch);
 
 // Mobile behaviours, one bit each of MOB_INDEX_DATA::features.

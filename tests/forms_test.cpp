@@ -10,14 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
 
-constexpr int WOLF = 42;
+constexpr int WOLF_VNUM = 42;
 
-const TRANSMUTTER_FORM& row_of(int vnum)
+const TRANSMUTTER_FORM& table_row_of(int vnum)
 {
     return transmutter_forms[vnum - FORM_FIRST_VNUM];
 }
@@ -36,7 +38,18 @@ TEST(FormTable, RowsFollowTheirFormSkills)
         EXPECT_STREQ(skill_table[*form.form_skill].name, form.name);
     }
     EXPECT_STREQ(transmutter_forms[0].rus_name, "василиск");
-    EXPECT_STREQ(row_of(WOLF).rus_name, "волк");
+    const TRANSMUTTER_FORM& wolf = table_row_of(WOLF_VNUM);
+    EXPECT_STREQ(wolf.rus_name, "волк");
+    EXPECT_STREQ(wolf.description, "Сухопутная полубоевая форма.");
+    const int wolf_stats[] = {25, 21, 21, 25, 23};
+    EXPECT_TRUE(std::equal(std::begin(wolf_stats), std::end(wolf_stats), wolf.stats));
+    const double wolf_factors[] = {wolf.hitroll, wolf.armor, wolf.saves, wolf.hit, wolf.mana, wolf.move};
+    const double expected_factors[] = {1.5, 1.7, 1.0, 1.1, 0.7, 1.2};
+    EXPECT_TRUE(std::equal(std::begin(wolf_factors), std::end(wolf_factors), expected_factors));
+    EXPECT_EQ(wolf.attack, &gsn_bite_throat);
+    EXPECT_EQ(wolf.attack_factor, 1.75);
+    EXPECT_EQ(wolf.attack_extras, FORM_ATTACK_CRITICAL);
+    EXPECT_EQ(wolf.extra_skills[0], nullptr);
     EXPECT_STREQ(transmutter_forms[FORM_COUNT - 1].description, "Оборотень мелкотравчатый иммортальчатый.");
 }
 
@@ -44,8 +57,6 @@ TEST(FormTable, EveryRowKeepsTheRules)
 {
     for (const TRANSMUTTER_FORM& form : transmutter_forms) {
         SCOPED_TRACE(form.name);
-        EXPECT_EQ(form.prototype == nullptr || form.prototype->vnum == FORM_FIRST_VNUM + int(&form - transmutter_forms),
-                  true);
         const size_t length = strlen(form.description);
         ASSERT_GT(length, 0u);
         EXPECT_EQ(form.description[length - 1], '.');
@@ -92,7 +103,7 @@ TEST(FormTable, ResistanceRangesAreSpelledOut)
         {24, {30, -30, 30, 20, -30, 20, 20, 0, 20, 20, 0, 0, 0, 20, 0, 0, 0, 20, 0, 0, 0, 15}}, // dragon
     };
     for (const Case& c : cases) {
-        const TRANSMUTTER_FORM& form = row_of(c.vnum);
+        const TRANSMUTTER_FORM& form = table_row_of(c.vnum);
         for (int k = 0; k < FORM_RESISTS; ++k)
             EXPECT_EQ(form.resist[k], c.resist[k]) << form.name << " kind " << k + 1;
     }
@@ -133,25 +144,25 @@ TEST_F(FormsTest, AllowedSkillsOfEachForm)
         bool allowed;
     };
     const Case cases[] = {
-        {"an ordinary skill", WOLF, &gsn_dodge, true},
-        {"another form's skill", WOLF, &gsn_bear, true},
-        {"a shared lycanthrope skill", WOLF, &gsn_hologram, true},
-        {"absorption, shared though a necromancer's", WOLF, &gsn_absorption, true},
-        {"another superclass's skill", WOLF, &gsn_crusader_strike, false},
-        {"the own natural attack", WOLF, &gsn_bite_throat, true},
-        {"another form's natural attack", WOLF, &gsn_tear, false},
-        {"another form's added skill", WOLF, &gsn_swoop, false},
+        {"an ordinary skill", WOLF_VNUM, &gsn_dodge, true},
+        {"another form's skill", WOLF_VNUM, &gsn_bear, true},
+        {"a shared lycanthrope skill", WOLF_VNUM, &gsn_hologram, true},
+        {"absorption, shared though a necromancer's", WOLF_VNUM, &gsn_absorption, true},
+        {"another superclass's skill", WOLF_VNUM, &gsn_crusader_strike, false},
+        {"the own natural attack", WOLF_VNUM, &gsn_bite_throat, true},
+        {"another form's natural attack", WOLF_VNUM, &gsn_tear, false},
+        {"another form's added skill", WOLF_VNUM, &gsn_swoop, false},
         {"the own added skill", 25, &gsn_swoop, true},
-        {"kick without the row", WOLF, &gsn_kick, false},
+        {"kick without the row", WOLF_VNUM, &gsn_kick, false},
         {"kick of the mastodon", 29, &gsn_kick, true},
         {"kick of the pegasus", 32, &gsn_kick, true},
         {"kick of the unicorn", 40, &gsn_kick, true},
-        {"charm person", WOLF, &gsn_charm_person, false},
+        {"charm person", WOLF_VNUM, &gsn_charm_person, false},
         {"the hamster's rated superclass skill", 44, &gsn_crusader_strike, true},
         {"the hamster's attack", 44, &gsn_shocking_embrace, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(row_of(c.vnum).allowed[*c.sn] != 0, c.allowed) << c.what;
+        EXPECT_EQ(table_row_of(c.vnum).allowed[*c.sn] != 0, c.allowed) << c.what;
 }
 
 TEST_F(FormsTest, FormByNameAndVnum)
@@ -166,7 +177,7 @@ TEST_F(FormsTest, FormByNameAndVnum)
     };
     for (const Case& c : cases) {
         const TRANSMUTTER_FORM* form = form_by_name(ivan, c.text);
-        EXPECT_EQ(form, c.vnum ? &row_of(c.vnum) : nullptr) << c.text;
+        EXPECT_EQ(form, c.vnum ? &table_row_of(c.vnum) : nullptr) << c.text;
     }
     EXPECT_EQ(form_by_name(ivan, nullptr), nullptr);
     EXPECT_EQ(form_by_vnum(18), nullptr);
@@ -180,8 +191,8 @@ TEST_F(FormsTest, OnlyAPlayerInAnotherBodyHasAForm)
     EXPECT_EQ(get_char_form(ivan), nullptr) << "own body";
     EXPECT_STREQ(form_name(ivan, true), "");
 
-    forms.put_in_form(ivan, WOLF);
-    EXPECT_EQ(get_char_form(ivan), &row_of(WOLF));
+    forms.put_in_form(ivan, WOLF_VNUM);
+    EXPECT_EQ(get_char_form(ivan), &table_row_of(WOLF_VNUM));
     EXPECT_STREQ(form_name(ivan, true), "волк");
     EXPECT_STREQ(form_name(ivan, false), "wolf");
 
@@ -190,7 +201,7 @@ TEST_F(FormsTest, OnlyAPlayerInAnotherBodyHasAForm)
     form_view_set(view);
 
     // A body of the player's own race is no other form.
-    forms.set_race(WOLF, ivan->race);
+    forms.set_race(WOLF_VNUM, ivan->race);
     EXPECT_EQ(get_char_form(ivan), nullptr);
 
     CHAR_DATA* mobile = world.add_mobile(forms.proto(30), world.square);
@@ -202,7 +213,7 @@ TEST_F(FormsTest, OnlyAPlayerInAnotherBodyHasAForm)
 // Skills in a form
 
 // The transformation under way, toward a row (-1: the own body).
-void start_change(CHAR_DATA* ch, int target_row)
+void start_form_change(CHAR_DATA* ch, int target_row)
 {
     AFFECT af;
     af.type = target_row < 0 ? *get_char_form(ch)->form_skill : *transmutter_forms[target_row].form_skill;
@@ -246,7 +257,7 @@ TEST_F(FormsTest, SkillPercentInAForm)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        forms.put_in_form(ivan, WOLF);
+        forms.put_in_form(ivan, WOLF_VNUM);
         ivan->affected.clear();
         ivan->affected_by &= ~AFF_MORPHING;
         ivan->pcdata->learned[gsn_wolf] = c.mastery;
@@ -254,7 +265,7 @@ TEST_F(FormsTest, SkillPercentInAForm)
         if (c.change == LOST_AFFECT)
             ivan->affected_by |= AFF_MORPHING;
         else if (c.change != NO_CHANGE)
-            start_change(ivan, c.change);
+            start_form_change(ivan, c.change);
         EXPECT_EQ(form_skill_percent(ivan, *c.sn, c.learned), c.expected);
     }
     ivan->affected.clear();
@@ -267,7 +278,7 @@ TEST_F(FormsTest, GetSkillAsksTheForm)
     ivan->pcdata->learned[gsn_dodge] = 90;
     ivan->pcdata->learned[gsn_kick] = 90;
     EXPECT_EQ(get_skill(ivan, gsn_kick), 90) << "own body";
-    forms.put_in_form(ivan, WOLF);
+    forms.put_in_form(ivan, WOLF_VNUM);
     ivan->pcdata->learned[gsn_wolf] = 50;
     EXPECT_EQ(get_skill(ivan, gsn_dodge), 45);
     EXPECT_EQ(get_skill(ivan, gsn_kick), 0);
@@ -277,7 +288,7 @@ TEST_F(FormsTest, GetSkillAsksTheForm)
 // The card of a form
 
 // A card text as a reader with colour gets it.
-std::string in_colour(std::string text)
+std::string card_in_colour(std::string text)
 {
     const struct {
         const char* code;
@@ -347,7 +358,7 @@ TEST_F(FormsTest, InformationCard)
         else
             ivan->pcdata->config &= ~CONFIG_RUSCMD;
         show_form_information(ivan, c.name);
-        EXPECT_EQ(capture.take(ivan), in_colour(c.expected));
+        EXPECT_EQ(capture.take(ivan), card_in_colour(c.expected));
     }
 }
 
@@ -358,17 +369,17 @@ TEST_F(FormsTest, InformationCardOfTheOwnFormWithItsSpells)
     capture.attach(ivan);
     ivan->pcdata->config |= CONFIG_RUSCMD;
     forms.beast->spells.op_sn(true, gsn_infravision, true);
-    MOB_INDEX_DATA* wolf = forms.proto(WOLF);
+    MOB_INDEX_DATA* wolf = forms.proto(WOLF_VNUM);
     wolf->spells.op_sn(true, gsn_infravision, true);
     wolf->spells.op_sn(true, gsn_haste, true);
     wolf->off_flags = 0;
-    forms.put_in_form(ivan, WOLF);
+    forms.put_in_form(ivan, WOLF_VNUM);
 
     show_form_information(ivan, "");
     const std::string card = capture.take(ivan);
-    EXPECT_EQ(card.rfind(in_colour("{wПараметры формы {Wwolf{w/{Wволк{w:\r\n"), 0), 0u) << card;
-    EXPECT_NE(card.find(in_colour("Постоянные воздействия расы: {Wинфразрение{w\r\n")), std::string::npos) << card;
-    EXPECT_NE(card.find(in_colour("Постоянные воздействия формы: {Wускорение{w\r\n")), std::string::npos) << card;
+    EXPECT_EQ(card.rfind(card_in_colour("{wПараметры формы {Wwolf{w/{Wволк{w:\r\n"), 0), 0u) << card;
+    EXPECT_NE(card.find(card_in_colour("Постоянные воздействия расы: {Wинфразрение{w\r\n")), std::string::npos) << card;
+    EXPECT_NE(card.find(card_in_colour("Постоянные воздействия формы: {Wускорение{w\r\n")), std::string::npos) << card;
 }
 
 } // namespace

@@ -315,6 +315,14 @@ TEST_F(StatsTest, WeaponSkills)
     }
     OBJ_DATA* torch = w.give_object(w.torch_proto, ch);
     EXPECT_EQ(weapon_skill_number(ch, torch), gsn_hand_to_hand);
+
+    // A form fights with its own body, whatever is wielded.
+    FormPrototypes forms(w);
+    forms.put_in_form(ch, 42);
+    sword->value[0] = 1;
+    EXPECT_EQ(weapon_skill_number(ch, sword), gsn_wolf);
+    EXPECT_EQ(weapon_skill_number(ch, nullptr), gsn_wolf);
+    ch->form = nullptr;
 }
 
 TEST_F(StatsTest, CurrentStatistics)

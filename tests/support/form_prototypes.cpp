@@ -4,6 +4,7 @@
 #include "db.h"
 #include "forms.h"
 #include "mem.h"
+#include "movement.h"
 #include "support/tiny_world.h"
 
 namespace {
@@ -31,17 +32,26 @@ FormPrototypes::FormPrototypes(TinyWorld& world, bool boot_now)
 
 FormPrototypes::~FormPrototypes()
 {
-    // The players leave their forms before the bodies go.
-    for (CHAR_DATA* ch = char_list; ch; ch = ch->next)
-        if (ch->form && ch->form->vnum >= FORM_FIRST_VNUM && ch->form->vnum <= FORM_LAST_VNUM && ch->is_pc())
-            ch->form = nullptr;
+    // The players leave their forms and the animals the world before the
+    // races go.
+    for (CHAR_DATA* ch = char_list; ch;) {
+        CHAR_DATA* next = ch->next;
+        const MOB_INDEX_DATA* body = ch->is_pc() ? ch->form : ch->prototype;
+        if (body && body->vnum >= FORM_FIRST_VNUM && body->vnum <= FORM_LAST_VNUM) {
+            if (ch->is_pc())
+                ch->form = nullptr;
+            else
+                remove_char_from_world(ch);
+        }
+        ch = next;
+    }
     for (TRANSMUTTER_FORM& form : transmutter_forms)
         form.prototype = nullptr;
-    for (int i = 0; i < race_count_; ++i) {
+    for (RACE_DATA* race : races_) {
         for (int vnum = FORM_FIRST_VNUM; vnum <= FORM_LAST_VNUM; ++vnum)
-            if (MOB_INDEX_DATA* mob = get_mob_index(vnum); mob && mob->race == races_[i])
+            if (MOB_INDEX_DATA* mob = get_mob_index(vnum); mob && mob->race == race)
                 mob->race = nullptr;
-        delete races_[i];
+        delete race;
     }
 }
 
@@ -74,7 +84,7 @@ RACE_DATA* FormPrototypes::add_race(const char* name, int size, int64_t parts, i
     race->parts = parts;
     race->form = form_bits;
     race_list.push_back(race);
-    races_[race_count_++] = race;
+    races_.push_back(race);
     return race;
 }
 
@@ -85,6 +95,9 @@ void FormPrototypes::boot()
 
 void FormPrototypes::put_in_form(CHAR_DATA* ch, int vnum)
 {
-    ch->form = proto(vnum);
+    MOB_INDEX_DATA* body = proto(vnum);
+    ch->form = body;
+    ch->parts = body->parts;
+    ch->form_flags = body->form_flags;
     ch->recalc();
 }

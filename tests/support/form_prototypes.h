@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct CHAR_DATA;
 struct MOB_INDEX_DATA;
@@ -18,9 +19,10 @@ std::string form_prototype_blocks(const char* race = "wolf");
 // folder already holds vnum 19.
 void add_form_prototypes_to_limbo(const std::filesystem::path& area_folder);
 
-// The prototypes in a tiny world, in an area of their own, all of one
-// animal race that no player has (medium, four legs with claws and fangs,
-// fur). Made before the tiny world's players leave and gone with them.
+// The prototypes in a tiny world, in an area of their own (19..44), each
+// with the body of one animal race that no player has: medium, four legs
+// with claws and fangs, a tail and fur. Made after the tiny world and gone
+// before it; players still in a form get their own bodies back first.
 class FormPrototypes {
 public:
     // boot: link the form table to them (boot_transmutter_forms).
@@ -29,23 +31,24 @@ public:
     FormPrototypes(const FormPrototypes&) = delete;
     FormPrototypes& operator=(const FormPrototypes&) = delete;
 
-    // The shared race; tests may change its size, parts and form bits.
+    // The shared race. Its body was copied into every prototype: change a
+    // form's body with set_body or set_race.
     RACE_DATA* beast = nullptr;
 
     MOB_INDEX_DATA* proto(int vnum) const;
-    // The body of one form, as its prototype has it.
+    // The body of one form: its prototype's size, part bits and form bits.
     void set_body(int vnum, int size, int64_t parts, int64_t form_bits);
+    // The prototype's race, and the race's body as the prototype's.
     void set_race(int vnum, RACE_DATA* race);
-    // Another animal race, gone with the fixture.
+    // Another animal race (no player race), gone with the fixture.
     RACE_DATA* add_race(const char* name, int size, int64_t parts, int64_t form_bits);
 
     // Links the form table to the prototypes again.
     void boot();
-    // The player takes the form's body at once (the link and a
-    // recalculation), as a finished change leaves it.
+    // The player takes the form's body at once, as a finished change leaves
+    // it: the link, the prototype's part and form bits, a recalculation.
     void put_in_form(CHAR_DATA* ch, int vnum);
 
 private:
-    RACE_DATA* races_[4] = {};
-    int race_count_ = 0;
+    std::vector<RACE_DATA*> races_;
 };
