@@ -305,6 +305,9 @@ bool abort_change(int skill, CHAR_DATA* actor, CHAR_DATA* ch)
     return Class_spell_morphing::object.CastFunctor::remove_affect(sn, actor, ch, nullptr);
 }
 
+// What a body grew with or wears is no spell to shake off.
+constexpr int UNSHAKEABLE_ORIGINS = AFFECT_FROM_RACESKILL | AFFECT_FROM_EQUIPMENT | AFFECT_FROM_RUNE | AFFECT_FROM_BIO;
+
 // A completed change may shake one harmful spell off.
 void shake_off_spell(CHAR_DATA* ch)
 {
@@ -320,7 +323,7 @@ void shake_off_spell(CHAR_DATA* ch)
             continue;
         tried.push_back(af.type);
         const SKILL_ENTRY& row = skill_table[af.type];
-        if ((af.origin & 0xa6000) || !(row.target & TAR_ATTACK) || af.duration < 0)
+        if ((af.origin & UNSHAKEABLE_ORIGINS) || !(row.target & TAR_ATTACK) || af.duration < 0)
             continue;
         if (af.type == gsn_gray_walls || af.type == gsn_hole)
             continue;
@@ -482,7 +485,8 @@ void lycanthrope_death(CHAR_DATA* ch)
             target->modifier = -1;
     } else if (const int sn = form_skill_number(current_row(ch)); sn > 0) {
         char_add_affect_secs(ch, JOIN_STRONGER, sn, MORPH_AFFECT_KIND, 1, ch->level,
-                             {{APPLY_FORM_TARGET, -1}, {APPLY_FORM_SIZE, 0}, {APPLY_AFFECT_BITS, int64_t(AFF_MORPHING)}});
+                             {{APPLY_FORM_TARGET, -1}, {APPLY_FORM_SIZE, 0},
+                              {APPLY_AFFECT_BITS, int64_t(AFF_MORPHING)}});
     }
     DeathChange forced;
     remove_gland_poison(ch);
