@@ -11,6 +11,7 @@
 #include "druid.h"
 #include "fight.h"
 #include "find.h"
+#include "forms.h"
 #include "grammar.h"
 #include "group.h"
 #include "mem.h"
@@ -316,6 +317,8 @@ OBJ_DATA* raw_kill(CHAR_DATA* killer, CHAR_DATA* victim, CHAR_DATA** looter_out)
         return nullptr;
     }
 
+    // The corpse is of the own body.
+    lycanthrope_death(victim);
     if (killer != victim)
         act(victim, nullptr, nullptr, TO_CHAR, POS_DEAD, "{wТы {Rубит$a{w!!{x");
     else

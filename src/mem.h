@@ -215,6 +215,16 @@ constexpr int64_t PART_EAR = 0x200;
 constexpr int64_t PART_EYE = 0x400;
 constexpr int64_t PART_TAIL = 0x10000;
 constexpr int64_t PART_NECK = 0x2000000;
+// Coverings and natural weapons a change of body grows or sheds.
+constexpr int64_t PART_WINGS = 0x8000;
+constexpr int64_t PART_CLAWS = 0x100000;
+constexpr int64_t PART_FANGS = 0x200000;
+constexpr int64_t PART_SCALES = 0x800000;
+constexpr int64_t PART_TUSKS = 0x1000000;
+constexpr int64_t PART_COAT = 0x4000000;
+constexpr int64_t PART_FEATHERS = 0x8000000;
+constexpr int64_t PART_SHELL = 0x10000000;
+constexpr int64_t PART_COVERINGS = PART_SCALES | PART_FEATHERS | PART_COAT | PART_SHELL;
 constexpr int64_t PARTS_HUMANOID = PART_HEAD | PART_ARMS | PART_LEGS | PART_HEART | PART_BRAINS | PART_GUTS |
                                    PART_HANDS | PART_FEET | PART_FINGERS | PART_EAR | PART_EYE | PART_NECK;
 
@@ -238,6 +248,10 @@ constexpr int64_t FORM_MAGICAL = 0x4;
 constexpr int64_t FORM_INSTANT_DECAY = 0x8;
 constexpr int64_t FORM_INTANGIBLE = 0x800;
 constexpr int64_t FORM_BLOB = 0x40000;
+// The form bits that tell how many legs a body walks on.
+constexpr int64_t FORM_INSECT = 0x4000;
+constexpr int64_t FORM_SPIDER = 0x8000;
+constexpr int64_t FORM_LEGS_MASK = 0x182d000;
 
 // Offence flags of a mobile: the skills it may open in a round.
 constexpr int64_t OFF_BACKSTAB = 0x2;
