@@ -122,8 +122,10 @@ TEST_F(FormsOverTcp, ALycanthropeBecomesAWolfKeepsItAndComesBack)
                              "У тебя пропадают клыки.", "У тебя исчезают две ноги.",
                              "Ты возвращаешься в нормальный вид."})
         ASSERT_TRUE(back.next(step));
+    // The room sees a wolf change until he is himself again.
     LycReader returned(*boris);
-    EXPECT_TRUE(returned.next("Оборотень окончательно превращается в Алекса."));
+    for (const char* step : {"У волка облезает шерсть.", "Оборотень окончательно превращается в Алекса."})
+        EXPECT_TRUE(returned.next(step));
 
     expect_said(command(*alex, "morph"), "Ты уже находишься в нормальном обличье.");
     alex->say("quit");
