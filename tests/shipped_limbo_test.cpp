@@ -3,19 +3,26 @@
 // game makes objects of, with the one "%s" their texts may hold; the rooms
 // where the dead wake, open to mortals, outside the waiting area that
 // nobody walks out of, and each a step from the altar even with the last
-// movement point; and the gods' own rooms, still closed to mortals.
+// movement point; the gods' own rooms, still closed to mortals; and the
+// bodies the lycanthropes' forms borrow, each an animal of its own kind.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "act_move.h"
+#include "character.h"
 #include "db.h"
 #include "find.h"
+#include "grammar.h"
+#include "lookup.h"
 #include "mem.h"
 #include "newolc.h"
 #include "objects.h"
+#include "skills.h"
+#include "util.h"
 #include "visibility.h"
 
 #include "support/log_capture.h"
@@ -41,6 +48,14 @@ protected:
     void SetUp() override
     {
         LogCapture log;
+        // The form bodies' races come from the shipped list; the tiny
+        // world's own step aside meanwhile.
+        for (unsigned i = 0; i < race_list.size(); ++i)
+            tiny_races_.push_back(race_list[i]);
+        race_list.clear();
+        fs::copy_file(fs::path(ZUR_SOURCE_DIR) / "world" / "area" / "races.lst", "races.lst",
+                      fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(load_races()) << log.text();
         for (const char* name : {"limbo.are", "waiting.are"}) {
             fs::copy_file(fs::path(ZUR_SOURCE_DIR) / "world" / "area" / name, name,
                           fs::copy_options::overwrite_existing);
@@ -60,11 +75,16 @@ protected:
     {
         limbo_area = saved_limbo_;
         waiting_area = saved_waiting_;
+        while (!race_list.empty())
+            delete race_list[race_list.size() - 1];
+        for (RACE_DATA* race : tiny_races_)
+            race_list.push_back(race);
     }
 
     TinyWorld world;
 
 private:
+    std::vector<RACE_DATA*> tiny_races_;
     AREA_DATA* const saved_limbo_ = limbo_area;
     AREA_DATA* const saved_waiting_ = waiting_area;
 };
@@ -167,5 +187,85 @@ TEST_F(ShippedLimbo, TheGodsRoomsStayClosedToMortals)
         EXPECT_FALSE(can_see_room(world.ivan, room)) << vnum;
     }
 }
+
+// The body of a form: its legs as the change of body counts them, and
+// whether it lives in water or flies.
+struct FormBody {
+    int vnum;
+    const char* form; // the English name of the form and its skill
+    int legs;
+    bool water;
+    bool flies;
+};
+
+std::ostream& operator<<(std::ostream& out, const FormBody& b)
+{
+    return out << b.form;
+}
+
+const FormBody form_bodies[] = {
+    {19, "basilisk", 4, false, false}, {20, "bat", 2, false, true},      {21, "bear", 4, false, false},
+    {22, "cat", 4, false, false},      {23, "chimera", 4, false, false}, {24, "dragon", 4, false, true},
+    {25, "eagle", 2, false, true},     {26, "hornet", 6, false, true},   {27, "hydra", 4, false, false},
+    {28, "manticore", 4, false, false}, {29, "mastodon", 4, false, false}, {30, "owl", 2, false, true},
+    {31, "panther", 4, false, false},  {32, "pegasus", 4, false, true},  {33, "phoenix", 2, false, true},
+    {34, "shark", 0, true, false},     {35, "spider", 8, false, false},  {36, "skate", 0, true, false},
+    {37, "skunk", 4, false, false},    {38, "sphinx", 4, false, false},  {39, "turtle", 4, false, false},
+    {40, "unicorn", 4, false, false},  {41, "viper", 0, false, false},   {42, "wolf", 4, false, false},
+    {43, "wyvern", 2, false, true},    {44, "hamster", 4, false, false},
+};
+
+// The bits of the area files the bodies are checked by.
+constexpr int64_t FORM_BODY_PART_WINGS = 0x8000;
+constexpr int64_t FORM_BODY_INSECT = 0x4000;
+constexpr int64_t FORM_BODY_SPIDER = 0x8000;
+constexpr int64_t FORM_BODY_OFF_FLY = 0x1000000;
+
+// Legs as the change of body counts them from the part and form bits.
+int form_body_legs(const MOB_INDEX_DATA* proto)
+{
+    if (!(proto->parts & PART_LEGS))
+        return 0;
+    if (proto->form_flags & FORM_BIPED)
+        return 2;
+    if (proto->form_flags & FORM_BODY_INSECT)
+        return 6;
+    if (proto->form_flags & FORM_BODY_SPIDER)
+        return 8;
+    return 4;
+}
+
+class ShippedFormBody : public ShippedLimbo, public ::testing::WithParamInterface<FormBody> {};
+
+TEST_P(ShippedFormBody, IsTheAnimalOfTheForm)
+{
+    const FormBody& b = GetParam();
+    MOB_INDEX_DATA* proto = get_mob_index(b.vnum);
+    ASSERT_NE(proto, nullptr);
+    EXPECT_EQ(proto->area, limbo_area);
+    EXPECT_TRUE(exact_word_in_list(b.form, proto->name)) << proto->name;
+    // Named as the form's skill names it in Russian.
+    const int sn = skill_index(nullptr, b.form, false);
+    ASSERT_GT(sn, 0);
+    char name[GRAM_TEXT_SIZE];
+    EXPECT_STREQ(gram_string(name, proto->short_descr, 'i'), skill_table[sn].rus_name);
+
+    // A player counts as changed only in a body of a race no player has.
+    ASSERT_NE(proto->race, nullptr);
+    EXPECT_EQ(proto->race->pc_race, nullptr) << proto->race->name;
+
+    EXPECT_EQ(form_body_legs(proto), b.legs);
+    // The fish bit keeps a form to the water.
+    EXPECT_EQ(bool(proto->form_flags & FORM_FISH), b.water);
+    EXPECT_EQ(bool(proto->off_flags & FORM_BODY_OFF_FLY), b.flies);
+    EXPECT_EQ(proto->spells.find(gsn_fly) >= 0, b.flies);
+    if (b.flies) {
+        EXPECT_TRUE(proto->parts & FORM_BODY_PART_WINGS);
+    }
+    EXPECT_GE(proto->level, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limbo, ShippedFormBody, ::testing::ValuesIn(form_bodies),
+                         [](const ::testing::TestParamInfo<FormBody>& info) { return std::string(info.param.form); });
 
 } // namespace
