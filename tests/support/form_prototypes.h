@@ -3,21 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 struct CHAR_DATA;
 struct MOB_INDEX_DATA;
 struct RACE_DATA;
 class TinyWorld;
-
-// The 26 prototypes as blocks of a tagged area file, all of the race named.
-std::string form_prototype_blocks(const char* race = "wolf");
-// Gives a world copied into the area folder the prototypes: adds them to
-// its limbo.are (which holds vnums 1..89), unless an area file of the
-// folder already holds vnum 19.
-void add_form_prototypes_to_limbo(const std::filesystem::path& area_folder);
 
 // The prototypes in a tiny world, in an area of their own (19..44), each
 // with the body of one animal race that no player has: medium, four legs

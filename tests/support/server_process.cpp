@@ -1,7 +1,5 @@
 #include "support/server_process.h"
 
-#include "support/form_prototypes.h"
-
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -51,7 +49,6 @@ ServerProcess::ServerProcess() : binary_(ZUR_BINARY)
     char name[] = "/tmp/zur-server-XXXXXX";
     directory_ = mkdtemp(name);
     fs::copy(fs::path(ZUR_SOURCE_DIR) / "world", directory_, fs::copy_options::recursive);
-    add_form_prototypes_to_limbo(directory_ / "area");
     // As scripts/start makes them: the server writes into them but does not
     // make them.
     for (const char* folder :
