@@ -14,6 +14,9 @@ namespace {
 
 const NewCharacter DRUID{"Lesya", "Леся", "Secr3t", "", "mage"};
 
+// The act flag letter of the druids in the player file.
+constexpr char DRUID_ACT_LETTER = 'n';
+
 const char* const GREENHOUSE = "550000";
 const char* const GREENHOUSE_NAME = "Оранжерея";
 const char* const MEADOW_NAME = "Северный луг";
@@ -79,9 +82,9 @@ protected:
 TEST_F(DruidForestOverTcp, GreenhouseForestGrowsHealsAndIsGuardedTheDryMeadowTakesTheSeed)
 {
     ASSERT_NO_FATAL_FAILURE(make(DRUID));
-    // A mage of level 40 who knows the forest, clever enough for a forest
+    // A druid of level 40 who knows the forest, clever enough for a forest
     // more.
-    ASSERT_NO_FATAL_FAILURE(set_line(DRUID.name, "Cla", "0"));
+    ASSERT_NO_FATAL_FAILURE(turn_flag_letter(DRUID.name, "Act ", DRUID_ACT_LETTER, true));
     ASSERT_NO_FATAL_FAILURE(set_line(DRUID.name, "Levl", "40"));
     ASSERT_NO_FATAL_FAILURE(set_line(DRUID.name, "Attr", "13 18 13 13 13"));
     ASSERT_NO_FATAL_FAILURE(set_line(DRUID.name, "Scro", "0"));
