@@ -12,14 +12,14 @@
 
 namespace {
 
-const NewCharacter DRUID{"Lesya", "Леся", "Secr3t", "", "mage"};
+const NewCharacter FOREST_DRUID{"Lesya", "Леся", "Secr3t", "", "mage"};
 
 // The act flag letter of the druids in the player file.
 constexpr char DRUID_ACT_LETTER = 'n';
 
-const char* const GREENHOUSE = "550000";
-const char* const GREENHOUSE_NAME = "Оранжерея";
-const char* const MEADOW_NAME = "Северный луг";
+const char* const FOREST_GREENHOUSE = "550000";
+const char* const FOREST_GREENHOUSE_NAME = "Оранжерея";
+const char* const FOREST_MEADOW_NAME = "Северный луг";
 
 // The seed pouch and what the druid carries in it: a pine cone for a room
 // under a roof, healing seeds, and both seeds a meadow may ask for (an
@@ -30,9 +30,9 @@ const char* const DRUID_POUCH = "#O\nVnum 6\nEnd\n\n"
                                 "#O\nVnum 550017\nNest 1\nCharges 10\nEnd\n\n"
                                 "#O\nVnum 550009\nNest 1\nCharges 1\nEnd\n\n"
                                 "#O\nVnum 550025\nNest 1\nCharges 1\nEnd\n\n";
-const char* const MEADOW_SEEDS[] = {"жёлудь", "берёзовая серёжка"};
+const char* const FOREST_MEADOW_SEEDS[] = {"жёлудь", "берёзовая серёжка"};
 
-size_t count_of(const std::string& text, const std::string& what)
+size_t forest_text_count(const std::string& text, const std::string& what)
 {
     size_t count = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
@@ -60,8 +60,8 @@ protected:
     static size_t meadow_seeds_in(const std::string& pouch)
     {
         size_t count = 0;
-        for (const char* seed : MEADOW_SEEDS)
-            count += count_of(plain(pouch), utf8(seed));
+        for (const char* seed : FOREST_MEADOW_SEEDS)
+            count += forest_text_count(plain(pouch), utf8(seed));
         return count;
     }
 
@@ -81,22 +81,22 @@ protected:
 
 TEST_F(DruidForestOverTcp, GreenhouseForestGrowsHealsAndIsGuardedTheDryMeadowTakesTheSeed)
 {
-    ASSERT_NO_FATAL_FAILURE(make(DRUID));
+    ASSERT_NO_FATAL_FAILURE(make(FOREST_DRUID));
     // A druid of level 40 who knows the forest, clever enough for a forest
     // more.
-    ASSERT_NO_FATAL_FAILURE(turn_flag_letter(DRUID.name, "Act ", DRUID_ACT_LETTER, true));
-    ASSERT_NO_FATAL_FAILURE(set_line(DRUID.name, "Levl", "40"));
-    ASSERT_NO_FATAL_FAILURE(set_line(DRUID.name, "Attr", "13 18 13 13 13"));
-    ASSERT_NO_FATAL_FAILURE(set_line(DRUID.name, "Scro", "0"));
-    ASSERT_NO_FATAL_FAILURE(add_line_before(DRUID.name, "Sk", "Sk 100 'forester'"));
-    ASSERT_NO_FATAL_FAILURE(set_line(DRUID.name, "Room", GREENHOUSE));
-    ASSERT_NO_FATAL_FAILURE(add_block(DRUID.name, DRUID_POUCH));
-    auto druid = come_back(DRUID);
+    ASSERT_NO_FATAL_FAILURE(turn_flag_letter(FOREST_DRUID.name, "Act ", DRUID_ACT_LETTER, true));
+    ASSERT_NO_FATAL_FAILURE(set_line(FOREST_DRUID.name, "Levl", "40"));
+    ASSERT_NO_FATAL_FAILURE(set_line(FOREST_DRUID.name, "Attr", "13 18 13 13 13"));
+    ASSERT_NO_FATAL_FAILURE(set_line(FOREST_DRUID.name, "Scro", "0"));
+    ASSERT_NO_FATAL_FAILURE(add_line_before(FOREST_DRUID.name, "Sk", "Sk 100 'forester'"));
+    ASSERT_NO_FATAL_FAILURE(set_line(FOREST_DRUID.name, "Room", FOREST_GREENHOUSE));
+    ASSERT_NO_FATAL_FAILURE(add_block(FOREST_DRUID.name, DRUID_POUCH));
+    auto druid = come_back(FOREST_DRUID);
     // Growing and healing make the druid wait six seconds each.
     druid->set_patience(20000);
 
     const std::string greenhouse = plain(command(*druid, "look"));
-    ASSERT_NE(greenhouse.find(utf8(GREENHOUSE_NAME)), std::string::npos) << visible(greenhouse);
+    ASSERT_NE(greenhouse.find(utf8(FOREST_GREENHOUSE_NAME)), std::string::npos) << visible(greenhouse);
     ASSERT_NE(greenhouse.find(utf8("Маленький фонтанчик журчит среди грядок.")), std::string::npos)
         << visible(greenhouse);
 
@@ -118,12 +118,12 @@ TEST_F(DruidForestOverTcp, GreenhouseForestGrowsHealsAndIsGuardedTheDryMeadowTak
         << visible(look);
     const std::string list = command(*druid, "forest list");
     expect_said(list, "Список охраняемых лесов:");
-    EXPECT_NE(list.find(utf8(ansi(std::string("{W") + GREENHOUSE_NAME + "{x ({G100%{x)\r\n"))), std::string::npos)
+    EXPECT_NE(list.find(utf8(ansi(std::string("{W") + FOREST_GREENHOUSE_NAME + "{x ({G100%{x)\r\n"))), std::string::npos)
         << visible(list);
 
     // The meadow north of the street, under a sky without rain.
     expect_said(command(*druid, "west"), "Храмовая улица");
-    expect_said(command(*druid, "north"), MEADOW_NAME);
+    expect_said(command(*druid, "north"), FOREST_MEADOW_NAME);
     const std::string before = command(*druid, "look in pouch");
     ASSERT_EQ(meadow_seeds_in(before), 2u) << visible(before);
     expect_said(command(*druid, "forest grow"), "Из земли не показывается ни травинки.");
