@@ -21,7 +21,7 @@ const char* const FOREST_GREENHOUSE = "550000";
 const char* const FOREST_GREENHOUSE_NAME = "Оранжерея";
 const char* const FOREST_MEADOW_NAME = "Северный луг";
 
-// The seed pouch and what the druid carries in it: a pine cone for a room
+// The seed pouch and what the druid carries in it: a spruce cone for a room
 // under a roof, healing seeds, and both seeds a meadow may ask for (an
 // acorn where it is warm, a birch catkin where it is cold), one charge
 // each.
@@ -92,7 +92,7 @@ TEST_F(DruidForestOverTcp, GreenhouseForestGrowsHealsAndIsGuardedTheDryMeadowTak
     ASSERT_NO_FATAL_FAILURE(set_line(FOREST_DRUID.name, "Room", FOREST_GREENHOUSE));
     ASSERT_NO_FATAL_FAILURE(add_block(FOREST_DRUID.name, DRUID_POUCH));
     auto druid = come_back(FOREST_DRUID);
-    // Growing and healing make the druid wait six seconds each.
+    // Each planting makes the druid wait six seconds.
     druid->set_patience(20000);
 
     const std::string greenhouse = plain(command(*druid, "look"));
@@ -118,8 +118,8 @@ TEST_F(DruidForestOverTcp, GreenhouseForestGrowsHealsAndIsGuardedTheDryMeadowTak
         << visible(look);
     const std::string list = command(*druid, "forest list");
     expect_said(list, "Список охраняемых лесов:");
-    EXPECT_NE(list.find(utf8(ansi(std::string("{W") + FOREST_GREENHOUSE_NAME + "{x ({G100%{x)\r\n"))), std::string::npos)
-        << visible(list);
+    const std::string listed = ansi(std::string("{W") + FOREST_GREENHOUSE_NAME + "{x ({G100%{x)\r\n");
+    EXPECT_NE(list.find(utf8(listed)), std::string::npos) << visible(list);
 
     // The meadow north of the street, under a sky without rain.
     expect_said(command(*druid, "west"), "Храмовая улица");
