@@ -21,6 +21,7 @@
 #include "db.h"
 #include "fight.h"
 #include "mem.h"
+#include "pass_cost.h"
 #include "quiet_console.h"
 #include "service_standins.h"
 #include "services.h"
@@ -28,19 +29,11 @@
 
 namespace {
 
-constexpr double PULSE_SECONDS = 0.25;
 // The rooms behind the stable and the mobiles that live there.
 constexpr int ROOMS[] = {3071, 3072, 3073};
 constexpr int MOBILES[] = {3005, 3006, 3007};
 // Far more than a few hundred rounds of these mobiles' blows take.
 constexpr int STAMINA = 1000000;
-
-double thread_cpu_seconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 Service* fight_service()
 {
@@ -50,24 +43,9 @@ Service* fight_service()
     return nullptr;
 }
 
-struct Passes {
-    double mean = 0;
-    double worst = 0;
-};
-
-Passes time_passes(Service& service, int rounds)
+PassCost time_rounds(Service& service, int rounds)
 {
-    Passes p;
-    double total = 0;
-    for (int i = 0; i < rounds; ++i) {
-        const double before = thread_cpu_seconds();
-        service.run();
-        const double spent = thread_cpu_seconds() - before;
-        total += spent;
-        p.worst = std::max(p.worst, spent);
-    }
-    p.mean = rounds ? total / rounds : 0;
-    return p;
+    return time_passes(rounds, [&] { service.run(); });
 }
 
 int fights_going()
@@ -77,12 +55,6 @@ int fights_going()
         if (ch->valid && ch->fighting)
             ++fighters;
     return fighters / 2;
-}
-
-void print_passes(FILE* out, const char* what, const Passes& p)
-{
-    fprintf(out, "  %s: mean %.4f ms (%.6f of the pulse), dearest %.4f ms (%.6f of the pulse)\n", what,
-            p.mean * 1000, p.mean / PULSE_SECONDS, p.worst * 1000, p.worst / PULSE_SECONDS);
 }
 
 } // namespace
@@ -119,7 +91,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "no fight service\n");
         return 1;
     }
-    const Passes idle = time_passes(*service, rounds);
+    const PassCost idle = time_rounds(*service, rounds);
 
     for (int i = 0; i < fights; ++i) {
         ROOM_INDEX_DATA* room = get_room_index(ROOMS[size_t(i) % std::size(ROOMS)]);
@@ -141,7 +113,7 @@ int main(int argc, char** argv)
         begin_fighting(attacker, victim);
     }
     const int started = fights_going();
-    const Passes busy = time_passes(*service, rounds);
+    const PassCost busy = time_rounds(*service, rounds);
     const int going = fights_going();
     const int per = std::max(started, 1);
 
@@ -153,8 +125,8 @@ int main(int argc, char** argv)
 
     fprintf(figures, "%d fights started (%d asked for); %d round passes each, blows dealing real damage\n", started,
             fights, rounds);
-    print_passes(figures, "round pass without fights", idle);
-    print_passes(figures, "round pass with the fights", busy);
+    print_pass_cost(figures, "round pass without fights", idle);
+    print_pass_cost(figures, "round pass with the fights", busy);
     fprintf(figures, "  CPU per fight round: %.4f ms (%.6f of the pulse)\n", busy.mean * 1000 / per,
             busy.mean / per / PULSE_SECONDS);
     fprintf(figures, "  hit points lost by the fighters: %lld (%.1f a fighter a round)\n", (long long)lost,

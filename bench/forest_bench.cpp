@@ -22,6 +22,7 @@
 #include "db.h"
 #include "druid.h"
 #include "mem.h"
+#include "pass_cost.h"
 #include "quiet_console.h"
 #include "skills.h"
 #include "support/server_process.h"
@@ -29,45 +30,23 @@
 
 namespace {
 
-constexpr double PULSE_SECONDS = 0.25;
 constexpr int FIRST_VNUM = 800000;
 constexpr int ROOMS = 10000;
 constexpr int WILD = 1000;
 constexpr int PLANTED = 100;
 constexpr int BATCH = 20;
 
-double thread_cpu_seconds()
+PassCost time_runs(int count, const std::vector<FOREST_DATA*>& growing)
 {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-struct Runs {
-    double mean = 0;
-    double worst = 0;
-};
-
-Runs time_runs(int count, const std::vector<FOREST_DATA*>& growing)
-{
-    Runs r;
-    double total = 0;
-    for (int i = 0; i < count; ++i) {
-        if (i % BATCH == 0) {
-            for (FOREST_DATA* forest : growing) {
-                forest->state = FOREST_GROWING;
-                forest->health = 0;
-                forest->room->sector = SECT_FIELD;
-            }
+    return time_passes(count, forest_update, [&](int i) {
+        if (i % BATCH != 0)
+            return;
+        for (FOREST_DATA* forest : growing) {
+            forest->state = FOREST_GROWING;
+            forest->health = 0;
+            forest->room->sector = SECT_FIELD;
         }
-        const double before = thread_cpu_seconds();
-        forest_update();
-        const double spent = thread_cpu_seconds() - before;
-        total += spent;
-        r.worst = std::max(r.worst, spent);
-    }
-    r.mean = count ? total / count : 0;
-    return r;
+    });
 }
 
 // A druid standing in the room, on the player lists.
@@ -91,12 +70,6 @@ CHAR_DATA* druid_in(ROOM_INDEX_DATA* room, int index)
     player_list = ch;
     ch->put_in_room(room, false);
     return ch;
-}
-
-void print_runs(FILE* out, const char* what, const Runs& r)
-{
-    fprintf(out, "  %s: mean %.4f ms (%.6f of the pulse), dearest %.4f ms (%.6f of the pulse)\n", what,
-            r.mean * 1000, r.mean / PULSE_SECONDS, r.worst * 1000, r.worst / PULSE_SECONDS);
 }
 
 } // namespace
@@ -132,7 +105,7 @@ int main(int argc, char** argv)
             ++shipped_rooms;
             shipped_forests += room->forest != nullptr;
         }
-    const Runs shipped = time_runs(runs, {});
+    const PassCost shipped = time_runs(runs, {});
 
     AREA_DATA* area = NEW_RECORD AREA_DATA;
     replace_string(area->name, "Forest bench");
@@ -162,7 +135,7 @@ int main(int argc, char** argv)
             }
         }
     }
-    const Runs busy = time_runs(runs, growing);
+    const PassCost busy = time_runs(runs, growing);
 
     int guarded = 0;
     int burnt = 0;
@@ -174,11 +147,11 @@ int main(int argc, char** argv)
 
     fprintf(figures, "%d runs of the forest service each\n", runs);
     fprintf(figures, "  shipped world: %d rooms, %d forests\n", shipped_rooms, shipped_forests);
-    print_runs(figures, "service over the shipped world", shipped);
+    print_pass_cost(figures, "service over the shipped world", shipped);
     fprintf(figures, "  with %d more rooms: %d wild forests, %d planted (%zu growing anew every %d runs), druids "
                      "present\n",
             ROOMS, WILD, PLANTED, growing.size(), BATCH);
-    print_runs(figures, "service over the larger world", busy);
+    print_pass_cost(figures, "service over the larger world", busy);
     fprintf(figures, "  after the runs: %d guarded, %d burnt wild\n", guarded, burnt);
     fclose(figures);
     return 0;
