@@ -89,9 +89,11 @@ bool sky_is(ROOM_INDEX_DATA* room, int low, int high)
     return sky >= low && sky <= high;
 }
 
+// Only a player's forests are counted and let go when he leaves the world:
+// a mobile holding one would leave it pointing at a freed record.
 bool mind_holds_another(CHAR_DATA* ch)
 {
-    return current_stat(ch, STAT_INT) > race_base(ch, STAT_INT);
+    return ch->pcdata && current_stat(ch, STAT_INT) > race_base(ch, STAT_INT);
 }
 
 bool forester_roll(CHAR_DATA* ch)
@@ -238,9 +240,7 @@ bool do_forest_grow(CHAR_DATA* ch, char*)
     }
     if (forester_roll(ch)) {
         learn_by_use(ch, gsn_forester, true, 2);
-        FOREST_DATA* forest = new FOREST_DATA(room, ch);
-        if (ch->pcdata)
-            ch->pcdata->forests.push_back(forest);
+        ch->pcdata->forests.push_back(new FOREST_DATA(room, ch));
     } else {
         learn_by_use(ch, gsn_forester, false, 2);
         write_to_char("Вырастают сорняки.\r\n", ch);
@@ -278,8 +278,7 @@ bool do_forest_guard(CHAR_DATA* ch, char*)
     forest->state = FOREST_GUARDED;
     forest->age = 0;
     forest->owner = ch;
-    if (ch->pcdata)
-        ch->pcdata->forests.push_back(forest);
+    ch->pcdata->forests.push_back(forest);
     learn_by_use(ch, gsn_forester, true, 2);
     act(ch, nullptr, nullptr, TO_ALL, POS_RESTING,
         "Яркий лучик солнца пробивается сквозь листву заливая всё своим теплом.");
