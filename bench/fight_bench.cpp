@@ -8,8 +8,6 @@
 // are still going at the end.
 //
 //   fight_bench [--rounds N] [--fights N]   (defaults 400 and 32)
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -20,12 +18,10 @@
 
 #include "db.h"
 #include "fight.h"
+#include "in_process_bench.h"
 #include "mem.h"
-#include "pass_cost.h"
-#include "quiet_console.h"
 #include "service_standins.h"
 #include "services.h"
-#include "support/server_process.h"
 
 namespace {
 
@@ -79,12 +75,9 @@ int main(int argc, char** argv)
     }
 
     ServerProcess run_directory;
-    if (chdir((run_directory.directory() / "area").c_str()) != 0)
-        return 1;
-    FILE* figures = quiet_console_keep_figures();
+    FILE* figures = boot_shipped_world_quietly(run_directory);
     if (!figures)
         return 1;
-    Boot_db();
 
     Service* service = fight_service();
     if (!service) {

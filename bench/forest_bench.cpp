@@ -10,8 +10,6 @@
 // The growing forests are planted anew every 20 runs (outside the timing),
 // so that a growing forest, which becomes guarded after 40 runs, stays part
 // of the mix.
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,11 +19,9 @@
 
 #include "db.h"
 #include "druid.h"
+#include "in_process_bench.h"
 #include "mem.h"
-#include "pass_cost.h"
-#include "quiet_console.h"
 #include "skills.h"
-#include "support/server_process.h"
 #include "util.h"
 
 namespace {
@@ -91,12 +87,9 @@ int main(int argc, char** argv)
     }
 
     ServerProcess run_directory;
-    if (chdir((run_directory.directory() / "area").c_str()) != 0)
-        return 1;
-    FILE* figures = quiet_console_keep_figures();
+    FILE* figures = boot_shipped_world_quietly(run_directory);
     if (!figures)
         return 1;
-    Boot_db();
 
     int shipped_rooms = 0;
     int shipped_forests = 0;

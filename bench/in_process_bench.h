@@ -1,11 +1,17 @@
-// The CPU cost of a piece of the game loop run in this process, pass by
-// pass, told as a share of the pulse.
+// What the benchmarks that boot the shipped world in their own process
+// share: the boot with its console quiet, and the CPU cost of a piece of the
+// game loop, pass by pass, told as a share of the pulse.
 #pragma once
 
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+
+#include "db.h"
+#include "quiet_console.h"
+#include "support/server_process.h"
 
 constexpr double PULSE_SECONDS = 0.25;
 
@@ -49,4 +55,17 @@ inline void print_pass_cost(FILE* out, const char* what, const PassCost& cost)
 {
     fprintf(out, "  %s: mean %.4f ms (%.6f of the pulse), dearest %.4f ms (%.6f of the pulse)\n", what,
             cost.mean * 1000, cost.mean / PULSE_SECONDS, cost.worst * 1000, cost.worst / PULSE_SECONDS);
+}
+
+// Boots a copy of the shipped world in its run directory; the stream for the
+// figures, or null when that failed.
+inline FILE* boot_shipped_world_quietly(ServerProcess& run_directory)
+{
+    if (chdir((run_directory.directory() / "area").c_str()) != 0)
+        return nullptr;
+    FILE* figures = quiet_console_keep_figures();
+    if (!figures)
+        return nullptr;
+    Boot_db();
+    return figures;
 }
