@@ -745,8 +745,10 @@ void write_room_block(FOUT& out, ROOM_INDEX_DATA* room, const ROOM_INDEX_DATA* p
     FOUT::set_block("ROOM", room->vnum);
     out.put_format("#ROOM %d\r\n", room->vnum);
     out.put_str("NAME", room->name, nullptr);
+    // A forest lives in memory only: the file keeps the room's own sector,
+    // not the forest or the ashes it made of the room.
     if (!translation)
-        out.put_key("sector", room->sector, sector_table, SECT_INSIDE);
+        out.put_key("sector", room->forest ? room->forest->saved_sector : room->sector, sector_table, SECT_INSIDE);
     if (!previous || !(room->description == previous->description))
         out.put_text("DESC", room->description.c_str(), nullptr);
     if (!translation) {

@@ -1,6 +1,7 @@
 // ROOM blocks of tagged area files: what a snippet reads, refuses or makes
 // of its exits once linked, and rooms written back and read again.
 #include "db.h"
+#include "druid.h"
 #include "fin.h"
 #include "flags.h"
 #include "fout.h"
@@ -476,6 +477,27 @@ TEST_F(RoomBlocks, WrittenFlagsAndMaterialFollowTheArea)
     const std::string mine = written();
     EXPECT_NE(mine.find("flag depleted\r\nmaterial iron\r\nwest 7001 ; Hall [area Rooms]\r\n"), std::string::npos)
         << mine;
+}
+
+// What a forest did to a room's sector is not saved: a grown magic forest
+// or a burnt wild one would otherwise stay in the world file for good.
+TEST_F(RoomBlocks, WrittenSectorIsTheRoomsOwnUnderAForest)
+{
+    LogCapture log;
+    ASSERT_EQ(load("#ROOM 7001\nname Meadow\nsector field\n\n#ROOM 7002\nname Grove\nsector forest\n"), 0)
+        << log.text();
+    ROOM_INDEX_DATA* meadow = get_room_index(7001);
+    ROOM_INDEX_DATA* grove = get_room_index(7002);
+    ASSERT_EQ(meadow->forest, nullptr);
+    ASSERT_NE(grove->forest, nullptr) << "a forest room carries its wild forest";
+    new FOREST_DATA(meadow, nullptr); // the room holds it
+    meadow->sector = SECT_FOREST;     // grown
+    grove->forest->state = FOREST_BURNT_WILD;
+    grove->sector = SECT_DESERT;
+
+    const std::string text = written();
+    EXPECT_NE(text.find("NAME Meadow\r\nsector field\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("NAME Grove\r\nsector forest\r\n"), std::string::npos) << text;
 }
 
 TEST_F(RoomBlocks, AnExitWithoutItsOtherSideIsNotSaved)
