@@ -245,6 +245,8 @@ bool follows_mover(CHAR_DATA* follower, CHAR_DATA* mover)
         return false;
     if (follower->master != mover && follower->fighting != mover)
         return false;
+    if (follower->master == mover && follower->undead && follower->undead->stays)
+        return false;
     if (follower->rider || (follower->affected_by & AFF_MASQUERADE))
         return false;
     if (CHAR_DATA* owner = pet_owner(follower); owner && owner->is_morphed())

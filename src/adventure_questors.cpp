@@ -163,25 +163,6 @@ void ask_for_work(CHAR_DATA* actor, CHAR_DATA* questor, int social)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Questor mobiles
-
-int CHAR_DATA::questor_kind()
-{
-    if (!is_npc() || !prototype || undead)
-        return QUESTOR_NONE;
-    const FEATURES& features = prototype->specials;
-    for (int i = 0; i < features.size(); ++i)
-        if (features[i].questor_kind != QUESTOR_NONE)
-            return features[i].questor_kind;
-    return QUESTOR_NONE;
-}
-
-bool CHAR_DATA::is_questor()
-{
-    return questor_kind() != QUESTOR_NONE;
-}
-
-// ---------------------------------------------------------------------------
 // The greetings
 
 void questor_social(CHAR_DATA* actor, char* argument, const char* with_target, const char* alone, int social)

@@ -14,6 +14,7 @@
 #include "memory/clsmanager.h"
 #include "magic.h"
 #include "mem.h"
+#include "necros.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "spells.h"
@@ -125,12 +126,7 @@ bool nature_grants(CHAR_DATA* ch, int skill)
     if (!ch->undead)
         return false;
     const UNDEAD_KIND* kind = undead_kind_row(ch);
-    if (!kind || !kind->spells)
-        return false;
-    for (const int* sn = kind->spells; *sn; ++sn)
-        if (*sn == skill)
-            return true;
-    return false;
+    return kind && list_holds(kind->skills.skills, skill);
 }
 
 bool object_grants(OBJ_DATA* obj, int skill)

@@ -10,6 +10,7 @@
 #include "handlers.h"
 #include "fight.h"
 #include "mem.h"
+#include "necros.h"
 #include "mudstate.h"
 #include "service_standins.h"
 #include "skills.h"

@@ -11,6 +11,7 @@
 #include "grammar.h"
 #include "keywords.h"
 #include "mem.h"
+#include "necros.h"
 #include "mudstate.h"
 #include "newolc.h"
 #include "objects.h"

@@ -728,13 +728,6 @@ void CHAR_DATA::spread_auras()
     }
 }
 
-void CHAR_DATA::run_features()
-{
-    if (prototype)
-        run_feature_list(prototype, this);
-    run_own_features(this);
-}
-
 // ---------------------------------------------------------------------------
 // One attack
 

@@ -638,7 +638,6 @@ void Load_specials(FILE* fp)
                 log_bug("Load_specials: 'M': vnum %d.", vnum);
                 fatal_exit("Load_specials: 'M': vnum.");
             }
-            proto->features |= proto->specials[proto->specials.size() - 1].bit;
         } else if (letter != '*') {
             log_bug("Load_specials: letter '%c' not *MS.", letter);
             fatal_exit("Load_specials: letter not *MS.");

@@ -14,6 +14,7 @@
 #include "handlers.h"
 #include "iterator_stack.h"
 #include "mem.h"
+#include "necros.h"
 #include "profiler.h"
 #include "random.h"
 #include "script_events.h"

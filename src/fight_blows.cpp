@@ -10,6 +10,7 @@
 #include "iterator_stack.h"
 #include "learning.h"
 #include "mem.h"
+#include "necros.h"
 #include "random.h"
 #include "service_standins.h"
 #include "skills.h"
@@ -23,7 +24,6 @@
 namespace {
 
 // An undead servant whose master forbade it its own skills.
-constexpr int64_t UNDEAD_NO_SKILLS = 0x20;
 constexpr int HIGHEST_ATTACKER_LEVEL = 110;
 
 bool affected(const CHAR_DATA* ch, uint64_t bit)
@@ -418,7 +418,7 @@ int mob_offensive_skill(CHAR_DATA* ch, CHAR_DATA* victim)
         return -1;
     if ((ch->act & ACT_WIMPY) && ch->hit < ch->max_hit / 5)
         return -1;
-    if (ch->undead && (ch->undead->flags & UNDEAD_NO_SKILLS))
+    if (ch->undead && (ch->undead->modes & UNDEAD_PASSIVE))
         return -1;
     const int suppression = ch->prototype ? ch->prototype->specials.max_suppression(ch) : 0;
     if (random_percent() <= suppression)

@@ -467,7 +467,7 @@ bool deal_damage(CHAR_DATA* ch, CHAR_DATA* victim, int dam, int sn, int kind, in
     }
 
     if (ch->is_npc() && ch->prototype)
-        feature_damage(ch, victim, dam);
+        ch->feature_damage(victim, dam, flags);
     maybe_autorecall(ch, victim);
     return true;
 }

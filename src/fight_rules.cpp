@@ -10,6 +10,7 @@
 #include "find.h"
 #include "group.h"
 #include "mem.h"
+#include "necros.h"
 #include "mudstate.h"
 #include "name_lists.h"
 #include "periodic_standins.h"

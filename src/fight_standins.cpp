@@ -6,7 +6,6 @@
 
 bool is_may_backstab(CHAR_DATA*, CHAR_DATA*) { return false; }
 
-void undead_report_attacked(CHAR_DATA*, CHAR_DATA*, int) {}
 bool (*fade_dodge_answer)(CHAR_DATA*, CHAR_DATA*, int, int) = nullptr;
 bool fade_dodge(CHAR_DATA* attacker, CHAR_DATA* victim, int weapon_number, int flags)
 {

@@ -9,6 +9,7 @@
 #include "forms.h"
 #include "movement.h"
 #include "names.h"
+#include "necros.h"
 #include "objects.h"
 #include "random.h"
 #include "riding.h"

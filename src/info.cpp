@@ -16,6 +16,7 @@
 #include "handlers.h"
 #include "keywords.h"
 #include "mem.h"
+#include "necros.h"
 #include "names.h"
 #include "newolc_containers.h"
 #include "adventure.h"
@@ -37,11 +38,6 @@
 OBJ_DATA* last_looked_object = nullptr;
 
 namespace {
-
-// Bits this file reads that the records do not name yet.
-namespace look_bits {
-constexpr int64_t undead_looking = 0x10000; // the servant's record: it looked around
-} // namespace look_bits
 
 constexpr int LINE_SIZE = DESCRIPTOR_DATA::INPUT_SIZE;
 
@@ -345,7 +341,7 @@ void look_core(CHAR_DATA* ch, const char* argument, int options)
     if (!ch || !ch->desc)
         return;
     if (ch->undead)
-        ch->undead->flags |= look_bits::undead_looking;
+        ch->undead->modes |= UNDEAD_LOOKED;
     if (ch->position < POS_SLEEPING) {
         write_to_char("Ты можешь видеть только звёзды!\r\n", ch);
         return;

@@ -18,6 +18,7 @@
 #include "fight.h"
 #include "learning.h"
 #include "mem.h"
+#include "necros.h"
 #include "names.h"
 #include "adventure.h"
 #include "random.h"

@@ -439,5 +439,5 @@ const BEST_AFFECT (*wear_stats_table(int64_t wear_flags))[BEST_AFFECT_LOCATIONS]
 
 CHAR_DATA* find_questmaster(CHAR_DATA* ch)
 {
-    return find_feature_mobile(ch, FEATURE_questmaster);
+    return find_feature_mobile(ch, &feature_questmaster);
 }

@@ -11,6 +11,7 @@
 #include "fight_rules.h"
 #include "group.h"
 #include "mem.h"
+#include "necros.h"
 #include "periodic_standins.h"
 #include "random.h"
 #include "service_standins.h"

@@ -1143,15 +1143,12 @@ SOCIAL_DATA::~SOCIAL_DATA()
 UNDEAD_DATA::UNDEAD_DATA()
 {
     allocator().inc_object_count(MC_UNDEAD_DATA);
-    master_name = empty_text();
 }
 
 UNDEAD_DATA::~UNDEAD_DATA()
 {
     allocator().dec_object_count(MC_UNDEAD_DATA);
-    release(master_name);
-    spells.clear();
-    remembered.clear();
+    orders.clear();
 }
 
 WAR_DATA::WAR_DATA()

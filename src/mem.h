@@ -931,27 +931,32 @@ struct AUCTION_DATA : ClassedRecord<MC_AUCTION_DATA> {
     bool valid = false;
 };
 
+// One standing order of an undead servant (necros.h names the kinds and
+// phases).
+struct UNDEAD_ORDER {
+    int kind = 0;
+    String first;           // the order's first argument
+    unsigned target_id = 0; // the character meant; 0 when none
+    String second;
+    int phase = 0;
+    int64_t moment = 0;     // the phase's moment or patience counter
+};
+
 struct UNDEAD_DATA : ClassedRecord<MC_UNDEAD_DATA> {
     UNDEAD_DATA();
     ~UNDEAD_DATA();
-    UNDEAD_DATA* next = nullptr; // the list of every undead servant
+    UNDEAD_DATA* next = nullptr; // the list of every undead servant, newest first
+    uint32_t modes = 0;          // UNDEAD_* bits
+    String name;                 // given by its master; empty until then
+    int rank = 0;                // its kind, 0 skeleton .. 9 lich
+    Vector<UNDEAD_ORDER> orders; // the queue, at most rank + 1
     CHAR_DATA* servant = nullptr;
-    char* master_name;
-    int kind = 0;
-    Vector<int> spells;
-    // Kept by the player file for the servant's own component.
-    struct Remembered {
-        int number = 0;
-        String first;
-        String second;
-        int values[3] = {};
-    };
-    int number = 0;    // "Undead"
-    String given_name; // "U_N"
-    int64_t flags = 0; // "U_F"
-    bool stays = false; // "U_M": does not follow its master
-    int wimpy = 0;
-    Vector<Remembered> remembered; // "U_C"/"U_O"
+    // Its master is also whom a character follows; a servant that stays
+    // behind keeps its master.
+    bool stays = false;
+    // Features given to this servant alone (only servants get any: a
+    // character's block has no room for a list).
+    FEATURES features;
 };
 
 struct MURDER_DATA : ClassedRecord<MC_MURDER_DATA> {
@@ -1211,7 +1216,6 @@ struct MOB_INDEX_DATA : CHAR_COMMON, ClassedRecord<MC_MOB_INDEX_DATA> {
     int hitroll = 0;
     int wealth = 0;
     int64_t off_flags = 0;
-    int64_t features = 0; // behaviours, one bit each
     int armor[4] = {};    // pierce, bash, slash, exotic
     int count = 0;        // live instances
     int killed = 0;       // its mobiles slain since the boot
@@ -1484,6 +1488,11 @@ struct CHAR_DATA : CHAR_COMMON {
     bool is_questor();
     // The quest kind its questor feature gives (QUEST_*); QUESTOR_NONE for none.
     int questor_kind();
+    // Whether the prototype's features hold it; a raised servant has no
+    // service or questor features.
+    bool has_feature(const FEATURE* feature);
+    // The prototype's features react to a blow of this mobile that hurt other.
+    void feature_damage(CHAR_DATA* other, int amount, int damage_flags);
     // level + level_bonus.
     int magic_level() const { return level + level_bonus; }
     // The level its spells are cast at: three quarters of the level for a

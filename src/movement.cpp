@@ -12,6 +12,7 @@
 #include "iterator_stack.h"
 #include "lua_qev_lib.h"
 #include "mem.h"
+#include "necros.h"
 #include "mudstate.h"
 #include "objects.h"
 #include "adventure.h"

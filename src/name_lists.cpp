@@ -328,7 +328,7 @@ void forget_on_death(CHAR_DATA* killer, LoadedPlayer& holder)
         word_list_update(victim->remember, nullptr, WORD_LIST_FREE, 0);
         return;
     }
-    if (killer && has_feature(killer, FEATURE_executioner) && victim->pcdata->is_damned()) {
+    if (killer && killer->has_feature(&feature_executioner) && victim->pcdata->is_damned()) {
         victim->pcdata->undamn();
         int& stat = victim->perm_stat[number_range(0, 1) ? STAT_INT : STAT_STR];
         if (stat > 3)

@@ -116,8 +116,7 @@ bool InAreaFormat::read_mob_key()
         mob->clan = get_clan_name();
     } else if (key_is("spec")) {
         // A refused feature is logged by add; the line still counts as read.
-        if (mob->specials.add(get_str_static(true)))
-            mob->features |= mob->specials[mob->specials.size() - 1].bit;
+        mob->specials.add(get_str_static(true));
     } else if (key_is("spell")) {
         set_skill_list(mob->spells, &mob->race->spells, true);
     } else if (key_is("event")) {

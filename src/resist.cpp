@@ -10,6 +10,7 @@
 #include "forms.h"
 #include "materials.h"
 #include "mem.h"
+#include "necros.h"
 #include "random.h"
 #include "service_standins.h"
 #include "skills.h"
@@ -34,7 +35,7 @@ int flag_answer(CHAR_DATA* ch, int64_t bit)
 int undead_factor(CHAR_DATA* ch)
 {
     const UNDEAD_KIND* kind = undead_kind_row(ch);
-    return kind ? kind->resist_factor : 10;
+    return kind ? kind->resist_scale : 10;
 }
 
 // The form's resistances stand for a shape-shifted player's own.

@@ -12,6 +12,7 @@
 #include "find.h"
 #include "fread.h"
 #include "mem.h"
+#include "necros.h"
 #include "newolc_containers.h"
 #include "newolc_sidetables.h"
 #include "object_sequence.h"
@@ -286,7 +287,7 @@ bool owns_servant(CHAR_DATA* ch, UNDEAD_DATA* undead)
     CHAR_DATA* servant = undead->servant;
     if (!servant || !servant->valid)
         return false;
-    return servant->master == ch || !text_differs(undead->master_name, ch->name);
+    return servant->master == ch;
 }
 
 bool playing_or_link_dead(CHAR_DATA* ch)

@@ -11,6 +11,7 @@
 #include "lookup.h"
 #include "group.h"
 #include "mem.h"
+#include "necros.h"
 #include "save.h"
 #include "service_standins.h"
 #include "skills.h"
@@ -20,7 +21,6 @@ namespace {
 
 // A servant remembers at most this many entries; the count in the file is
 // not trusted beyond it.
-constexpr unsigned MAX_REMEMBERED = 100;
 constexpr int FALLBACK_PET_VNUM = 3090;
 constexpr int ROOM_LIMBO_PLACE = 2;
 constexpr int64_t ROOM_NOQUIT = int64_t(1) << 32;
@@ -208,22 +208,21 @@ bool read_pet_key(CHAR_DATA* owner, CHAR_DATA* pet, const char* word, FILE* fp, 
         if (!undead) {
             undead = NEW_RECORD UNDEAD_DATA;
             undead->servant = pet;
-            replace_string(undead->master_name, owner->name);
             undead->next = undead_list;
             undead_list = undead;
             pet->undead = undead;
         }
-        undead->number = number;
+        undead->rank = number >= 0 && number < UNDEAD_RANKS ? number : 0;
     } else if (!text_differs(word, "U_N")) {
         if (char* text = fread_string(fp)) {
             if (undead)
-                undead->given_name = text;
+                undead->name = text;
             release_string(text);
         }
     } else if (!text_differs(word, "U_F")) {
         const int64_t flags = fread_int64(fp);
         if (undead)
-            undead->flags = flags;
+            undead->modes = uint32_t(flags);
     } else if (!text_differs(word, "U_M")) {
         if (undead)
             undead->stays = true;
@@ -231,21 +230,24 @@ bool read_pet_key(CHAR_DATA* owner, CHAR_DATA* pet, const char* word, FILE* fp, 
         // The entries follow; the count only announces them.
         fread_int64(fp);
     } else if (!text_differs(word, "U_O")) {
-        UNDEAD_DATA::Remembered entry;
-        entry.number = read_int(fp, word);
+        UNDEAD_ORDER order;
+        order.kind = read_int(fp, word, UNDEAD_ORDER_NONE, UNDEAD_ORDER_DO);
         char* first = fread_string(fp);
         char* second = fread_string(fp);
-        entry.first = first ? first : "";
-        entry.second = second ? second : "";
+        order.first = first ? first : "";
+        order.second = second ? second : "";
         release_string(first);
         release_string(second);
-        read_ints(fp, word, entry.values, 3);
-        if (undead && undead->remembered.size() < MAX_REMEMBERED)
-            undead->remembered.push_back(entry);
+        int values[3];
+        read_ints(fp, word, values, 3);
+        order.target_id = unsigned(values[0]);
+        order.phase = values[1] >= UNDEAD_PHASE_WELL && values[1] <= UNDEAD_PHASE_GIVEN_UP ? values[1] : 0;
+        order.moment = values[2];
+        // A queue never holds more than its kind allows.
+        if (undead && int(undead->orders.size()) <= undead->rank)
+            undead->orders.push_back(order);
     } else if (!text_differs(word, "Wimp") || !text_differs(word, "Wimpy")) {
-        const int wimpy = read_int(fp, word, 0, POINTS_LIMIT);
-        if (undead)
-            undead->wimpy = wimpy;
+        pet->wimpy = read_int(fp, word, 0, POINTS_LIMIT);
     } else {
         log_bug("Fread_pet: [%s] no match.", word);
         fread_skip_line(fp);
@@ -306,19 +308,19 @@ void fwrite_pet(CHAR_DATA* pet, FILE* fp)
     if (pet->master && pet->master->mount == pet)
         fprintf(fp, "Riding\n");
     if (UNDEAD_DATA* undead = pet->undead) {
-        fprintf(fp, "Undead %d\n", undead->number);
-        fprintf(fp, "U_N %s~\n", field(undead->given_name.c_str()).c_str());
-        if (undead->flags)
-            fprintf(fp, "U_F %d\n", int(undead->flags));
+        fprintf(fp, "Undead %d\n", undead->rank);
+        fprintf(fp, "U_N %s~\n", field(undead->name.c_str()).c_str());
+        if (undead->modes)
+            fprintf(fp, "U_F %d\n", int(undead->modes));
         if (undead->stays)
             fprintf(fp, "U_M\n");
-        if (undead->wimpy)
-            fprintf(fp, "Wimp  %d\n", undead->wimpy);
-        if (undead->remembered.size() > 0) {
-            fprintf(fp, "U_C %u\n", undead->remembered.size());
-            for (const UNDEAD_DATA::Remembered& entry : undead->remembered)
-                fprintf(fp, "U_O %d %s~ %s~ %d %d %d\n", entry.number, field(entry.first.c_str()).c_str(), field(entry.second.c_str()).c_str(),
-                        entry.values[0], entry.values[1], entry.values[2]);
+        if (pet->wimpy)
+            fprintf(fp, "Wimp  %d\n", pet->wimpy);
+        if (undead->orders.size() > 0) {
+            fprintf(fp, "U_C %u\n", undead->orders.size());
+            for (const UNDEAD_ORDER& order : undead->orders)
+                fprintf(fp, "U_O %d %s~ %s~ %d %d %d\n", order.kind, field(order.first.c_str()).c_str(),
+                        field(order.second.c_str()).c_str(), int(order.target_id), order.phase, int(order.moment));
         }
     }
     fprintf(fp, "Room %d\n", room_vnum_to_write(pet));
@@ -360,10 +362,12 @@ int Fread_pet(CHAR_DATA* owner, CHAR_DATA** pet_slot, FILE* fp)
 
     if (const int entangles = entangles_skill())
         pet->affected.remove_type(entangles);
-    if (UNDEAD_DATA* undead = pet->undead) {
+    if (pet->undead) {
+        // Its master whether or not it follows; the servant's own set-up
+        // comes after.
         group_add_member(owner, pet);
-        if (!undead->stays)
-            Add_follower(pet, owner);
+        pet->master = owner;
+        setup_raised_undead(pet);
     } else {
         if (owner->pet && owner->pet != pet) {
             log_bug("fread_pet: pet already exists");

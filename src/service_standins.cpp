@@ -13,18 +13,7 @@ bool in_global_or_dungeon_game(CHAR_DATA*) { return false; }
 void fight_registry_remove(CHAR_DATA*) {}
 bool check_wimpy(CHAR_DATA*) { return false; }
 bool crush_round(CHAR_DATA*) { return false; }
-void run_feature_list(MOB_INDEX_DATA*, CHAR_DATA*) {}
-void run_own_features(CHAR_DATA*) {}
-void FEATURES::setup_all(MOB_INDEX_DATA*) const {}
 
-
-int undead_kind(CHAR_DATA*) { return 0; }
-
-const UNDEAD_KIND* (*undead_kind_row_answer)(CHAR_DATA*) = nullptr;
-const UNDEAD_KIND* undead_kind_row(CHAR_DATA* ch)
-{
-    return undead_kind_row_answer ? undead_kind_row_answer(ch) : nullptr;
-}
 AFFECT_LIST rune_affects(OBJ_DATA*) { return AFFECT_LIST(); }
 void CHAR_DATA::apply_spell_list(const SKILL_LIST*, bool) {}
 
@@ -33,7 +22,6 @@ bool is_afk(CHAR_DATA* ch) { return ch && (ch->comm & COMM_AFK); }
 bool game_char_unrestricted(CHAR_DATA*) { return true; }
 bool game_allows_group_change(CHAR_DATA*) { return true; }
 bool game_lifts_group_limits(CHAR_DATA*) { return false; }
-void undead_clear_orders(CHAR_DATA*) {}
 void tame_beast(CHAR_DATA*, CHAR_DATA*) {}
 void pack_add(CHAR_DATA*, CHAR_DATA*) {}
 bool challenges_hold_char(CHAR_DATA*) { return false; }
@@ -42,12 +30,6 @@ bool game_forbids_superclass_skills(CHAR_DATA*) { return false; }
 // ---------------------------------------------------------------------------
 // Stand-ins for argument parsing and target words.
 
-const char* (*undead_servant_name_answer)(CHAR_DATA*) = nullptr;
-const char* undead_servant_name(CHAR_DATA* servant)
-{
-    const char* name = undead_servant_name_answer ? undead_servant_name_answer(servant) : nullptr;
-    return name ? name : "";
-}
 
 // ---------------------------------------------------------------------------
 // Stand-ins the look commands and the room display call.

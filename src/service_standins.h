@@ -26,27 +26,9 @@ bool check_wimpy(CHAR_DATA* ch);
 // The round action of a character holding its opponent in a grip; true when
 // the held one is dead or gone.
 bool crush_round(CHAR_DATA* ch);
-void run_feature_list(MOB_INDEX_DATA* proto, CHAR_DATA* mobile);
-void run_own_features(CHAR_DATA* mobile);
 struct OBJ_COMMON;
 
 // Magic.
-// Kind of an undead servant; 8 and above may heal.
-int undead_kind(CHAR_DATA* ch);
-
-// What an undead servant's kind gives it.
-struct UNDEAD_KIND {
-    int64_t imm_flags;
-    int64_t res_flags;
-    int64_t vuln_flags;
-    int resist_factor; // tenths
-    const int* spells; // skill numbers, ended by 0; may be null
-};
-// The kind of an undead servant; null for anyone else.
-const UNDEAD_KIND* undead_kind_row(CHAR_DATA* ch);
-// Until undead kinds exist tests may answer for them.
-extern const UNDEAD_KIND* (*undead_kind_row_answer)(CHAR_DATA* ch);
-
 // The affects the object's rune writing grants (none until runes exist).
 AFFECT_LIST rune_affects(OBJ_DATA* obj);
 
@@ -60,8 +42,6 @@ bool game_char_unrestricted(CHAR_DATA* ch);
 // group past the usual limits.
 bool game_allows_group_change(CHAR_DATA* ch);
 bool game_lifts_group_limits(CHAR_DATA* ch);
-// Undead servants forget the orders their master gave them.
-void undead_clear_orders(CHAR_DATA* servant);
 // Taming (the plr ability bit 0x80) and a shape-shifted player's pack.
 void tame_beast(CHAR_DATA* ch, CHAR_DATA* mobile);
 void pack_add(CHAR_DATA* ch, CHAR_DATA* mobile);
@@ -80,10 +60,6 @@ void mines_cave_in_check();
 // ---------------------------------------------------------------------------
 // Stand-ins for argument parsing and target words.
 
-// The name a master gave an undead servant; "" when there is none.
-const char* undead_servant_name(CHAR_DATA* servant);
-// Until undead servants exist tests may answer for their names.
-extern const char* (*undead_servant_name_answer)(CHAR_DATA* servant);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for what the prompt reads (standins_prompt.cpp).
@@ -137,8 +113,6 @@ struct UNDEAD_DATA;
 
 // The table of generated manuals forgets the character.
 void generated_manuals_forget(CHAR_DATA* ch);
-// Every undead servant, through UNDEAD_DATA::next.
-extern UNDEAD_DATA* undead_list;
 
 // ---------------------------------------------------------------------------
 // Stand-ins for entering and leaving the game (standins_enter.cpp).
@@ -325,9 +299,6 @@ extern bool (*web_hinders_move_answer)(CHAR_DATA* ch);
 // The burdock step of a character under agrimony: false while the burrs
 // hold it (it is told and waits); the move goes on either way.
 bool burdock_hinders_move(CHAR_DATA* ch);
-// Tells the servant's master that the servant was attacked (attacker may be
-// null); nobody is told until servants exist.
-void undead_report_attacked(CHAR_DATA* attacker, CHAR_DATA* servant, int sn);
 // Tests may answer for the fade below.
 extern bool (*fade_dodge_answer)(CHAR_DATA* attacker, CHAR_DATA* victim, int weapon_number, int flags);
 // Whether the victim fades away from the attack (weapon number: the attack
@@ -436,8 +407,6 @@ void add_vorpal_wounds(CHAR_DATA* ch, CHAR_DATA* victim, int dam);
 void bash_stage_effects(CHAR_DATA* ch, CHAR_DATA* victim, int stage);
 // A landed weapon blow may wear the victim's armour.
 void random_armour_hit(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon);
-// The features of the mobile's prototype react to the damage it dealt.
-void feature_damage(CHAR_DATA* mobile, CHAR_DATA* victim, int dam);
 
 // ---------------------------------------------------------------------------
 // Stand-ins the casting engagement calls (castengage, standins_castengage.cpp).

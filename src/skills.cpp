@@ -322,27 +322,6 @@ int form_first_skill(CHAR_DATA* ch)
     return form ? *form->form_skill : gsn_hand_to_hand;
 }
 
-bool has_feature(CHAR_DATA* ch, int64_t feature)
-{
-    return ch && ch->is_npc() && ch->prototype && (ch->prototype->features & feature);
-}
-
-CHAR_DATA* find_feature_mobile(CHAR_DATA* ch, int64_t feature)
-{
-    if (!ch || !ch->in_room)
-        return nullptr;
-    for (CHAR_DATA* mob = ch->in_room->people; mob; mob = mob->next_in_room) {
-        if (!has_feature(mob, feature) || mob->undead)
-            continue;
-        if (mob->fighting) {
-            act(ch, nullptr, mob, TO_CHAR, POS_DEAD, "Подожди, $N сейчас занят$A.");
-            return nullptr;
-        }
-        return mob;
-    }
-    write_to_char("Ты не можешь сделать это тут.\r\n", ch);
-    return nullptr;
-}
 
 SkillTableSnapshot::SkillTableSnapshot()
     : saved_(new SKILL_ENTRY[MAX_SKILL]), saved_groups_(new SKILL_GROUP_ENTRY[SKILL_GROUP_COUNT])

@@ -273,28 +273,6 @@ bool is_prime_stat(CHAR_DATA* ch, int stat);
 // hand to hand for anyone else.
 int form_first_skill(CHAR_DATA* ch);
 
-// Mobile behaviours, one bit each of MOB_INDEX_DATA::features.
-constexpr int64_t FEATURE_thief = 0x1;
-constexpr int64_t FEATURE_breath_any = 0x2;
-constexpr int64_t FEATURE_breath_acid = 0x4;
-constexpr int64_t FEATURE_breath_fire = 0x8;
-constexpr int64_t FEATURE_breath_frost = 0x10;
-constexpr int64_t FEATURE_breath_gas = 0x20;
-constexpr int64_t FEATURE_breath_lightning = 0x40;
-constexpr int64_t FEATURE_cast_adept = 0x80;
-constexpr int64_t FEATURE_cast_cleric = 0x100;
-constexpr int64_t FEATURE_cast_judge = 0x200;
-constexpr int64_t FEATURE_cast_mage = 0x400;
-constexpr int64_t FEATURE_cast_undead = 0x800;
-constexpr int64_t FEATURE_executioner = 0x1000;
-constexpr int64_t FEATURE_questmaster = 0x2000;
-
-// Whether a mobile's prototype has the behaviour; players never do.
-bool has_feature(CHAR_DATA* ch, int64_t feature);
-// The first mobile in ch's room with the behaviour that is not an undead
-// servant. Tells ch and gives null when that one is fighting or there is
-// none.
-CHAR_DATA* find_feature_mobile(CHAR_DATA* ch, int64_t feature);
 
 // Keeps a copy of both tables; puts them back when it goes. For tests that
 // change rows.

@@ -12,6 +12,7 @@
 #include "group.h"
 #include "magic.h"
 #include "mem.h"
+#include "necros.h"
 #include "random.h"
 #include "skills.h"
 #include "spell_classes.h"
@@ -20,7 +21,6 @@
 namespace {
 
 // An undead servant's mode: renew its spells at its next update.
-constexpr int64_t UNDEAD_SPELL_UPKEEP_DUE = 0x80;
 
 const SKILL_ENTRY* row_of(int skill)
 {
@@ -94,7 +94,7 @@ bool CastFunctor::remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, 
         return false;
     show_wear_off(skill, actor, victim);
     if (victim->undead)
-        victim->undead->flags |= UNDEAD_SPELL_UPKEEP_DUE;
+        victim->undead->modes |= UNDEAD_SPELL_UPKEEP_DUE;
     regrant(victim, skill);
     return true;
 }

@@ -1,5 +1,4 @@
 // Stand-ins for the special attacks the blows of a round call: none is made.
-#include "mob_features.h"
 #include "service_standins.h"
 
 bool vorpal_strike(CHAR_DATA*, CHAR_DATA*, int, int, int, int) { return false; }
@@ -7,5 +6,3 @@ bool area_attack_extra(CHAR_DATA*, CHAR_DATA*, int) { return false; }
 bool shield_hit(CHAR_DATA*, CHAR_DATA*) { return false; }
 bool can_switch_target(CHAR_DATA*, CHAR_DATA*) { return false; }
 void mob_switch_target(CHAR_DATA*) {}
-// No feature holds a mobile's skills back until features carry their rules.
-int FEATURES::max_suppression(CHAR_DATA*) const { return 0; }

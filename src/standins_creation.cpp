@@ -71,7 +71,7 @@ bool CHAR_DATA::is_caster_class()
 bool CHAR_DATA::is_cleric()
 {
     if (is_npc())
-        return (act & ACT_CLERIC) || has_feature(this, FEATURE_cast_cleric) || has_feature(this, FEATURE_cast_adept);
+        return (act & ACT_CLERIC) || has_feature(&feature_cast_cleric) || has_feature(&feature_cast_adept);
     return has_class(this, CLASS_CLERIC);
 }
 

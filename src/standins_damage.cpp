@@ -1,6 +1,6 @@
 // Neutral bodies of what the damage pipeline calls in components not built
 // yet: games and wars, shapes and ninjas, the bash stages, armour wear, the
-// fair-battle graph, looting and the mobiles' features.
+// fair-battle graph, and looting.
 #include "mem.h"
 #include "service_standins.h"
 
@@ -11,4 +11,3 @@ void distant_attack_seen(CHAR_DATA*, CHAR_DATA*, int) {}
 void add_vorpal_wounds(CHAR_DATA*, CHAR_DATA*, int) {}
 void bash_stage_effects(CHAR_DATA*, CHAR_DATA*, int) {}
 void random_armour_hit(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*) {}
-void feature_damage(CHAR_DATA*, CHAR_DATA*, int) {}

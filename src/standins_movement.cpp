@@ -4,6 +4,4 @@
 #include "mem.h"
 #include "movement.h"
 
-UNDEAD_DATA* undead_list = nullptr;
-
 void generated_manuals_forget(CHAR_DATA*) {}

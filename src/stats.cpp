@@ -124,7 +124,7 @@ int mobile_skill(CHAR_DATA* ch, int sn)
             return level + 90;
         return level + 60;
     }
-    if (ch->undead && ch->master && undead_kind(ch) < 8 &&
+    if (ch->undead && ch->master && ch->undead->rank < 8 &&
         one_of(sn, {gsn_heal, gsn_mass_healing, gsn_cure_critical, gsn_cure_serious, gsn_cure_light}))
         return 0;
     if (sn == gsn_kick && sn > 0 && (ch->comm & COMM_CRUSHVICT))
@@ -133,7 +133,7 @@ int mobile_skill(CHAR_DATA* ch, int sn)
     if (one_of(sn, {gsn_rescue, gsn_recall}))
         return level + 40;
     if (one_of(sn, {gsn_steal, gsn_pick_lock}))
-        return has_feature(ch, FEATURE_thief) ? level + 10 : 0;
+        return ch->has_feature(&feature_thief) ? level + 10 : 0;
     if (one_of(sn, {gsn_sneak, gsn_hide}))
         return level * 2 + 20;
     if (one_of(sn, {gsn_shield_block}))
@@ -164,28 +164,28 @@ int mobile_skill(CHAR_DATA* ch, int sn)
     if (row.flags & SKILL_BREATH) {
         struct Breath {
             int sn;
-            int64_t feature;
+            const FEATURE* feature;
         };
         const Breath breaths[] = {
-            {gsn_acid_breath, FEATURE_breath_acid}, {gsn_frost_breath, FEATURE_breath_frost},
-            {gsn_gas_breath, FEATURE_breath_gas},   {gsn_fire_breath, FEATURE_breath_fire},
-            {gsn_lightning_breath, FEATURE_breath_lightning},
+            {gsn_acid_breath, &feature_breath_acid}, {gsn_frost_breath, &feature_breath_frost},
+            {gsn_gas_breath, &feature_breath_gas},   {gsn_fire_breath, &feature_breath_fire},
+            {gsn_lightning_breath, &feature_breath_lightning},
         };
-        bool breathes = has_feature(ch, FEATURE_breath_any);
+        bool breathes = ch->has_feature(&feature_breath_any);
         for (const Breath& breath : breaths)
-            if (sn == breath.sn && has_feature(ch, breath.feature))
+            if (sn == breath.sn && ch->has_feature(breath.feature))
                 breathes = true;
         return breathes ? level * 2 + 40 : 0;
     }
     if (row.flags & SKILL_JUDGE)
-        return has_feature(ch, FEATURE_cast_judge) ? level + 50 : 0;
+        return ch->has_feature(&feature_cast_judge) ? level + 50 : 0;
     if (row.flags & SKILL_SPELL) {
         if ((row.flags & SKILL_MAGE_MOBILE) &&
-            (has_feature(ch, FEATURE_cast_mage) || has_feature(ch, FEATURE_cast_undead) || (ch->act & ACT_MAGE)) &&
+            (ch->has_feature(&feature_cast_mage) || ch->has_feature(&feature_cast_undead) || (ch->act & ACT_MAGE)) &&
             level >= row.levels[CLASS_MAGE])
             return level * 2 + 40;
         if ((row.flags & SKILL_CLERIC_MOBILE) &&
-            (has_feature(ch, FEATURE_cast_cleric) || has_feature(ch, FEATURE_cast_adept) ||
+            (ch->has_feature(&feature_cast_cleric) || ch->has_feature(&feature_cast_adept) ||
              (ch->act & ACT_CLERIC)) &&
             level >= row.levels[CLASS_CLERIC])
             return level * 2 + 40;

@@ -265,8 +265,8 @@ TEST_F(MobBlock, KeysAndTheirResults)
         {"features", "race wolf\nlevel 1\nspec spec_thief\nspec spec_fido\nspec spec_nonsense\n",
          [](const MOB_INDEX_DATA* m) {
              ASSERT_EQ(m->specials.size(), 2);
-             EXPECT_STREQ(m->specials[0].name, "spec_thief");
-             EXPECT_NE(m->features, 0);
+             EXPECT_STREQ(feature_name(m->specials[0]), "spec_thief");
+             EXPECT_EQ(m->specials[0], &feature_thief);
          }},
         {"event lines are kept", "race wolf\nlevel 1\nevent GREET lua:hello\nevent DEATH lua:bye CHANCE 50\n",
          [](const MOB_INDEX_DATA* m) {

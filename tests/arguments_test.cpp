@@ -338,7 +338,6 @@ protected:
     ~TargetMatchTest() override
     {
         mud_state = saved_state_;
-        undead_servant_name_answer = nullptr;
     }
 
     // Parses text for the viewer.
@@ -524,8 +523,8 @@ TEST_F(TargetMatchTest, UndeadServantByItsGivenName)
     CHAR_DATA* namesake = w.add_mobile(w.wolf_proto, w.square);
     replace_string(namesake->name, "гром волк");
     UNDEAD_DATA undead;
+    undead.name = "Гром";
     servant->undead = &undead;
-    undead_servant_name_answer = [](CHAR_DATA* ch) { return ch->undead ? "Гром" : ""; };
 
     EXPECT_TRUE(spec_for("-Гром").matches(nullptr, nullptr, servant));
     EXPECT_TRUE(spec_for("-гром").matches(nullptr, nullptr, servant));

@@ -365,11 +365,11 @@ TEST_F(ClassicArea, SpecialsAttachFeaturesByName)
                                 "M 9090 spec_thief   the thief\nM 9090 spec_kill\nS\n#$\n");
     MOB_INDEX_DATA* proto = get_mob_index(9090);
     ASSERT_EQ(proto->specials.size(), 2);
-    EXPECT_STREQ(proto->specials[1].name, "spec_kill_questor");
+    EXPECT_STREQ(feature_name(proto->specials[1]), "spec_kill_questor");
     char text[128];
     proto->specials.to_text(text, sizeof text);
     EXPECT_STREQ(text, "spec_thief spec_kill_questor");
-    EXPECT_TRUE(proto->features & 0x1);
+    EXPECT_EQ(proto->specials[0], &feature_thief);
 }
 
 TEST(MobileFeatures, RefusesUnknownRepeatedAndSecondQuestor)

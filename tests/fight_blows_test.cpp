@@ -446,9 +446,9 @@ TEST_F(BlowsTest, AnUndeadServantForbiddenItsSkillsUsesNone)
     UNDEAD_DATA* undead = NEW_RECORD UNDEAD_DATA;
     undead->servant = wolf;
     wolf->undead = undead;
-    undead->flags = 0x20;
+    undead->modes = 0x20;
     EXPECT_EQ(mob_offensive_skill(wolf, fighter), -1);
-    undead->flags = 0;
+    undead->modes = 0;
     EXPECT_EQ(mob_offensive_skill(wolf, fighter), MOB_SKILL_BERSERK);
     wolf->undead = nullptr;
     delete undead;

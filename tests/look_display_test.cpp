@@ -49,7 +49,6 @@ protected:
     ~LookDisplayTest() override
     {
         war_enemies_answer = nullptr;
-        undead_servant_name_answer = nullptr;
         random_set_override(0);
     }
 
@@ -554,7 +553,7 @@ TEST_F(LookDisplayTest, GuardsAndTails)
     petr->pcdata->config = PLAIN | CONFIG_MOBSHOWNAME;
     wolf->master = petr;
     wolf->undead = NEW_RECORD UNDEAD_DATA;
-    undead_servant_name_answer = [](CHAR_DATA*) { return "Fang"; };
+    wolf->undead->name = "Fang";
     EXPECT_EQ(line_of(wolf, petr), "Волчица стоит здесь. [Fang]\r\n");
     EXPECT_EQ(line_of(wolf, w.maria), "Волчица стоит здесь.\r\n");
     delete wolf->undead;

@@ -10,6 +10,7 @@
 #include "comm.h"
 #include "handlers.h"
 #include "mem.h"
+#include "necros.h"
 #include "random.h"
 #include "service_standins.h"
 #include "skills.h"
@@ -195,7 +196,7 @@ TEST_F(LookTest, AnUndeadServantThatLooksIsMarked)
     cap.attach(servant);
     servant->position = POS_SLEEPING;
     look_core(servant, "", LOOK_OPTIONS_LOOK);
-    EXPECT_EQ(servant->undead->flags, 0x10000) << "even when it sees nothing";
+    EXPECT_EQ(servant->undead->modes, 0x10000u) << "even when it sees nothing";
     EXPECT_EQ(cap.take(servant), "Ты ничего не видишь. Ты же спишь!\r\n");
 }
 

@@ -423,7 +423,7 @@ TEST(WorldLookups, QuestmasterInTheRoom)
     EXPECT_EQ(out.take(w.ivan), "Ты не можешь сделать это тут.\r\n");
 
     w.add_mobile(w.shopkeeper_proto, w.square); // no questmaster
-    w.wolf_proto->features |= FEATURE_questmaster;
+    w.wolf_proto->specials.push(&feature_questmaster);
     CHAR_DATA* questor = w.add_mobile(w.wolf_proto, w.square);
     EXPECT_EQ(find_questmaster(w.ivan), questor);
     EXPECT_EQ(out.take(w.ivan), "");
@@ -432,7 +432,7 @@ TEST(WorldLookups, QuestmasterInTheRoom)
     EXPECT_EQ(find_questmaster(w.ivan), nullptr);
     EXPECT_NE(out.take(w.ivan).find("сейчас занят"), std::string::npos);
     questor->fighting = nullptr;
-    w.wolf_proto->features &= ~FEATURE_questmaster;
+    w.wolf_proto->specials.list.clear();
 }
 
 // ---------------------------------------------------------------------------

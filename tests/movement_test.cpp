@@ -6,6 +6,7 @@
 #include "db.h"
 #include "iterator_stack.h"
 #include "mem.h"
+#include "necros.h"
 #include "mudstate.h"
 #include "objects.h"
 #include "service_standins.h"

@@ -283,7 +283,7 @@ TEST_F(RememberTest, DeathClearsTheVictimsMemoryAndTheKillersGrudge)
 
 TEST_F(RememberTest, AnExecutionerLiftsTheCurseAtAPrice)
 {
-    wolf->prototype->features |= FEATURE_executioner;
+    wolf->prototype->specials.push(&feature_executioner);
     struct Case {
         const char* what;
         int draw; // number_range(0, 1) under the override
@@ -310,7 +310,7 @@ TEST_F(RememberTest, AnExecutionerLiftsTheCurseAtAPrice)
         EXPECT_EQ(w.maria->perm_stat[STAT_STR], c.strength_after);
         EXPECT_EQ(w.maria->perm_stat[STAT_INT], c.intelligence_after);
     }
-    wolf->prototype->features &= ~FEATURE_executioner;
+    wolf->prototype->specials.list.clear();
 }
 
 TEST_F(RememberTest, OfflinePlayersAreLoadedChangedAndSaved)

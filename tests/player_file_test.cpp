@@ -7,6 +7,7 @@
 #include "comm.h"
 #include "db.h"
 #include "mem.h"
+#include "necros.h"
 #include "movement.h"
 #include "nanny.h"
 #include "paths.h"
@@ -90,19 +91,20 @@ protected:
         CHAR_DATA* servant = w.add_mobile(w.wolf_proto, w.glade);
         UNDEAD_DATA* undead = NEW_RECORD UNDEAD_DATA;
         undead->servant = servant;
-        replace_string(undead->master_name, "Ivan");
-        undead->number = 7;
-        undead->given_name = "Клык";
+        servant->master = w.ivan;
+        undead->rank = 7;
+        undead->name = "Клык";
+        undead->modes = UNDEAD_OBEYS | UNDEAD_ASSIST;
         undead->stays = true;
-        undead->wimpy = 30;
-        UNDEAD_DATA::Remembered entry;
-        entry.number = 2;
-        entry.first = "один";
-        entry.second = "два";
-        entry.values[0] = 3;
-        entry.values[1] = 4;
-        entry.values[2] = 5;
-        undead->remembered.push_back(entry);
+        servant->wimpy = 30;
+        UNDEAD_ORDER order;
+        order.kind = UNDEAD_ORDER_STEAL;
+        order.first = "один";
+        order.second = "два";
+        order.target_id = 3;
+        order.phase = UNDEAD_PHASE_LATER;
+        order.moment = 5;
+        undead->orders.push_back(order);
         undead->next = undead_list;
         undead_list = undead;
         servant->undead = undead;
@@ -417,7 +419,7 @@ TEST_F(PlayerFileTest, SaveWritesThePlayerThenObjectsThenPetThenServants)
     EXPECT_EQ(text.find("Undead", pet_section), text.find("Undead 7\n", servant)) << "the pet is no servant";
     EXPECT_NE(text.find("Levl 7\n", pet_section), std::string::npos) << "a level other than the prototype's";
     EXPECT_NE(text.find("Room 3002\n", pet_section), std::string::npos);
-    EXPECT_NE(text.find("U_N Клык~\nU_M\nWimp  30\nU_C 1\nU_O 2 один~ два~ 3 4 5\nRoom 5000\n", servant),
+    EXPECT_NE(text.find("U_N Клык~\nU_F 7\nU_M\nWimp  30\nU_C 1\nU_O 2 один~ два~ 3 2 5\nRoom 5000\n", servant),
               std::string::npos)
         << text;
     EXPECT_EQ(text.substr(text.size() - 5), "#END\n");
@@ -460,22 +462,23 @@ TEST_F(PlayerFileTest, PetAndServantReadBackAndSaveTheSame)
     ASSERT_NE(undead, nullptr);
     CHAR_DATA* servant = undead->servant;
     ASSERT_EQ(servant->undead, undead);
-    EXPECT_STREQ(undead->master_name, "Ivan");
-    EXPECT_EQ(undead->number, 7);
-    EXPECT_STREQ(undead->given_name.c_str(), "Клык");
-    EXPECT_TRUE(undead->stays);
-    EXPECT_EQ(servant->master, nullptr) << "it does not follow";
+    EXPECT_EQ(undead->rank, 7);
+    EXPECT_STREQ(undead->name.c_str(), "Клык");
+    EXPECT_EQ(undead->modes, UNDEAD_OBEYS | UNDEAD_ASSIST);
+    EXPECT_TRUE(undead->stays) << "it does not follow";
+    EXPECT_EQ(servant->master, ch) << "but it is still his";
     EXPECT_EQ(servant->leader, ch);
-    ASSERT_EQ(undead->remembered.size(), 1u);
-    EXPECT_STREQ(undead->remembered[0].second.c_str(), "два");
-    EXPECT_EQ(undead->remembered[0].values[2], 5);
+    EXPECT_EQ(servant->wimpy, 30);
+    ASSERT_EQ(undead->orders.size(), 1u);
+    EXPECT_EQ(undead->orders[0].kind, UNDEAD_ORDER_STEAL);
+    EXPECT_STREQ(undead->orders[0].second.c_str(), "два");
+    EXPECT_EQ(undead->orders[0].target_id, 3u);
+    EXPECT_EQ(undead->orders[0].phase, UNDEAD_PHASE_LATER);
+    EXPECT_EQ(undead->orders[0].moment, 5);
     EXPECT_EQ(servant->saved_room, w.glade);
 
     // The original pair goes; the loaded ones are saved in its place.
     w.ivan->set_pet(nullptr);
-    for (UNDEAD_DATA* u = undead_list; u; u = u->next)
-        if (u != undead)
-            replace_string(u->master_name, "Nobody");
     ASSERT_TRUE(ch->save());
     EXPECT_EQ(ivan_file(), first);
 }

@@ -1,5 +1,6 @@
 #include "affects.h"
 #include "mem.h"
+#include "necros.h"
 #include "mudstate.h"
 #include "resist.h"
 #include "service_standins.h"
@@ -34,8 +35,9 @@ public:
     RecalcTest() = default;
     ~RecalcTest() override
     {
-        undead_kind_row_answer = nullptr;
+        undead_kinds[0] = saved_skeleton_;
     }
+    UNDEAD_KIND saved_skeleton_ = undead_kinds[0];
 
     // A fresh level-10 human in the square, so that cases do not share state.
     CHAR_DATA* fresh_player()
@@ -280,8 +282,9 @@ TEST_F(RecalcTest, MobilesStartFromTheirPrototype)
     EXPECT_EQ(wolf->sex, SEX_FEMALE);
 
     // A raised servant takes its kind's flags but never holy protection.
-    static const UNDEAD_KIND kind = {IMM_POISON | IMM_HOLY, IMM_SLASH, IMM_LIGHT, 10, nullptr};
-    undead_kind_row_answer = [](CHAR_DATA*) { return &kind; };
+    undead_kinds[0].imm_flags = IMM_POISON | IMM_HOLY;
+    undead_kinds[0].res_flags = IMM_SLASH;
+    undead_kinds[0].vuln_flags = IMM_LIGHT;
     wolf->undead = NEW_RECORD UNDEAD_DATA;
     wolf->recalc();
     EXPECT_EQ(wolf->imm_flags, IMM_COLD | IMM_POISON);

@@ -3,6 +3,7 @@
 #include "memory/clsmanager.h"
 #include "forms.h"
 #include "mem.h"
+#include "necros.h"
 #include "random.h"
 #include "service_standins.h"
 #include "skills.h"
@@ -20,11 +21,11 @@ namespace {
 
 class ResistTest : public ::testing::Test {
 protected:
-    ResistTest() : saved_override_(random_override()) {}
+    ResistTest() : saved_override_(random_override()), saved_skeleton_(undead_kinds[0]) {}
     ~ResistTest() override
     {
         random_set_override(saved_override_);
-        undead_kind_row_answer = nullptr;
+        undead_kinds[0] = saved_skeleton_;
     }
 
     // The flags as recalculation would leave them.
@@ -39,10 +40,8 @@ protected:
 
 private:
     int saved_override_;
+    UNDEAD_KIND saved_skeleton_;
 };
-
-// Undead servants of factor 15 in tenths.
-const UNDEAD_KIND strong_undead = {0, 0, 0, 15, nullptr};
 
 TEST_F(ResistTest, CheckImmune)
 {
@@ -115,7 +114,8 @@ TEST_F(ResistTest, Resistance)
         {"a servant has no magic resistance", SERVANT, DAM_MAGIC, 50, 0, 0, 0, false, false, 0},
         {"a servant gets no level bonus", SERVANT, DAM_FIRE, 10, 0, 0, 0, false, true, 15 + 2},
     };
-    undead_kind_row_answer = [](CHAR_DATA* ch) { return ch->undead ? &strong_undead : nullptr; };
+    // Skeletons made stronger: factor 15 in tenths.
+    undead_kinds[0].resist_scale = 15;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CHAR_DATA* ch = c.who == PLAYER ? w.ivan : w.add_mobile(w.wolf_proto, w.glade);

@@ -13,6 +13,7 @@
 #include "magic_costs.h"
 #include "manuals.h"
 #include "mem.h"
+#include "necros.h"
 #include "random.h"
 #include "resist.h"
 #include "service_standins.h"
@@ -188,7 +189,7 @@ TEST_F(SpellsTest, DefaultRemovalShowsTheWearOffAndMarksAServantsUpkeep)
     EXPECT_TRUE(spell_object(gsn_armor).remove_affect(gsn_armor, w.maria, w.ivan, nullptr));
     w.ivan->undead = nullptr;
     EXPECT_EQ(w.ivan->affected.find(gsn_armor), -1);
-    EXPECT_EQ(undead.flags & 0x80, 0x80) << "renews its spells at its next update";
+    EXPECT_EQ(undead.modes & 0x80, 0x80u) << "renews its spells at its next update";
     EXPECT_EQ(out.take(w.ivan), "Защита уходит (Мария).\r\n");
     EXPECT_EQ(out.take(w.maria), "Иван теряет защиту.\r\n");
     EXPECT_EQ(out.take(boris), "Иван теряет защиту.\r\n");

@@ -200,7 +200,7 @@ TEST_F(StatsTest, MobileSkills)
         int sn;
         int level;
         int64_t act;
-        int64_t features;
+        const FEATURE* feature;
         int expected;
     };
     const Case cases[] = {
@@ -220,26 +220,28 @@ TEST_F(StatsTest, MobileSkills)
         {"third attack, warrior", gsn_third_attack, 20, ACT_WARRIOR, 0, 40},
         {"third attack, thief", gsn_third_attack, 20, ACT_THIEF, 0, 0},
         {"steal without the thief behaviour", gsn_steal, 20, 0, 0, 0},
-        {"steal", gsn_steal, 20, 0, FEATURE_thief, 30},
-        {"pick lock", gsn_pick_lock, 20, 0, FEATURE_thief, 30},
+        {"steal", gsn_steal, 20, 0, &feature_thief, 30},
+        {"pick lock", gsn_pick_lock, 20, 0, &feature_thief, 30},
         {"blacksmith", gsn_blacksmith, 21, 0, 0, 10},
         {"carpentry of a smith", gsn_carpentry, 21, 0, 0, 0},
         {"kick standing", gsn_kick, 20, ACT_WARRIOR, 0, 0},
-        {"acid breath", gsn_acid_breath, 20, 0, FEATURE_breath_acid, 80},
-        {"any breath", gsn_frost_breath, 20, 0, FEATURE_breath_any, 80},
-        {"another breath", gsn_fire_breath, 20, 0, FEATURE_breath_acid, 0},
+        {"acid breath", gsn_acid_breath, 20, 0, &feature_breath_acid, 80},
+        {"any breath", gsn_frost_breath, 20, 0, &feature_breath_any, 80},
+        {"another breath", gsn_fire_breath, 20, 0, &feature_breath_acid, 0},
         {"cleric spell below its level", gsn_heal, 20, ACT_CLERIC, 0, 0},
         {"cleric spell", gsn_heal, 21, ACT_CLERIC, 0, 82},
-        {"cleric spell by behaviour", gsn_heal, 21, 0, FEATURE_cast_adept, 82},
+        {"cleric spell by behaviour", gsn_heal, 21, 0, &feature_cast_adept, 82},
         {"cleric spell of a mage", gsn_heal, 21, ACT_MAGE, 0, 0},
         {"mage spell", gsn_acid_blast, 28, ACT_MAGE, 0, 96},
-        {"mage spell of an undead caster", gsn_acid_blast, 28, 0, FEATURE_cast_undead, 96},
+        {"mage spell of an undead caster", gsn_acid_blast, 28, 0, &feature_cast_undead, 96},
         {"mage spell below its level", gsn_acid_blast, 27, ACT_MAGE, 0, 0},
         {"spell of both kinds, cleric", gsn_armor, 10, ACT_CLERIC, 0, 60},
         {"reserved", 0, 20, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        w.wolf_proto->features = c.features;
+        w.wolf_proto->specials.list.clear();
+        if (c.feature)
+            w.wolf_proto->specials.push(c.feature);
         CHAR_DATA* mob = mobile(c.level, c.act);
         EXPECT_EQ(get_skill(mob, c.sn), c.expected) << c.what;
     }
@@ -266,9 +268,9 @@ TEST_F(StatsTest, MobileSkillsFromAbilitiesAndSituations)
     // The judge's powers.
     skill_table[gsn_swoop].flags = SKILL_JUDGE;
     EXPECT_EQ(get_skill(mob, gsn_swoop), 0);
-    w.wolf_proto->features = FEATURE_cast_judge;
+    w.wolf_proto->specials.push(&feature_cast_judge);
     EXPECT_EQ(get_skill(mob, gsn_swoop), 70);
-    w.wolf_proto->features = 0;
+    w.wolf_proto->specials.list.clear();
 
     // A weak undead servant cannot heal.
     mob->act |= ACT_CLERIC;

@@ -43,10 +43,9 @@ std::string describe_mob(const MOB_INDEX_DATA* m)
       << "\nparts " << m->parts << "\nimm " << m->imm_flags << "\nres " << m->res_flags << "\nvuln "
       << m->vuln_flags << "\noff " << m->off_flags << "\nsex " << m->sex << "\nsize " << m->size << "\npos "
       << m->default_pos << "\nstart_pos " << m->start_pos << "\nattack " << m->attack_type << "\ngroup "
-      << m->group << "\nwealth " << m->wealth << "\nclan " << (m->clan ? m->clan->name : "-") << "\nfeatures "
-      << m->features;
+      << m->group << "\nwealth " << m->wealth << "\nclan " << (m->clan ? m->clan->name : "-") << "\nfeatures";
     for (int i = 0; i < m->specials.size(); ++i)
-        o << " " << m->specials[i].name;
+        o << " " << feature_name(m->specials[i]);
     o << "\nspells";
     for (int i = 0; i < m->spells.size(); ++i)
         o << " " << m->spells[i];

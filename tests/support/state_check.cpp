@@ -17,6 +17,7 @@
 #include "magic.h"
 #include "manuals.h"
 #include "mem.h"
+#include "necros.h"
 #include "mudstate.h"
 #include "newolc.h"
 #include "newolc_sidetables.h"
@@ -196,8 +197,6 @@ State snapshot()
     FUNCTION(accept_command_connection);
     FUNCTION(accept_game_connection);
     FUNCTION(boot_step_observer);
-    FUNCTION(undead_kind_row_answer);
-    FUNCTION(undead_servant_name_answer);
     FUNCTION(skill_prompt_bits_answer);
     FUNCTION(essence_first_value_answer);
     FUNCTION(home_way_out_answer);

@@ -1,0 +1,118 @@
+// A necromancer's undead servants: their kinds, their standing orders, the
+// commands that list and order them, and how many one master can hold.
+#pragma once
+
+#include <cstdint>
+
+#include "mem.h"
+
+// UNDEAD_DATA::modes.
+constexpr uint32_t UNDEAD_OBEYS = 0x3; // both bits: it has a master and obeys
+constexpr uint32_t UNDEAD_ASSIST = 0x4;
+constexpr uint32_t UNDEAD_ESCAPE = 0x8;
+constexpr uint32_t UNDEAD_REPORTS = 0x10;
+constexpr uint32_t UNDEAD_PASSIVE = 0x20;
+constexpr uint32_t UNDEAD_SPELLS = 0x40;
+constexpr uint32_t UNDEAD_SPELL_UPKEEP_DUE = 0x80;
+constexpr uint32_t UNDEAD_MAGE_SPELLS = 0x100;
+constexpr uint32_t UNDEAD_CLERIC_SPELLS = 0x200;
+constexpr uint32_t UNDEAD_FOUGHT_AT_UPKEEP = 0x400;
+constexpr uint32_t UNDEAD_WIMPY = 0x800;
+constexpr uint32_t UNDEAD_GET = 0x1000;
+constexpr uint32_t UNDEAD_HUNTING = 0x2000;
+constexpr uint32_t UNDEAD_REPORT_NORMAL = 0x4000; // neither style bit: detailed
+constexpr uint32_t UNDEAD_REPORT_SHORT = 0x8000;  // both: silent
+constexpr uint32_t UNDEAD_LOOKED = 0x10000;       // looked around this pulse
+constexpr uint32_t UNDEAD_SPECIAL = 0x80000;      // uses special attacks
+
+// UNDEAD_ORDER::kind.
+enum {
+    UNDEAD_ORDER_NONE,
+    UNDEAD_ORDER_KILL,
+    UNDEAD_ORDER_STEAL,
+    UNDEAD_ORDER_HUNT,
+    UNDEAD_ORDER_TRIP,
+    UNDEAD_ORDER_BASH,
+    UNDEAD_ORDER_DIRT,
+    UNDEAD_ORDER_DISARM,
+    UNDEAD_ORDER_BACKSTAB,
+    UNDEAD_ORDER_HEAL,
+    UNDEAD_ORDER_DO,
+};
+
+// UNDEAD_ORDER::phase.
+enum {
+    UNDEAD_PHASE_WELL,        // all well
+    UNDEAD_PHASE_RETRY,       // trying again, with a patience counter
+    UNDEAD_PHASE_LATER,       // trying again at a later moment
+    UNDEAD_PHASE_GIVEN_UP,
+};
+
+constexpr int UNDEAD_RANKS = 10;
+
+// One kind of servant, from skeleton to lich, indexed by rank.
+struct UNDEAD_KIND {
+    const char* name;             // English; also one of the servant's keywords
+    const char* short_pattern;    // %s: the creature's short description
+    const char* room_pattern;     // %s: the creature; a second %s: a gender ending
+    const char* description;
+    const char* rise_text;        // to the room when a servant of this kind rises
+    const char* turn_text;        // when a corpse is turned into this kind
+    const char* corpse_description;
+    const char* corpse_room_line; // %s: the creature's name
+    int64_t imm_flags;            // added at every recalculation
+    int64_t res_flags;
+    int64_t vuln_flags;
+    int sex;
+    int short_case;               // 1: the creature's short description as it is
+    int room_case;
+    int corpse_case;
+    int difficulty;               // per mille base of turning; lower is harder
+    SKILL_LIST skills;            // given on rising; filled at boot
+    int from;                     // the kind the corpse must have; -1 a fresh one
+    RACE_DATA* race;              // filled at boot; none for the skeleton
+    int resist_scale;             // tenths; ordinary mobiles use 10
+};
+extern UNDEAD_KIND undead_kinds[UNDEAD_RANKS];
+
+// Every undead servant, through UNDEAD_DATA::next.
+extern UNDEAD_DATA* undead_list;
+
+// The kind of an undead servant; null for anyone else.
+const UNDEAD_KIND* undead_kind_row(CHAR_DATA* ch);
+// The name its master gave an undead servant; "" for anyone else.
+const char* undead_servant_name(CHAR_DATA* ch);
+
+// Capacity: what a servant of the rank costs its master's wisdom, and the
+// dearer price of taking one more.
+int undead_cost(int rank);
+int undead_takeover_cost(int rank);
+// Whether the necromancer's wisdom still covers every servant it masters.
+bool undead_capacity_ok(CHAR_DATA* necromancer);
+// Whether the necromancer may take the servant on besides those it has.
+bool may_control_undead(CHAR_DATA* necromancer, CHAR_DATA* servant);
+
+// Forgets orders, enemies and modes but the spells it knows; it follows
+// its master again.
+void undead_clear_orders(CHAR_DATA* servant);
+// The servant whose given name is the text's first word (a leading "-" is
+// dropped); any master's.
+CHAR_DATA* find_undead_by_name(const char* text);
+
+// The report channel to the servant's master. Unless always, silent while
+// the master stands in the servant's room and can see.
+void undead_say(CHAR_DATA* servant, bool always, const char* long_text, const char* short_text, ...);
+// A servant was attacked, by attacker (null: unseen) with the skill (0: a
+// blow).
+void undead_report_attacked(CHAR_DATA* attacker, CHAR_DATA* servant, int skill);
+// The servant's parameters and queued orders.
+void undead_show_status(CHAR_DATA* viewer, CHAR_DATA* servant);
+
+// The master's thought reaching one servant; whether it was heard.
+bool order_one_undead(CHAR_DATA* master, CHAR_DATA* servant, int mind_contact, int far_contact, const char* text);
+// Parses and carries out one order; false when the servant refused it.
+bool order_undead(CHAR_DATA* master, CHAR_DATA* servant, const char* text);
+
+// What a servant does by itself (built with the servants' behaviour).
+void setup_raised_undead(CHAR_DATA* servant);
+CHAR_DATA* find_hunt_target(CHAR_DATA* hunter, const char* name);

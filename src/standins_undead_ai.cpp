@@ -1,0 +1,5 @@
+// What a servant does by itself: nothing until its behaviour is built.
+#include "necros.h"
+
+void setup_raised_undead(CHAR_DATA*) {}
+CHAR_DATA* find_hunt_target(CHAR_DATA*, const char*) { return nullptr; }
