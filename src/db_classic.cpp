@@ -638,6 +638,9 @@ void Load_specials(FILE* fp)
                 log_bug("Load_specials: 'M': vnum %d.", vnum);
                 fatal_exit("Load_specials: 'M': vnum.");
             }
+            // The prototype was finished before this section: only the
+            // feature just named is set up, so that none is set up twice.
+            proto->specials[proto->specials.size() - 1]->setup(proto);
         } else if (letter != '*') {
             log_bug("Load_specials: letter '%c' not *MS.", letter);
             fatal_exit("Load_specials: letter not *MS.");

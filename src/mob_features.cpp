@@ -10,6 +10,7 @@
 #include "mem.h"
 #include "mob_features_classes.h"
 #include "random.h"
+#include "stats.h"
 #include "util.h"
 
 // ---------------------------------------------------------------------------
@@ -62,8 +63,8 @@ const FEATURE_questmaster questmaster;
 const FEATURE_bankholder bankholder;
 const FEATURE_blacksmith blacksmith;
 const FEATURE_identify identify;
-// Item types each trade repairs, ended by -1; 40 is the tail weapon.
-const int repairman_types[] = {ITEM_ARMOR, ITEM_WEAPON, 40, -1};
+// Item types each trade repairs, ended by -1.
+const int repairman_types[] = {ITEM_ARMOR, ITEM_WEAPON, ITEM_TAIL_WEAPON, -1};
 const int tailor_types[] = {ITEM_CLOTHING, ITEM_CONTAINER, -1};
 const int jeweller_types[] = {ITEM_GEM, ITEM_JEWELRY, ITEM_TREASURE, -1};
 const int magerepair_types[] = {ITEM_WAND, ITEM_SCROLL, ITEM_PILL, ITEM_POTION, ITEM_PORTAL, -1};
@@ -153,12 +154,89 @@ const FEATURE_ROW feature_table[] = {
     {nullptr, nullptr, nullptr},
 };
 
-const char* feature_name(const FEATURE* feature)
+namespace {
+
+const FEATURE_ROW* feature_row(const FEATURE* feature)
 {
     for (int i = 0; feature_table[i].name; ++i)
         if (feature_table[i].feature == feature)
-            return feature_table[i].name;
+            return &feature_table[i];
     return nullptr;
+}
+
+} // namespace
+
+const char* feature_name(const FEATURE* feature)
+{
+    const FEATURE_ROW* row = feature_row(feature);
+    return row ? row->name : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Set-ups and the questors
+
+namespace {
+
+void stay_put(MOB_INDEX_DATA* prototype)
+{
+    prototype->act |= ACT_IS_NPC | ACT_SENTINEL;
+}
+
+// A questor sells the goods its quests ask for; a shop the area gave it is
+// kept as it is.
+void open_questor_shop(MOB_INDEX_DATA* prototype, int first_type, int second_type, int third_type)
+{
+    if (prototype->shop)
+        return;
+    SHOP_DATA* shop = NEW_RECORD SHOP_DATA;
+    shop->keeper = prototype->vnum;
+    shop->buy_type[0] = first_type;
+    shop->buy_type[1] = second_type;
+    shop->buy_type[2] = third_type;
+    shop->profit_buy = 150;
+    shop->profit_sell = 25;
+    shop->open_hour = 10;
+    shop->close_hour = 20;
+    prototype->shop = shop;
+}
+
+} // namespace
+
+void FEATURE_stays_put::setup(MOB_INDEX_DATA* prototype) const { stay_put(prototype); }
+void FEATURE_cast_adept::setup(MOB_INDEX_DATA* prototype) const { prototype->act |= ACT_CLERIC; }
+void FEATURE_cast_cleric::setup(MOB_INDEX_DATA* prototype) const { prototype->act |= ACT_CLERIC; }
+void FEATURE_cast_mage::setup(MOB_INDEX_DATA* prototype) const { prototype->act |= ACT_MAGE; }
+void FEATURE_questor::setup(MOB_INDEX_DATA* prototype) const { stay_put(prototype); }
+
+void FEATURE_enchant_questor::setup(MOB_INDEX_DATA* prototype) const
+{
+    stay_put(prototype);
+    open_questor_shop(prototype, ITEM_ARMOR, ITEM_WEAPON, ITEM_TAIL_WEAPON);
+}
+
+void FEATURE_alchemy_questor::setup(MOB_INDEX_DATA* prototype) const
+{
+    stay_put(prototype);
+    open_questor_shop(prototype, ITEM_PILL, ITEM_POTION, 0);
+}
+
+void FEATURE_necromancy_questor::setup(MOB_INDEX_DATA* prototype) const
+{
+    stay_put(prototype);
+    open_questor_shop(prototype, ITEM_CORPSE_NPC, 0, 0);
+}
+
+// A quest names its questor, so two of one prototype would share the
+// players' quests.
+void FEATURE_questor::act(CHAR_DATA* mobile) const
+{
+    if ((mobile->affected_by & AFF_CHARM) || mobile->undead)
+        return;
+    MOB_INDEX_DATA* prototype = mobile->prototype;
+    if (prototype && prototype->max_count > 1) {
+        log_bug("Non-unique mobile %d as questor. Reset limit changed to 1.", prototype->vnum);
+        prototype->max_count = 1;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -176,16 +254,16 @@ bool FEATURES::add(const char* name)
         log_bug("FEATURES::add: Feature '%s' is unknown", name);
         return false;
     }
-    for (const FEATURE* feature : list) {
-        if (feature == found) {
-            log_bug("FEATURES::add: Feature '%s' already present", name);
-            return false;
-        }
-        if (found->questor_kind() != QUESTOR_NONE && feature->questor_kind() != QUESTOR_NONE) {
-            log_bug("FEATURES::add: Duplicate questor features");
-            return false;
-        }
+    if (holds(found)) {
+        log_bug("FEATURES::add: Feature '%s' already present", name);
+        return false;
     }
+    if (found->questor_kind() != QUESTOR_NONE)
+        for (const FEATURE* feature : list)
+            if (feature->questor_kind() != QUESTOR_NONE) {
+                log_bug("FEATURES::add: Duplicate questor features");
+                return false;
+            }
     push(found);
     return true;
 }
@@ -267,6 +345,23 @@ bool FEATURES::holds(const FEATURE* feature) const
     return false;
 }
 
+void FEATURES::show(CHAR_DATA* viewer) const
+{
+    if (trust_level(viewer) < LEVEL_IMMORTAL) {
+        for (const FEATURE* feature : list)
+            if (const FEATURE_ROW* row = feature_row(feature))
+                print_to_char(viewer, "%s\r\n", row->description);
+        return;
+    }
+    String line("Special features: {W");
+    for (const FEATURE* feature : list)
+        if (const char* name = feature_name(feature)) {
+            line += " ";
+            line += name;
+        }
+    line += "{w\r\n";
+    write_to_char(line.c_str(), viewer);
+}
 
 void FEATURES::to_text(char* out, size_t size) const
 {
