@@ -361,10 +361,17 @@ TEST_F(ClassicArea, OldMobileTakesItsRaceFromTheFirstKeyword)
 
 TEST_F(ClassicArea, SpecialsAttachFeaturesByName)
 {
-    load("specials.are", header() + "#MOBILES\n" + mobile(9090) + "#0\n#SPECIALS\n* a comment\n"
-                                "M 9090 spec_thief   the thief\nM 9090 spec_kill\nS\n#$\n");
+    load("specials.are", header() + "#MOBILES\n" + mobile(9090) + mobile(9091) + "#0\n#SPECIALS\n* a comment\n"
+                                "M 9090 spec_thief   the thief\nM 9090 spec_kill\nM 9091 spec_alchemy\nS\n#$\n");
     MOB_INDEX_DATA* proto = get_mob_index(9090);
     ASSERT_EQ(proto->specials.size(), 2);
+    // The features are set up as they are read: questors stay put, and the
+    // alchemist opens a shop of its own.
+    EXPECT_EQ(proto->act & 0x3, 0x3);
+    EXPECT_EQ(proto->shop, nullptr);
+    MOB_INDEX_DATA* alchemist = get_mob_index(9091);
+    ASSERT_NE(alchemist->shop, nullptr);
+    EXPECT_EQ(alchemist->shop->buy_type[0], 26);
     EXPECT_STREQ(feature_name(proto->specials[1]), "spec_kill_questor");
     char text[128];
     proto->specials.to_text(text, sizeof text);
