@@ -6,7 +6,7 @@
 // update as a fraction of the 250 ms pulse, beside the same update over the
 // shipped world alone, and the dearest update.
 //
-//   features_bench [--updates N] [--mobiles N]   (defaults 200 and 2000)
+//   features_bench [--updates N] [--mobiles N]   (defaults 1000 and 2000)
 //
 // Before each update, outside the timing, the fighters get their hit
 // points, mana and readiness back (a spell's lag would otherwise keep a
@@ -93,6 +93,7 @@ int trash_in(ROOM_INDEX_DATA* room, OBJ_INDEX_DATA* trash)
 }
 
 struct Crowd {
+    std::vector<CHAR_DATA*> everyone;
     std::vector<std::pair<CHAR_DATA*, CHAR_DATA*>> fights;
     std::vector<CHAR_DATA*> janitors;
     std::map<ROOM_INDEX_DATA*, int> janitors_in_room;
@@ -100,21 +101,16 @@ struct Crowd {
     int picked_up = 0;
 };
 
-void ready_fighter(CHAR_DATA* fighter)
-{
-    fighter->hit = fighter->max_hit;
-    fighter->mana = fighter->max_mana;
-    fighter->wait = 0;
-}
-
-// Untimed: what one update used up comes back.
+// Untimed: what one update used up comes back. Breath and earthquakes
+// also reach the janitors and guards standing by.
 void restore(Crowd& crowd)
 {
+    for (CHAR_DATA* mob : crowd.everyone) {
+        mob->hit = mob->max_hit;
+        mob->mana = mob->max_mana;
+        mob->wait = 0;
+    }
     for (auto& [first, second] : crowd.fights) {
-        if (!first->valid || !second->valid)
-            continue;
-        ready_fighter(first);
-        ready_fighter(second);
         if (!first->fighting)
             begin_fighting(first, second);
         if (!second->fighting)
@@ -143,7 +139,7 @@ int fights_going(const Crowd& crowd)
 
 int main(int argc, char** argv)
 {
-    int updates = 200;
+    int updates = 1000;
     int mobiles = 2000;
     for (int i = 1; i < argc; ++i) {
         if (i + 1 < argc && !strcmp(argv[i], "--updates")) {
@@ -190,20 +186,20 @@ int main(int argc, char** argv)
     const int janitors = mobiles / 4;
     const int guards = mobiles - 2 * pairs - janitors;
     size_t next_room = 0;
+    // Hit points to outlast the run, whatever lands on them.
     auto place = [&](MOB_INDEX_DATA* proto, ROOM_INDEX_DATA* room) {
         CHAR_DATA* mob = create_mobile(proto);
+        mob->perm_hit = STAMINA;
+        mob->perm_mana = MANA;
+        mob->recalc();
         mob->put_in_room(room, true);
+        crowd.everyone.push_back(mob);
         return mob;
     };
     for (int i = 0; i < pairs; ++i) {
         ROOM_INDEX_DATA* room = rooms[next_room++ % rooms.size()];
         CHAR_DATA* caster = place(casters[size_t(i) % casters.size()], room);
         CHAR_DATA* breather = place(breathers[size_t(i) % breathers.size()], room);
-        for (CHAR_DATA* fighter : {caster, breather}) {
-            fighter->perm_hit = STAMINA;
-            fighter->perm_mana = MANA;
-            fighter->recalc();
-        }
         crowd.fights.emplace_back(caster, breather);
     }
     for (int i = 0; i < janitors; ++i) {
@@ -229,12 +225,16 @@ int main(int argc, char** argv)
             2 * pairs + janitors + guards, rooms.size(), pairs, janitors, guards, updates);
     print_pass_cost(figures, "mobile update of the shipped world", shipped);
     print_pass_cost(figures, "mobile update with the crowd", busy);
-    fprintf(figures, "  CPU per mobile with features and update: %.4f ms (%.6f of the pulse)\n",
-            busy.mean * 1000 / mobiles, busy.mean / mobiles / PULSE_SECONDS);
+    fprintf(figures, "  CPU per mobile with features and update: %.3f us (%.2e of the pulse)\n",
+            busy.mean * 1e6 / mobiles, busy.mean / mobiles / PULSE_SECONDS);
     fprintf(figures, "  fights started: %d of %d; still going after the updates: %d\n", started, pairs,
             fights_going(crowd));
     fprintf(figures, "  trash picked up by the janitors: %d (%.2f an update)\n", crowd.picked_up,
             double(crowd.picked_up) / updates);
     fclose(figures);
-    return started == pairs ? 0 : 1;
+    // Every mobile asked for stood in the world through the run.
+    int standing = 0;
+    for (CHAR_DATA* mob : crowd.everyone)
+        standing += mob->valid;
+    return started == pairs && standing == mobiles ? 0 : 1;
 }
