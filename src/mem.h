@@ -244,6 +244,7 @@ constexpr int64_t FORM_MIST = 0x400;
 constexpr int64_t FORM_FISH = 0x8000000;
 constexpr int64_t FORM_PLANT = 0x20000000;
 constexpr int64_t FORM_BIPED = 0x1000;
+constexpr int64_t FORM_POISON = 0x2;
 constexpr int64_t FORM_MAGICAL = 0x4;
 constexpr int64_t FORM_INSTANT_DECAY = 0x8;
 constexpr int64_t FORM_INTANGIBLE = 0x800;
