@@ -1,10 +1,15 @@
 // Undead servants: the capacity rule, finding a servant by its name, the
-// kinds table, clearing orders, the report channel, the servant list and
-// flesh turned into mana.
+// kinds table, clearing orders, the report channel, the servant list, the
+// leaving paths and flesh turned into mana.
 #include "necros.h"
 
+#include "db.h"
+#include "group.h"
 #include "handlers.h"
 #include "mem.h"
+#include "movement.h"
+#include "random.h"
+#include "skills.h"
 #include "stats.h"
 
 #include "support/output_capture.h"
@@ -13,23 +18,45 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
 
+// A necromancer Morgul (level 30) in the square, his output captured.
 class NecrosTest : public ::testing::Test {
 protected:
     TinyWorld w;
     CHAR_DATA* necro = make_necromancer(w, "Morgul", "Моргул||а|у|а|ом|е", 30, w.square);
+    OutputCapture cap;
+    const int saved_override_ = random_override();
 
-    ~NecrosTest() override { remove_undead_servants(); }
+    NecrosTest()
+    {
+        cap.attach_playing(necro);
+        random_set_override(0);
+    }
+    ~NecrosTest() override
+    {
+        random_set_override(saved_override_);
+        remove_undead_servants();
+    }
 
     // Wisdom as the capacity rule reads it.
-    void set_wisdom(CHAR_DATA* ch, int wisdom)
+    static void set_wisdom(CHAR_DATA* ch, int wisdom)
     {
         ch->perm_stat[STAT_WIS] = wisdom;
         ch->mod_stat[STAT_WIS] = 0;
         ASSERT_EQ(current_stat(ch, STAT_WIS), wisdom);
+    }
+
+    std::string run(bool (*handler)(CHAR_DATA*, char*), CHAR_DATA* ch, const char* argument)
+    {
+        cap.take(ch);
+        char line[256];
+        strcpy(line, argument);
+        handler(ch, line);
+        return cap.take(ch);
     }
 };
 
@@ -42,6 +69,201 @@ TEST_F(NecrosTest, CostsByRank)
         EXPECT_EQ(undead_cost(rank), obey[rank]) << rank;
         EXPECT_EQ(undead_takeover_cost(rank), takeover[rank]) << rank;
     }
+}
+
+TEST_F(NecrosTest, WisdomCoversEachRankExactly)
+{
+    // One servant of each rank: the wisdom of its price suffices, one less
+    // does not; taking it over (it belongs to nobody yet) costs the dearer
+    // price.
+    for (int rank = 0; rank < UNDEAD_RANKS; ++rank) {
+        CHAR_DATA* own = make_undead_servant(w, necro, rank, "Own", w.square);
+        own->level = necro->level;
+        set_wisdom(necro, undead_cost(rank));
+        EXPECT_TRUE(undead_capacity_ok(necro)) << rank;
+        set_wisdom(necro, undead_cost(rank) - 1);
+        EXPECT_FALSE(undead_capacity_ok(necro)) << rank;
+        remove_undead_servants();
+
+        CHAR_DATA* stray = make_undead_servant(w, nullptr, rank, "Stray", w.square);
+        stray->level = necro->level - 1; // within reach of every rank
+        set_wisdom(necro, undead_takeover_cost(rank));
+        EXPECT_TRUE(may_control_undead(necro, stray)) << rank;
+        set_wisdom(necro, undead_takeover_cost(rank) - 1);
+        EXPECT_FALSE(may_control_undead(necro, stray)) << rank;
+        remove_undead_servants();
+    }
+}
+
+TEST_F(NecrosTest, CapacityCountsOnlyOwnServants)
+{
+    CHAR_DATA* other = make_necromancer(w, "Zarg", "Зарг||а|у|а|ом|е", 30, w.market);
+    make_undead_servant(w, necro, 2, "Ghost", w.square);  // 8, takeover 9
+    make_undead_servant(w, other, 9, "Alien", w.market);  // 11, not his
+    CHAR_DATA* stray = make_undead_servant(w, nullptr, 3, "Ghoul", w.square); // takeover 9
+    stray->level = necro->level;
+
+    set_wisdom(necro, 8);
+    EXPECT_TRUE(undead_capacity_ok(necro));
+    set_wisdom(necro, 7);
+    EXPECT_FALSE(undead_capacity_ok(necro));
+
+    // Taking the ghoul: 9 + 9, his own ghost at the dearer price too.
+    set_wisdom(necro, 18);
+    EXPECT_TRUE(may_control_undead(necro, stray));
+    set_wisdom(necro, 17);
+    EXPECT_FALSE(may_control_undead(necro, stray));
+}
+
+TEST_F(NecrosTest, LevelLimitOfControlByRank)
+{
+    struct Case {
+        const char* name;
+        int rank;
+        int above; // servant level minus the necromancer's
+        bool controlled;
+    };
+    const Case cases[] = {
+        {"skeleton 8 above", 0, 8, true},
+        {"skeleton 9 above", 0, 9, false},
+        {"ghoul 5 above", 3, 5, true},
+        {"ghoul 6 above", 3, 6, false},
+        {"lich 1 below", 9, -1, true},
+        {"lich level with him", 9, 0, false},
+        {"lich 9 above", 9, 9, false},
+    };
+    set_wisdom(necro, 23);
+    for (const Case& c : cases) {
+        CHAR_DATA* stray = make_undead_servant(w, nullptr, c.rank, "Stray", w.square);
+        stray->level = necro->level + c.above;
+        EXPECT_EQ(may_control_undead(necro, stray), c.controlled) << c.name;
+        remove_undead_servants();
+    }
+    // Not a servant at all.
+    CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
+    EXPECT_FALSE(may_control_undead(necro, wolf));
+}
+
+TEST_F(NecrosTest, FindsAnyMastersServantByItsName)
+{
+    CHAR_DATA* other = make_necromancer(w, "Zarg", "Зарг||а|у|а|ом|е", 30, w.market);
+    CHAR_DATA* grom = make_undead_servant(w, necro, 3, "Гром", w.square);
+    CHAR_DATA* kost = make_undead_servant(w, other, 0, "Kost", w.market);
+    struct Case {
+        const char* text;
+        CHAR_DATA* found;
+    };
+    const Case cases[] = {
+        {"Гром", grom},       {"гРОМ", grom},   {"-гром", grom},         {"kost kill ivan", kost},
+        {"  KOST", kost},     {"Гро", nullptr}, {"Громы", nullptr},      {"-", nullptr},
+        {"", nullptr},        {"Ivan", nullptr}, {"'Kost' rest", kost},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(find_undead_by_name(c.text), c.found) << "'" << c.text << "'";
+    EXPECT_EQ(find_undead_by_name(nullptr), nullptr);
+}
+
+TEST(UndeadKinds, ColumnsOtherCodeReads)
+{
+    struct Case {
+        int rank;
+        const char* name;
+        int64_t imm;
+        int64_t res;
+        int64_t vuln;
+        int sex;
+        int from;
+        int scale;
+    };
+    const Case cases[] = {
+        {0, "skeleton", IMM_CHARM | IMM_POISON, IMM_COLD | IMM_NEGATIVE, IMM_BASH | IMM_HOLY | IMM_SILVER, SEX_MALE, -1,
+         5},
+        {2, "ghost", IMM_CHARM | IMM_POISON, IMM_COLD | IMM_NEGATIVE, IMM_HOLY | IMM_SILVER, SEX_NEUTRAL, 0, 2},
+        {5, "ghast", IMM_CHARM | IMM_POISON | IMM_DISEASE, IMM_FIRE | IMM_COLD | IMM_NEGATIVE, IMM_LIGHT | IMM_SILVER,
+         SEX_MALE, 3, 7},
+        {7, "mummy", IMM_CHARM | IMM_POISON | IMM_DISEASE, IMM_COLD | IMM_NEGATIVE | IMM_ENERGY,
+         IMM_HOLY | IMM_SILVER, SEX_FEMALE, 3, 6},
+        {8, "vampire", IMM_CHARM | IMM_POISON | IMM_NEGATIVE | IMM_DISEASE, IMM_PIERCE | IMM_COLD | IMM_NEGATIVE,
+         IMM_HOLY | IMM_LIGHT | IMM_SILVER, SEX_MALE, 5, 9},
+        {9, "lich", IMM_CHARM | IMM_POISON | IMM_NEGATIVE | IMM_DISEASE, IMM_MAGIC, IMM_HOLY, SEX_MALE, 6, 1},
+    };
+    for (const Case& c : cases) {
+        const UNDEAD_KIND& kind = undead_kinds[c.rank];
+        EXPECT_STREQ(kind.name, c.name);
+        EXPECT_EQ(kind.imm_flags, c.imm) << c.name;
+        EXPECT_EQ(kind.res_flags, c.res) << c.name;
+        EXPECT_EQ(kind.vuln_flags, c.vuln) << c.name;
+        EXPECT_EQ(kind.sex, c.sex) << c.name;
+        EXPECT_EQ(kind.from, c.from) << c.name;
+        EXPECT_EQ(kind.resist_scale, c.scale) << c.name;
+    }
+}
+
+int count_conversions(const char* format)
+{
+    int n = 0;
+    for (const char* p = format; (p = strchr(p, '%')); p += 2) {
+        if (p[1] != 's')
+            return -1; // anything else would read an argument nobody passes
+        ++n;
+    }
+    return n;
+}
+
+TEST(UndeadKinds, PatternsTakeTheirArguments)
+{
+    // The raising fills the patterns with snprintf: a stray conversion
+    // would read past its arguments.
+    for (const UNDEAD_KIND& kind : undead_kinds) {
+        // The ghoul's and the vampire's room lines end the creature's word.
+        const int gendered = !strcmp(kind.name, "ghoul") || !strcmp(kind.name, "vampire") ? 2 : 1;
+        EXPECT_EQ(count_conversions(kind.short_pattern), 1) << kind.name;
+        EXPECT_EQ(count_conversions(kind.room_pattern), gendered) << kind.name;
+        EXPECT_EQ(count_conversions(kind.corpse_room_line), 1) << kind.name;
+        for (const char* text : {kind.description, kind.rise_text, kind.turn_text, kind.corpse_description}) {
+            EXPECT_NE(text[0], '\0') << kind.name;
+            EXPECT_EQ(strchr(text, '%'), nullptr) << kind.name;
+        }
+        EXPECT_LT(kind.from, int(&kind - undead_kinds)) << kind.name;
+    }
+}
+
+TEST_F(NecrosTest, ClearingOrdersKeepsOnlyTheSpellsItKnows)
+{
+    struct Case {
+        const char* name;
+        bool has_master;
+        uint32_t before;
+        uint32_t after;
+    };
+    const Case cases[] = {
+        {"everything on, with master", true, 0xFFFFFu, UNDEAD_MAGE_SPELLS | UNDEAD_CLERIC_SPELLS | UNDEAD_ASSIST | UNDEAD_OBEYS},
+        {"cleric, with master", true, UNDEAD_CLERIC_SPELLS | UNDEAD_WIMPY | UNDEAD_REPORTS,
+         UNDEAD_CLERIC_SPELLS | UNDEAD_ASSIST | UNDEAD_OBEYS},
+        {"without master", false, UNDEAD_OBEYS | UNDEAD_MAGE_SPELLS | UNDEAD_HUNTING,
+         UNDEAD_MAGE_SPELLS | UNDEAD_ASSIST},
+    };
+    for (const Case& c : cases) {
+        CHAR_DATA* servant = make_undead_servant(w, c.has_master ? necro : nullptr, 5, "Gul", w.square);
+        UNDEAD_DATA* undead = servant->undead;
+        undead->modes = c.before;
+        undead->stays = true;
+        undead->orders.push_back(UNDEAD_ORDER{});
+        undead->orders.push_back(UNDEAD_ORDER{});
+        set_text(servant->remember, "Ivan Maria");
+
+        undead_clear_orders(servant);
+        EXPECT_EQ(undead->modes, c.after) << c.name;
+        EXPECT_EQ(undead->orders.size(), 0u) << c.name;
+        EXPECT_FALSE(undead->stays) << c.name;
+        EXPECT_TRUE(!servant->remember || !servant->remember[0]) << c.name;
+        EXPECT_FALSE(servant->remembers(w.ivan)) << c.name;
+        remove_undead_servants();
+    }
+    undead_clear_orders(nullptr);
+    CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
+    undead_clear_orders(wolf); // no record: nothing to clear
+    EXPECT_EQ(wolf->undead, nullptr);
 }
 
 } // namespace
