@@ -266,4 +266,109 @@ TEST_F(NecrosTest, ClearingOrdersKeepsOnlyTheSpellsItKnows)
     EXPECT_EQ(wolf->undead, nullptr);
 }
 
+TEST_F(NecrosTest, ReportStyles)
+{
+    CHAR_DATA* servant = make_undead_servant(w, necro, 3, "Гром", w.market);
+    struct Case {
+        const char* name;
+        uint32_t style;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"detailed", 0, "[Доклад]: Гром [Рынок]\r\n[Доклад]: Я нашёл 3 меча\r\n"},
+        {"normal", UNDEAD_REPORT_NORMAL, "[Доклад] Гром [Рынок]: Я нашёл 3 меча\r\n"},
+        {"short", UNDEAD_REPORT_SHORT, "[Д] Гром x3 меча [Рынок]\r\n"},
+        {"silent", UNDEAD_REPORT_NORMAL | UNDEAD_REPORT_SHORT, ""},
+    };
+    for (const Case& c : cases) {
+        servant->undead->modes = UNDEAD_OBEYS | UNDEAD_REPORTS | c.style;
+        cap.take(necro);
+        undead_say(servant, false, "Я нашёл %d %s", "x%d %s", 3, "меча");
+        EXPECT_EQ(cap.take(necro), c.heard) << c.name;
+    }
+}
+
+TEST_F(NecrosTest, ReportsReachAnAbsentOrBlindMaster)
+{
+    CHAR_DATA* servant = make_undead_servant(w, necro, 3, "Гром", w.market);
+    struct Case {
+        const char* name;
+        ROOM_INDEX_DATA* master_room;
+        bool blind;
+        int position;
+        bool always;
+        uint32_t modes;
+        bool heard;
+    };
+    const uint32_t reports = UNDEAD_OBEYS | UNDEAD_REPORTS | UNDEAD_REPORT_NORMAL;
+    const Case cases[] = {
+        {"elsewhere", w.square, false, POS_STANDING, false, reports, true},
+        {"beside it", w.market, false, POS_STANDING, false, reports, false},
+        {"beside it, blind", w.market, true, POS_STANDING, false, reports, true},
+        {"beside it, always", w.market, false, POS_STANDING, true, reports, true},
+        {"reports off", w.square, false, POS_STANDING, true, reports & ~UNDEAD_REPORTS, false},
+        {"asleep", w.square, false, POS_SLEEPING, false, reports, true},
+        {"stunned", w.square, false, POS_STUNNED, false, reports, false},
+    };
+    for (const Case& c : cases) {
+        necro->remove_from_room(false);
+        necro->put_in_room(c.master_room, false);
+        necro->affected_by = c.blind ? int64_t(AFF_BLIND) : 0;
+        necro->position = c.position;
+        servant->undead->modes = c.modes;
+        cap.take(necro);
+        undead_say(servant, c.always, "%s", "%s", "Тихо");
+        EXPECT_EQ(cap.take(necro).find("Тихо") != std::string::npos, c.heard) << c.name;
+    }
+    necro->affected_by = 0;
+    necro->position = POS_STANDING;
+
+    // A servant nobody masters reports to nobody.
+    servant->master = nullptr;
+    servant->undead->modes = reports;
+    undead_say(servant, true, "%s", "%s", "Тихо");
+    EXPECT_EQ(cap.take(necro), "");
+}
+
+TEST_F(NecrosTest, ReportCutsTheRoomNameWithoutCountingColour)
+{
+    set_text(w.market->name, "{GОчень длинное название{x рыночной площади");
+    CHAR_DATA* servant = make_undead_servant(w, necro, 3, "Гром", w.market);
+    servant->undead->modes = UNDEAD_OBEYS | UNDEAD_REPORTS | UNDEAD_REPORT_SHORT;
+    undead_say(servant, false, "%s", "%s", "ок");
+    EXPECT_EQ(cap.take(necro), "[Д] Гром ок [Очень длинное название рыночно]\r\n");
+}
+
+TEST_F(NecrosTest, AttackReports)
+{
+    CHAR_DATA* servant = make_undead_servant(w, necro, 3, "Гром", w.market);
+    servant->undead->modes = UNDEAD_OBEYS | UNDEAD_REPORTS;
+    servant->max_hit = 200;
+    servant->hit = 150;
+    CHAR_DATA* horse = w.add_mobile(w.horse_proto, w.market);
+    struct Case {
+        const char* name;
+        CHAR_DATA* attacker;
+        int skill;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"a blow", w.ivan, 0, "Я атакован Иваном[75%]!"},
+        {"nobody", nullptr, 0, "Я атакован кем-то[75%]!"},
+        {"a skill", w.ivan, gsn_bash, "Я атакован (сбивание с ног) Иваном[75%]!"},
+        {"the rider for his mount", horse, 0, "Я атакован Иваном[75%]!"},
+        {"beyond the table", w.ivan, MAX_SKILL, "Я атакован Иваном[75%]!"},
+    };
+    w.ivan->remove_from_room(false);
+    w.ivan->put_in_room(w.market, false);
+    horse->rider = w.ivan;
+    for (const Case& c : cases) {
+        cap.take(necro);
+        undead_report_attacked(c.attacker, servant, c.skill);
+        const std::string text = cap.take(necro);
+        EXPECT_NE(text.find(c.heard), std::string::npos) << c.name << ": " << text;
+    }
+    horse->rider = nullptr;
+}
+
 } // namespace
