@@ -8,6 +8,7 @@
 #include "handlers.h"
 #include "mem.h"
 #include "movement.h"
+#include "objects.h"
 #include "random.h"
 #include "skills.h"
 #include "stats.h"
@@ -23,11 +24,11 @@
 
 namespace {
 
-// A necromancer Morgul (level 30) in the square, his output captured.
+// A necromancer Morgul (level 45) in the square, his output captured.
 class NecrosTest : public ::testing::Test {
 protected:
     TinyWorld w;
-    CHAR_DATA* necro = make_necromancer(w, "Morgul", "Моргул||а|у|а|ом|е", 30, w.square);
+    CHAR_DATA* necro = make_necromancer(w, "Morgul", "Моргул||а|у|а|ом|е", 45, w.square);
     OutputCapture cap;
     const int saved_override_ = random_override();
 
@@ -369,6 +370,155 @@ TEST_F(NecrosTest, AttackReports)
         EXPECT_NE(text.find(c.heard), std::string::npos) << c.name << ": " << text;
     }
     horse->rider = nullptr;
+}
+
+TEST_F(NecrosTest, UndeadListsOwnServants)
+{
+    CHAR_DATA* other = make_necromancer(w, "Zarg", "Зарг||а|у|а|ом|е", 30, w.market);
+    make_undead_servant(w, other, 5, "Alien", w.market);
+    CHAR_DATA* kost = make_undead_servant(w, necro, 0, "Kost", w.square);
+    set_text(kost->short_descr, "скелет волка");
+    kost->undead->stays = true;
+    kost->undead->modes = UNDEAD_OBEYS;
+    kost->max_hit = kost->hit = 100;
+    kost->max_mana = 40;
+    kost->mana = 30;
+    kost->position = POS_RESTING;
+    CHAR_DATA* grom = make_undead_servant(w, necro, 3, "Гром", w.square);
+    // Colour codes take no room in the 20 columns.
+    set_text(grom->short_descr, "{Rскелет{x старого серого волка-оборотня");
+    grom->undead->modes = UNDEAD_OBEYS | UNDEAD_ASSIST | UNDEAD_REPORTS | UNDEAD_GET;
+    grom->undead->orders.push_back(UNDEAD_ORDER{});
+    grom->undead->orders.push_back(UNDEAD_ORDER{});
+    grom->max_hit = 100;
+    grom->hit = 50;
+    grom->max_mana = 0;
+    grom->position = POS_STANDING;
+
+    const std::string listing = "Гром         ghoul     (скелет старого серог) [AFewpRsG]  50%hp   0%mana  stand  2/4 \r\n"
+                                "Kost         skeleton  (скелет волка        ) [afewprsg] 100%hp  75%mana   rest  0/1 \r\n";
+    EXPECT_EQ(run(do_undead, necro, ""), listing);
+    // A word is nobody's name for a mortal.
+    EXPECT_EQ(run(do_undead, necro, "Zarg"), listing);
+
+    CHAR_DATA* god = w.add_player("God", "Бог||а|у|а|ом|е", SEX_MALE, LEVEL_IMMORTAL, w.temple);
+    cap.attach_playing(god);
+    EXPECT_EQ(run(do_undead, god, "morgul"), listing);
+    EXPECT_EQ(run(do_undead, god, "Nobody"), "Player not found.\r\n");
+    EXPECT_EQ(run(do_undead, god, ""), "У тебя нет ни одного Неупокоенного.\r\n");
+}
+
+TEST_F(NecrosTest, UndeadIsForNecromancers)
+{
+    cap.attach_playing(w.ivan);
+    EXPECT_EQ(run(do_undead, w.ivan, ""), "Ты - не некромант.\r\n");
+    EXPECT_EQ(run(do_undead, necro, ""), "У тебя нет ни одного Неупокоенного.\r\n");
+}
+
+// Morgul with mana 10/200 and move 30/100; the body parts of a death in a
+// limbo area (the heart 13 is food).
+class ConsumeTest : public NecrosTest {
+protected:
+    ConsumeTest()
+    {
+        w.add_body_part_protos(w.add_area("Limbo", "Лимб||а|у||ом|е", 1, 99));
+        necro->mana = 10;
+        necro->max_mana = 200;
+        necro->move = 30;
+        necro->max_move = 100;
+        cap.attach_playing(w.ivan);
+    }
+
+    // A piece of flesh in Morgul's hands.
+    OBJ_DATA* flesh(int vnum, int timer, int level)
+    {
+        OBJ_DATA* obj = w.give_object(get_obj_index(vnum), necro);
+        obj->timer = timer;
+        obj->level = level;
+        return obj;
+    }
+};
+
+TEST_F(ConsumeTest, Refusals)
+{
+    OBJ_INDEX_DATA* bread = w.add_obj_proto(w.city, 3078, ITEM_FOOD, "хлеб bread", "хлеб||а|у||ом|е");
+    struct Case {
+        const char* name;
+        int vnum;
+        int timer;
+        int64_t extra;
+        const char* argument;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"nothing named", 13, 5, 0, "", "Что употребить для восстановления маны?\r\n"},
+        {"not carried", 13, 5, 0, "sword", "У тебя этого нет.\r\n"},
+        {"a body part but no food", 12, 5, 0, "part", "Это не годится.\r\n"},
+        {"food but no body part", 3078, 5, 0, "bread", "Это не годится.\r\n"},
+        {"rotten through", 13, 0, 0, "part", "Это не годится.\r\n"},
+        {"dried for keeping", 13, 5, ITEM_RETAIN, "part", "Оно высушено для хранения, надо восстановить.\r\n"},
+    };
+    for (const Case& c : cases) {
+        OBJ_DATA* obj = c.vnum == 3078 ? w.give_object(bread, necro) : flesh(c.vnum, c.timer, 10);
+        obj->timer = c.timer;
+        obj->extra_flags |= c.extra;
+        EXPECT_EQ(run(do_consume, necro, c.argument), c.answer) << c.name;
+        EXPECT_EQ(obj->carried_by, necro) << c.name;
+        EXPECT_EQ(necro->mana, 10) << c.name;
+        EXPECT_EQ(necro->wait, 0) << c.name;
+        destroy_object(obj);
+    }
+
+    necro->pcdata->learned[gsn_consume] = 0;
+    flesh(13, 5, 10);
+    EXPECT_EQ(run(do_consume, necro, "part"), "Ты не умеешь превращать жизненные соки в ману.\r\n");
+}
+
+TEST_F(ConsumeTest, TooBigAPieceIsBittenButKept)
+{
+    OBJ_DATA* obj = flesh(13, 5, necro->level + 11);
+    const std::string text = run(do_consume, necro, "part");
+    EXPECT_NE(text.find("вгрызаешься"), std::string::npos) << text;
+    EXPECT_NE(text.find("Этот кусок оказался великоват для тебя.\r\n"), std::string::npos) << text;
+    EXPECT_NE(cap.take(w.ivan).find("вгрызается"), std::string::npos);
+    EXPECT_EQ(obj->carried_by, necro);
+    EXPECT_EQ(necro->mana, 10);
+    EXPECT_EQ(necro->wait, 0);
+}
+
+TEST_F(ConsumeTest, Gains)
+{
+    struct Case {
+        const char* name;
+        int learned;
+        int roll;
+        int mana, move; // before
+        int level;      // the piece's; its timer is 5
+        const char* answer;
+        int mana_after, move_after;
+    };
+    const Case cases[] = {
+        {"success", 100, 1, 10, 30, 10, "Ты чувствуешь, как энергия наполняет тебя!\r\n", 65, 60},
+        {"success at the maximum", 100, 100, 190, 80, 40, "Ты чувствуешь, как энергия наполняет тебя!\r\n", 200,
+         100},
+        {"failed roll", 50, 51, 10, 30, 10, "И... ничего не произошло.\r\n", 10, 30},
+    };
+    ASSERT_EQ(get_skill(necro, gsn_consume), 100);
+    for (const Case& c : cases) {
+        necro->pcdata->learned[gsn_consume] = c.learned;
+        necro->mana = c.mana;
+        necro->move = c.move;
+        necro->wait = 0;
+        flesh(13, 5, c.level);
+        random_set_override(c.roll);
+        const std::string text = run(do_consume, necro, "part");
+        random_set_override(0);
+        EXPECT_NE(text.find(c.answer), std::string::npos) << c.name << ": " << text;
+        EXPECT_EQ(necro->mana, c.mana_after) << c.name;
+        EXPECT_EQ(necro->move, c.move_after) << c.name;
+        EXPECT_EQ(necro->wait, 12) << c.name;
+        EXPECT_EQ(necro->carrying, nullptr) << c.name; // eaten either way
+    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@ CHAR_DATA* make_necromancer(TinyWorld& w, const char* name, const char* rus_name
 {
     CHAR_DATA* ch = w.add_player(name, rus_name, SEX_MALE, level, room);
     ch->act |= ACT_NECROMANCER;
+    ch->alignment = -1000; // the servant skills are for evil ones
     for (int sn : {gsn_consume, gsn_mind_contact, gsn_vast_contact, gsn_far_contact})
         if (sn > 0)
             ch->pcdata->learned[sn] = 100;

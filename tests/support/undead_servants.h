@@ -11,8 +11,9 @@ class TinyWorld;
 struct MOB_INDEX_DATA;
 MOB_INDEX_DATA* undead_servant_proto(TinyWorld& w);
 
-// A player flagged necromancer, at the level, in the room, knowing consume,
-// mind contact, vast contact and far contact at 100%.
+// An evil player flagged necromancer, at the level, in the room, knowing consume,
+// mind contact, vast contact and far contact at 100% (the skills answer
+// from level 40 on).
 CHAR_DATA* make_necromancer(TinyWorld& w, const char* name, const char* rus_name, int level, ROOM_INDEX_DATA* room);
 
 // A servant of the rank (0 skeleton .. 9 lich) given the name, in the room:
