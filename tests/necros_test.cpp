@@ -521,4 +521,49 @@ TEST_F(ConsumeTest, Gains)
     }
 }
 
+TEST_F(NecrosTest, ReleasedServantsForgetTheirMaster)
+{
+    CHAR_DATA* other = make_necromancer(w, "Zarg", "Зарг||а|у|а|ом|е", 45, w.market);
+    CHAR_DATA* grom = make_undead_servant(w, necro, 3, "Гром", w.square);
+    CHAR_DATA* kost = make_undead_servant(w, necro, 0, "Kost", w.market);
+    CHAR_DATA* alien = make_undead_servant(w, other, 0, "Alien", w.market);
+    for (CHAR_DATA* servant : {grom, kost}) {
+        servant->leader = necro;
+        servant->undead->modes |= UNDEAD_REPORTS | UNDEAD_PASSIVE;
+        servant->undead->orders.push_back(UNDEAD_ORDER{});
+    }
+    ASSERT_TRUE(in_same_group(necro, grom));
+
+    // The master dies.
+    release_undead_servants(necro);
+    const std::string told = cap.take(necro);
+    for (CHAR_DATA* servant : {grom, kost}) {
+        EXPECT_EQ(servant->master, nullptr);
+        EXPECT_EQ(servant->leader, nullptr);
+        EXPECT_FALSE(in_same_group(necro, servant));
+        EXPECT_EQ(servant->undead->orders.size(), 0u);
+        EXPECT_EQ(servant->undead->modes, UNDEAD_ASSIST); // no longer obeys
+    }
+    EXPECT_NE(told.find("Ты больше не чувствуешь разум"), std::string::npos) << told;
+    EXPECT_EQ(alien->master, other);
+    EXPECT_EQ(alien->undead->modes & UNDEAD_OBEYS, UNDEAD_OBEYS);
+}
+
+TEST_F(NecrosTest, AQuittingMastersServantsLeaveTheWorld)
+{
+    CHAR_DATA* other = make_necromancer(w, "Zarg", "Зарг||а|у|а|ом|е", 45, w.market);
+    make_undead_servant(w, other, 3, "Alien", w.market);
+    make_undead_servant(w, other, 0, "Alien2", w.glade);
+    CHAR_DATA* grom = make_undead_servant(w, necro, 3, "Гром", w.market);
+    cap.attach(w.ivan);
+    w.ivan->remove_from_room(false);
+    w.ivan->put_in_room(w.market, false);
+
+    dismiss_undead_servants(other);
+    ASSERT_NE(undead_list, nullptr);
+    EXPECT_EQ(undead_list->servant, grom);
+    EXPECT_EQ(undead_list->next, nullptr);
+    EXPECT_NE(cap.take(w.ivan).find("возвращается в преисподнюю."), std::string::npos);
+}
+
 } // namespace
