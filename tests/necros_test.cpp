@@ -238,7 +238,8 @@ TEST_F(NecrosTest, ClearingOrdersKeepsOnlyTheSpellsItKnows)
         uint32_t after;
     };
     const Case cases[] = {
-        {"everything on, with master", true, 0xFFFFFu, UNDEAD_MAGE_SPELLS | UNDEAD_CLERIC_SPELLS | UNDEAD_ASSIST | UNDEAD_OBEYS},
+        {"everything on, with master", true, 0xFFFFFu,
+         UNDEAD_MAGE_SPELLS | UNDEAD_CLERIC_SPELLS | UNDEAD_ASSIST | UNDEAD_OBEYS},
         {"cleric, with master", true, UNDEAD_CLERIC_SPELLS | UNDEAD_WIMPY | UNDEAD_REPORTS,
          UNDEAD_CLERIC_SPELLS | UNDEAD_ASSIST | UNDEAD_OBEYS},
         {"without master", false, UNDEAD_OBEYS | UNDEAD_MAGE_SPELLS | UNDEAD_HUNTING,
@@ -395,8 +396,9 @@ TEST_F(NecrosTest, UndeadListsOwnServants)
     grom->max_mana = 0;
     grom->position = POS_STANDING;
 
-    const std::string listing = "Гром         ghoul     (скелет старого серог) [AFewpRsG]  50%hp   0%mana  stand  2/4 \r\n"
-                                "Kost         skeleton  (скелет волка        ) [afewprsg] 100%hp  75%mana   rest  0/1 \r\n";
+    const std::string listing =
+        "Гром         ghoul     (скелет старого серог) [AFewpRsG]  50%hp   0%mana  stand  2/4 \r\n"
+        "Kost         skeleton  (скелет волка        ) [afewprsg] 100%hp  75%mana   rest  0/1 \r\n";
     EXPECT_EQ(run(do_undead, necro, ""), listing);
     // A word is nobody's name for a mortal.
     EXPECT_EQ(run(do_undead, necro, "Zarg"), listing);
