@@ -69,6 +69,7 @@ struct ClassedRecord {
 
 // Act flags of characters and mobile prototypes.
 constexpr int64_t ACT_IS_NPC = 0x1;
+constexpr int64_t ACT_SENTINEL = 0x2; // never wanders
 constexpr int64_t ACT_VARS_SAVE = 0x8;  // a mobile's script variables outlive it
 constexpr int64_t ACT_AGGRESSIVE = 0x20;
 constexpr int64_t ACT_WIMPY = 0x80;

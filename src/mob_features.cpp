@@ -177,8 +177,6 @@ const char* feature_name(const FEATURE* feature)
 
 namespace {
 
-constexpr int64_t ACT_SENTINEL = 0x2; // never wanders
-
 void stay_put(MOB_INDEX_DATA* prototype)
 {
     prototype->act |= ACT_IS_NPC | ACT_SENTINEL;

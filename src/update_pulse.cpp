@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int64_t ACT_SENTINEL = 0x2;
 constexpr int64_t ACT_SCAVENGER = 0x4;
 constexpr int64_t ACT_STAY_AREA = 0x40;
 constexpr int64_t ACT_NOPURGE = 0x200000;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int64_t ACT_SENTINEL = 1LL << 1;
 constexpr int64_t ACT_TRACK = 1LL << 11;
 constexpr int64_t ACT_SHOPLOADED = 1LL << 12;
 constexpr int64_t ACT_UNDEAD = 1LL << 14;
