@@ -101,7 +101,9 @@ CHAR_DATA* find_undead_by_name(const char* text);
 
 // The report channel to the servant's master. Unless always, silent while
 // the master stands in the servant's room and can see.
-void undead_say(CHAR_DATA* servant, bool always, const char* long_text, const char* short_text, ...);
+// Both texts are formats of the same arguments.
+void undead_say(CHAR_DATA* servant, bool always, const char* long_text, const char* short_text, ...)
+    __attribute__((format(printf, 3, 5))) __attribute__((format(printf, 4, 5)));
 // A servant was attacked, by attacker (null: unseen) with the skill (0: a
 // blow).
 void undead_report_attacked(CHAR_DATA* attacker, CHAR_DATA* servant, int skill);
