@@ -8,6 +8,7 @@
 #include <string>
 
 #include "comm.h"
+#include "group.h"
 #include "handlers.h"
 #include "mem.h"
 #include "necros.h"
@@ -17,14 +18,16 @@
 
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
+#include "support/undead_servants.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Ivan (level 50, wisdom 25) is an evil necromancer with every contact skill at
-// 100, standing in the square. Servants are made by the test, his unless
-// told otherwise. Every percentage roll gives 1 unless a test pins another.
+// Ivan (level 50, wisdom 25) is an evil necromancer with every contact
+// skill at 100, standing in the square. Servants are corpses of wolves made
+// by the test, his unless told otherwise. Every percentage roll gives 1
+// unless a test pins another.
 class UndeadOrdersTest : public ::testing::Test {
 public:
     UndeadOrdersTest() : saved_override_(random_override())
@@ -38,23 +41,16 @@ public:
             necro->pcdata->learned[sn] = 100;
         cap.attach(necro);
         cap.attach(w.maria);
-        corpse_proto = w.add_mob_proto(w.city, 3080, "труп corpse", "труп||а|у||ом|е");
         random_set_override(1);
     }
     ~UndeadOrdersTest() override { random_set_override(saved_override_); }
 
+    // A servant of the rank that only obeys (no assist), its level given.
     CHAR_DATA* raise(int rank, CHAR_DATA* master, ROOM_INDEX_DATA* room = nullptr, int level = 40)
     {
-        CHAR_DATA* servant = w.add_mobile(corpse_proto, room ? room : w.square);
+        CHAR_DATA* servant = make_undead_servant(w, master, rank, "", room ? room : w.square);
         servant->level = level;
-        UNDEAD_DATA* undead = NEW_RECORD UNDEAD_DATA;
-        undead->servant = servant;
-        undead->rank = rank;
-        undead->modes = master ? UNDEAD_OBEYS : 0;
-        undead->next = undead_list;
-        undead_list = undead;
-        servant->undead = undead;
-        servant->master = master;
+        servant->undead->modes = master ? UNDEAD_OBEYS : 0;
         return servant;
     }
     // The servant's reply as the master reads it.
@@ -65,12 +61,11 @@ public:
         order_undead(master, servant, text);
         return cap.take(master);
     }
-    static std::string says(const std::string& reply) { return "Труп говорит тебе '" + reply + "'\r\n"; }
+    static std::string says(const std::string& reply) { return "Труп волка говорит тебе '" + reply + "'\r\n"; }
 
     TinyWorld w;
     OutputCapture cap;
     CHAR_DATA* necro = nullptr;
-    MOB_INDEX_DATA* corpse_proto = nullptr;
 
 private:
     int saved_override_;
@@ -112,7 +107,7 @@ TEST(UndeadOrderTable, HoldsItsRowsInOrderWithSynonymsAlike)
 // ---------------------------------------------------------------------------
 // Obedience and the refusals before an order is carried out
 
-struct ObedienceCase {
+struct OrderObedienceCase {
     const char* name;
     int rank;
     int level_above_master;
@@ -121,16 +116,16 @@ struct ObedienceCase {
     bool obeys;
 };
 
-std::ostream& operator<<(std::ostream& os, const ObedienceCase& c)
+std::ostream& operator<<(std::ostream& os, const OrderObedienceCase& c)
 {
     return os << c.name;
 }
 
-class UndeadObedienceTest : public UndeadOrdersTest, public ::testing::WithParamInterface<ObedienceCase> {};
+class UndeadObedienceTest : public UndeadOrdersTest, public ::testing::WithParamInterface<OrderObedienceCase> {};
 
 TEST_P(UndeadObedienceTest, RefusesBeyondItsMastersReach)
 {
-    const ObedienceCase& c = GetParam();
+    const OrderObedienceCase& c = GetParam();
     necro->perm_stat[STAT_WIS] = c.wisdom;
     CHAR_DATA* servant = raise(c.rank, necro, nullptr, necro->level + c.level_above_master);
     servant->undead->modes = c.modes;
@@ -142,18 +137,18 @@ TEST_P(UndeadObedienceTest, RefusesBeyondItsMastersReach)
 
 INSTANTIATE_TEST_SUITE_P(
     Ranks, UndeadObedienceTest,
-    ::testing::Values(ObedienceCase{"skeleton_eight_above", 0, 8, UNDEAD_OBEYS, 25, true},
-                      ObedienceCase{"skeleton_nine_above", 0, 9, UNDEAD_OBEYS, 25, false},
-                      ObedienceCase{"lich_level_with_master", 9, 0, UNDEAD_OBEYS, 25, false},
-                      ObedienceCase{"lich_one_below", 9, -1, UNDEAD_OBEYS, 25, true},
-                      ObedienceCase{"lich_nine_above", 9, 9, UNDEAD_OBEYS, 25, false},
-                      ObedienceCase{"ghoul_five_above", 3, 5, UNDEAD_OBEYS, 25, true},
-                      ObedienceCase{"ghoul_six_above", 3, 6, UNDEAD_OBEYS, 25, false},
-                      ObedienceCase{"one_mode_bit_only", 3, 0, 0x1, 25, false},
-                      ObedienceCase{"lich_costs_eleven", 9, -1, UNDEAD_OBEYS, 11, true},
-                      ObedienceCase{"lich_beyond_wisdom", 9, -1, UNDEAD_OBEYS, 10, false},
-                      ObedienceCase{"ghost_costs_eight", 2, 0, UNDEAD_OBEYS, 8, true}),
-    [](const ::testing::TestParamInfo<ObedienceCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(OrderObedienceCase{"skeleton_eight_above", 0, 8, UNDEAD_OBEYS, 25, true},
+                      OrderObedienceCase{"skeleton_nine_above", 0, 9, UNDEAD_OBEYS, 25, false},
+                      OrderObedienceCase{"lich_level_with_master", 9, 0, UNDEAD_OBEYS, 25, false},
+                      OrderObedienceCase{"lich_one_below", 9, -1, UNDEAD_OBEYS, 25, true},
+                      OrderObedienceCase{"lich_nine_above", 9, 9, UNDEAD_OBEYS, 25, false},
+                      OrderObedienceCase{"ghoul_five_above", 3, 5, UNDEAD_OBEYS, 25, true},
+                      OrderObedienceCase{"ghoul_six_above", 3, 6, UNDEAD_OBEYS, 25, false},
+                      OrderObedienceCase{"one_mode_bit_only", 3, 0, 0x1, 25, false},
+                      OrderObedienceCase{"lich_costs_eleven", 9, -1, UNDEAD_OBEYS, 11, true},
+                      OrderObedienceCase{"lich_beyond_wisdom", 9, -1, UNDEAD_OBEYS, 10, false},
+                      OrderObedienceCase{"ghost_costs_eight", 2, 0, UNDEAD_OBEYS, 8, true}),
+    [](const ::testing::TestParamInfo<OrderObedienceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UndeadOrdersTest, WisdomMustCoverEveryServantOfTheMaster)
 {
@@ -199,7 +194,7 @@ TEST_F(UndeadOrdersTest, AServantThatCannotActAnswersForItself)
 {
     CHAR_DATA* servant = raise(3, necro);
     servant->position = POS_STUNNED;
-    EXPECT_EQ(order(servant, "assist"), "Труп не готов к исполнению приказов.\r\n");
+    EXPECT_EQ(order(servant, "assist"), "Труп волка не готов к исполнению приказов.\r\n");
     EXPECT_EQ(servant->undead->modes & UNDEAD_ASSIST, 0u);
 }
 
@@ -274,23 +269,23 @@ TEST_F(UndeadOrdersTest, TheHuntingMarkFollowsTheQueue)
 // ---------------------------------------------------------------------------
 // Mode switches
 
-struct ModeCase {
+struct OrderModeCase {
     const char* name;
     const char* text;
     bool before;
     bool after;
 };
 
-std::ostream& operator<<(std::ostream& os, const ModeCase& c)
+std::ostream& operator<<(std::ostream& os, const OrderModeCase& c)
 {
     return os << c.name;
 }
 
-class UndeadModeTest : public UndeadOrdersTest, public ::testing::WithParamInterface<ModeCase> {};
+class UndeadModeTest : public UndeadOrdersTest, public ::testing::WithParamInterface<OrderModeCase> {};
 
 TEST_P(UndeadModeTest, AssistSwitchesAsTold)
 {
-    const ModeCase& c = GetParam();
+    const OrderModeCase& c = GetParam();
     CHAR_DATA* ghoul = raise(3, necro);
     if (c.before)
         ghoul->undead->modes |= UNDEAD_ASSIST;
@@ -304,16 +299,16 @@ TEST_P(UndeadModeTest, AssistSwitchesAsTold)
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, UndeadModeTest,
-                         ::testing::Values(ModeCase{"on", "assist -on", false, true},
-                                           ModeCase{"on_kept", "assist -on", true, true},
-                                           ModeCase{"off", "assist -off", true, false},
-                                           ModeCase{"russian_on", "ассист включить", false, true},
-                                           ModeCase{"russian_off", "помогать выключить", true, false},
-                                           ModeCase{"toggle_on", "help", false, true},
-                                           ModeCase{"toggle_off", "as", true, false},
-                                           ModeCase{"other_word_keeps_on", "assist maybe", true, true},
-                                           ModeCase{"other_word_keeps_off", "assist on", false, false}),
-                         [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+                         ::testing::Values(OrderModeCase{"on", "assist -on", false, true},
+                                           OrderModeCase{"on_kept", "assist -on", true, true},
+                                           OrderModeCase{"off", "assist -off", true, false},
+                                           OrderModeCase{"russian_on", "ассист включить", false, true},
+                                           OrderModeCase{"russian_off", "помогать выключить", true, false},
+                                           OrderModeCase{"toggle_on", "help", false, true},
+                                           OrderModeCase{"toggle_off", "as", true, false},
+                                           OrderModeCase{"other_word_keeps_on", "assist maybe", true, true},
+                                           OrderModeCase{"other_word_keeps_off", "assist on", false, false}),
+                         [](const ::testing::TestParamInfo<OrderModeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UndeadOrdersTest, WimpyAndSpellsSwitchTheirOwnWay)
 {
@@ -337,7 +332,7 @@ TEST_F(UndeadOrdersTest, FollowingAndStaying)
     ghoul->position = POS_RESTING;
     EXPECT_EQ(order(ghoul, "follow -off"), says("Да, Мастер, я останусь здесь."));
     EXPECT_TRUE(ghoul->undead->stays);
-    EXPECT_EQ(order(ghoul, "follow"), "Труп встаёт.\r\n" + says("Да, Мастер, я готов сопровождать вас."));
+    EXPECT_EQ(order(ghoul, "follow"), "Труп волка встаёт.\r\n" + says("Да, Мастер, я готов сопровождать вас."));
     EXPECT_FALSE(ghoul->undead->stays);
     EXPECT_EQ(ghoul->position, POS_STANDING) << "it gets up to go along";
 
@@ -395,11 +390,17 @@ TEST_F(UndeadOrdersTest, ATrueNameHandsTheServantOverWhenTheNewMasterCanHoldIt)
     EXPECT_STREQ(servant->undead->name.c_str(), "Grim");
 
     necro->perm_stat[STAT_WIS] = 9;
+    UNDEAD_ORDER kill;
+    kill.kind = UNDEAD_ORDER_KILL;
+    servant->undead->orders.push_back(kill);
     cap.take(w.maria);
     EXPECT_EQ(order(servant, "name Mine"), says("Да, Мастер."));
     EXPECT_EQ(servant->master, necro);
     EXPECT_STREQ(servant->undead->name.c_str(), "Mine");
-    EXPECT_EQ(cap.take(w.maria), "Ты больше не чувствуешь разум трупа.\r\n");
+    EXPECT_EQ(cap.take(w.maria), "Ты больше не чувствуешь разум трупа волка.\r\n");
+    EXPECT_EQ(servant->undead->orders.size(), 0u) << "it forgets the old master's orders";
+    EXPECT_TRUE(in_same_group(servant, necro));
+    EXPECT_FALSE(in_same_group(servant, w.maria));
 }
 
 // ---------------------------------------------------------------------------
