@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "affects.h"
 #include "comm.h"
 #include "group.h"
 #include "handlers.h"
@@ -16,6 +17,7 @@
 #include "skills.h"
 #include "stats.h"
 
+#include "support/affect_record.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
 #include "support/undead_servants.h"
@@ -344,6 +346,32 @@ TEST_F(UndeadOrdersTest, FollowingAndStaying)
     necro->mount = nullptr;
     EXPECT_EQ(order(ghoul, "follow -off"), says("Не могу, на мне едут."));
     ghoul->rider = nullptr;
+}
+
+TEST_F(UndeadOrdersTest, AffectsShowTheServantsOwnToTheMaster)
+{
+    CHAR_DATA* ghoul = raise(3, necro);
+    ghoul->affected.push(make_affect(gsn_armor, AFFECT_FROM_SPELL, 480, 12, APPLY_AC, -20));
+    necro->affected.push(make_affect(gsn_sanctuary, AFFECT_FROM_SPELL, 300, 30, APPLY_NONE, 0));
+    // The returned text as the master reads it: colour codes gone, lines
+    // ending in "\r\n".
+    auto as_sent = [](const String& text) {
+        std::string sent;
+        for (const char* p = text.c_str(); *p; ++p) {
+            if (*p == '{' && p[1])
+                ++p;
+            else
+                sent += *p == '\n' ? std::string("\r\n") : std::string(1, *p);
+        }
+        return sent;
+    };
+
+    const std::string list = order(ghoul, "affects");
+    EXPECT_EQ(list, as_sent(ghoul->affected.show(necro, AFFECT_SHOW_RETURN)));
+    EXPECT_NE(list, as_sent(necro->affected.show(necro, AFFECT_SHOW_RETURN))) << "not the master's own";
+    EXPECT_NE(list.find("-20"), std::string::npos);
+    EXPECT_EQ(order(ghoul, "эффекты таблицей"),
+              as_sent(ghoul->affected.show(necro, AFFECT_SHOW_TABLE | AFFECT_SHOW_RETURN)));
 }
 
 // ---------------------------------------------------------------------------
