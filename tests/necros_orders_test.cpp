@@ -310,7 +310,9 @@ INSTANTIATE_TEST_SUITE_P(Words, UndeadModeTest,
                                            OrderModeCase{"toggle_off", "as", true, false},
                                            OrderModeCase{"other_word_keeps_on", "assist maybe", true, true},
                                            OrderModeCase{"other_word_keeps_off", "assist on", false, false}),
-                         [](const ::testing::TestParamInfo<OrderModeCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<OrderModeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(UndeadOrdersTest, WimpyAndSpellsSwitchTheirOwnWay)
 {
