@@ -158,6 +158,7 @@ constexpr uint64_t AFF_FANCY = 0x80000000;
 constexpr uint64_t AFF_MANA_SHIELD = 0x400000000;
 constexpr uint64_t AFF_MIRROR = 0x800000000;
 constexpr uint64_t AFF_PARALYSIS = 0x100000000;
+constexpr uint64_t AFF_UNDEAD_FEAR = 0x200000000000000; // held by the fear of turn undead
 constexpr uint64_t AFF_FORESTER_EYE = 0x100000000000000;
 constexpr uint64_t AFF_TIREDNESS = 0x20000000000000;
 constexpr uint64_t AFF_AGRIMONY = 0x10000000000000;

@@ -7,9 +7,6 @@
 
 struct CHAR_DATA;
 
-// CHAR_DATA::affected_by: held by the fear of turn undead.
-constexpr uint64_t AFF_UNDEAD_FEAR = 0x200000000000000;
-
 // A handler answers for its row: the reply to give, "" for none, null for
 // the plain "yes". obeyed turns false when the servant refused.
 using UndeadOrderHandler = const char* (*)(CHAR_DATA* master, CHAR_DATA* servant, const char* argument,
