@@ -20,6 +20,18 @@ const char* const LITTER = "#O\nVnum 3027\nEnd\n\n#O\nVnum 3015\nEnd\n\n";
 // machine.
 constexpr int ONE_MOBILE_UPDATE_MS = 6000;
 
+// What came within the time, up to the text (cp1251) as read without
+// colours, or all that came when it did not.
+std::string janitor_text_within(TcpDialogue& d, const char* cp1251, int timeout_ms)
+{
+    const std::string awaited = utf8(cp1251);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    std::string got;
+    while (plain(got).find(awaited) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        got += d.next_bytes(100);
+    return got;
+}
+
 class JanitorOverTcp : public WorldOverTcp {};
 
 TEST_F(JanitorOverTcp, SweepsUpTheTrashDroppedOnTheSquareWithinOneUpdate)
@@ -38,10 +50,8 @@ TEST_F(JanitorOverTcp, SweepsUpTheTrashDroppedOnTheSquareWithinOneUpdate)
     // the first thing it finds would take the sword.
     expect_said(command(*stas, "drop core"), "Ты бросаешь огрызок яблока.");
     expect_said(command(*stas, "drop sword"), "Ты бросаешь меч.");
-    const auto dropped = std::chrono::steady_clock::now();
-    std::string swept;
-    ASSERT_NO_THROW(swept = stas->expect("Дворник подбирает мусор.", ONE_MOBILE_UPDATE_MS));
-    EXPECT_LE(std::chrono::steady_clock::now() - dropped, std::chrono::milliseconds(ONE_MOBILE_UPDATE_MS));
+    const std::string swept = janitor_text_within(*stas, "Дворник подбирает мусор.", ONE_MOBILE_UPDATE_MS);
+    ASSERT_NE(plain(swept).find(utf8("Дворник подбирает мусор.")), std::string::npos) << visible(swept);
 
     const std::string after = plain(command(*stas, "look"));
     EXPECT_NE(after.find(utf8("Острый меч лежит здесь.")), std::string::npos) << visible(swept + after);

@@ -69,14 +69,14 @@ TEST_F(NecromancerOverTcp, ServantsAreListedObeyRefuseBeyondTheirRankAndShowThei
 
     // Newest first: the ghoul was read last. Its description is cut at 20
     // letters, the colour code not counted.
-    const std::string ghoul = servant_line("Грыз", "ghoul", "гуль-могильщик со с", "aFewpRsg", 3);
+    const std::string ghoul = servant_line("Грыз", "ghoul", "гуль-могильщик со ст", "aFewpRsg", 3);
     const std::string skeleton = servant_line("Хруст", "skeleton", "скелет", "aFewprsg", 0);
     const std::string listed = plain(command(*kirill, "undead"));
     EXPECT_NE(listed.find(ghoul + skeleton), std::string::npos) << ghoul << skeleton << "not in\n" << visible(listed);
 
     expect_line(command(*kirill, "ntell Грыз assist -on"),
                 utf8("Гуль-могильщик со старого погоста говорит тебе 'Да, Мастер, я буду нападать на твоих врагов.'"));
-    expect_line(command(*kirill, "мертвые"), servant_line("Грыз", "ghoul", "гуль-могильщик со с", "AFewpRsg", 3));
+    expect_line(command(*kirill, "мертвые"), servant_line("Грыз", "ghoul", "гуль-могильщик со ст", "AFewpRsg", 3));
 
     // Killing needs rank 3; the skeleton's own name finds it.
     expect_line(command(*kirill, "ntell хруст kill Lev"),
