@@ -54,6 +54,15 @@ protected:
             ASSERT_NO_FATAL_FAILURE(add_line_before(c.name, "Sk", std::string("Sk 100 '") + skill + "'"));
     }
 
+    // The list up to the prompt's movement points: its own lines hold "hp"
+    // too.
+    static std::string list(TcpDialogue& d, const std::string& line)
+    {
+        d.drain(200);
+        d.say(line);
+        return d.expect("mv");
+    }
+
     // The answer holds the line, colours taken out.
     static void expect_line(const std::string& said, const std::string& line)
     {
@@ -71,17 +80,17 @@ TEST_F(NecromancerOverTcp, ServantsAreListedObeyRefuseBeyondTheirRankAndShowThei
     // letters, the colour code not counted.
     const std::string ghoul = servant_line("Грыз", "ghoul", "гуль-могильщик со ст", "aFewpRsg", 3);
     const std::string skeleton = servant_line("Хруст", "skeleton", "скелет", "aFewprsg", 0);
-    const std::string listed = plain(command(*kirill, "undead"));
+    const std::string listed = plain(list(*kirill, "undead"));
     EXPECT_NE(listed.find(ghoul + skeleton), std::string::npos) << ghoul << skeleton << "not in\n" << visible(listed);
 
     expect_line(command(*kirill, "ntell Грыз assist -on"),
                 utf8("Гуль-могильщик со старого погоста говорит тебе 'Да, Мастер, я буду нападать на твоих врагов.'"));
-    expect_line(command(*kirill, "мертвые"), servant_line("Грыз", "ghoul", "гуль-могильщик со ст", "AFewpRsg", 3));
+    expect_line(list(*kirill, "мертвые"), servant_line("Грыз", "ghoul", "гуль-могильщик со ст", "AFewpRsg", 3));
 
     // Killing needs rank 3; the skeleton's own name finds it.
     expect_line(command(*kirill, "ntell хруст kill Lev"),
                 utf8("Скелет говорит тебе 'Простите, Мастер, я слишком глуп для этого.'"));
-    expect_line(command(*kirill, "undead"), skeleton);
+    expect_line(list(*kirill, "undead"), skeleton);
 
     // The ghoul's page: what a rank-4 servant has, nothing of higher
     // ranks, and the orders it may be given while its queue is empty.
