@@ -42,13 +42,15 @@ std::string servant_line(const char* name, const char* kind, const char* looks, 
 
 class NecromancerOverTcp : public WorldOverTcp {
 protected:
-    // A mage of level 40 with the necromancers' flag, wise enough for a
-    // skeleton and a ghoul, who reaches his servants' minds every time.
+    // An evil mage of level 40 with the necromancers' flag (their arts are
+    // only for the evil), wise enough for a skeleton and a ghoul, who
+    // reaches his servants' minds every time.
     void make_necromancer(const NewCharacter& c)
     {
         ASSERT_NO_FATAL_FAILURE(make(c));
         ASSERT_NO_FATAL_FAILURE(turn_flag_letter(c.name, "Act ", NEC_ACT_LETTER, true));
         ASSERT_NO_FATAL_FAILURE(set_line(c.name, "Levl", "40"));
+        ASSERT_NO_FATAL_FAILURE(set_line(c.name, "Alig", "-1000"));
         ASSERT_NO_FATAL_FAILURE(set_line(c.name, "Attr", "13 18 18 13 13"));
         for (const char* skill : {"mind contact", "vast contact"})
             ASSERT_NO_FATAL_FAILURE(add_line_before(c.name, "Sk", std::string("Sk 100 '") + skill + "'"));
