@@ -45,7 +45,7 @@ protected:
     // An evil mage of level 40 with the necromancers' flag (their arts are
     // only for the evil), wise enough for a skeleton and a ghoul, who
     // reaches his servants' minds every time.
-    void make_necromancer(const NewCharacter& c)
+    void prepare_necromancer(const NewCharacter& c)
     {
         ASSERT_NO_FATAL_FAILURE(make(c));
         ASSERT_NO_FATAL_FAILURE(turn_flag_letter(c.name, "Act ", NEC_ACT_LETTER, true));
@@ -58,7 +58,7 @@ protected:
 
     // The list up to the prompt's movement points: its own lines hold "hp"
     // too.
-    static std::string list(TcpDialogue& d, const std::string& line)
+    static std::string read_list(TcpDialogue& d, const std::string& line)
     {
         d.drain(200);
         d.say(line);
@@ -74,7 +74,7 @@ protected:
 
 TEST_F(NecromancerOverTcp, ServantsAreListedObeyRefuseBeyondTheirRankAndShowTheirStatus)
 {
-    ASSERT_NO_FATAL_FAILURE(make_necromancer(NEC_MASTER));
+    ASSERT_NO_FATAL_FAILURE(prepare_necromancer(NEC_MASTER));
     ASSERT_NO_FATAL_FAILURE(add_block(NEC_MASTER.name, NEC_SERVANTS));
     auto kirill = come_back(NEC_MASTER);
 
@@ -82,17 +82,17 @@ TEST_F(NecromancerOverTcp, ServantsAreListedObeyRefuseBeyondTheirRankAndShowThei
     // letters, the colour code not counted.
     const std::string ghoul = servant_line("Грыз", "ghoul", "гуль-могильщик со ст", "aFewpRsg", 3);
     const std::string skeleton = servant_line("Хруст", "skeleton", "скелет", "aFewprsg", 0);
-    const std::string listed = plain(list(*kirill, "undead"));
+    const std::string listed = plain(read_list(*kirill, "undead"));
     EXPECT_NE(listed.find(ghoul + skeleton), std::string::npos) << ghoul << skeleton << "not in\n" << visible(listed);
 
     expect_line(command(*kirill, "ntell Грыз assist -on"),
                 utf8("Гуль-могильщик со старого погоста говорит тебе 'Да, Мастер, я буду нападать на твоих врагов.'"));
-    expect_line(list(*kirill, "мертвые"), servant_line("Грыз", "ghoul", "гуль-могильщик со ст", "AFewpRsg", 3));
+    expect_line(read_list(*kirill, "мертвые"), servant_line("Грыз", "ghoul", "гуль-могильщик со ст", "AFewpRsg", 3));
 
     // Killing needs rank 3; the skeleton's own name finds it.
     expect_line(command(*kirill, "ntell хруст kill Lev"),
                 utf8("Скелет говорит тебе 'Простите, Мастер, я слишком глуп для этого.'"));
-    expect_line(list(*kirill, "undead"), skeleton);
+    expect_line(read_list(*kirill, "undead"), skeleton);
 
     // The ghoul's page: what a rank-4 servant has, nothing of higher
     // ranks, and the orders it may be given while its queue is empty.
@@ -103,13 +103,13 @@ TEST_F(NecromancerOverTcp, ServantsAreListedObeyRefuseBeyondTheirRankAndShowThei
                              "Режим спецатаки:     Выкл.\r\n", "Заклинания мага:     Нет.\r\n",
                              "Заклинания жреца:    Нет.\r\n", "Приказов нет. Возможные приказы для данного ранга:"})
         EXPECT_NE(status.find(utf8(line)), std::string::npos) << utf8(line) << "not in\n" << visible(status);
-    for (const char* line : {"Режим заклинаний", "Осторожность", "Подбор вещей", "говорит тебе"})
+    for (const char* line : {"Режим заклинаний", "Осторожность", "Подбор вещей", "слепить", "dirt", "говорит тебе"})
         EXPECT_EQ(status.find(utf8(line)), std::string::npos) << utf8(line) << " in\n" << visible(status);
 }
 
 TEST_F(NecromancerOverTcp, NobodyHearsALonelyNecromancerAndOthersAreNoNecromancers)
 {
-    ASSERT_NO_FATAL_FAILURE(make_necromancer(NEC_LONER));
+    ASSERT_NO_FATAL_FAILURE(prepare_necromancer(NEC_LONER));
     ASSERT_NO_FATAL_FAILURE(make(BORIS));
     auto lev = come_back(NEC_LONER);
     auto boris = come_back(BORIS);
