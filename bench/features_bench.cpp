@@ -141,20 +141,8 @@ int main(int argc, char** argv)
 {
     int updates = 1000;
     int mobiles = 2000;
-    for (int i = 1; i < argc; ++i) {
-        if (i + 1 < argc && !strcmp(argv[i], "--updates")) {
-            updates = atoi(argv[++i]);
-        } else if (i + 1 < argc && !strcmp(argv[i], "--mobiles")) {
-            mobiles = atoi(argv[++i]);
-        } else {
-            fprintf(stderr, "usage: features_bench [--updates N] [--mobiles N]\n");
-            return 2;
-        }
-    }
-    if (updates < 1 || mobiles < 4) {
-        fprintf(stderr, "usage: features_bench [--updates N] [--mobiles N]\n");
+    if (!read_count_options(argc, argv, "features_bench", {{"--updates", &updates, 1}, {"--mobiles", &mobiles, 4}}))
         return 2;
-    }
 
     ServerProcess run_directory;
     FILE* figures = boot_shipped_world_quietly(run_directory);

@@ -59,20 +59,8 @@ int main(int argc, char** argv)
 {
     int rounds = 400;
     int fights = 32;
-    for (int i = 1; i < argc; ++i) {
-        if (i + 1 < argc && !strcmp(argv[i], "--rounds")) {
-            rounds = atoi(argv[++i]);
-        } else if (i + 1 < argc && !strcmp(argv[i], "--fights")) {
-            fights = atoi(argv[++i]);
-        } else {
-            fprintf(stderr, "usage: fight_bench [--rounds N] [--fights N]\n");
-            return 2;
-        }
-    }
-    if (rounds < 1 || fights < 1) {
-        fprintf(stderr, "usage: fight_bench [--rounds N] [--fights N]\n");
+    if (!read_count_options(argc, argv, "fight_bench", {{"--rounds", &rounds, 1}, {"--fights", &fights, 1}}))
         return 2;
-    }
 
     ServerProcess run_directory;
     FILE* figures = boot_shipped_world_quietly(run_directory);

@@ -73,18 +73,8 @@ CHAR_DATA* druid_in(ROOM_INDEX_DATA* room, int index)
 int main(int argc, char** argv)
 {
     int runs = 2000;
-    for (int i = 1; i < argc; ++i) {
-        if (i + 1 < argc && !strcmp(argv[i], "--runs")) {
-            runs = atoi(argv[++i]);
-        } else {
-            fprintf(stderr, "usage: forest_bench [--runs N]\n");
-            return 2;
-        }
-    }
-    if (runs < 1) {
-        fprintf(stderr, "usage: forest_bench [--runs N]\n");
+    if (!read_count_options(argc, argv, "forest_bench", {{"--runs", &runs, 1}}))
         return 2;
-    }
 
     ServerProcess run_directory;
     FILE* figures = boot_shipped_world_quietly(run_directory);

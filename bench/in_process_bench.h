@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
 
 #include "db.h"
 #include "quiet_console.h"
@@ -55,6 +59,38 @@ inline void print_pass_cost(FILE* out, const char* what, const PassCost& cost)
 {
     fprintf(out, "  %s: mean %.4f ms (%.6f of the pulse), dearest %.4f ms (%.6f of the pulse)\n", what,
             cost.mean * 1000, cost.mean / PULSE_SECONDS, cost.worst * 1000, cost.worst / PULSE_SECONDS);
+}
+
+// A count the command line may set: "--flag N", at least minimum.
+struct CountOption {
+    const char* flag;
+    int* value;
+    int minimum;
+};
+
+// Reads the options into their counts; false, after the usage line, on any
+// other word or a count below its minimum.
+inline bool read_count_options(int argc, char** argv, const char* program, std::initializer_list<CountOption> options)
+{
+    bool fine = true;
+    for (int i = 1; i < argc && fine; ++i) {
+        fine = false;
+        for (const CountOption& option : options)
+            if (i + 1 < argc && !strcmp(argv[i], option.flag)) {
+                *option.value = atoi(argv[++i]);
+                fine = true;
+                break;
+            }
+    }
+    for (const CountOption& option : options)
+        fine = fine && *option.value >= option.minimum;
+    if (!fine) {
+        std::string usage = std::string("usage: ") + program;
+        for (const CountOption& option : options)
+            usage += std::string(" [") + option.flag + " N]";
+        fprintf(stderr, "%s\n", usage.c_str());
+    }
+    return fine;
 }
 
 // Boots a copy of the shipped world in its run directory; the stream for the

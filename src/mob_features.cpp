@@ -2,6 +2,7 @@
 // that name them.
 #include "mob_features.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "act.h"
@@ -26,6 +27,8 @@ int FEATURE::skill_suppression(CHAR_DATA*) const { return 0; }
 void FEATURE::on_damage(CHAR_DATA*, CHAR_DATA*, int, int) const {}
 bool FEATURE::is_repairman() const { return false; }
 const int* FEATURE::repaired_types() const { return nullptr; }
+
+void feature_wait(CHAR_DATA* mobile) { mobile->wait = std::max(mobile->wait, 12); }
 
 int FEATURE_cast70::skill_suppression(CHAR_DATA* mobile) const { return mobile->mana > 100 ? 40 : 0; }
 int FEATURE_cast50::skill_suppression(CHAR_DATA* mobile) const { return mobile->mana > 100 ? 50 : 0; }

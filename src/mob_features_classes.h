@@ -5,6 +5,9 @@
 
 #include "mob_features.h"
 
+// A feature that acted leaves its mobile at least this many pulses of wait.
+void feature_wait(CHAR_DATA* mobile);
+
 // Breathers hold their melee skills back while they have mana to breathe.
 class FEATURE_cast70 : public FEATURE {
 public:

@@ -19,9 +19,6 @@
 
 namespace {
 
-// A feature that acts leaves its mobile this many pulses of wait.
-constexpr int FEATURE_WAIT = 12;
-
 bool awake(const CHAR_DATA* ch) { return ch->position > POS_SLEEPING; }
 
 bool charmed(const CHAR_DATA* ch) { return (uint64_t(ch->affected_by) & AFF_CHARM) != 0; }
@@ -97,7 +94,7 @@ void cut_purse(CHAR_DATA* robber, CHAR_DATA* victim)
     const int gold = victim->gold / 10;
     victim->gold -= gold;
     robber->gold += gold;
-    robber->wait = std::max(robber->wait, FEATURE_WAIT);
+    feature_wait(robber);
 }
 
 } // namespace
@@ -115,7 +112,7 @@ void FEATURE_fido::act(CHAR_DATA* mobile) const
             SpillGuard spill;
             destroy_obj_keep_contents(obj);
         }
-        mobile->wait = std::max(mobile->wait, FEATURE_WAIT);
+        feature_wait(mobile);
         return;
     }
 }

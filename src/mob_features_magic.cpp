@@ -3,7 +3,6 @@
 // that give a blow a spell's touch.
 #include "mob_features_magic.h"
 
-#include <algorithm>
 #include <unordered_map>
 
 #include "act.h"
@@ -59,7 +58,6 @@ namespace {
 constexpr int ATTACK_STING = 26;   // attack_table row
 constexpr int MAX_CANDIDATES = 20; // opponents a caster chooses among
 constexpr int MAX_PROPOSALS = 100; // newbies an adept weighs at once
-constexpr int FEATURE_LAG = 12;    // pulses
 
 bool is_raised_undead(const CHAR_DATA* mobile) { return mobile->undead != nullptr; }
 
@@ -74,8 +72,6 @@ CHAR_DATA* present_opponent(CHAR_DATA* mobile)
         return nullptr;
     return victim;
 }
-
-void lag(CHAR_DATA* mobile) { mobile->wait = std::max(mobile->wait, FEATURE_LAG); }
 
 } // namespace
 
@@ -258,7 +254,7 @@ void strike(CHAR_DATA* mobile, CHAR_DATA* victim, const char* spell)
     CastContext(feature_spell(spell), mobile->level, mobile, victim, AFFECT_FROM_FEATURE)
         .invoke(INVOKE_PRECHECK | INVOKE_DEFLECT);
     if (!is_raised_undead(mobile) && !is_dead_or_invalid(mobile))
-        lag(mobile);
+        feature_wait(mobile);
 }
 
 void attack_with(CHAR_DATA* mobile, const char* message, const char* spell)

@@ -245,23 +245,37 @@ int undead_takeover_cost(int rank)
     return undead_cost(rank + 1);
 }
 
+namespace {
+
+// The wisdom the necromancer's servants take at the price given, the one
+// left out not counted.
+int wisdom_taken(CHAR_DATA* necromancer, int (*cost)(int rank), CHAR_DATA* left_out)
+{
+    int taken = 0;
+    for (UNDEAD_DATA* undead = undead_list; undead; undead = undead->next)
+        if (undead->servant && undead->servant != left_out && undead->servant->master == necromancer)
+            taken += cost(undead->rank);
+    return taken;
+}
+
+} // namespace
+
+bool undead_within_level(CHAR_DATA* necromancer, CHAR_DATA* servant)
+{
+    return servant->undead && servant->level - necromancer->level <= 8 - servant->undead->rank;
+}
+
 bool undead_capacity_ok(CHAR_DATA* necromancer)
 {
-    int needed = 0;
-    for (UNDEAD_DATA* undead = undead_list; undead; undead = undead->next)
-        if (undead->servant && undead->servant->master == necromancer)
-            needed += undead_cost(undead->rank);
-    return current_stat(necromancer, STAT_WIS) >= needed;
+    return current_stat(necromancer, STAT_WIS) >= wisdom_taken(necromancer, undead_cost, nullptr);
 }
 
 bool may_control_undead(CHAR_DATA* necromancer, CHAR_DATA* servant)
 {
-    if (!servant->undead || servant->level - necromancer->level > 8 - servant->undead->rank)
+    if (!undead_within_level(necromancer, servant))
         return false;
-    int needed = undead_takeover_cost(servant->undead->rank);
-    for (UNDEAD_DATA* undead = undead_list; undead; undead = undead->next)
-        if (undead->servant && undead->servant != servant && undead->servant->master == necromancer)
-            needed += undead_takeover_cost(undead->rank);
+    const int needed = undead_takeover_cost(servant->undead->rank) +
+                       wisdom_taken(necromancer, undead_takeover_cost, servant);
     return current_stat(necromancer, STAT_WIS) >= needed;
 }
 

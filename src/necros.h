@@ -87,6 +87,9 @@ const char* undead_servant_name(CHAR_DATA* ch);
 // dearer price of taking one more.
 int undead_cost(int rank);
 int undead_takeover_cost(int rank);
+// Whether the servant is not too far above the necromancer's level to obey
+// him: the higher its rank, the less.
+bool undead_within_level(CHAR_DATA* necromancer, CHAR_DATA* servant);
 // Whether the necromancer's wisdom still covers every servant it masters.
 bool undead_capacity_ok(CHAR_DATA* necromancer);
 // Whether the necromancer may take the servant on besides those it has.

@@ -426,7 +426,7 @@ bool order_undead(CHAR_DATA* master, CHAR_DATA* servant, const char* text)
 
     UNDEAD_DATA* undead = servant->undead;
     const char* refusal = nullptr;
-    if (servant->level - master->level > 8 - undead->rank || (undead->modes & UNDEAD_OBEYS) != UNDEAD_OBEYS ||
+    if (!undead_within_level(master, servant) || (undead->modes & UNDEAD_OBEYS) != UNDEAD_OBEYS ||
         !undead_capacity_ok(master))
         refusal = DISOBEY_REPLY;
     else if (row->missing_first && !first[0])

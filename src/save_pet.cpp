@@ -19,8 +19,6 @@
 
 namespace {
 
-// A servant remembers at most this many entries; the count in the file is
-// not trusted beyond it.
 constexpr int FALLBACK_PET_VNUM = 3090;
 constexpr int ROOM_LIMBO_PLACE = 2;
 constexpr int64_t ROOM_NOQUIT = int64_t(1) << 32;
