@@ -29,6 +29,7 @@
 #include "tables.h"
 #include "util.h"
 #include "visibility.h"
+#include "tracks.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "strutil.h"
 #include "tables.h"
 #include "util.h"
+#include "tracks.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ void Do_move(CHAR_DATA* ch, int door, int trap_filter, CHAR_DATA* told)
         show_arrival(mover, from);
     }
     if (mover->is_pc())
-        clear_track_hunt_marks(mover->in_room);
+        clear_track_marks(mover->in_room);
 
     run_with_copy(mover, do_look, "auto auto");
     if (mover->mount && mover->mount->in_room == mover->in_room)

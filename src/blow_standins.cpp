@@ -7,9 +7,7 @@ int reach_compare(CHAR_DATA*, CHAR_DATA*) { return 0; }
 bool dan_shu_roll(CHAR_DATA*, int) { return false; }
 bool blind_fighting_roll(CHAR_DATA*) { return false; }
 bool ephemerality_evades(CHAR_DATA*, CHAR_DATA*) { return false; }
-OBJ_DATA* current_trap_object() { return nullptr; }
 bool thorns_strike_back(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*, bool) { return true; }
 void shield_takes_hit(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*) {}
 void parry_weapon_hit(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*) {}
 bool circular_defence(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*) { return false; }
-bool strip_concealment(CHAR_DATA*) { return false; }

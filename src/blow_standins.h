@@ -13,8 +13,6 @@ bool dan_shu_roll(CHAR_DATA* ch, int multiplier);
 bool blind_fighting_roll(CHAR_DATA* ch);
 // Whether the blow passes through a lycanthrope's body.
 bool ephemerality_evades(CHAR_DATA* attacker, CHAR_DATA* victim);
-// The weapon that the trap being sprung swings; null when none.
-OBJ_DATA* current_trap_object();
 // Whether the attack may go on after the victim's thorns pricked the
 // attacker.
 bool thorns_strike_back(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon, bool full_blow);
@@ -23,5 +21,3 @@ void shield_takes_hit(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon);
 void parry_weapon_hit(CHAR_DATA* attacker, CHAR_DATA* parrier, OBJ_DATA* weapon);
 // Whether the victim's rider or bodyguard parried the blow for it.
 bool circular_defence(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon);
-// Ends hiding, sneaking, invisibility and masquerade; whether any ended.
-bool strip_concealment(CHAR_DATA* ch);

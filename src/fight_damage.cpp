@@ -33,6 +33,8 @@
 #include "visibility.h"
 #include "wear.h"
 #include "wizard.h"
+#include "tracks.h"
+#include "position.h"
 
 namespace {
 

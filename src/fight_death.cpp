@@ -24,6 +24,7 @@
 #include "std/scoped_value.h"
 #include "util.h"
 #include "wiznet.h"
+#include "tracks.h"
 
 namespace {
 

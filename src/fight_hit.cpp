@@ -25,6 +25,8 @@
 #include "tables.h"
 #include "visibility.h"
 #include "wear.h"
+#include "tracks.h"
+#include "position.h"
 
 bool is_weapon_object(const OBJ_COMMON* obj)
 {

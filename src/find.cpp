@@ -14,6 +14,7 @@
 #include "arguments.h"
 #include "comm.h"
 #include "db.h"
+#include "fight_death.h"
 #include "grammar.h"
 #include "iterator_stack.h"
 #include "mem.h"
@@ -442,6 +443,26 @@ CHAR_DATA* lookup_online_player(const char* name)
         return nullptr;
     for (CHAR_DATA* ch = player_list; ch; ch = ch->next_player)
         if (ch->valid && ch->in_room && !(ch->act & PLR_LOADED) && !text_differs(ch->name, name))
+            return ch;
+    return nullptr;
+}
+
+CHAR_DATA* lookup_online_player_by_id(int id)
+{
+    if (id == 0)
+        return nullptr;
+    for (CHAR_DATA* ch = player_list; ch; ch = ch->next_player)
+        if (ch->valid && ch->in_room && !(ch->act & PLR_LOADED) && int(ch->id) == id)
+            return ch;
+    return nullptr;
+}
+
+CHAR_DATA* lookup_char_by_id(int id)
+{
+    if (id == 0)
+        return nullptr;
+    for (CHAR_DATA* ch = char_list; ch; ch = ch->next)
+        if (ch->valid && instance_id(ch) == id)
             return ch;
     return nullptr;
 }

@@ -35,6 +35,11 @@ CHAR_DATA* find_char_in_world(CHAR_DATA* viewer, const char* word, int flags, ch
 CHAR_DATA* find_player_by_name(const char* name);
 // The player of the name (any letter case) playing now; null when none.
 CHAR_DATA* lookup_online_player(const char* name);
+// The player in the game with the id; null when none.
+CHAR_DATA* lookup_online_player_by_id(int id);
+// The character in the world with the instance id (a mobile's number, a
+// player's id); null when none.
+CHAR_DATA* lookup_char_by_id(int id);
 bool char_name_matches(CHAR_DATA* ch, const TargetSpec& target, char case_letter);
 bool obj_name_matches(OBJ_DATA* obj, const char* word, char case_letter);
 // In a shared buffer.

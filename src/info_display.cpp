@@ -24,6 +24,7 @@
 #include "random.h"
 #include "script_vars.h"
 #include "service_standins.h"
+#include "wizard.h"
 #include "skills.h"
 #include "stats.h"
 #include "std/string.h"

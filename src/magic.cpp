@@ -26,6 +26,7 @@
 #include "random.h"
 #include "script_events.h"
 #include "service_standins.h"
+#include "wizard.h"
 #include "skills.h"
 #include "spells.h"
 #include "stats.h"

@@ -24,6 +24,7 @@
 #include "stats.h"
 #include "weather.h"
 #include "wizard.h"
+#include "position.h"
 
 namespace {
 

@@ -34,6 +34,7 @@
 #include "periodic_standins.h"
 #include "riding.h"
 #include "script_vars.h"
+#include "tracks.h"
 #include "service_standins.h"
 #include "util.h"
 
@@ -840,6 +841,8 @@ ROOM_INDEX_DATA::~ROOM_INDEX_DATA()
         forest_remove(forest, nullptr);
     // The spells cast here end without a word: nobody stays to hear them.
     sustained_spells_clear(sustained_spells);
+    delete track;
+    track = nullptr;
     owners.clear();
 
     // People: the area's own mobiles go with the room; charmed mobiles of

@@ -44,6 +44,7 @@ struct RESET_DATA;
 struct ROOM_INDEX_DATA;
 struct SHOP_DATA;
 struct SUSTAINED_SPELL;
+struct TRACK_DATA;
 struct UNDEAD_DATA;
 
 // Records allocated with the source position of their creation:
@@ -104,6 +105,7 @@ constexpr int64_t ACT_LYCANTHROPE = 0x10000000000;
 constexpr int64_t ACT_RIDING = 0x8000000000000;  // may be ridden
 // A prototype's mark while a quest offer scans: one candidate per prototype.
 constexpr int64_t ACT_MARKED = 0x2000000000000;
+constexpr int64_t ACT_NO_HOLE = 0x20000000000000; // no hole swallows it
 
 // Channel (comm) bits.
 constexpr int64_t COMM_QUIET = 0x1; // hears no channels and is told nothing
@@ -123,6 +125,7 @@ constexpr int64_t COMM_SHELL = 0x1000000000;    // hides under its shell
 constexpr int64_t COMM_MULTIATTACK = 0x2000000000; // a knight's stance against all comers
 constexpr int64_t COMM_MIRROR = 0x4000000000;   // a knight's mirror stance
 constexpr int64_t COMM_VORPAL = 0x8000000000;   // a ninja's vorpal stance
+constexpr int64_t COMM_WHISPER = 0x400000000;   // casts in silence when it can
 // Bits that hold only while the game runs; never saved, cleared on loading:
 // firsthit, hidden, willsave, mark, crushaggr, crushvict, suspicious, furious.
 constexpr int64_t COMM_TRANSIENT = 0x8000 | 0x200000 | COMM_WILLSAVE | 0x40000000 | COMM_CRUSHAGGR | COMM_CRUSHVICT |
@@ -167,6 +170,7 @@ constexpr uint64_t AFF_WILD_FUSION = 0x2000000000000; // a friend of the forests
 constexpr uint64_t AFF_SWIM = 0x8000000;
 constexpr uint64_t AFF_HOLD = 0x40000000000;
 constexpr uint64_t AFF_TRANSFUSION = 0x4000000000;
+constexpr uint64_t AFF_SCENT = 0x10000000000; // reads tracks by smell
 constexpr uint64_t AFF_AFFECTS_CHECKING = 0x8000000000; // some affect is timed
 constexpr uint64_t AFF_WANT_STAND = 0x20000000000;      // a position cap holds it down
 constexpr uint64_t AFF_MORPHING = 0x80000000000;        // a change of body is under way
@@ -307,6 +311,7 @@ constexpr int64_t ROOM_CLEAR_BLOOD = 0x4000000000;
 constexpr int64_t ROOM_NO_TELEPORT = 0x200000;
 constexpr int64_t ROOM_DEPLETED = 0x2000000;
 constexpr int64_t ROOM_GRAY_WALL = 0x200000000;
+constexpr int64_t ROOM_HAS_TRAPS = 0x400000000; // some object here may be a trap
 
 // Area flags.
 constexpr int64_t AREA_NO_RESET = 0x8; // a game's clone: resets only when its game asks
@@ -440,6 +445,7 @@ constexpr int ITEM_JEWELRY = 33;
 constexpr int ITEM_JUKEBOX = 34;
 constexpr int ITEM_SEED = 37;
 constexpr int ITEM_MANUAL = 39;
+constexpr int ITEM_ENERGY_CLOT = 21; // makes noise traps
 constexpr int ITEM_TAIL_WEAPON = 40;
 
 // Wear flags: where an object can be worn.
@@ -1119,6 +1125,7 @@ struct ROOM_INDEX_DATA : ClassedRecord<MC_ROOM_INDEX_DATA> {
     AREA_DATA* area = nullptr;
     SUSTAINED_SPELL* sustained_spells = nullptr; // cast here
     FOREST_DATA* forest = nullptr;               // a druid's magic forest grows here
+    TRACK_DATA* track = nullptr;                 // the last walkers' marks; null until the first
     EXIT_DATA* exit[MAX_DIRECTIONS] = {};
     EXIT_DATA* entrances = nullptr;          // exits of other rooms leading here
     EXTRA_DESCR_DATA* extra_descr = nullptr;
@@ -1143,6 +1150,10 @@ struct ROOM_INDEX_DATA : ClassedRecord<MC_ROOM_INDEX_DATA> {
     int light = 0;
     int heal_rate = 100;
     int mana_rate = 100;
+    int64_t last_geyser = 0; // when a geyser last rose here
+    // Gray walls: the room they rose in and who raised them.
+    int walls_origin = 0;
+    String walls_caster;
     CLAN_DATA* clan = nullptr;
     Vector<String> owners;
     HOME_DATA* home = nullptr;

@@ -12,6 +12,7 @@
 #include "comm.h"
 #include "db.h"
 #include "fight.h"
+#include "fight_death.h"
 #include "find.h"
 #include "group.h"
 #include "handlers.h"
@@ -364,10 +365,10 @@ const char* queue_order(CHAR_DATA* master, CHAR_DATA* servant, const UNDEAD_ORDE
             obeyed = false;
             return "Не чувствую запаха никого похожего...";
         }
-        order.target_id = target->id;
+        order.target_id = unsigned(instance_id(target));
     } else if (row.kind != UNDEAD_ORDER_DO && *first) {
         if (CHAR_DATA* target = find_char_in_room(master, first, 0, '4'))
-            order.target_id = target->id;
+            order.target_id = unsigned(instance_id(target));
     }
     undead->orders.push_back(order);
     keep_hunting_mark(undead);

@@ -19,7 +19,6 @@ void GameManager::update() {}
 
 void assist_update() {}
 void undead_update() {}
-void track_update() {}
 void alchemy_hour_update() {}
 void auction_update() {}
 void song_update() {}

@@ -40,7 +40,6 @@ struct GameManager {
 
 void assist_update();
 void undead_update();
-void track_update();
 void alchemy_hour_update();
 void auction_update();
 void song_update();

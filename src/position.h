@@ -9,3 +9,5 @@ struct OBJ_DATA;
 // position; the "on" bit is the next one).
 // Waking or coming round shows in the text.
 void position_message(CHAR_DATA* ch, OBJ_DATA* furniture, int at_bit, const char* verb_self, const char* verb_room);
+// Ends hiding, sneaking, invisibility and masquerade; whether any ended.
+bool strip_concealment(CHAR_DATA* ch);

@@ -16,3 +16,7 @@ void unlink_if_apart(CHAR_DATA* ch);
 // After a summons or teleport: a rider whose mount is now elsewhere falls,
 // with the messages and the daze of a fall.
 void split_rider_if_apart(CHAR_DATA* ch);
+// Whether a rider hit by a blow keeps the saddle: the chance runs from low
+// to high by its riding skill; high 0 or less is a certain fall. Either
+// character of the pair may be given; nothing without a pair.
+void keep_in_saddle(CHAR_DATA* ch, int low, int high, bool tell);

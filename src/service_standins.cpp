@@ -55,7 +55,6 @@ int shown_health_percent(CHAR_DATA* ch)
         return 100;
     return int(int64_t(ch->hit) * 100 / ch->max_hit);
 }
-void fancy_glance(CHAR_DATA*, CHAR_DATA*) {}
 
 // ---------------------------------------------------------------------------
 // Stand-ins the movement rules call.
@@ -103,10 +102,3 @@ AREA_DATA* dungeon_template_area = nullptr;
 
 void games_on_move(CHAR_DATA*) {}
 
-bool (*spring_room_traps_answer)(CHAR_DATA*, bool) = nullptr;
-bool spring_room_traps(CHAR_DATA* ch, bool only_hidden)
-{
-    return spring_room_traps_answer && spring_room_traps_answer(ch, only_hidden);
-}
-
-void clear_track_hunt_marks(ROOM_INDEX_DATA*) {}

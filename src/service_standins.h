@@ -232,10 +232,6 @@ void dream_advance(CHAR_DATA* ch);
 // The per-tick harm of plague and of poison; the character may die.
 void plague_tick(CHAR_DATA* ch);
 void poison_tick(CHAR_DATA* ch);
-// A track of the character in its room (direction -1: it vanished there).
-void leave_track(CHAR_DATA* ch, int direction);
-// The per-tick work of a room of the limbo area.
-void limbo_room_update(ROOM_INDEX_DATA* room);
 
 // ---------------------------------------------------------------------------
 // Stand-in for the global-quest statistics that the player file quick scan
@@ -264,8 +260,6 @@ extern bool (*war_enemies_answer)(CHAR_DATA* a, CHAR_DATA* b);
 // The health in percent that others see of the character; false wounds
 // will disguise it, until then the true figure (100 without a maximum).
 int shown_health_percent(CHAR_DATA* ch);
-// The viewer's glimpse of the illusions around the target.
-void fancy_glance(CHAR_DATA* viewer, CHAR_DATA* target);
 
 // ---------------------------------------------------------------------------
 // Stand-ins the movement rules call.
@@ -310,13 +304,8 @@ extern AREA_DATA* dungeon_template_area;
 
 // Each running game sees the step of ch.
 void games_on_move(CHAR_DATA* ch);
-// The traps of ch's room act on it (only the hidden ones when asked); true
-// when ch died. Until traps exist tests may answer for them.
-bool spring_room_traps(CHAR_DATA* ch, bool only_hidden);
+// Until traps exist tests may answer for them.
 extern bool (*spring_room_traps_answer)(CHAR_DATA* ch, bool only_hidden);
-// A player's arrival wipes the marks that an undead servant's hunt left on
-// the tracks of the room.
-void clear_track_hunt_marks(ROOM_INDEX_DATA* room);
 
 // ---------------------------------------------------------------------------
 // Stand-ins the blows of a round call (standins_blows.cpp).
@@ -424,13 +413,6 @@ bool sneeze_check(CHAR_DATA* ch, int sn);
 bool paladin_may_cast_low(CHAR_DATA* ch, int sn);
 // Whether a caster below the spell's minimum position calms its mind.
 bool paladin_position_check(CHAR_DATA* ch, int sn);
-// The lag of the cast, a wizard's concentration included: for now the
-// caster waits at least the spell's lag.
-void wizard_cast_lag(CHAR_DATA* ch, int sn);
-// Whether a cast at a distance reaches its target; it always does for now.
-bool far_casting_roll(CHAR_DATA* ch);
-// The whisper rule that may make a cast silent; nobody whispers yet.
-void silent_cast_check(CHAR_DATA* ch, int sn);
 // The mobiles of a room attacked from afar take cover.
 void cover_after_ranged_attack(ROOM_INDEX_DATA* room);
 

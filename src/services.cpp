@@ -19,6 +19,7 @@
 #include "template.h"
 #include "update.h"
 #include "weather.h"
+#include "tracks.h"
 
 Service::Service(const char* name, int period, bool randomise, const char* description,
                  int countdown, bool enabled)

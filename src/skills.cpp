@@ -13,6 +13,7 @@
 #include "spell_classes.h"
 #include "strutil.h"
 #include "tables.h"
+#include "wizard_spells.h"
 
 #include "act.h"
 #include "comm.h"

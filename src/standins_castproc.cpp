@@ -11,14 +11,6 @@ bool sneeze_check(CHAR_DATA*, int) { return true; }
 bool paladin_may_cast_low(CHAR_DATA*, int) { return false; }
 bool paladin_position_check(CHAR_DATA*, int) { return true; }
 
-void wizard_cast_lag(CHAR_DATA* ch, int sn)
-{
-    if (ch)
-        ch->wait = std::max(ch->wait, spell_lag(ch, sn));
-}
-
-bool far_casting_roll(CHAR_DATA*) { return true; }
-void silent_cast_check(CHAR_DATA*, int) {}
 void cover_after_ranged_attack(ROOM_INDEX_DATA*) {}
 
 bool GameManager::allows_skill(CHAR_DATA*, CHAR_DATA*, int) { return true; }

@@ -2,4 +2,3 @@
 #include "necros.h"
 
 void setup_raised_undead(CHAR_DATA*) {}
-CHAR_DATA* find_hunt_target(CHAR_DATA*, const char*) { return nullptr; }

@@ -7,5 +7,3 @@
 
 void plague_tick(CHAR_DATA*) {}
 void poison_tick(CHAR_DATA*) {}
-void leave_track(CHAR_DATA*, int) {}
-void limbo_room_update(ROOM_INDEX_DATA*) {}

@@ -32,11 +32,13 @@
 #include "random.h"
 #include "save.h"
 #include "service_standins.h"
+#include "wizard.h"
 #include "skills.h"
 #include "stats.h"
 #include "util.h"
 #include "wear.h"
 #include "wiznet.h"
+#include "tracks.h"
 
 namespace {
 
@@ -329,9 +331,12 @@ void char_update()
         }
     }
 
+    // A walls room may collapse and be freed: the next is read first.
     if (limbo_area)
-        for (ROOM_INDEX_DATA* room = limbo_area->rooms; room; room = room->next_in_area)
-            limbo_room_update(room);
+        for (ROOM_INDEX_DATA *room = limbo_area->rooms, *next; room; room = next) {
+            next = room->next_in_area;
+            gray_walls_update(room);
+        }
 
     wiznet_broadcast("TICK!", nullptr, nullptr, WIZ_TICKS, 0, 0);
 

@@ -21,6 +21,7 @@
 #include "lookup.h"
 #include "mem.h"
 #include "spell_classes.h"
+#include "wizard_spells.h"
 #include "tables.h"
 
 #include "support/files.h"
