@@ -1272,7 +1272,7 @@ DESCRIPTOR_DATA::DESCRIPTOR_DATA()
     socket = -1;
     nanny = nullptr;
     open = true;
-    had_input = keep_line = may_act = false;
+    had_input = keep_line = may_act = replaying = false;
     input[0] = '\0';
     injected_input[0] = '\0';
     command[0] = '\0';

@@ -1831,6 +1831,8 @@ struct DESCRIPTOR_DATA {
     bool had_input;
     bool keep_line;
     bool may_act;
+    // While the automatic step of `track` runs for this connection.
+    bool replaying;
     char input[INPUT_SIZE];
     char command[COMMAND_SIZE];
     char last_command[COMMAND_SIZE];

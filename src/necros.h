@@ -120,4 +120,8 @@ bool order_undead(CHAR_DATA* master, CHAR_DATA* servant, const char* text);
 
 // What a servant does by itself (built with the servants' behaviour).
 void setup_raised_undead(CHAR_DATA* servant);
+// The quarry of the name ("2.name" counts): in the hunter's room, then any
+// mortal elsewhere, then the free mobiles of the hunter's area; null none.
 CHAR_DATA* find_hunt_target(CHAR_DATA* hunter, const char* name);
+// The same with the form view off: shape-shifted players by their own name.
+CHAR_DATA* find_hunt_target_true_form(CHAR_DATA* hunter, const char* name);
