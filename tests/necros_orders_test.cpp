@@ -9,6 +9,7 @@
 
 #include "affects.h"
 #include "comm.h"
+#include "fight_death.h"
 #include "group.h"
 #include "handlers.h"
 #include "mem.h"
@@ -246,11 +247,16 @@ TEST_F(UndeadOrdersTest, AFullQueueRefusesAndCancelStillWorks)
 TEST_F(UndeadOrdersTest, AHuntNeedsAScentAndAnAlertServant)
 {
     CHAR_DATA* ghost = raise(2, necro);
-    EXPECT_EQ(order(ghost, "hunt Maria"), says("Не чувствую запаха никого похожего..."));
+    EXPECT_EQ(order(ghost, "hunt Nobody"), says("Не чувствую запаха никого похожего..."));
     ghost->position = POS_SITTING;
     EXPECT_EQ(order(ghost, "искать Maria"), says("Я слишком расслаблен."));
     EXPECT_EQ(ghost->undead->orders.size(), 0u);
     EXPECT_EQ(ghost->undead->modes & UNDEAD_HUNTING, 0u);
+
+    ghost->position = POS_STANDING;
+    EXPECT_EQ(order(ghost, "hunt Maria"), says("Хорошо, я буду искать, Мастер."));
+    ASSERT_EQ(ghost->undead->orders.size(), 1u);
+    EXPECT_EQ(ghost->undead->orders[0].target_id, unsigned(instance_id(w.maria)));
 }
 
 TEST_F(UndeadOrdersTest, TheHuntingMarkFollowsTheQueue)
