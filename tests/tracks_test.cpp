@@ -441,9 +441,8 @@ INSTANTIATE_TEST_SUITE_P(
         TrackReadingCase{"a named target is followed by smell",
                     [](TrackTest& t) {
                         t.tracker->affected_by |= AFF_SCENT;
-                        CHAR_DATA* walker = goblin_gone_east(t);
+                        goblin_gone_east(t);
                         t.middle->track->entries[0].smell = TRACK_SMELL_BLOOD | TRACK_SMELL_POISON;
-                        (void)walker;
                     },
                     "гоблин", "Запах крови помогает тебе найти совсем свежие следы гоблина, ведущие на восток.\r\n"},
         TrackReadingCase{"a named target is not found by sight",
