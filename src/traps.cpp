@@ -389,8 +389,10 @@ bool spring_room_traps(CHAR_DATA* ch, bool only_hidden)
         return false;
     if (CHAR_DATA* mount = ch->mount; mount && mount->in_room == ch->in_room)
         spring_room_traps(mount, only_hidden);
-    if (is_dead_or_invalid(ch) || !ch->in_room)
+    if (is_dead_or_invalid(ch))
         return true;
+    if (!ch->in_room)
+        return false;
 
     FormViewOff form_view;
     ROOM_INDEX_DATA* room = ch->in_room;

@@ -76,6 +76,9 @@ public:
         wolf->hit = wolf->max_hit = 100000;
         return wolf;
     }
+    OBJ_DATA* lay(OBJ_INDEX_DATA* proto) { return w.add_object(proto, w.market); }
+    OBJ_DATA* lay_dagger() { return lay(dagger_proto); }
+    ROOM_INDEX_DATA* market() { return w.market; }
     static bool is_trap(OBJ_DATA* obj) { return obj->extra_flags & ITEM_TRAP; }
     static int traps_in(ROOM_INDEX_DATA* room)
     {
@@ -95,12 +98,10 @@ public:
 // ---------------------------------------------------------------------------
 // The command's refusals
 
-class TrapRefusalTest;
-
 struct TrapRefusalCase {
     const char* name;
     const char* line;
-    std::function<void(TrapRefusalTest&, CHAR_DATA* ninja)> setup;
+    std::function<void(TrapsTest&, CHAR_DATA* ninja)> setup;
     const char* answer;
 };
 
@@ -109,12 +110,7 @@ void PrintTo(const TrapRefusalCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class TrapRefusalTest : public TrapsTest, public ::testing::WithParamInterface<TrapRefusalCase> {
-public:
-    OBJ_DATA* lay(OBJ_INDEX_DATA* proto) { return w.add_object(proto, w.market); }
-    OBJ_DATA* lay_dagger() { return lay(dagger_proto); }
-    ROOM_INDEX_DATA* market() { return w.market; }
-};
+class TrapRefusalTest : public TrapsTest, public ::testing::WithParamInterface<TrapRefusalCase> {};
 
 const TrapRefusalCase trap_refusal_cases[] = {
     {"no_words", "", nullptr,
@@ -122,72 +118,72 @@ const TrapRefusalCase trap_refusal_cases[] = {
      "<предмет>.\r\n"},
     {"nothing_here", "dagger wolf", nullptr,
      "Тут нет такого предмета (или он все ещё у тебя в руках или в рюкзаке).\r\n"},
-    {"carried_not_lying", "dagger wolf", [](TrapRefusalTest& t, CHAR_DATA* n) { t.lay_dagger()->give_to(n); },
+    {"carried_not_lying", "dagger wolf", [](TrapsTest& t, CHAR_DATA* n) { t.lay_dagger()->give_to(n); },
      "Тут нет такого предмета (или он все ещё у тебя в руках или в рюкзаке).\r\n"},
     {"already_a_trap", "dagger wolf",
-     [](TrapRefusalTest& t, CHAR_DATA*) { t.trap(t.dagger_proto, t.market(), "%wolf", "Maria"); },
+     [](TrapsTest& t, CHAR_DATA*) { t.trap(t.dagger_proto, t.market(), "%wolf", "Maria"); },
      "Предмет уже закреплен в ловушке.\r\n"},
     {"no_noise_skill", "clot wolf",
-     [](TrapRefusalTest& t, CHAR_DATA* n) {
+     [](TrapsTest& t, CHAR_DATA* n) {
          n->pcdata->learned[gsn_rider_trap] = 0;
          t.lay(t.clot_proto);
      },
      "Ты не умеешь ставить шумовые ловушки.\r\n"},
     {"no_weapon_skill", "dagger wolf",
-     [](TrapRefusalTest& t, CHAR_DATA* n) {
+     [](TrapsTest& t, CHAR_DATA* n) {
          n->pcdata->learned[gsn_weapon_trap] = 0;
          t.lay_dagger();
      },
      "Ты не умеешь ставить механические ловушки.\r\n"},
-    {"exotic_weapon", "dagger wolf", [](TrapRefusalTest& t, CHAR_DATA*) { t.lay_dagger()->value[0] = 0; },
+    {"exotic_weapon", "dagger wolf", [](TrapsTest& t, CHAR_DATA*) { t.lay_dagger()->value[0] = 0; },
      "Этот вид оружия нельзя применять в ловушках.\r\n"},
-    {"flail", "dagger wolf", [](TrapRefusalTest& t, CHAR_DATA*) { t.lay_dagger()->value[0] = 6; },
+    {"flail", "dagger wolf", [](TrapsTest& t, CHAR_DATA*) { t.lay_dagger()->value[0] = 6; },
      "Этот вид оружия нельзя применять в ловушках.\r\n"},
-    {"whip", "dagger wolf", [](TrapRefusalTest& t, CHAR_DATA*) { t.lay_dagger()->value[0] = 7; },
+    {"whip", "dagger wolf", [](TrapsTest& t, CHAR_DATA*) { t.lay_dagger()->value[0] = 7; },
      "Этот вид оружия нельзя применять в ловушках.\r\n"},
-    {"neither_weapon_nor_clot", "torch wolf", [](TrapRefusalTest& t, CHAR_DATA*) { t.lay(t.w.torch_proto); },
+    {"neither_weapon_nor_clot", "torch wolf", [](TrapsTest& t, CHAR_DATA*) { t.lay(t.w.torch_proto); },
      "Предмет должен быть оружием или сгустком энергии.\r\n"},
     {"above_the_setter", "dagger wolf",
-     [](TrapRefusalTest& t, CHAR_DATA* n) { t.lay_dagger()->level = n->level + 1; },
+     [](TrapsTest& t, CHAR_DATA* n) { t.lay_dagger()->level = n->level + 1; },
      "У тебя недостаточно опыта, чтобы использовать это оружие.\r\n"},
     {"safe_room", "dagger wolf",
-     [](TrapRefusalTest& t, CHAR_DATA*) {
+     [](TrapsTest& t, CHAR_DATA*) {
          t.lay_dagger();
          t.market()->room_flags |= ROOM_SAFE;
      },
      "Здесь запрещено ставить ловушки.\r\n"},
     {"law_room", "dagger wolf",
-     [](TrapRefusalTest& t, CHAR_DATA*) {
+     [](TrapsTest& t, CHAR_DATA*) {
          t.lay_dagger();
          t.market()->room_flags |= 0x800000;
      },
      "Здесь запрещено ставить ловушки.\r\n"},
     {"water", "dagger wolf",
-     [](TrapRefusalTest& t, CHAR_DATA*) {
+     [](TrapsTest& t, CHAR_DATA*) {
          t.lay_dagger();
          t.market()->sector = SECT_WATER_SWIM;
      },
      "Здесь негде закрепить ловушку.\r\n"},
     {"air", "dagger wolf",
-     [](TrapRefusalTest& t, CHAR_DATA*) {
+     [](TrapsTest& t, CHAR_DATA*) {
          t.lay_dagger();
          t.market()->sector = SECT_AIR;
      },
      "Здесь негде закрепить ловушку.\r\n"},
-    {"no_victims", "dagger", [](TrapRefusalTest& t, CHAR_DATA*) { t.lay_dagger(); },
+    {"no_victims", "dagger", [](TrapsTest& t, CHAR_DATA*) { t.lay_dagger(); },
      "Укажите, на кого должна среагировать ловушка? (mob, player, all или имя конкретного игрока)\r\n"},
     {"find_unskilled", "find east",
-     [](TrapRefusalTest&, CHAR_DATA* n) { n->pcdata->learned[gsn_detect_trap] = 0; },
+     [](TrapsTest&, CHAR_DATA* n) { n->pcdata->learned[gsn_detect_trap] = 0; },
      "Ты не умеешь находить механические ловушки.\r\n"},
     {"find_nowhere", "find sideways", nullptr, "Неправильное направление.\r\n"},
-    {"disarm_unskilled", "disarm", [](TrapRefusalTest&, CHAR_DATA* n) { n->pcdata->learned[gsn_disarm_trap] = 0; },
+    {"disarm_unskilled", "disarm", [](TrapsTest&, CHAR_DATA* n) { n->pcdata->learned[gsn_disarm_trap] = 0; },
      "Ты не умеешь обезвреживать механические ловушки.\r\n"},
     {"disarm_nothing_named", "disarm dagger", nullptr, "Какой предмет ты хочешь извлечь из ловушки?\r\n"},
-    {"disarm_no_trap", "disarm dagger", [](TrapRefusalTest& t, CHAR_DATA*) { t.lay_dagger(); },
+    {"disarm_no_trap", "disarm dagger", [](TrapsTest& t, CHAR_DATA*) { t.lay_dagger(); },
      "Это - не ловушка.\r\n"},
     // Another's hidden trap is not seen.
     {"disarm_none_seen", "disarm",
-     [](TrapRefusalTest& t, CHAR_DATA*) { t.trap(t.dagger_proto, t.market(), "%wolf", "Somebody"); },
+     [](TrapsTest& t, CHAR_DATA*) { t.trap(t.dagger_proto, t.market(), "%wolf", "Somebody"); },
      "Ты не видишь тут ловушек, которые ты могла бы обезвредить.\r\n"},
 };
 
