@@ -19,6 +19,7 @@
 #include "std/scoped_value.h"
 #include "util.h"
 
+#include "support/damage_watch.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
 
@@ -397,13 +398,28 @@ INSTANTIATE_TEST_SUITE_P(Positions, TrapWakeTest, ::testing::ValuesIn(wake_cases
 TEST_F(TrapsTest, AtMostATenthOfTheLevelPlusOneTrapsFire)
 {
     random_set_override(1);
+    ScopedValue<int> sure(forced_outcome, 1);
     for (int level : {5, 10, 25}) {
         CHAR_DATA* wolf = sturdy_wolf(w.market);
         wolf->level = level;
         for (int i = 0; i < 4; ++i)
             trap(dagger_proto, w.market, "%wolf");
+        // What the damage code sees at each blow: the swinging trap and
+        // whether more than one fires.
+        DamageWatch watch;
+        watch.watch(wolf);
+        std::vector<bool> several;
+        watch.on_blow = [&several](const DealtDamage& blow) {
+            EXPECT_EQ(blow.source, "weapon trap");
+            EXPECT_NE(current_trap_object(), nullptr);
+            several.push_back(several_traps_firing());
+        };
         EXPECT_FALSE(spring_room_traps(wolf, true));
-        EXPECT_EQ(traps_in(w.market), 4 - (level / 10 + 1)) << "level " << level;
+        const int fired = level / 10 + 1;
+        EXPECT_EQ(traps_in(w.market), 4 - fired) << "level " << level;
+        std::vector<bool> expected(fired, true);
+        expected[0] = false;
+        EXPECT_EQ(several, expected) << "level " << level;
         EXPECT_FALSE(several_traps_firing()) << "the flag lives only while the traps fire";
         remove_char_from_world(wolf);
         while (OBJ_DATA* obj = w.market->contents)
