@@ -1,6 +1,6 @@
 // Stand-ins for the later components a blow calls: nothing reaches higher,
-// no roll succeeds, no trap swings, thorns never stop an attack, nobody
-// resists or is poisoned, nothing wears and nobody protects.
+// no roll succeeds, thorns never stop an attack, nobody resists or is
+// poisoned, nothing wears and nobody protects.
 #include "blow_standins.h"
 
 int reach_compare(CHAR_DATA*, CHAR_DATA*) { return 0; }

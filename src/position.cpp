@@ -8,6 +8,7 @@
 #include "mem.h"
 #include "script_events.h"
 #include "service_standins.h"
+#include "skills.h"
 #include "strutil.h"
 
 namespace {
@@ -79,4 +80,14 @@ bool do_stand(CHAR_DATA* ch, char* argument)
     if (waking)
         run_with_copy(ch, do_look, "auto auto");
     return false;
+}
+
+bool strip_concealment(CHAR_DATA* ch)
+{
+    constexpr int64_t concealment = int64_t(AFF_INVISIBLE | AFF_SNEAK | AFF_HIDE | AFF_MASQUERADE);
+    if (!ch || !(ch->affected_by & concealment))
+        return false;
+    for (int sn : {gsn_hide, gsn_sneak, gsn_invisibility, gsn_mass_invis, gsn_masquerade})
+        ch->remove_affect_type(sn);
+    return true;
 }

@@ -2,9 +2,12 @@
 
 #include "act.h"
 #include "fight_damage.h"
+#include "learning.h"
 #include "mem.h"
+#include "random.h"
 #include "service_standins.h"
 #include "skills.h"
+#include "stats.h"
 #include "util.h"
 
 namespace {
@@ -95,4 +98,32 @@ void split_rider_if_apart(CHAR_DATA* ch)
         act(rider, nullptr, nullptr, TO_OTHERS | TO_VIS_C1, POS_RESTING, "$n падает!");
     }
     set_daze(rider, 48);
+}
+
+void keep_in_saddle(CHAR_DATA* ch, int low, int high, bool tell)
+{
+    CHAR_DATA* rider;
+    CHAR_DATA* mount;
+    if (!find_pair(ch, rider, mount))
+        return;
+    if (high > 0) {
+        const int chance = low + get_skill(rider, gsn_riding) * (high - low) / 100;
+        if (random_percent() <= chance) {
+            if (tell) {
+                act(rider, nullptr, mount, TO_ROOM | TO_SKILLSPAM, POS_RESTING,
+                    "$n пытается удержаться на $C-t6, и это $m удаётся.");
+                act(rider, nullptr, mount, TO_CHAR | TO_SKILLSPAM, POS_RESTING,
+                    "Ты пытаешься удержаться на $C-t6, и это тебе удаётся.");
+            }
+            learn_by_use(rider, gsn_riding, true, 1);
+            return;
+        }
+    }
+    if (tell)
+        act(rider, nullptr, mount, TO_CHAR | TO_ROOM | TO_VIS_C1, POS_RESTING,
+            high > 0 ? "$c-Ti пытае$yшься|тся| удержаться на $C-t6, но падае$yшь|т|!" : "$c-Ti падае$yшь|т| с $C-t2!");
+    if (high > 0)
+        learn_by_use(rider, gsn_riding, false, 1);
+    set_daze(rider, 48);
+    unlink_rider(rider, true);
 }

@@ -304,8 +304,6 @@ extern AREA_DATA* dungeon_template_area;
 
 // Each running game sees the step of ch.
 void games_on_move(CHAR_DATA* ch);
-// Until traps exist tests may answer for them.
-extern bool (*spring_room_traps_answer)(CHAR_DATA* ch, bool only_hidden);
 
 // ---------------------------------------------------------------------------
 // Stand-ins the blows of a round call (standins_blows.cpp).

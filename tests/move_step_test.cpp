@@ -7,6 +7,7 @@
 #include "arguments.h"
 #include "comm.h"
 #include "fight.h"
+#include "fight_blows.h"
 #include "handlers.h"
 #include "interp.h"
 #include "mem.h"
@@ -16,7 +17,10 @@
 #include "service_standins.h"
 #include "skills.h"
 #include "stats.h"
+#include "std/scoped_value.h"
 #include "tables.h"
+#include "tracks.h"
+#include "util.h"
 
 #include "script_value.h"
 #include "support/log_capture.h"
@@ -32,13 +36,12 @@
 
 namespace {
 
-// What the script, trap and learning stand-ins saw.
+// What the script handlers saw, and what one does when its mover arrives.
 struct Hooks {
     std::vector<std::string> exits;  // "name way"
     std::vector<std::string> greets; // "name way"
-    std::vector<bool> trap_filters;
     bool refuse_exit = false;
-    std::function<bool(CHAR_DATA*)> trap;
+    std::function<void(CHAR_DATA*)> on_greet;
 };
 Hooks* hooks = nullptr;
 
@@ -58,8 +61,11 @@ ScriptValue watch_exit(const Vector<ScriptValue>& args)
 
 ScriptValue watch_greet(const Vector<ScriptValue>& args)
 {
-    if (args[0].GetChar() == args[1].GetChar())
-        hooks->greets.push_back(name_of(args[1].GetChar()) + " " + args[2].GetString());
+    if (args[0].GetChar() != args[1].GetChar())
+        return ScriptValue(0);
+    hooks->greets.push_back(name_of(args[1].GetChar()) + " " + args[2].GetString());
+    if (hooks->on_greet)
+        hooks->on_greet(args[1].GetChar());
     return ScriptValue(0);
 }
 
@@ -84,18 +90,41 @@ protected:
             (*events)->AddEventCallback("EXIT", 100, "", watch_exit);
             (*events)->AddEventCallback("GREET", 100, "", watch_greet);
         }
-        spring_room_traps_answer = [](CHAR_DATA* ch, bool only_hidden) {
-            hooks->trap_filters.push_back(only_hidden);
-            return hooks->trap ? hooks->trap(ch) : false;
-        };
     }
     ~MoveStepTest() override
     {
-        spring_room_traps_answer = nullptr;
         hooks = nullptr;
         ordering_master = nullptr;
         mansion_area = nullptr;
         random_set_override(0);
+    }
+
+    // A dagger set as a trap in the room by Kira, a ninja online in the
+    // altar, for the victims; hidden or already found.
+    OBJ_DATA* step_trap(ROOM_INDEX_DATA* room, const char* victims, bool hidden)
+    {
+        if (!trap_setter) {
+            trap_setter = w.add_player("Kira", "Кир|а|ы|е|у|ой|е", SEX_FEMALE, 45, w.altar);
+            trap_setter->act |= ACT_NINJA;
+            trap_setter->pcdata->learned[gsn_weapon_trap] = 100;
+            trap_setter->pcdata->pk_status = 1;
+            trap_dagger = w.add_obj_proto(w.city, 3020, ITEM_WEAPON, "кинжал dagger", "кинжал||а|у||ом|е");
+            trap_dagger->value[0] = 2;
+            trap_dagger->value[1] = 50;
+        }
+        OBJ_DATA* obj = w.add_object(trap_dagger, room);
+        obj->extra_flags |= ITEM_TRAP | (hidden ? ITEM_HIDDEN : 0);
+        replace_string(obj->owner, "Kira");
+        obj->killer = victims;
+        room->room_flags |= ROOM_HAS_TRAPS;
+        return obj;
+    }
+    // Ivan of the setter's size, whom she may attack.
+    void ivan_in_reach()
+    {
+        ivan->level = 45;
+        ivan->pcdata->pk_status = 1;
+        ivan->hit = ivan->max_hit = 100000;
     }
 
     CHAR_DATA* mobile_following(MOB_INDEX_DATA* proto, CHAR_DATA* master)
@@ -117,6 +146,8 @@ protected:
     CHAR_DATA* ivan = nullptr;
     CHAR_DATA* maria = nullptr;
     CHAR_DATA* olga = nullptr;
+    CHAR_DATA* trap_setter = nullptr;
+    OBJ_INDEX_DATA* trap_dagger = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -345,8 +376,21 @@ TEST_F(MoveStepTest, TheMoverLooksAndTheEventsSeeTheWay)
     EXPECT_NE(cap.take(ivan).find("Рынок"), std::string::npos) << "the automatic look";
     EXPECT_EQ(seen.exits, std::vector<std::string>{"Ivan east"});
     EXPECT_EQ(seen.greets, std::vector<std::string>{"Ivan east"});
-    EXPECT_EQ(seen.trap_filters, std::vector<bool>{true});
     EXPECT_EQ(current_direction, -1);
+}
+
+TEST_F(MoveStepTest, AStepSpringsOnlyTheHiddenTraps)
+{
+    random_set_override(1);
+    ivan_in_reach();
+    OBJ_DATA* found = step_trap(w.market, "Ivan", false);
+    Do_move(ivan, 1, 1, nullptr);
+    EXPECT_EQ(ivan->in_room, w.market);
+    EXPECT_TRUE(found->extra_flags & ITEM_TRAP) << "a trap already found waits";
+
+    OBJ_DATA* hidden = step_trap(w.square, "Ivan", true);
+    Do_move(ivan, 3, 1, nullptr);
+    EXPECT_FALSE(hidden->extra_flags & ITEM_TRAP) << "a hidden one is sprung";
 }
 
 TEST_F(MoveStepTest, AWizardInvisibleImmortalPassesUnseen)
@@ -491,14 +535,13 @@ TEST_F(MoveStepTest, AFollowerKilledDuringTheWalkDoesNotBreakIt)
     CHAR_DATA* first = mobile_following(w.wolf_proto, ivan);
     CHAR_DATA* second = mobile_following(w.wolf_proto, ivan);
     CHAR_DATA* victim = first;
-    // The first follower to arrive springs a trap that kills the next one
-    // still waiting in the square.
-    seen.trap = [second, &victim](CHAR_DATA* ch) {
+    // The first follower to arrive has its handler kill the next one still
+    // waiting in the square.
+    seen.on_greet = [second, &victim](CHAR_DATA* ch) {
         if (ch == second && victim) {
             remove_char_from_world(victim);
             victim = nullptr;
         }
-        return false;
     };
 
     Do_move(ivan, 1, 1, nullptr);
@@ -510,14 +553,15 @@ TEST_F(MoveStepTest, AFollowerKilledDuringTheWalkDoesNotBreakIt)
 
 TEST_F(MoveStepTest, AMoverKilledByATrapLeavesItsFollowersBehind)
 {
-    maria->master = ivan;
-    seen.trap = [](CHAR_DATA* ch) {
-        ch->position = POS_DEAD;
-        return true;
-    };
-    Do_move(ivan, 1, 1, nullptr);
-    EXPECT_EQ(ivan->in_room, w.market);
-    EXPECT_EQ(maria->in_room, w.square);
+    random_set_override(1);
+    CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
+    wolf->hit = 1;
+    CHAR_DATA* horse = mobile_following(w.horse_proto, wolf);
+    step_trap(w.market, "%wolf", true);
+    ScopedValue<int> sure(forced_outcome, 1);
+    Do_move(wolf, 1, 1, nullptr);
+    EXPECT_FALSE(wolf->valid);
+    EXPECT_EQ(horse->in_room, w.square);
     EXPECT_TRUE(seen.greets.empty());
 }
 
@@ -660,13 +704,16 @@ TEST_F(MoveStepTest, TheTiredCannotRun)
 
 TEST_F(MoveStepTest, ARunStepWalksAndABlockedOneEndsTheRun)
 {
+    random_set_override(1);
+    ivan_in_reach();
+    OBJ_DATA* found = step_trap(w.market, "Ivan", false);
     run_with_copy(ivan, do_run, "ew");
     ASSERT_NE(ivan->desc->walk_text, nullptr);
 
     move_direction(ivan, 1);
     EXPECT_EQ(ivan->in_room, w.market);
     EXPECT_NE(ivan->desc->walk_text, nullptr) << "the run goes on";
-    EXPECT_EQ(seen.trap_filters, std::vector<bool>{false}) << "every trap acts on a runner";
+    EXPECT_FALSE(found->extra_flags & ITEM_TRAP) << "every trap acts on a runner";
 
     // A step that costs time keeps the run even where it goes nowhere.
     ivan->wait = 2;

@@ -211,7 +211,6 @@ State snapshot()
     FUNCTION(labyrinth_create_clone_answer);
     FUNCTION(labyrinth_trial_check_answer);
     FUNCTION(web_hinders_move_answer);
-    FUNCTION(spring_room_traps_answer);
 #undef VALUE
 #undef POINTER
 #undef FUNCTION
