@@ -309,8 +309,8 @@ void elemental_resistance(int skill, int level, CHAR_DATA* caster, CHAR_DATA* ta
                 element);
         return;
     }
-    act(target, nullptr, target, TO_CHAR | TO_SELF, POS_RESTING, "Ты чувствуешь, что лучше защищ$Gено|ён|ена|ены| от сил %s.",
-        element);
+    act(target, nullptr, target, TO_CHAR | TO_SELF, POS_RESTING,
+        "Ты чувствуешь, что лучше защищ$Gено|ён|ена|ены| от сил %s.", element);
     if (caster && caster != target)
         act(caster, nullptr, target, TO_CHAR, POS_RESTING, "$N теперь лучше защищ$Gено|ён|ена|ены| от сил %s.",
             element);

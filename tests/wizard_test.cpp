@@ -31,9 +31,9 @@ constexpr int WIZ_ROLL_SAVES = -512; // percent rolls of 0: everybody saves
 
 // Ivan is a wizard of level 50 who knows all his powers perfectly; Maria
 // stands beside him in the square.
-class WizardTest : public ::testing::Test {
+class WizardPowersTest : public ::testing::Test {
 protected:
-    WizardTest() : saved_override_(random_override())
+    WizardPowersTest() : saved_override_(random_override())
     {
         wizard = w.ivan;
         wizard->level = 50;
@@ -48,7 +48,7 @@ protected:
             out.attach(ch);
         random_set_override(WIZ_ROLL_LOW);
     }
-    ~WizardTest() override
+    ~WizardPowersTest() override
     {
         random_set_override(saved_override_);
         power_of_elements_forget();
@@ -63,7 +63,7 @@ private:
     int saved_override_;
 };
 
-TEST_F(WizardTest, TheFixtureWizardKnowsHisPowers)
+TEST_F(WizardPowersTest, TheFixtureWizardKnowsHisPowers)
 {
     for (int* sn : {&gsn_concentration, &gsn_whisper, &gsn_far_casting, &gsn_mana_transfusion})
         EXPECT_EQ(get_skill(wizard, *sn), 100) << skill_table[*sn].name;
@@ -72,7 +72,7 @@ TEST_F(WizardTest, TheFixtureWizardKnowsHisPowers)
 // ---------------------------------------------------------------------------
 // Concentration
 
-TEST_F(WizardTest, ConcentrationTurnsIdleTimeIntoLagFreeCasting)
+TEST_F(WizardPowersTest, ConcentrationTurnsIdleTimeIntoLagFreeCasting)
 {
     const int lag = spell_lag(wizard, gsn_fireball);
     ASSERT_GT(lag, 6);
@@ -112,7 +112,7 @@ TEST_F(WizardTest, ConcentrationTurnsIdleTimeIntoLagFreeCasting)
     }
 }
 
-TEST_F(WizardTest, ConcentrationNeverShortensALongerWait)
+TEST_F(WizardPowersTest, ConcentrationNeverShortensALongerWait)
 {
     wizard->second_counter = 36;
     wizard->wait = 100;
@@ -120,7 +120,7 @@ TEST_F(WizardTest, ConcentrationNeverShortensALongerWait)
     EXPECT_EQ(wizard->wait, 100);
 }
 
-TEST_F(WizardTest, EndlessCastingDoesNotWrapTheIdleCounter)
+TEST_F(WizardPowersTest, EndlessCastingDoesNotWrapTheIdleCounter)
 {
     wizard->second_counter = -32760;
     wizard->pcdata->learned[gsn_concentration] = 0;
@@ -131,7 +131,7 @@ TEST_F(WizardTest, EndlessCastingDoesNotWrapTheIdleCounter)
 // ---------------------------------------------------------------------------
 // Far casting and silent casting
 
-TEST_F(WizardTest, AFarCastMissesBeyondTheSkill)
+TEST_F(WizardPowersTest, AFarCastMissesBeyondTheSkill)
 {
     random_set_override(WIZ_ROLL_HIGH);
     wizard->pcdata->learned[gsn_far_casting] = 50;
@@ -142,7 +142,7 @@ TEST_F(WizardTest, AFarCastMissesBeyondTheSkill)
     EXPECT_EQ(out.take(wizard), "");
 }
 
-TEST_F(WizardTest, ASilentCastNeedsAWizardsWhisper)
+TEST_F(WizardPowersTest, ASilentCastNeedsAWizardsWhisper)
 {
     struct Case {
         const char* what;
@@ -181,7 +181,7 @@ TEST_F(WizardTest, ASilentCastNeedsAWizardsWhisper)
     }
 }
 
-TEST_F(WizardTest, WhisperSwitchesTheSilentMode)
+TEST_F(WizardPowersTest, WhisperSwitchesTheSilentMode)
 {
     struct Case {
         const char* what;
@@ -212,7 +212,7 @@ TEST_F(WizardTest, WhisperSwitchesTheSilentMode)
 // ---------------------------------------------------------------------------
 // Transfusion
 
-class TransfusionTest : public WizardTest {
+class TransfusionTest : public WizardPowersTest {
 protected:
     TransfusionTest()
     {
@@ -332,7 +332,7 @@ TEST_F(TransfusionTest, TheCastersLinksInTheRoomEnd)
 // ---------------------------------------------------------------------------
 // Protections against the elements
 
-TEST_F(WizardTest, AProtectionReplacesTheOtherThree)
+TEST_F(WizardPowersTest, AProtectionReplacesTheOtherThree)
 {
     const int resistances[] = {gsn_fire_resistance, gsn_water_resistance, gsn_air_resistance, gsn_earth_resistance};
     for (int skill : resistances)
@@ -354,7 +354,7 @@ TEST_F(WizardTest, AProtectionReplacesTheOtherThree)
     EXPECT_EQ(out.take(wizard), "Мария уже защищена от сил огня.\r\n");
 }
 
-TEST_F(WizardTest, AScriptedProtectionKeepsTheOthers)
+TEST_F(WizardPowersTest, AScriptedProtectionKeepsTheOthers)
 {
     char_add_affect(wizard, JOIN_REFUSE_WEAKER, gsn_water_resistance, AFFECT_FROM_SPELL, 5, 10, {{APPLY_NONE, 0}});
     CastContext cast(gsn_earth_resistance, 40, wizard, wizard, AFFECT_FROM_SCRIPT);
@@ -372,7 +372,7 @@ TEST_F(WizardTest, AScriptedProtectionKeepsTheOthers)
 // ---------------------------------------------------------------------------
 // Frozen and petrified hands
 
-TEST_F(WizardTest, FreezingLocksTheHandsUnlessSaved)
+TEST_F(WizardPowersTest, FreezingLocksTheHandsUnlessSaved)
 {
     CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
     out.attach(wolf);
@@ -404,7 +404,7 @@ TEST_F(WizardTest, FreezingLocksTheHandsUnlessSaved)
 // ---------------------------------------------------------------------------
 // Illusions
 
-TEST_F(WizardTest, TheGlanceCountsTheIllusions)
+TEST_F(WizardPowersTest, TheGlanceCountsTheIllusions)
 {
     struct Case {
         int illusions;
@@ -429,7 +429,7 @@ TEST_F(WizardTest, TheGlanceCountsTheIllusions)
     }
 }
 
-TEST_F(WizardTest, IllusionsGatherAroundTheVictim)
+TEST_F(WizardPowersTest, IllusionsGatherAroundTheVictim)
 {
     CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
     wolf->level = 10;
@@ -450,7 +450,7 @@ TEST_F(WizardTest, IllusionsGatherAroundTheVictim)
     EXPECT_NE(out.take(wizard).find("Ты видишь 2 наваждения"), std::string::npos);
 }
 
-TEST_F(WizardTest, IllusionsMissTheCasterAndTheSleeping)
+TEST_F(WizardPowersTest, IllusionsMissTheCasterAndTheSleeping)
 {
     struct Case {
         const char* what;
@@ -477,7 +477,7 @@ TEST_F(WizardTest, IllusionsMissTheCasterAndTheSleeping)
 // ---------------------------------------------------------------------------
 // The mana spring
 
-class ManaSpringTest : public WizardTest {
+class ManaSpringTest : public WizardPowersTest {
 protected:
     ManaSpringTest()
     {
