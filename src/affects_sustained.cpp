@@ -260,10 +260,12 @@ void sustained_spells_update(SUSTAINED_SPELL*& list, int amount)
             CHAR_DATA* caster = spell->caster;
             core_info("SustainedSpell", skill_name(spell->skill), nullptr, caster, spell->target, nullptr, nullptr,
                       caster->in_room, nullptr);
-            CastContext cast(spell->skill, spell->level, caster, spell->target, AFFECT_FROM_ROOM);
-            cast.invoke(0);
-            // Each re-cast rolls the power of elements for itself.
-            power_of_elements_forget();
+            {
+                // Each re-cast rolls the power of elements for itself.
+                PowerOfElementsRound round;
+                CastContext cast(spell->skill, spell->level, caster, spell->target, AFFECT_FROM_ROOM);
+                cast.invoke(0);
+            }
             clear_core_info(false);
             if (caster->valid && caster->is_pc())
                 fight_stats_add_casts(caster, 1);

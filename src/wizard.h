@@ -19,6 +19,16 @@ extern bool power_of_elements_computed;
 // Forgets the roll: a new command line, or the next re-cast of a sustained
 // spell.
 void power_of_elements_forget();
+// One cast that rolls the power of elements for itself alone (a sustained
+// re-cast): the roll is forgotten on every way out, an unwinding script
+// error included.
+class PowerOfElementsRound {
+public:
+    PowerOfElementsRound() = default;
+    PowerOfElementsRound(const PowerOfElementsRound&) = delete;
+    PowerOfElementsRound& operator=(const PowerOfElementsRound&) = delete;
+    ~PowerOfElementsRound() { power_of_elements_forget(); }
+};
 // A wizard's roll in the power of elements for a spell; true raises the
 // damage of every spell of the command.
 bool power_of_elements_roll(CHAR_DATA* caster, int skill);

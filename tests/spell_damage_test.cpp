@@ -152,6 +152,90 @@ TEST_F(SpellDamageTest, AMarkedCommandTunesWithTheSuperclassPair)
     }
 }
 
+// Ivan as a wizard of level 50 who knows fireball and the power of elements;
+// the forced draw makes random_spread (30, 3.03) exactly 91.
+class PowerOfElementsTest : public SpellDamageTest {
+protected:
+    PowerOfElementsTest()
+    {
+        wizard = w.ivan;
+        wizard->level = 50;
+        wizard->act |= ACT_WIZARD;
+        wizard->pcdata->char_class = CLASS_MAGE;
+        wizard->race = nullptr;
+        wizard->perm_stat[STAT_INT] = 13;
+        wizard->mod_stat[STAT_INT] = 0;
+        std::fill(std::begin(wizard->spell_damage), std::end(wizard->spell_damage), 0);
+        wizard->pcdata->learned[gsn_fireball] = 100;
+        wizard->pcdata->learned[gsn_power_of_elements] = 100;
+        random_set_override(FINISH_NO_SAVE);
+    }
+
+    int fireball(int base) { return spell_damage(wizard, victim, gsn_fireball, 30, AFFECT_FROM_SPELL, base, 3.03); }
+
+    CHAR_DATA* wizard = nullptr;
+};
+
+// Raised: 100 x 91 / 100 x 13 / 15 = 78, x 0.7 = 54. Plain: 10 x 0.7 = 7.
+constexpr int POWER_RAISED = 54;
+constexpr int POWER_PLAIN = 7;
+
+TEST_F(PowerOfElementsTest, AWizardsPowerRaisesTheBase)
+{
+    ASSERT_EQ(get_skill(wizard, gsn_power_of_elements), 100);
+    struct Case {
+        const char* what;
+        bool wizard;
+        int power;
+        bool own_way; // the player uses the extra properties of the spell
+        int base;
+        int result;
+    };
+    const Case cases[] = {
+        {"a wizard with the power", true, 100, false, 10, POWER_RAISED},
+        {"a higher base stays", true, 100, false, 200, 140},
+        {"not a wizard", false, 100, false, 10, POWER_PLAIN},
+        {"a failed roll", true, 99, false, 10, POWER_PLAIN},
+        {"the spell cast his own way", true, 100, true, 10, POWER_PLAIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        power_of_elements_forget();
+        wizard->act = c.wizard ? (wizard->act | ACT_WIZARD) : (wizard->act & ~ACT_WIZARD);
+        wizard->pcdata->learned[gsn_power_of_elements] = c.power;
+        wizard->pcdata->config = c.own_way ? (wizard->pcdata->config | CONFIG_BONUS) : 0;
+        wizard->pcdata->ancient_knowledge[gsn_fireball] = c.own_way ? 30 : 0;
+        EXPECT_EQ(fireball(c.base), c.result);
+        EXPECT_TRUE(power_of_elements_computed);
+    }
+}
+
+TEST_F(PowerOfElementsTest, OneRollServesTheWholeCommand)
+{
+    struct Case {
+        const char* what;
+        int first_power;
+        int later_power;
+        int first;
+        int later;
+    };
+    const Case cases[] = {
+        {"a success holds when the power is gone", 100, 0, POWER_RAISED, POWER_RAISED},
+        {"a failure holds when the power comes", 99, 100, POWER_PLAIN, POWER_PLAIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        power_of_elements_forget();
+        wizard->pcdata->learned[gsn_power_of_elements] = c.first_power;
+        EXPECT_EQ(fireball(10), c.first);
+        wizard->pcdata->learned[gsn_power_of_elements] = c.later_power;
+        EXPECT_EQ(fireball(10), c.later);
+        // The next command rolls anew.
+        power_of_elements_forget();
+        EXPECT_EQ(fireball(10), c.later_power >= 100 ? POWER_RAISED : POWER_PLAIN);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Healing
 
