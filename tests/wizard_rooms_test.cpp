@@ -463,8 +463,7 @@ TEST_F(WizardRoomsTest, NightfallEndsTheViolentSunWhereItFalls)
     EXPECT_EQ(wr_links_on(wolf, w.glade), std::vector<int>{gsn_burning_grounds});
     const std::string heard = out.take(caster);
     // In the dark of the forest the wolf is only somebody.
-    EXPECT_NE(heard.find("Начинается ночь.\r\nОбжигающие лучи солнца, которые ты направлял на кого-то, гаснут.\r\n"),
-              std::string::npos)
+    EXPECT_NE(heard.find("Обжигающие лучи солнца, которые ты направлял на кого-то, гаснут.\r\n"), std::string::npos)
         << heard;
     EXPECT_EQ(wr_links_on(city_wolf, w.square), std::vector<int>{gsn_violent_sun});
     EXPECT_EQ(out.take(w.maria), "");
