@@ -31,6 +31,9 @@ struct OBJ_COMMON;
 // Magic.
 // The affects the object's rune writing grants (none until runes exist).
 AFFECT_LIST rune_affects(OBJ_DATA* obj);
+// Where a walk of the steps along open exits inside the character's area
+// ends; the character's own room until the transport spells exist.
+ROOM_INDEX_DATA* random_walk_room(CHAR_DATA* ch, int steps);
 
 bool is_afk(CHAR_DATA* ch);
 // The area of player mansions; null until homes are loaded.

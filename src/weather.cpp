@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "comm.h"
 #include "fin.h"
@@ -17,13 +18,13 @@
 #include "service_standins.h"
 #include "std/vector.h"
 #include "util.h"
+#include "wizard.h"
 
 WEATHER weather_info;
 CLIMATE_DATA world_climate;
 
 namespace {
 
-constexpr int64_t AREA_BELOW = 0x2000;
 constexpr int64_t AREA_NO_WEATHER = 0x20000000;
 
 // The calendar counts from this moment, so it goes on across reboots.
@@ -295,8 +296,8 @@ bool sees_the_sky(CHAR_DATA* ch)
 }
 
 // The hour passes over one climate: the sun moves, the weather changes and
-// the players under it hear of it.
-void climate_hour(CLIMATE_DATA& c)
+// the players under it hear of it. Whether night fell.
+bool climate_hour(CLIMATE_DATA& c)
 {
     const int old_sky = c.sky;
     const int old_temperature = c.temperature;
@@ -305,6 +306,7 @@ void climate_hour(CLIMATE_DATA& c)
     move_sun(c, local);
     if (c.has_weather)
         change_weather(c, local);
+    const bool nightfall = old_sun != SUN_DARK && c.sunlight == SUN_DARK;
 
     // The turn of the day, month and year is told where it happens: by the
     // area's own calendar.
@@ -330,7 +332,7 @@ void climate_hour(CLIMATE_DATA& c)
     }
     const char* sky_text = c.has_weather && c.sky != old_sky ? sky_change_text(c, old_sky, old_temperature) : nullptr;
     if (time_text.empty() && !sky_text)
-        return;
+        return nightfall;
 
     for (CHAR_DATA* ch = player_list; ch; ch = ch->next_player) {
         if (!ch->in_room || room_climate(ch->in_room) != &c)
@@ -341,6 +343,25 @@ void climate_hour(CLIMATE_DATA& c)
         if (sky_text && sky_seen)
             write_to_char(sky_text, ch);
     }
+    return nightfall;
+}
+
+// The spells that burn with sunlight die where night fell. Their links
+// hold a caster and a target in the room, so only rooms with somebody in
+// them are asked.
+void end_sunlit_spells(const std::vector<const CLIMATE_DATA*>& dark)
+{
+    std::vector<ROOM_INDEX_DATA*> rooms;
+    for (CHAR_DATA* ch = char_list; ch; ch = ch->next) {
+        ROOM_INDEX_DATA* room = ch->in_room;
+        if (!room || !room->sustained_spells || std::find(rooms.begin(), rooms.end(), room) != rooms.end())
+            continue;
+        if (std::find(dark.begin(), dark.end(), room_climate(room)) != dark.end())
+            rooms.push_back(room);
+    }
+    // The wear-off words may wake scripts: the rooms are gathered first.
+    for (ROOM_INDEX_DATA* room : rooms)
+        violent_sun_nightfall(room);
 }
 
 const char* day_suffix(int day_number)
@@ -413,10 +434,14 @@ void WEATHER::update(int passed)
         if (before[unit] != after[unit])
             notify(unit);
 
+    std::vector<const CLIMATE_DATA*> dark;
     for (AREA_DATA* area = area_first; area; area = area->next)
-        if (area->climate)
-            climate_hour(*area->climate);
-    climate_hour(world_climate);
+        if (area->climate && climate_hour(*area->climate))
+            dark.push_back(area->climate);
+    if (climate_hour(world_climate))
+        dark.push_back(&world_climate);
+    if (!dark.empty())
+        end_sunlit_spells(dark);
 }
 
 void register_time_listener(TimeListener* listener, int unit)
