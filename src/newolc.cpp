@@ -16,6 +16,7 @@
 #include "newolc_containers.h"
 #include "util.h"
 #include "weather.h"
+#include "wizard_walls.h"
 
 namespace {
 
@@ -199,6 +200,8 @@ bool write_folder_area(AREA_DATA* area, const std::string& target, bool changed_
         const bool rooms_written = write_one_file(folder + "/rooms.are", [&](FOUT& out) {
             const ROOM_INDEX_DATA* previous = nullptr;
             for (ROOM_INDEX_DATA* room = area->rooms; room; room = room->next_in_area) {
+                if (is_gray_walls_room(room))
+                    continue;
                 if (room->home) {
                     room->home->flags |= HOME_PENDING_WRITE;
                     continue;
@@ -266,6 +269,8 @@ bool write_area_files(AREA_DATA* area, bool changed_only)
                     write_obj_block(out, obj, translation);
             const ROOM_INDEX_DATA* previous = nullptr;
             for (ROOM_INDEX_DATA* room = area->rooms; room; room = room->next_in_area) {
+                if (is_gray_walls_room(room))
+                    continue;
                 write_room_block(out, room, previous, translation);
                 previous = room;
             }

@@ -25,6 +25,7 @@
 #include "strutil.h"
 #include "tables.h"
 #include "util.h"
+#include "wizard_walls.h"
 
 namespace {
 
@@ -145,6 +146,14 @@ ROOM_INDEX_DATA* saved_room(CHAR_DATA* ch, int* vnum)
         room = ch->kept_room;
     if (waits(room))
         room = ch->saved_room;
+    // The gray walls are gone by the next login: the room they rose in, or
+    // the usual entry when that room is gone too.
+    if (is_gray_walls_room(room))
+        room = get_room_index(room->walls_origin);
+    if (!room) {
+        *vnum = ROOM_VNUM_TEMPLE;
+        return nullptr;
+    }
     *vnum = room->vnum;
     AREA_DATA* area = room->area;
     if (area && (area->flags & AREA_NO_RESET) && area->source && area->source != area)

@@ -16,6 +16,7 @@
 #include "service_standins.h"
 #include "skills.h"
 #include "util.h"
+#include "wizard_walls.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ int room_vnum_to_write(CHAR_DATA* pet)
     // Waiting beside its master's waiting room, it keeps its own room.
     if (room && waiting_area && room->area == waiting_area && pet->saved_room)
         room = pet->saved_room;
+    if (is_gray_walls_room(room))
+        room = get_room_index(room->walls_origin);
     if (!room)
         return ROOM_VNUM_TEMPLE;
     AREA_DATA* area = room->area;
