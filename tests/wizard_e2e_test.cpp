@@ -12,20 +12,20 @@
 
 namespace {
 
-const NewCharacter WIZ_CASTER{"Ivan", "Иван", "Secr3t", "", "mage"};
+const NewCharacter WZE_CASTER{"Ivan", "Иван", "Secr3t", "", "mage"};
 
 // The act flag letter of the wizards in the player file.
-constexpr char WIZ_ACT_LETTER = 'l';
+constexpr char WZE_ACT_LETTER = 'l';
 // The shepherds' lane off the temple square, where the town guard stands:
 // sturdy enough to outlast the whole fire.
-const char* const WIZ_LANE = "3063";
-const char* const WIZ_CAST = "cast 'burning grounds' guard";
-const char* const WIZ_NO_GROWTH = "Тебе не удалось усилить свою магию.";
-const char* const WIZ_PROLONGED = "Ты продлил свои чары.";
-const char* const WIZ_OUT = "Огонь, на котором ты поджаривал стражника, гаснет.";
+const char* const WZE_LANE = "3063";
+const char* const WZE_CAST = "cast 'burning grounds' guard";
+const char* const WZE_NO_GROWTH = "Тебе не удалось усилить свою магию.";
+const char* const WZE_PROLONGED = "Ты продлил свои чары.";
+const char* const WZE_OUT = "Огонь, на котором ты поджаривал стражника, гаснет.";
 // More than a fight round, so that the quick-action reserve pays a cast's
 // whole lag.
-constexpr int WIZ_IDLE_MS = 3500;
+constexpr int WZE_IDLE_MS = 3500;
 
 size_t wiz_count_lines_with(const std::string& text, const std::string& a, const std::string& b)
 {
@@ -48,15 +48,15 @@ protected:
     // and concentration at their best, with life and mana to spare.
     void prepare_wizard()
     {
-        ASSERT_NO_FATAL_FAILURE(make(WIZ_CASTER));
-        ASSERT_NO_FATAL_FAILURE(turn_flag_letter(WIZ_CASTER.name, "Act ", WIZ_ACT_LETTER, true));
-        ASSERT_NO_FATAL_FAILURE(set_line(WIZ_CASTER.name, "Levl", "40"));
-        ASSERT_NO_FATAL_FAILURE(set_line(WIZ_CASTER.name, "Attr", "13 25 25 13 13"));
-        ASSERT_NO_FATAL_FAILURE(set_line(WIZ_CASTER.name, "HMV ", " 3000 3000 1000 1000 100 100"));
-        ASSERT_NO_FATAL_FAILURE(set_line(WIZ_CASTER.name, "HMVP", "3000 1000 100"));
-        ASSERT_NO_FATAL_FAILURE(set_line(WIZ_CASTER.name, "Room", WIZ_LANE));
+        ASSERT_NO_FATAL_FAILURE(make(WZE_CASTER));
+        ASSERT_NO_FATAL_FAILURE(turn_flag_letter(WZE_CASTER.name, "Act ", WZE_ACT_LETTER, true));
+        ASSERT_NO_FATAL_FAILURE(set_line(WZE_CASTER.name, "Levl", "40"));
+        ASSERT_NO_FATAL_FAILURE(set_line(WZE_CASTER.name, "Attr", "13 25 25 13 13"));
+        ASSERT_NO_FATAL_FAILURE(set_line(WZE_CASTER.name, "HMV ", " 3000 3000 1000 1000 100 100"));
+        ASSERT_NO_FATAL_FAILURE(set_line(WZE_CASTER.name, "HMVP", "3000 1000 100"));
+        ASSERT_NO_FATAL_FAILURE(set_line(WZE_CASTER.name, "Room", WZE_LANE));
         for (const char* skill : {"burning grounds", "whisper", "concentration"})
-            ASSERT_NO_FATAL_FAILURE(add_line_before(WIZ_CASTER.name, "Sk", std::string("Sk 100 '") + skill + "'"));
+            ASSERT_NO_FATAL_FAILURE(add_line_before(WZE_CASTER.name, "Sk", std::string("Sk 100 '") + skill + "'"));
     }
 
     // What comes (colours taken out) until the text (cp1251) has come, or
@@ -77,7 +77,7 @@ protected:
 TEST_F(WizardOverTcp, WhisperTogglesAndBurningGroundsBurnsTheGuardUntilItGoesOut)
 {
     ASSERT_NO_FATAL_FAILURE(prepare_wizard());
-    auto yuri = come_back(WIZ_CASTER);
+    auto yuri = come_back(WZE_CASTER);
 
     expect_said(command(*yuri, "whisper"), "Теперь ты пытаешься произносить заклинания мысленно.");
     expect_said(command(*yuri, "whisper"), "Теперь ты произносишь заклинания голосом.");
@@ -89,22 +89,22 @@ TEST_F(WizardOverTcp, WhisperTogglesAndBurningGroundsBurnsTheGuardUntilItGoesOut
     std::string fight;
     bool refused = false;
     for (int tries = 0; tries < 3 && !refused; ++tries) {
-        yuri->drain(WIZ_IDLE_MS);
-        yuri->say(WIZ_CAST);
-        yuri->say(WIZ_CAST);
+        yuri->drain(WZE_IDLE_MS);
+        yuri->say(WZE_CAST);
+        yuri->say(WZE_CAST);
         std::string answers;
-        refused = until_text(*yuri, WIZ_NO_GROWTH, 6000, answers);
+        refused = until_text(*yuri, WZE_NO_GROWTH, 6000, answers);
         fight += answers;
         if (!refused) {
-            ASSERT_NE(answers.find(utf8(WIZ_PROLONGED)), std::string::npos) << visible(answers);
+            ASSERT_NE(answers.find(utf8(WZE_PROLONGED)), std::string::npos) << visible(answers);
         }
     }
     EXPECT_TRUE(refused) << visible(fight);
     EXPECT_NE(fight.find(utf8("Запахло жареным.")), std::string::npos) << visible(fight);
 
     // The fire lasts half the caster's level in seconds, a round taking 3.
-    ASSERT_TRUE(until_text(*yuri, WIZ_OUT, 45000, fight)) << visible(fight);
-    const std::string burnt = fight.substr(0, fight.find(utf8(WIZ_OUT)));
+    ASSERT_TRUE(until_text(*yuri, WZE_OUT, 45000, fight)) << visible(fight);
+    const std::string burnt = fight.substr(0, fight.find(utf8(WZE_OUT)));
     EXPECT_GE(wiz_count_lines_with(burnt, utf8("орящая земля"), utf8("стражник")), 2u) << visible(fight);
 }
 
