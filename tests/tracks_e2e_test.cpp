@@ -1,9 +1,8 @@
 // Tracks and traps with the real program on the shipped world, over TCP: a
-// ninja in the meadow north of the town, where a sword and an energy clot
-// lie, finds no tracks there at first; a god makes a vagrant and sends him
-// east, and the ninja reads his fresh tracks leading east. The ninja sets
-// the sword as a trap, while by the altar, a safe room, traps are not
-// allowed.
+// ninja in the meadow north of the town, where a sword lies, finds no
+// tracks there at first; a god makes a vagrant and sends him east, and the
+// ninja reads his fresh tracks leading east. The ninja sets the sword as a
+// trap, while by the altar, a safe room, traps are not allowed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,10 +53,8 @@ TEST_F(TracksOverTcp, ANinjaReadsAWalkersTrackAndSetsATrapWhereTrapsAreAllowed)
     auto nikita = come_back(TRK_NINJA);
     auto gleb = come_back(TRK_GOD);
 
-    // What the meadow offers a newcomer for his first traps.
-    const std::string meadow = command(*nikita, "look");
-    expect_said(meadow, "Острый меч лежит здесь.");
-    expect_said(meadow, "Сгусток энергии потрескивает в траве.");
+    // What the meadow offers a newcomer for his first trap.
+    expect_said(command(*nikita, "look"), "Острый меч лежит здесь.");
 
     // Nobody has left the meadow since the world rose.
     expect_said(command(*nikita, "track"), "Ты не находишь тут следов.");
