@@ -1,7 +1,7 @@
 // Tracks and traps with the real program on the shipped world, over TCP: a
 // ninja in the meadow north of the town, where a sword lies, finds no
 // tracks there at first; a god makes a vagrant and sends him east, and the
-// ninja reads his fresh tracks leading east. The ninja sets the sword as a
+// ninja reads fresh tracks leading east. The ninja sets the sword as a
 // trap, while by the altar, a safe room, traps are not allowed.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ const NewCharacter TRK_GOD{"Gleb", "Глеб", "Secr3t", ""};
 constexpr char TRK_NINJA_LETTER = 'm';
 const char* const TRK_MEADOW = "3058";
 const char* const TRK_ALTAR_NAME = "У алтаря";
-// The vagrant of the town: his tracks are named in the genitive.
+// The vagrant of the town, a walker whom a god may make and send away.
 const char* const TRK_VAGRANT = "3005";
 
 class TracksOverTcp : public WorldOverTcp {
@@ -61,8 +61,9 @@ TEST_F(TracksOverTcp, ANinjaReadsAWalkersTrackAndSetsATrapWhereTrapsAreAllowed)
 
     expect_said(command(*gleb, std::string("load mob ") + TRK_VAGRANT), "Ok.");
     expect_said(command(*gleb, "force vagrant east"), "Бродяга уходит на восток.");
+    // Without a quarry named, a mobile's tracks go without a name.
     const std::string read = command(*nikita, "track");
-    expect_said(read, "Ты замечаешь совсем свежие следы бродяги, ведущие на восток.\r\n");
+    expect_said(read, "Ты замечаешь совсем свежие следы, ведущие на восток.\r\n");
     // The tail comes back to the text's own colour.
     EXPECT_NE(read.find(utf8(ansi("{w, ведущие на восток.\r\n"))), std::string::npos) << visible(read);
 
