@@ -77,10 +77,10 @@ protected:
 TEST_F(WizardOverTcp, WhisperTogglesAndBurningGroundsBurnsTheGuardUntilItGoesOut)
 {
     ASSERT_NO_FATAL_FAILURE(prepare_wizard());
-    auto yuri = come_back(WZE_CASTER);
+    auto ivan = come_back(WZE_CASTER);
 
-    expect_said(command(*yuri, "whisper"), "Теперь ты пытаешься произносить заклинания мысленно.");
-    expect_said(command(*yuri, "whisper"), "Теперь ты произносишь заклинания голосом.");
+    expect_said(command(*ivan, "whisper"), "Теперь ты пытаешься произносить заклинания мысленно.");
+    expect_said(command(*ivan, "whisper"), "Теперь ты произносишь заклинания голосом.");
 
     // Two casts one after the other, the first without lag: the second
     // comes before a fight round has shortened the fire, so it can neither
@@ -89,11 +89,11 @@ TEST_F(WizardOverTcp, WhisperTogglesAndBurningGroundsBurnsTheGuardUntilItGoesOut
     std::string fight;
     bool refused = false;
     for (int tries = 0; tries < 3 && !refused; ++tries) {
-        yuri->drain(WZE_IDLE_MS);
-        yuri->say(WZE_CAST);
-        yuri->say(WZE_CAST);
+        ivan->drain(WZE_IDLE_MS);
+        ivan->say(WZE_CAST);
+        ivan->say(WZE_CAST);
         std::string answers;
-        refused = until_text(*yuri, WZE_NO_GROWTH, 6000, answers);
+        refused = until_text(*ivan, WZE_NO_GROWTH, 6000, answers);
         fight += answers;
         if (!refused) {
             ASSERT_NE(answers.find(utf8(WZE_PROLONGED)), std::string::npos) << visible(answers);
@@ -103,7 +103,7 @@ TEST_F(WizardOverTcp, WhisperTogglesAndBurningGroundsBurnsTheGuardUntilItGoesOut
     EXPECT_NE(fight.find(utf8("Запахло жареным.")), std::string::npos) << visible(fight);
 
     // The fire lasts half the caster's level in seconds, a round taking 3.
-    ASSERT_TRUE(until_text(*yuri, WZE_OUT, 45000, fight)) << visible(fight);
+    ASSERT_TRUE(until_text(*ivan, WZE_OUT, 45000, fight)) << visible(fight);
     const std::string burnt = fight.substr(0, fight.find(utf8(WZE_OUT)));
     EXPECT_GE(wiz_count_lines_with(burnt, utf8("орящая земля"), utf8("стражник")), 2u) << visible(fight);
 }
