@@ -10,6 +10,18 @@ bool form_view_get();
 // Sets the form view and returns the previous value.
 bool form_view_swap(bool on);
 void form_view_set(bool on);
+// Sets the form view for its lifetime and puts the old value back on every
+// exit; off, players are seen as their own selves, not their forms.
+class FormViewScope {
+public:
+    explicit FormViewScope(bool on) : previous_(form_view_swap(on)) {}
+    ~FormViewScope() { form_view_set(previous_); }
+    FormViewScope(const FormViewScope&) = delete;
+    FormViewScope& operator=(const FormViewScope&) = delete;
+
+private:
+    bool previous_;
+};
 
 constexpr int FORM_COUNT = 26;
 // Row n takes its body from the mobile prototype of vnum FORM_FIRST_VNUM + n.

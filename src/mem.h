@@ -114,6 +114,7 @@ constexpr int64_t COMM_NOMUSIC = 0x40;
 constexpr int64_t COMM_AFK = 0x2000000;
 constexpr int64_t COMM_HELPER = 0x4000000;
 constexpr int64_t COMM_WILLSAVE = 0x8000000;
+constexpr int64_t COMM_HIDDEN = 0x200000; // kept out of searches beyond its room
 constexpr int64_t COMM_FIRSTHIT = 0x8000;  // opened a fight; cleared after its first blows
 constexpr int64_t COMM_MARK = 0x40000000; // entered from another network soon after its account played
 constexpr int64_t COMM_NOMULTILOGIN = 0x10000000; // no other connection from its host
@@ -128,7 +129,7 @@ constexpr int64_t COMM_VORPAL = 0x8000000000;   // a ninja's vorpal stance
 constexpr int64_t COMM_WHISPER = 0x400000000;   // casts in silence when it can
 // Bits that hold only while the game runs; never saved, cleared on loading:
 // firsthit, hidden, willsave, mark, crushaggr, crushvict, suspicious, furious.
-constexpr int64_t COMM_TRANSIENT = 0x8000 | 0x200000 | COMM_WILLSAVE | 0x40000000 | COMM_CRUSHAGGR | COMM_CRUSHVICT |
+constexpr int64_t COMM_TRANSIENT = 0x8000 | COMM_HIDDEN | COMM_WILLSAVE | 0x40000000 | COMM_CRUSHAGGR | COMM_CRUSHVICT |
                                    0x200000000 | COMM_FURIOUS;
 
 // Affect bits of characters.
@@ -270,6 +271,7 @@ constexpr int64_t OFF_DIRT_KICK = 0x200;
 constexpr int64_t OFF_TRIP = 0x2000;
 constexpr int64_t OFF_CRUSH = 0x4000;
 constexpr int64_t OFF_SWITCH_TARGET = 0x400000;
+constexpr int64_t OFF_TRACKER = 0x4000000; // a born tracker
 
 // Race flags.
 constexpr int64_t RACE_REMORT_ONLY = 0x1; // only for characters being reborn

@@ -12,21 +12,8 @@
 
 namespace {
 
-// Mobiles that keep out of every search beyond their own room.
-constexpr int64_t COMM_HIDDEN_FROM_HUNT = 0x200000;
 // Characters of this trust are never hunted across the world.
 constexpr int HUNT_MORTAL_TRUST = 102;
-
-class HuntFormView {
-public:
-    explicit HuntFormView(bool on) : previous_(form_view_swap(on)) {}
-    ~HuntFormView() { form_view_set(previous_); }
-    HuntFormView(const HuntFormView&) = delete;
-    HuntFormView& operator=(const HuntFormView&) = delete;
-
-private:
-    bool previous_;
-};
 
 } // namespace
 
@@ -54,7 +41,7 @@ CHAR_DATA* find_hunt_target(CHAR_DATA* hunter, const char* name)
         if (other == room)
             continue;
         for (CHAR_DATA* rch = other->people; rch; rch = rch->next_in_room)
-            if (rch->is_npc() && !rch->master && !(rch->comm & COMM_HIDDEN_FROM_HUNT) &&
+            if (rch->is_npc() && !rch->master && !(rch->comm & COMM_HIDDEN) &&
                 target.matches(nullptr, nullptr, rch))
                 return rch;
     }
@@ -63,7 +50,7 @@ CHAR_DATA* find_hunt_target(CHAR_DATA* hunter, const char* name)
 
 CHAR_DATA* find_hunt_target_true_form(CHAR_DATA* hunter, const char* name)
 {
-    HuntFormView view(false);
+    FormViewScope view(false);
     return find_hunt_target(hunter, name);
 }
 

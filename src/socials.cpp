@@ -275,18 +275,6 @@ void show_social(const SOCIAL_DATA* social, CHAR_DATA* ch, CHAR_DATA* victim, bo
     }
 }
 
-// Code inside sees players' own selves instead of their forms.
-class TrueFormView {
-public:
-    TrueFormView() : previous_(form_view_swap(false)) {}
-    ~TrueFormView() { form_view_swap(previous_); }
-    TrueFormView(const TrueFormView&) = delete;
-    TrueFormView& operator=(const TrueFormView&) = delete;
-
-private:
-    bool previous_;
-};
-
 // The target word in the room in the social's case, then in the world;
 // immortals look through other players' forms there.
 CHAR_DATA* find_social_target(CHAR_DATA* ch, const char* word, char case_letter)
@@ -295,7 +283,7 @@ CHAR_DATA* find_social_target(CHAR_DATA* ch, const char* word, char case_letter)
         return here;
     if (!ch->is_immortal())
         return find_char_in_world(ch, word, 0, case_letter);
-    TrueFormView view;
+    FormViewScope view(false);
     return find_char_in_world(ch, word, 0, case_letter);
 }
 

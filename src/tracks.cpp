@@ -36,8 +36,6 @@ constexpr int TRACKLESS_TRUST = 102;
 constexpr int32_t LAST_MOBILE_ID = 700000000;
 // Seconds after the last fight that a walker still smells of adrenaline.
 constexpr int64_t ADRENALINE_SMELL_SECONDS = 500;
-// A mobile with this ability bit is a born tracker.
-constexpr int64_t OFF_TRACKER = 0x4000000;
 constexpr int BORN_TRACKER_SKILL = 100;
 constexpr int TRACK_WAIT = 3;
 
@@ -69,17 +67,6 @@ uint32_t walker_smell(CHAR_DATA* ch)
         bits = own_smell(ch->mount);
     return bits;
 }
-
-class FormViewSwitch {
-public:
-    explicit FormViewSwitch(bool on) : previous_(form_view_swap(on)) {}
-    ~FormViewSwitch() { form_view_set(previous_); }
-    FormViewSwitch(const FormViewSwitch&) = delete;
-    FormViewSwitch& operator=(const FormViewSwitch&) = delete;
-
-private:
-    bool previous_;
-};
 
 // Set on a connection while its tracker takes an automatic step, so that
 // whatever the step sets going does not step again for the same line.
@@ -400,7 +387,7 @@ bool do_track(CHAR_DATA* ch, char* argument)
     DESCRIPTOR_DATA* d = ch->desc;
     if (auto_mode && found_direction >= 0 && found_direction < DIRECTION_COUNT && !(d && d->replaying)) {
         {
-            FormViewSwitch view(true);
+            FormViewScope view(true);
             AutoStepMark mark(d);
             move_with_rider(ch->mount ? ch->mount : ch, found_direction);
         }

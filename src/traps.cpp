@@ -79,18 +79,6 @@ private:
     ScopedValue<int64_t> saved_;
 };
 
-// Switches the form view off and puts the old value back on every exit.
-class FormViewOff {
-public:
-    FormViewOff() : previous_(form_view_swap(false)) {}
-    ~FormViewOff() { form_view_swap(previous_); }
-    FormViewOff(const FormViewOff&) = delete;
-    FormViewOff& operator=(const FormViewOff&) = delete;
-
-private:
-    bool previous_;
-};
-
 void player_name_nominative(CHAR_DATA* ch, char* out)
 {
     gram_string(out, ch->short_descr ? ch->short_descr : "", 'i');
@@ -394,7 +382,7 @@ bool spring_room_traps(CHAR_DATA* ch, bool only_hidden)
     if (!ch->in_room)
         return false;
 
-    FormViewOff form_view;
+    FormViewScope form_view(false);
     ROOM_INDEX_DATA* room = ch->in_room;
     if (mud_state & MUD_TRAP_SEARCH)
         search_room(ch, room);

@@ -22,18 +22,6 @@ namespace {
 constexpr int LEVEL_IMMORTAL_LOWEST = 102;
 constexpr size_t PRINTF_BUFFER_SIZE = 4608;
 
-// Names are shown in their true form while the notice goes out.
-class TrueFormView {
-public:
-    TrueFormView() : previous_(form_view_swap(false)) {}
-    ~TrueFormView() { form_view_set(previous_); }
-    TrueFormView(const TrueFormView&) = delete;
-    TrueFormView& operator=(const TrueFormView&) = delete;
-
-private:
-    bool previous_;
-};
-
 bool listens(CHAR_DATA* recipient, CHAR_DATA* concerned, int64_t channels, int64_t excluded, int min_level)
 {
     if (!recipient || recipient->is_npc() || !recipient->pcdata || recipient == concerned)
@@ -54,7 +42,7 @@ bool listens(CHAR_DATA* recipient, CHAR_DATA* concerned, int64_t channels, int64
 void send(const char* format, CHAR_DATA* concerned, const void* arg, int64_t channels, int64_t excluded,
           int min_level, bool own_body)
 {
-    TrueFormView view;
+    FormViewScope view(false);
     for (DESCRIPTOR_DATA* d = descriptor_list; d; d = d->next) {
         if (d->nanny || !d->character)
             continue;
