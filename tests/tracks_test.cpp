@@ -159,6 +159,15 @@ TEST_F(TrackTest, ImmortalsAndServantsLeaveNoMark)
     EXPECT_EQ(middle->track->entries[0].direction, -1);
 }
 
+// A case's description as a test name: letters and digits, the rest '_'.
+const auto track_case_name = [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+};
+
 struct TrackSmellCase {
     const char* name;
     std::function<void(TrackTest&, CHAR_DATA* walker, CHAR_DATA* mount)> setup;
@@ -218,13 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                       mount->hit = mount->max_hit - 1;
                   },
                   true, TRACK_SMELL_POISON}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& c : name)
-            if (!isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    track_case_name);
 
 struct TrackHareCase {
     const char* name;
@@ -459,13 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
         TrackReadingCase{"auto mode without a name", [](TrackTest&) {}, "-auto", "Чьи следы искать?\r\n"},
         TrackReadingCase{"not a tracker", [](TrackTest& t) { t.tracker->pcdata->learned[gsn_track] = 0; }, "",
                     "Ты - не следопыт.\r\n"}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& c : name)
-            if (!isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    track_case_name);
 
 TEST_F(TrackTest, AutoModeFollowsTheTrailOneStepAtATime)
 {
