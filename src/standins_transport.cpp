@@ -1,5 +1,5 @@
-// Neutral bodies of what the wizards' room spells call before its owner is
-// written.
+// Neutral bodies of what the transport spells will give others: nobody is
+// walked away yet.
 #include "mem.h"
 #include "service_standins.h"
 
