@@ -68,10 +68,10 @@ MOB_INDEX_DATA* make_prototype(const MOB_INDEX_DATA* base, const char* feature, 
 std::vector<ROOM_INDEX_DATA*> world_rooms()
 {
     std::vector<ROOM_INDEX_DATA*> rooms;
-    for (int bucket = 0; bucket < ROOM_HASH_SIZE; ++bucket)
-        for (ROOM_INDEX_DATA* room = room_index_bucket(bucket); room; room = room->next)
-            if (room->vnum != ROOM_VNUM_IDLE && (!mansion_area || room->area != mansion_area))
-                rooms.push_back(room);
+    for_each_room([&](ROOM_INDEX_DATA* room) {
+        if (room->vnum != ROOM_VNUM_IDLE && (!mansion_area || room->area != mansion_area))
+            rooms.push_back(room);
+    });
     return rooms;
 }
 

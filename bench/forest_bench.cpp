@@ -83,11 +83,10 @@ int main(int argc, char** argv)
 
     int shipped_rooms = 0;
     int shipped_forests = 0;
-    for (int bucket = 0; bucket < ROOM_HASH_SIZE; ++bucket)
-        for (ROOM_INDEX_DATA* room = room_index_bucket(bucket); room; room = room->next) {
-            ++shipped_rooms;
-            shipped_forests += room->forest != nullptr;
-        }
+    for_each_room([&](ROOM_INDEX_DATA* room) {
+        ++shipped_rooms;
+        shipped_forests += room->forest != nullptr;
+    });
     const PassCost shipped = time_runs(runs, {});
 
     AREA_DATA* area = NEW_RECORD AREA_DATA;

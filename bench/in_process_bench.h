@@ -14,6 +14,7 @@
 #include <string>
 
 #include "db.h"
+#include "mem.h"
 #include "quiet_console.h"
 #include "support/server_process.h"
 
@@ -91,6 +92,15 @@ inline bool read_count_options(int argc, char** argv, const char* program, std::
         fprintf(stderr, "%s\n", usage.c_str());
     }
     return fine;
+}
+
+// Calls visit on every room of the world, bucket by bucket.
+template <typename Visit>
+void for_each_room(Visit visit)
+{
+    for (int bucket = 0; bucket < ROOM_HASH_SIZE; ++bucket)
+        for (ROOM_INDEX_DATA* room = room_index_bucket(bucket); room; room = room->next)
+            visit(room);
 }
 
 // Boots a copy of the shipped world in its run directory; the stream for the

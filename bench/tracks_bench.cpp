@@ -53,9 +53,7 @@ int main(int argc, char** argv)
         return 1;
 
     int shipped_rooms = 0;
-    for (int bucket = 0; bucket < ROOM_HASH_SIZE; ++bucket)
-        for (ROOM_INDEX_DATA* room = room_index_bucket(bucket); room; room = room->next)
-            ++shipped_rooms;
+    for_each_room([&](ROOM_INDEX_DATA*) { ++shipped_rooms; });
     const PassCost shipped = time_passes(runs, track_update);
 
     AREA_DATA* area = NEW_RECORD AREA_DATA;
