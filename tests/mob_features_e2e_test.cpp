@@ -18,15 +18,14 @@ const char* const LITTER = "#O\nVnum 3027\nEnd\n\n#O\nVnum 3015\nEnd\n\n";
 
 // Mobiles act every 16 pulses (4 s); a machine busy with other servers
 // stretches the pulses, and the rest is slack for that.
-constexpr int MOBILE_UPDATE_WAIT_MS = 10000;
+constexpr int MOBILE_UPDATE_WAIT_MS = 20000;
 
-// What came within the time, up to the text (cp1251) as read without
-// colours, or all that came when it did not.
-std::string janitor_text_within(TcpDialogue& d, const char* cp1251, int timeout_ms)
+// What came within the time after what was already read, up to the text
+// (cp1251) as read without colours, or all that came when it did not.
+std::string janitor_text_within(TcpDialogue& d, std::string got, const char* cp1251, int timeout_ms)
 {
     const std::string awaited = utf8(cp1251);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    std::string got;
     while (plain(got).find(awaited) == std::string::npos && std::chrono::steady_clock::now() < deadline)
         got += d.next_bytes(100);
     return got;
@@ -48,9 +47,13 @@ TEST_F(JanitorOverTcp, SweepsUpTheTrashDroppedOnTheSquareAndLeavesTheSword)
 
     // The sword goes down last, so that it lies on top: a janitor taking
     // the first thing it finds would take the sword.
-    expect_said(command(*stas, "drop core"), "Ты бросаешь огрызок яблока.");
-    expect_said(command(*stas, "drop sword"), "Ты бросаешь меч.");
-    const std::string swept = janitor_text_within(*stas, "Дворник подбирает мусор.", MOBILE_UPDATE_WAIT_MS);
+    const std::string core_dropped = command(*stas, "drop core");
+    expect_said(core_dropped, "Ты бросаешь огрызок яблока.");
+    const std::string sword_dropped = command(*stas, "drop sword");
+    expect_said(sword_dropped, "Ты бросаешь меч.");
+    // The janitor may sweep while the replies to the drops are still coming.
+    const std::string swept =
+        janitor_text_within(*stas, core_dropped + sword_dropped, "Дворник подбирает мусор.", MOBILE_UPDATE_WAIT_MS);
     ASSERT_NE(plain(swept).find(utf8("Дворник подбирает мусор.")), std::string::npos) << visible(swept);
 
     const std::string after = plain(command(*stas, "look"));
