@@ -42,10 +42,6 @@ bool water_or_air(int sector) { return sector >= SECT_WATER_SWIM && sector <= SE
 
 bool is_mortal(CHAR_DATA* ch) { return trust_level(ch) < LEVEL_IMMORTAL; }
 
-ROOM_INDEX_DATA* cast_room(CHAR_DATA* caster, ROOM_INDEX_DATA* room)
-{
-    return room ? room : caster ? caster->in_room : nullptr;
-}
 
 // One strike of a room storm at a bystander. Flying characters and riders
 // only turn on the caster when the ground shakes.
@@ -575,7 +571,7 @@ bool Class_spell_dust_devil::precheck(int, int, CHAR_DATA* caster, CHAR_DATA*, O
     room = cast_room(caster, room);
     if (!room)
         return false;
-    if (room->sector >= SECT_WATER_SWIM && room->sector <= SECT_UNDERWATER) {
+    if (is_water_sector(room->sector)) {
         tell_speaking(caster, source, "Тут слишком мокро, чтобы вызвать пыльный смерч.\r\n");
         return false;
     }

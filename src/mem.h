@@ -346,6 +346,11 @@ enum Sector {
     SECT_AIR = 9,
     SECT_DESERT = 10,
 };
+// Swimming, deep or under water.
+inline bool is_water_sector(int sector)
+{
+    return sector >= SECT_WATER_SWIM && sector <= SECT_UNDERWATER;
+}
 
 // Object extra flags.
 constexpr int64_t ITEM_GLOW = 0x1;

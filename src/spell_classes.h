@@ -27,6 +27,9 @@ private:
     bool was_;
 };
 
+// The room a spell works in: the one it was cast at, else the caster's.
+ROOM_INDEX_DATA* cast_room(CHAR_DATA* caster, ROOM_INDEX_DATA* room);
+
 // The argument hint of the spells that reach a creature elsewhere.
 inline constexpr const char* HINT_CREATURE_ELSEWHERE = "<монстр в другом месте>";
 

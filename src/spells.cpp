@@ -118,6 +118,11 @@ bool NullSpell::precheck(int, int, CHAR_DATA* caster, CHAR_DATA*, OBJ_DATA*, int
 
 void NullSpell::perform(int, int, CHAR_DATA*, CHAR_DATA*, OBJ_DATA*, int, ROOM_INDEX_DATA*, CastContext&) const {}
 
+ROOM_INDEX_DATA* cast_room(CHAR_DATA* caster, ROOM_INDEX_DATA* room)
+{
+    return room ? room : caster ? caster->in_room : nullptr;
+}
+
 const CastFunctor& spell_object(int skill)
 {
     const SKILL_ENTRY* row = row_of(skill);

@@ -121,8 +121,6 @@ const char* const age_words[TRACK_MAX_AGE + 1] = {
     "совсем свежие ", "свежие ", "свежие ", "", "", "старые ", "старые ", "почти стертые ", "едва заметные ",
 };
 
-const char* const leading_words[DIRECTION_COUNT] = {"на север", "на восток", "на юг", "на запад", "вверх", "вниз"};
-
 const char* age_word(int age)
 {
     return age_words[std::clamp(age, 0, TRACK_MAX_AGE)];
@@ -178,7 +176,7 @@ void show_order_answer(CHAR_DATA* tracker, int direction)
     const bool sentient = (tracker->form_flags & FORM_SENTIENT) != 0;
     if (direction >= 0 && direction < DIRECTION_COUNT) {
         act(tracker, nullptr, nullptr, TO_ROOM, POS_RESTING,
-            sentient ? "$c-Ti указывае$yшь|т| %s." : "$c-Ti рычи$yшь|т|, глядя %s.", leading_words[direction]);
+            sentient ? "$c-Ti указывае$yшь|т| %s." : "$c-Ti рычи$yшь|т|, глядя %s.", direction_departures[direction]);
     } else if (sentient) {
         act(tracker, nullptr, nullptr, TO_ROOM, POS_RESTING, "$c-Ti разводи$yшь|т| руками.");
     } else {
@@ -363,7 +361,7 @@ bool do_track(CHAR_DATA* ch, char* argument)
         const char* whose = target ? target_name : is_player_id(entry.id) ? "другого игрока" : "";
         print_to_char(ch, "%s%s%s", sentence, *whose ? " " : "", whose);
         if (entry.direction >= 0 && entry.direction < DIRECTION_COUNT)
-            print_to_char(ch, "{w, ведущие %s.\r\n", leading_words[int(entry.direction)]);
+            print_to_char(ch, "{w, ведущие %s.\r\n", direction_departures[int(entry.direction)]);
         else
             write_to_char("{w, которые внезапно обрываются.\r\n", ch);
         show_order_answer(ch, entry.direction);

@@ -42,9 +42,6 @@ bool multi_trap = false;
 // the gods' and heroes' rooms, law rooms and the like.
 constexpr int64_t NO_TRAP_ROOMS = 0x87d400;
 
-// A sound from the room behind exit n comes from the opposite side.
-const char* const heard_from[MAX_DIRECTIONS] = {"с юга", "с запада", "с севера", "с востока", "снизу", "сверху"};
-
 // An energy clot makes a noise trap; anything else a mechanical one.
 bool is_noise_trap(OBJ_DATA* trap)
 {
@@ -346,7 +343,7 @@ void trap_fire(CHAR_DATA* walker, OBJ_DATA* trap, CHAR_DATA* setter)
         if (!beyond || beyond == room || !beyond->people)
             continue;
         act(beyond->people, nullptr, nullptr, TO_ALL, POS_RESTING,
-            noise ? "Треск и грохот доносится %s!" : "Вопль боли доносится %s!", heard_from[door]);
+            noise ? "Треск и грохот доносится %s!" : "Вопль боли доносится %s!", direction_arrivals[door]);
     }
 
     const bool was_fighting = walker->fighting != nullptr;

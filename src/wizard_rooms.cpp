@@ -35,16 +35,6 @@ constexpr float FOREST_HARM = 2;
 // the trees stand through a whirlpool.
 constexpr int FOREST_WATER = 4;
 
-ROOM_INDEX_DATA* spell_room(CHAR_DATA* caster, ROOM_INDEX_DATA* room)
-{
-    return room ? room : caster ? caster->in_room : nullptr;
-}
-
-bool in_water(int sector)
-{
-    return sector >= SECT_WATER_SWIM && sector <= SECT_UNDERWATER;
-}
-
 // A sustained link casts its spell again every round with this source.
 bool is_round(int source)
 {
@@ -121,10 +111,10 @@ constinit const Class_spell_tornado Class_spell_tornado::object{};
 bool Class_spell_burning_grounds::precheck(int, int, CHAR_DATA* caster, CHAR_DATA*, OBJ_DATA*, int source,
                                            ROOM_INDEX_DATA* room, CastContext&) const
 {
-    room = spell_room(caster, room);
+    room = cast_room(caster, room);
     if (!room)
         return false;
-    if (in_water(room->sector)) {
+    if (is_water_sector(room->sector)) {
         tell_speaking(caster, source, "В воде это не сработает.\r\n");
         return false;
     }
@@ -158,7 +148,7 @@ void Class_spell_burning_grounds::perform(int skill, int level, CHAR_DATA* caste
 bool Class_spell_thunderstorm::precheck(int, int, CHAR_DATA* caster, CHAR_DATA*, OBJ_DATA*, int source,
                                         ROOM_INDEX_DATA* room, CastContext&) const
 {
-    room = spell_room(caster, room);
+    room = cast_room(caster, room);
     if (!room)
         return false;
     if (room->sector == SECT_INSIDE || room->sector == SECT_UNDERWATER || room->sector == SECT_DESERT ||
@@ -193,7 +183,7 @@ void Class_spell_thunderstorm::perform(int skill, int level, CHAR_DATA* caster, 
 bool Class_spell_whirlpool::precheck(int, int, CHAR_DATA* caster, CHAR_DATA*, OBJ_DATA*, int source,
                                      ROOM_INDEX_DATA* room, CastContext&) const
 {
-    room = spell_room(caster, room);
+    room = cast_room(caster, room);
     if (!room)
         return false;
     if (room->sector == SECT_INSIDE || room->sector == SECT_CITY || room->sector == SECT_AIR ||
@@ -210,7 +200,7 @@ void Class_spell_whirlpool::perform(int skill, int level, CHAR_DATA* caster, CHA
     if (!caster || !victim || !victim->in_room)
         return;
     ROOM_INDEX_DATA* room = victim->in_room;
-    const bool water = in_water(room->sector);
+    const bool water = is_water_sector(room->sector);
     if (!is_round(source)) {
         start_room_spell(skill, level / 2, caster, victim,
                          water ? "$C-Ti начинает тонуть в водовороте, созданном $c-tt!"
@@ -229,7 +219,7 @@ void Class_spell_whirlpool::perform(int skill, int level, CHAR_DATA* caster, CHA
 bool Class_spell_violent_sun::precheck(int, int, CHAR_DATA* caster, CHAR_DATA*, OBJ_DATA*, int source,
                                        ROOM_INDEX_DATA* room, CastContext&) const
 {
-    room = spell_room(caster, room);
+    room = cast_room(caster, room);
     if (!room)
         return false;
     if (room->room_flags & ROOM_INDOORS) {
@@ -296,7 +286,7 @@ void Class_spell_ice_spears::perform(int skill, int level, CHAR_DATA* caster, CH
 bool Class_spell_geyser::precheck(int, int, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*, int source,
                                   ROOM_INDEX_DATA* room, CastContext&) const
 {
-    room = spell_room(caster, room);
+    room = cast_room(caster, room);
     if (!caster || !room)
         return false;
     if (room->sector >= SECT_WATER_SWIM && room->sector != SECT_DESERT) {
@@ -318,7 +308,7 @@ bool Class_spell_geyser::precheck(int, int, CHAR_DATA* caster, CHAR_DATA* victim
 void Class_spell_geyser::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*, int source,
                                  ROOM_INDEX_DATA* room, CastContext&) const
 {
-    room = victim ? victim->in_room : spell_room(caster, room);
+    room = victim ? victim->in_room : cast_room(caster, room);
     if (!caster || !victim || !room)
         return;
     room->last_geyser = current_time;

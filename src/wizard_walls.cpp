@@ -47,11 +47,6 @@ constexpr int64_t WALLS_ADDED_FLAGS = ROOM_DARK | ROOM_NO_QUIT | ROOM_GRAY_WALL;
 
 constexpr int WALLS_COOLDOWN_SECONDS = 60;
 
-bool is_water(int sector)
-{
-    return sector >= SECT_WATER_SWIM && sector <= SECT_UNDERWATER;
-}
-
 ROOM_INDEX_DATA* void_room()
 {
     return get_room_index(ROOM_VNUM_LIMBO);
@@ -211,7 +206,7 @@ ROOM_INDEX_DATA* find_hole_destination(CHAR_DATA* ch)
     if (here) {
         if (here->sector == SECT_AIR)
             room = room_of_range(HOLE_SKY_FIRST, HOLE_SKY_LAST);
-        else if (is_water(here->sector))
+        else if (is_water_sector(here->sector))
             room = room_of_range(HOLE_SEA_FIRST, HOLE_SEA_LAST);
         else
             room = underground_room();
@@ -275,7 +270,7 @@ void Class_spell_hole::perform(int skill, int level, CHAR_DATA* caster, CHAR_DAT
         return;
     CHAR_DATA* faller = victim->mount ? victim->mount : victim;
     const int sector = faller->in_room->sector;
-    const char* opening = is_water(sector)       ? "Около $c-tr возникает водоворот!"
+    const char* opening = is_water_sector(sector)       ? "Около $c-tr возникает водоворот!"
                           : sector == SECT_AIR   ? "Мощный вихрь налетает на $c-tr!"
                           : sector < SECT_DESERT ? "Земля разверзлась под $c-tt!"
                                                  : "Около $c-tr возникает пыльный вихрь!";
