@@ -30,6 +30,7 @@
 #include "util.h"
 #include "visibility.h"
 #include "tracks.h"
+#include "knight.h"
 
 namespace {
 
@@ -543,7 +544,7 @@ CHAR_DATA* move_char(CHAR_DATA* ch, ROOM_INDEX_DATA* target, int flags, CHAR_DAT
             return arrived;
         act(ch, nullptr, mount, TO_ALL, POS_RESTING, "$C-Ti уехал$A вперёд, а $c-ti вылетел$a из седла!");
         ch->wait = std::max(ch->wait, 24);
-        set_daze(ch, 24);
+        inflict_daze(ch, 24);
         unlink_rider(ch, true);
         return mount_arrived;
     }

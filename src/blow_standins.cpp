@@ -10,4 +10,3 @@ bool ephemerality_evades(CHAR_DATA*, CHAR_DATA*) { return false; }
 bool thorns_strike_back(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*, bool) { return true; }
 void shield_takes_hit(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*) {}
 void parry_weapon_hit(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*) {}
-bool circular_defence(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*) { return false; }

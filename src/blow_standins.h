@@ -19,5 +19,3 @@ bool thorns_strike_back(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon
 // Wear of the shield that blocked and of the weapon that parried.
 void shield_takes_hit(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon);
 void parry_weapon_hit(CHAR_DATA* attacker, CHAR_DATA* parrier, OBJ_DATA* weapon);
-// Whether the victim's rider or bodyguard parried the blow for it.
-bool circular_defence(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon);

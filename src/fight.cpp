@@ -22,6 +22,8 @@
 #include "skills.h"
 #include "std/scoped_value.h"
 #include "util.h"
+#include "fight_commands.h"
+#include "knight.h"
 
 CHAR_DATA* ordering_master;
 
@@ -30,9 +32,9 @@ CHAR_DATA* responsible_char(CHAR_DATA* ch)
     return ordering_master ? ordering_master : ch;
 }
 
-bool release_hold(CHAR_DATA*, bool, bool)
+bool is_on_ground(const CHAR_DATA* ch)
 {
-    return false;
+    return (ch->comm & COMM_CRUSHVICT) != 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,8 @@ CHAR_DATA* responsible_char(CHAR_DATA* ch);
 // Ends ch's grip on its opponent, telling the room when asked and giving ch
 // a wait when asked; whether a grip was released.
 bool release_hold(CHAR_DATA* ch, bool tell, bool wait);
+// Whether ch is held down in a grip.
+bool is_on_ground(const CHAR_DATA* ch);
 
 // One fight: characters in one room linked by who fights whom. Its members
 // point to it through CHAR_DATA::fight; the registry owns it.

@@ -18,6 +18,8 @@
 #include "tables.h"
 #include "visibility.h"
 #include "wear.h"
+#include "fight_commands.h"
+#include "knight.h"
 
 #include <cstdio>
 
@@ -43,11 +45,6 @@ int own_attack_type(CHAR_DATA* ch)
     return is_weapon_object(weapon) && !ch->form ? weapon->value[3] : ch->attack_type;
 }
 
-bool is_on_ground(const CHAR_DATA* ch)
-{
-    return (ch->comm & COMM_CRUSHVICT) != 0;
-}
-
 bool water_or_air(const ROOM_INDEX_DATA* room)
 {
     return room && room->sector >= SECT_WATER_SWIM && room->sector <= SECT_AIR;
@@ -59,11 +56,6 @@ bool fight_over(CHAR_DATA* ch, CHAR_DATA* victim)
 {
     return is_dead_or_invalid(ch) || is_dead_or_invalid(victim) || ch->in_room != victim->in_room ||
            ch->fighting != victim;
-}
-
-bool is_knight(const CHAR_DATA* ch)
-{
-    return (ch->act & ACT_KNIGHT) != 0;
 }
 
 bool is_ninja(const CHAR_DATA* ch)

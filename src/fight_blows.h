@@ -43,7 +43,6 @@ bool check_shield_block(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_COMMON* weap
 CHAR_DATA* guard_intercept(CHAR_DATA* victim, CHAR_DATA* attacker);
 // A mobile's or a script's attack; false only for null arguments.
 bool attack_char(CHAR_DATA* attacker, CHAR_DATA* victim);
-bool is_may_backstab(CHAR_DATA* ch, CHAR_DATA* victim);
 
 // The offensive skills a mobile may pick in its round, in the order of the
 // choice.

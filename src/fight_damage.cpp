@@ -35,6 +35,7 @@
 #include "wizard.h"
 #include "tracks.h"
 #include "position.h"
+#include "fight_commands.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "wear.h"
 #include "tracks.h"
 #include "position.h"
+#include "knight.h"
 
 bool is_weapon_object(const OBJ_COMMON* obj)
 {
@@ -64,11 +65,6 @@ bool is_warrior(CHAR_DATA* ch)
 bool is_thief(CHAR_DATA* ch)
 {
     return ch->is_npc() ? (ch->act & ACT_THIEF) != 0 : has_class(ch, CLASS_THIEF);
-}
-
-bool is_knight(CHAR_DATA* ch)
-{
-    return !ch->is_npc() && (ch->act & ACT_KNIGHT);
 }
 
 bool race_has(CHAR_DATA* ch, int64_t flag)
@@ -120,20 +116,6 @@ int governing_skill(CHAR_DATA* ch, const OBJ_COMMON* weapon)
 int strength_over_base(CHAR_DATA* ch)
 {
     return current_stat(ch, STAT_STR) - npc_combat_stat(ch, STAT_STR);
-}
-
-// The defence factor of a plain blow: a knight's hard hand makes every
-// defence harder.
-double hard_hand_defence_factor(CHAR_DATA* attacker)
-{
-    if (!is_knight(attacker))
-        return 1.0;
-    const int skill = get_skill(attacker, gsn_hard_hand);
-    if (skill <= 0)
-        return 1.0;
-    const bool success = random_percent() <= skill;
-    learn_by_use(attacker, gsn_hard_hand, success, 2);
-    return success ? 0.8 : 1.0;
 }
 
 bool live(CHAR_DATA* ch)
@@ -250,7 +232,7 @@ void show_miss(CHAR_DATA* ch, CHAR_DATA* victim, OBJ_DATA* weapon, int sn, int k
 // block, starting at a random one; true when one stopped the blow.
 bool defences_stop(CHAR_DATA* ch, CHAR_DATA* victim, OBJ_DATA* weapon)
 {
-    ScopedValue<double> factor(defence_factor, hard_hand_defence_factor(ch));
+    ScopedValue<double> factor(defence_factor, hard_hand_factor(ch));
     const int first = number_range(0, 3);
     for (int i = 0; i < 4; ++i) {
         bool stopped = false;

@@ -1,10 +1,7 @@
-// Stand-ins for what fights call of later work: no mobile opens with a
-// backstab, servants are told nothing, nobody fades.
+// Stand-ins for what fights call of later work: nobody fades.
 #include "mem.h"
 #include "fight_blows.h"
 #include "service_standins.h"
-
-bool is_may_backstab(CHAR_DATA*, CHAR_DATA*) { return false; }
 
 bool (*fade_dodge_answer)(CHAR_DATA*, CHAR_DATA*, int, int) = nullptr;
 bool fade_dodge(CHAR_DATA* attacker, CHAR_DATA* victim, int weapon_number, int flags)

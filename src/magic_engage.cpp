@@ -18,6 +18,7 @@
 #include "skills.h"
 #include "spells.h"
 #include "stats.h"
+#include "knight.h"
 
 namespace {
 

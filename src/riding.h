@@ -20,3 +20,7 @@ void split_rider_if_apart(CHAR_DATA* ch);
 // to high by its riding skill; high 0 or less is a certain fall. Either
 // character of the pair may be given; nothing without a pair.
 void keep_in_saddle(CHAR_DATA* ch, int low, int high, bool tell);
+// Whether the mount may use a combat skill on the target: never on its
+// rider, and while fighting only on its opponent or the opponent's mount.
+// The giver of the order or the mount is told why not.
+bool mount_may_attack(CHAR_DATA* mount, CHAR_DATA* target);

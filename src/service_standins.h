@@ -20,12 +20,6 @@ bool in_global_or_dungeon_game(CHAR_DATA* ch);
 
 // Fights.
 void fight_registry_remove(CHAR_DATA* ch);
-// The automatic flight of a hurt or frightened fighter after a blow; true
-// when ch left the room. Nobody flees until flight exists.
-bool check_wimpy(CHAR_DATA* ch);
-// The round action of a character holding its opponent in a grip; true when
-// the held one is dead or gone.
-bool crush_round(CHAR_DATA* ch);
 struct OBJ_COMMON;
 
 // Magic.
@@ -315,16 +309,6 @@ void games_on_move(CHAR_DATA* ch);
 // was struck. No strike until ninjas' blades exist.
 bool vorpal_strike(CHAR_DATA* attacker, CHAR_DATA* victim, int attack_skill, int vorpal_skill, int wear_loc,
                    int blow_flags);
-// The extra blows of the multiattack stance at the end of a player's round;
-// whether the fight with the victim is over.
-bool area_attack_extra(CHAR_DATA* ch, CHAR_DATA* victim, int sn);
-// A knight's shield strike in place of the off-hand blow; whether it was
-// made.
-bool shield_hit(CHAR_DATA* ch, CHAR_DATA* victim);
-// Whether the mobile sees a better opponent than the victim, and its change
-// of opponent.
-bool can_switch_target(CHAR_DATA* mobile, CHAR_DATA* victim);
-void mob_switch_target(CHAR_DATA* mobile);
 
 // ---------------------------------------------------------------------------
 // Stand-ins the sharing of a kill's experience calls (standins_experience.cpp,
@@ -393,17 +377,9 @@ bool shell_takes_blow(CHAR_DATA* ch, CHAR_DATA* victim, int dam, int sn);
 void distant_attack_seen(CHAR_DATA* ch, CHAR_DATA* victim, int sn);
 // The wounds of a vorpal blow that dealt damage.
 void add_vorpal_wounds(CHAR_DATA* ch, CHAR_DATA* victim, int dam);
-// The bash outcome texts of a stage (1 shield, 2 success, 3 failure).
-void bash_stage_effects(CHAR_DATA* ch, CHAR_DATA* victim, int stage);
 // A landed weapon blow may wear the victim's armour.
 void random_armour_hit(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon);
 
-// ---------------------------------------------------------------------------
-// Stand-ins the casting engagement calls (castengage, standins_castengage.cpp).
-class CastContext;
-// Whether the victim's mirror, shield or crossed weapons deflected the
-// spell; nothing deflects until those skills exist.
-bool reflect_magic(CastContext& cast);
 
 // ---------------------------------------------------------------------------
 // Stand-ins the casting procedure calls (standins_castproc.cpp; castproc).

@@ -20,6 +20,7 @@
 #include "update.h"
 #include "weather.h"
 #include "tracks.h"
+#include "fight_commands.h"
 
 Service::Service(const char* name, int period, bool randomise, const char* description,
                  int countdown, bool enabled)

@@ -4,6 +4,4 @@
 #include "periodic_standins.h"
 #include "service_standins.h"
 
-bool reflect_magic(CastContext&) { return false; }
-
 GAME* GameManager::game_of_mob_index(MOB_INDEX_DATA*) { return nullptr; }

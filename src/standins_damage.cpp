@@ -1,5 +1,5 @@
 // Neutral bodies of what the damage pipeline calls in components not built
-// yet: games and wars, shapes and ninjas, the bash stages, armour wear, the
+// yet: games and wars, shapes and ninjas, armour wear, the
 // fair-battle graph, and looting.
 #include "mem.h"
 #include "service_standins.h"
@@ -9,5 +9,4 @@ bool war_death_keeps_experience(CHAR_DATA*, CHAR_DATA*) { return false; }
 bool shell_takes_blow(CHAR_DATA*, CHAR_DATA*, int, int) { return false; }
 void distant_attack_seen(CHAR_DATA*, CHAR_DATA*, int) {}
 void add_vorpal_wounds(CHAR_DATA*, CHAR_DATA*, int) {}
-void bash_stage_effects(CHAR_DATA*, CHAR_DATA*, int) {}
 void random_armour_hit(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*) {}
