@@ -110,6 +110,11 @@ void undead_say(CHAR_DATA* servant, bool always, const char* long_text, const ch
 // A servant was attacked, by attacker (null: unseen) with the skill (0: a
 // blow).
 void undead_report_attacked(CHAR_DATA* attacker, CHAR_DATA* servant, int skill);
+// The servant joins its master's fight by its own assist rule.
+void undead_assist(CHAR_DATA* servant);
+// A servant with the get mode picks up the weapon knocked from its master's
+// hands and gives it back.
+void return_knocked_weapon(CHAR_DATA* master, OBJ_DATA* weapon);
 // The servant's parameters and queued orders.
 void undead_show_status(CHAR_DATA* viewer, CHAR_DATA* servant);
 
