@@ -5,6 +5,7 @@
 
 #include "affects.h"
 #include "fight.h"
+#include "fight_blows.h"
 #include "fight_commands.h"
 #include "fight_rules.h"
 #include "mem.h"
@@ -16,6 +17,9 @@
 #include "stats.h"
 #include "wear.h"
 
+#include "std/scoped_value.h"
+
+#include "support/damage_watch.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
@@ -287,6 +291,28 @@ TEST(StrikeBackstab, WhoMayGoOn)
         EXPECT_EQ(is_may_backstab(attacker, s.wolf), c.allowed);
         EXPECT_EQ(s.cap.take(s.w.ivan), c.said);
         EXPECT_EQ(attack_outcome, c.outcome);
+    }
+}
+
+// A mobile with the backstab ability opens its attack with a backstab when
+// it may, and with plain blows otherwise.
+TEST(StrikeBackstab, AMobileOpensWithABackstab)
+{
+    for (const bool wounded : {false, true}) {
+        SCOPED_TRACE(wounded ? "a wary victim" : "an unwary victim");
+        StrikeScene s;
+        ScopedValue<int> lands(forced_outcome, 1);
+        CHAR_DATA* thief = s.w.add_mobile(s.w.wolf_proto, s.w.square);
+        thief->off_flags |= OFF_BACKSTAB;
+        thief->attack_type = 2;
+        thief->level = 30;
+        s.w.ivan->max_hit = 30000;
+        s.w.ivan->hit = wounded ? 100 : 30000;
+        DamageWatch watch;
+        watch.watch(s.w.ivan);
+        attack_char(thief, s.w.ivan);
+        ASSERT_FALSE(watch.blows().empty());
+        EXPECT_EQ(watch.blows().front().source == "backstab", !wounded) << watch.blows().front().source;
     }
 }
 
