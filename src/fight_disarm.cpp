@@ -111,9 +111,11 @@ bool disarm_weapon(CHAR_DATA* ch, CHAR_DATA* victim, int wear_loc)
         act(ch, nullptr, victim, TO_CHAR | TO_SELF | TO_SKILLSPAM, POS_RESTING, "$S оружие не хочет двигаться!");
         act(ch, nullptr, victim, TO_VICT | TO_SKILLSPAM, POS_RESTING,
             "$n пытается обезоружить тебя, но твоё оружие не хочет двигаться!");
-        act(ch, nullptr, victim, TO_OTHERS | TO_SKILLSPAM, POS_RESTING, "$n пытается обезоружить $Cv, но ничего не выходит.");
+        act(ch, nullptr, victim, TO_OTHERS | TO_SKILLSPAM, POS_RESTING,
+            "$n пытается обезоружить $Cv, но ничего не выходит.");
         return false;
     }
+    // The "p" of the word is Latin, as the texts have it.
     const char* which = wear_loc == WEAR_SECONDARY ? "втоpое " : "";
     if (random_bits(1) == 0 && use_ancient_knowledge(victim, gsn_disarm, false)) {
         act(ch, nullptr, victim, TO_VICT, POS_RESTING,
@@ -207,7 +209,8 @@ bool do_disarm(CHAR_DATA* ch, char* argument)
     if (random_percent() >= chance) {
         lag(ch, beats);
         act(ch, nullptr, victim, TO_CHAR | TO_SELF | TO_SKILLSPAM, POS_RESTING, "Тебе не удаётся обезоружить $C4.");
-        act(ch, nullptr, victim, TO_ROOM | TO_SKILLSPAM, POS_RESTING, "$n пытается обезоружить $C-t4, но $m это не удаётся.");
+        act(ch, nullptr, victim, TO_ROOM | TO_SKILLSPAM, POS_RESTING,
+            "$n пытается обезоружить $C-t4, но $m это не удаётся.");
         learn_by_use(ch, gsn_disarm, false, 1);
         attack_outcome = chance <= 0 ? 2 : 1;
         return false;

@@ -106,7 +106,8 @@ bool jump_away(CHAR_DATA* ch)
         jump = get_skill(ch, gsn_flee_jump);
     }
     if (jump < 1 || is_in_game(ch)) {
-        act(ch, nullptr, nullptr, TO_CHAR | TO_SELF, POS_RESTING, "Ты не способ$gно|ен|на|| выбрать направление бегства!");
+        act(ch, nullptr, nullptr, TO_CHAR | TO_SELF, POS_RESTING,
+            "Ты не способ$gно|ен|на|| выбрать направление бегства!");
         return false;
     }
     unlink_rider(ch, true);
