@@ -147,6 +147,12 @@ RACE_DATA* char_race(CHAR_DATA* ch)
     return ch->race;
 }
 
+bool has_ethereal_bonus(CHAR_DATA* ch)
+{
+    RACE_DATA* race = char_race(ch);
+    return race && (race->flags & RACE_ETHEREAL_BONUS);
+}
+
 const char* race_noun(CHAR_DATA* ch, char case_letter)
 {
     static char noun[GRAM_TEXT_SIZE];

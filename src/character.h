@@ -16,6 +16,8 @@ extern Vector<RACE_DATA*> race_list;
 
 // A mobile's prototype race, else the character's own race.
 RACE_DATA* char_race(CHAR_DATA* ch);
+// Whether the character's race has the ethereal bonus.
+bool has_ethereal_bonus(CHAR_DATA* ch);
 // The race noun declined in the case (the female form for a female
 // character); empty for a player in another form. Static buffer.
 const char* race_noun(CHAR_DATA* ch, char case_letter);

@@ -161,6 +161,7 @@ constexpr uint64_t AFF_MASQUERADE = 0x40000000;
 constexpr uint64_t AFF_FANCY = 0x80000000;
 constexpr uint64_t AFF_MANA_SHIELD = 0x400000000;
 constexpr uint64_t AFF_MIRROR = 0x800000000;
+constexpr uint64_t AFF_ANESTHESIA = 0x1000000000;
 constexpr uint64_t AFF_PARALYSIS = 0x100000000;
 constexpr uint64_t AFF_UNDEAD_FEAR = 0x200000000000000; // held by the fear of turn undead
 constexpr uint64_t AFF_FORESTER_EYE = 0x100000000000000;
@@ -277,6 +278,9 @@ constexpr int64_t OFF_TRACKER = 0x4000000; // a born tracker
 constexpr int64_t RACE_REMORT_ONLY = 0x1; // only for characters being reborn
 constexpr int64_t RACE_FIRST_ONLY = 0x2;  // not for characters being reborn
 constexpr int64_t RACE_PC = 0x8; // players may be of the race
+// The race may drop and remove objects that others cannot and slips
+// through closed doors in flight.
+constexpr int64_t RACE_ETHEREAL_BONUS = 0x400;
 constexpr int64_t RACE_SCOUT_BONUS = 0x800;
 constexpr int64_t RACE_TAIL = 0x2000;
 constexpr int64_t RACE_BOW_BONUS = 0x4000;

@@ -31,9 +31,6 @@
 
 namespace {
 
-// Race flag: the race may drop and remove objects that others cannot.
-constexpr int64_t RACE_ETHEREAL_BONUS = 0x400;
-
 // Flags that may differ between objects that still stack.
 constexpr int64_t STACK_IGNORED_FLAGS =
     ITEM_BLOOD_SMELL | ITEM_INVENTORY | ITEM_DEATH_SMELL | ITEM_STEAL_SMELL | 0x800000000000;
@@ -112,12 +109,6 @@ void lower_light(ROOM_INDEX_DATA* room)
 bool is_mortal_player(CHAR_DATA* ch)
 {
     return ch->is_pc() && trust_level(ch) < LEVEL_IMMORTAL;
-}
-
-bool has_ethereal_bonus(CHAR_DATA* ch)
-{
-    RACE_DATA* race = char_race(ch);
-    return race && (race->flags & RACE_ETHEREAL_BONUS);
 }
 
 bool bindable_type(int item_type)

@@ -550,17 +550,18 @@ struct PurseCase {
     unsigned bits; // the two random bits of its round
     int gold;
     int cut; // gold that changes hands; -1: no cut at all
+    bool flees;
 };
 
 void PrintTo(const PurseCase& c, std::ostream* os) { *os << c.name; }
 
 const PurseCase purse_cases[] = {
-    {"cut", 0, 105, 10},
-    {"cut_a_poor_purse", 0, 5, 0},
-    {"no_gold_to_cut", 0, 0, -1},
-    {"flees_instead", 1, 105, -1},
-    {"waits", 2, 105, -1},
-    {"waits_too", 3, 105, -1},
+    {"cut", 0, 105, 10, false},
+    {"cut_a_poor_purse", 0, 5, 0, false},
+    {"no_gold_to_cut", 0, 0, -1, true},
+    {"flees_instead", 1, 105, -1, true},
+    {"waits", 2, 105, -1, false},
+    {"waits_too", 3, 105, -1, false},
 };
 
 class PurseTest : public JobsTest, public ::testing::WithParamInterface<PurseCase> {};
@@ -580,7 +581,10 @@ TEST_P(PurseTest, CutsThePurseOnlyOnItsDraw)
     const bool cut = c.cut >= 0;
     EXPECT_EQ(w.ivan->gold, c.gold - std::max(c.cut, 0));
     EXPECT_EQ(robber->gold, std::max(c.cut, 0));
-    EXPECT_EQ(robber->wait, cut ? 12 : 0);
+    EXPECT_EQ(robber->in_room != w.square, c.flees);
+    if (!c.flees) {
+        EXPECT_EQ(robber->wait, cut ? 12 : 0);
+    }
     EXPECT_EQ(holds_text(cap.take(w.ivan), "разодрал твой кошелёк, и золото рассыпалось!"), cut);
     EXPECT_EQ(holds_text(cap.take(w.maria), "Ивану разрезали кошелёк!"), cut);
 }
