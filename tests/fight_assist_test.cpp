@@ -9,6 +9,7 @@
 #include "mob_features.h"
 #include "movement.h"
 #include "random.h"
+#include "riding.h"
 
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
@@ -271,6 +272,19 @@ TEST_F(AssistTest, ACharmedFollowerJoinsItsMastersFightOnHisBehalf)
 
     expect_joined(pet, enemy);
     EXPECT_EQ(ordering_master, nullptr);
+}
+
+TEST_F(AssistTest, ARiderJoinsTheFightOfHisMount)
+{
+    w.ivan->pcdata->config &= ~CONFIG_AUTOASSIST;
+    CHAR_DATA* horse = w.add_mobile(w.horse_proto, w.square);
+    link_rider(w.ivan, horse);
+    CHAR_DATA* enemy = wolf();
+    begin_fighting(enemy, horse);
+
+    assist_update();
+
+    expect_joined(w.ivan, enemy);
 }
 
 TEST_F(AssistTest, AnAutoassistPlayerJoinsHisLeadersFight)
