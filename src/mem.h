@@ -271,6 +271,14 @@ constexpr int64_t OFF_KICK = 0x100;
 constexpr int64_t OFF_DIRT_KICK = 0x200;
 constexpr int64_t OFF_TRIP = 0x2000;
 constexpr int64_t OFF_CRUSH = 0x4000;
+// Whom a mobile helps in a fight in its room.
+constexpr int64_t OFF_ASSIST_ALL = 0x8000;
+constexpr int64_t OFF_ASSIST_ALIGN = 0x10000;
+constexpr int64_t OFF_ASSIST_RACE = 0x20000;
+constexpr int64_t OFF_ASSIST_PLAYERS = 0x40000;
+constexpr int64_t OFF_ASSIST_GUARD = 0x80000;
+constexpr int64_t OFF_ASSIST_VNUM = 0x100000;
+constexpr int64_t OFF_ASSIST_MASK = 0x1f8000;
 constexpr int64_t OFF_SWITCH_TARGET = 0x400000;
 constexpr int64_t OFF_TRACKER = 0x4000000; // a born tracker
 
@@ -320,6 +328,9 @@ constexpr int64_t ROOM_NO_TRANSPORT = 0x20000000000;
 constexpr int64_t ROOM_DEPLETED = 0x2000000;
 constexpr int64_t ROOM_GRAY_WALL = 0x200000000;
 constexpr int64_t ROOM_HAS_TRAPS = 0x400000000; // some object here may be a trap
+// A fight goes on here: set and cleared within one run of the assist
+// service, so no file or listing ever sees it (no flag name has the bit).
+constexpr int64_t ROOM_ASSIST_MARK = 0x1000000000000;
 
 // Area flags.
 constexpr int64_t AREA_NO_RESET = 0x8; // a game's clone: resets only when its game asks
