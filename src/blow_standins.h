@@ -9,6 +9,8 @@ struct OBJ_DATA;
 
 // Who reaches higher: above 0 the attacker, below 0 the victim.
 int reach_compare(CHAR_DATA* attacker, CHAR_DATA* victim);
+// Tests may answer for reach_compare.
+extern int (*reach_compare_answer)(CHAR_DATA* attacker, CHAR_DATA* victim);
 bool dan_shu_roll(CHAR_DATA* ch, int multiplier);
 bool blind_fighting_roll(CHAR_DATA* ch);
 // Whether the blow passes through a lycanthrope's body.

@@ -620,12 +620,14 @@ void switch_opponent(CHAR_DATA* ch, CHAR_DATA* victim)
 {
     if (!ch || !victim || ch->fighting == victim)
         return;
+    // The grip is let go while the held one is still the opponent, so that
+    // it gets up.
+    release_hold(ch, true, false);
     ch->fighting = nullptr;
     if (ch->rider)
         ch->rider->fighting = nullptr;
     if (ch->mount)
         ch->mount->fighting = nullptr;
-    release_hold(ch, true, false);
     begin_fighting(ch, victim);
 }
 

@@ -1,6 +1,8 @@
 #include "riding.h"
 
 #include "act.h"
+#include "character.h"
+#include "fight.h"
 #include "fight_damage.h"
 #include "learning.h"
 #include "mem.h"
@@ -126,4 +128,33 @@ void keep_in_saddle(CHAR_DATA* ch, int low, int high, bool tell)
         learn_by_use(rider, gsn_riding, false, 1);
     set_daze(rider, 48);
     unlink_rider(rider, true);
+}
+
+bool mount_may_attack(CHAR_DATA* mount, CHAR_DATA* target)
+{
+    if (!mount || !mount->rider)
+        return true;
+    CHAR_DATA* owner = pet_owner(mount);
+    // The owner who ordered the attack hears why not; otherwise the mount.
+    const bool owner_ordered = owner && ordering_master == owner;
+    if (target == mount->rider) {
+        if (owner_ordered)
+            act(owner, nullptr, mount, TO_CHAR | TO_SELF, POS_RESTING, "Ты хочешь, чтобы тво$Gе|й|я|| $N тебя укусил$A?");
+        else
+            act(mount, nullptr, owner ? owner : mount->rider, TO_CHAR | TO_SELF, POS_RESTING,
+                "Ты хочешь обидеть тво$Gего|его|ю|| хозя$Gина|ина|йку||?");
+        return false;
+    }
+    CHAR_DATA* opponent = mount->fighting;
+    if (opponent && target != opponent && target != opponent->mount) {
+        if (owner_ordered)
+            act(owner, nullptr, mount, TO_CHAR | TO_SELF, POS_RESTING,
+                "Тво$Gе|й|я|| $N может так напасть только на твоего\r\nнепосредственного противника или его лошадь.");
+        else
+            act(mount, nullptr, owner ? owner : mount->rider, TO_CHAR | TO_SELF, POS_RESTING,
+                "Ты можешь так напасть только на непосредственного противника\r\n"
+                "тво$Gего|его|ей|| хозя$Gина|ина|йки|| или его лошадь.");
+        return false;
+    }
+    return true;
 }
