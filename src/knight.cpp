@@ -503,7 +503,7 @@ bool area_attack_extra(CHAR_DATA* ch, CHAR_DATA* victim, int sn)
     IteratorGuard<CHAR_DATA> walk(room_people_iterators, cursor, ch->in_room->people);
     while (CHAR_DATA* q = cursor) {
         cursor = q->next_in_room;
-        if (q == ch || q->fighting != ch || is_dead_or_invalid(q))
+        if (q == ch || q == victim || q->fighting != ch || is_dead_or_invalid(q))
             continue;
         ++count;
         const int chance = (base + 30 * (q->size - 2)) / count;
