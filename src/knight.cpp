@@ -551,6 +551,7 @@ public:
     {
         item_type_ = shield->item_type;
         std::copy(std::begin(shield->value), std::end(shield->value), std::begin(values_));
+        std::copy(std::begin(owner->armor), std::end(owner->armor), std::begin(armor_));
         shield->item_type = ITEM_WEAPON;
         shield->value[0] = SHIELD_WEAPON_CLASS;
         shield->value[1] = object_power_by_level(shield->level, false) * 3 / 5;
@@ -564,8 +565,12 @@ public:
         shield_->item_type = item_type_;
         std::copy(std::begin(values_), std::end(values_), std::begin(shield_->value));
         // Taken off or gone with a corpse meanwhile: its new place stays.
-        if (shield_->carried_by == owner_ && shield_->wear_loc == WEAR_SECONDARY)
+        if (shield_->carried_by == owner_ && shield_->wear_loc == WEAR_SECONDARY) {
             shield_->wear_loc = WEAR_SHIELD;
+            // Recalculated while the shield was a weapon: its armour was left out.
+            if (!std::equal(std::begin(armor_), std::end(armor_), std::begin(owner_->armor)))
+                owner_->recalc();
+        }
     }
     ShieldAsWeapon(const ShieldAsWeapon&) = delete;
     ShieldAsWeapon& operator=(const ShieldAsWeapon&) = delete;
@@ -575,6 +580,7 @@ private:
     OBJ_DATA* shield_;
     int item_type_ = 0;
     int values_[5] = {};
+    int armor_[4] = {};
 };
 
 // One strike of the spiked shield; whether the fight is over.

@@ -4,6 +4,7 @@
 #include "knight.h"
 
 #include <cstdio>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -1005,6 +1006,16 @@ TEST_F(ShieldHitTest, HasteStrikesTwice)
     EXPECT_TRUE(shield_hit(knight, wolf));
     EXPECT_EQ(watch.blows().size(), 2u);
     EXPECT_EQ(shield->item_type, ITEM_ARMOR);
+}
+
+TEST_F(ShieldHitTest, ArmourRecalculatedDuringTheBlowCountsTheShieldAgain)
+{
+    obj_effect_razors(shield, AFFECT_FROM_SKILL, -1, KNIGHT_LEVEL);
+    knight->recalc();
+    const std::vector<int> armour(std::begin(knight->armor), std::end(knight->armor));
+    watch.on_blow = [&](const DealtDamage&) { knight->recalc(); };
+    EXPECT_TRUE(shield_hit(knight, wolf));
+    EXPECT_EQ(std::vector<int>(std::begin(knight->armor), std::end(knight->armor)), armour);
 }
 
 TEST_F(ShieldHitTest, AShieldTakenOffDuringTheBlowStaysOff)
