@@ -29,11 +29,11 @@
 
 namespace {
 
-constexpr int CLASS_EXOTIC = 0;
-constexpr int CLASS_SWORD = 1;
-constexpr int CLASS_SPEAR = 3;
-constexpr int CLASS_WHIP = 7;
-constexpr int CLASS_BOW = 9;
+constexpr int TRICK_EXOTIC = 0;
+constexpr int TRICK_SWORD = 1;
+constexpr int TRICK_SPEAR = 3;
+constexpr int TRICK_WHIP = 7;
+constexpr int TRICK_BOW = 9;
 
 const int* const all_tricks[] = {&gsn_catchlight, &gsn_circle_attack, &gsn_circle_trip, &gsn_dive,
                                  &gsn_thunder_strike, &gsn_sting_stab, &gsn_deadly_blow, &gsn_strange_attack,
@@ -165,60 +165,60 @@ void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class TrickRefusalTest : public TrickTest, public ::testing::WithParamInterface<RefusalCase> {};
 
-void unarmed(TrickTest&) {}
-void with_sword(TrickTest& t) { t.arm(CLASS_SWORD); }
-void sword_and_fight(TrickTest& t)
+void knight_unarmed(TrickTest&) {}
+void knight_with_sword(TrickTest& t) { t.arm(TRICK_SWORD); }
+void knight_fights_with_sword(TrickTest& t)
 {
-    t.arm(CLASS_SWORD);
+    t.arm(TRICK_SWORD);
     begin_fighting(t.knight, t.wolf);
 }
 
-const RefusalCase refusal_cases[] = {
-    {"NothingWielded", unarmed, "", "Какое оружие применить?\r\n"},
-    {"NothingWieldedBeforeAnUnknownTrick", unarmed, "kick wolf", "Какое оружие применить?\r\n"},
+const RefusalCase trick_refusal_cases[] = {
+    {"NothingWielded", knight_unarmed, "", "Какое оружие применить?\r\n"},
+    {"NothingWieldedBeforeAnUnknownTrick", knight_unarmed, "kick wolf", "Какое оружие применить?\r\n"},
     {"ArmourInTheWieldSlot",
      [](TrickTest& t) {
          OBJ_INDEX_DATA* proto = t.w.add_obj_proto(t.w.city, 3060, ITEM_ARMOR, "щит shield", "щит||а|у||ом|е");
          equip_char(t.w.give_object(proto, t.knight), WEAR_WIELD);
      },
      "deadly wolf", "Какое оружие применить?\r\n"},
-    {"EmptySecondHand", with_sword, "second deadly wolf", "Какое оружие применить?\r\n"},
+    {"EmptySecondHand", knight_with_sword, "second deadly wolf", "Какое оружие применить?\r\n"},
     // A bare "2" is the second hand's word, so it cannot number a trick.
-    {"TwoNamesTheSecondHand", with_sword, "2 wolf", "Какое оружие применить?\r\n"},
-    {"DashTwoNamesTheSecondHand", with_sword, "-2 wolf", "Какое оружие применить?\r\n"},
-    {"EmptyTail", with_sword, "tail deadly wolf", "Какое оружие применить?\r\n"},
-    {"NoTrickNamed", with_sword, "", "Какой приём применить?\r\n"},
-    {"OnlyTheWeaponNamed", with_sword, "first", "Какой приём применить?\r\n"},
-    {"NumberPastTheGroup", with_sword, "11 wolf", "Ты не знаешь такого приёма.\r\n"},
-    {"NumberFarPastTheGroup", with_sword, "100 wolf", "Ты не знаешь такого приёма.\r\n"},
-    {"NumberOutsideTheRange", with_sword, "first 101 wolf", "Ты не знаешь такого приёма.\r\n"},
-    {"NotATrick", with_sword, "kick wolf", "Ты не знаешь такого приёма.\r\n"},
-    {"NoSuchSkill", with_sword, "juggle wolf", "Ты не знаешь такого приёма.\r\n"},
+    {"TwoNamesTheSecondHand", knight_with_sword, "2 wolf", "Какое оружие применить?\r\n"},
+    {"DashTwoNamesTheSecondHand", knight_with_sword, "-2 wolf", "Какое оружие применить?\r\n"},
+    {"EmptyTail", knight_with_sword, "tail deadly wolf", "Какое оружие применить?\r\n"},
+    {"NoTrickNamed", knight_with_sword, "", "Какой приём применить?\r\n"},
+    {"OnlyTheWeaponNamed", knight_with_sword, "first", "Какой приём применить?\r\n"},
+    {"NumberPastTheGroup", knight_with_sword, "11 wolf", "Ты не знаешь такого приёма.\r\n"},
+    {"NumberFarPastTheGroup", knight_with_sword, "100 wolf", "Ты не знаешь такого приёма.\r\n"},
+    {"NumberOutsideTheRange", knight_with_sword, "first 101 wolf", "Ты не знаешь такого приёма.\r\n"},
+    {"NotATrick", knight_with_sword, "kick wolf", "Ты не знаешь такого приёма.\r\n"},
+    {"NoSuchSkill", knight_with_sword, "juggle wolf", "Ты не знаешь такого приёма.\r\n"},
     {"TrickNotLearned",
      [](TrickTest& t) {
-         t.arm(CLASS_SWORD);
+         t.arm(TRICK_SWORD);
          t.knight->pcdata->learned[gsn_noose] = 0;
      },
      "noose wolf", "Ты не знаешь такого приёма.\r\n"},
     {"TrickOfAnotherSuperclass",
      [](TrickTest& t) {
-         t.arm(CLASS_SWORD);
+         t.arm(TRICK_SWORD);
          t.knight->act &= ~ACT_KNIGHT;
      },
      "noose wolf", "Ты не знаешь такого приёма.\r\n"},
-    {"Oneself", with_sword, "noose ivan", "Не ху лю гань.\r\n"},
-    {"NobodyOfThatName", with_sword, "noose troll", "Таких тут не найдено.\r\n"},
-    {"NoOpponent", with_sword, "noose", "Против кого применить приём?\r\n"},
+    {"Oneself", knight_with_sword, "noose ivan", "Не ху лю гань.\r\n"},
+    {"NobodyOfThatName", knight_with_sword, "noose troll", "Таких тут не найдено.\r\n"},
+    {"NoOpponent", knight_with_sword, "noose", "Против кого применить приём?\r\n"},
     {"TiredWithAVictim",
      [](TrickTest& t) {
-         sword_and_fight(t);
+         knight_fights_with_sword(t);
          t.knight->move = 1;
      },
      "noose", "У тебя не хватает сил сделать это.\r\n"},
     // The sweeping tricks need nobody to aim at.
     {"TiredSweepWithoutOpponent",
      [](TrickTest& t) {
-         t.arm(CLASS_SWORD);
+         t.arm(TRICK_SWORD);
          t.knight->move = 1;
      },
      "circle", "У тебя не хватает сил сделать это.\r\n"},
@@ -239,7 +239,7 @@ TEST_P(TrickRefusalTest, SaysWhyAndChangesNothing)
     EXPECT_EQ(cap.take(w.maria), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Trick, TrickRefusalTest, ::testing::ValuesIn(refusal_cases),
+INSTANTIATE_TEST_SUITE_P(Trick, TrickRefusalTest, ::testing::ValuesIn(trick_refusal_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -260,9 +260,9 @@ void PrintTo(const TrickCase& c, std::ostream* os) { *os << c.name; }
 
 class TrickOutcomeTest : public TrickTest, public ::testing::WithParamInterface<TrickCase> {};
 
-void no_more(TrickTest&) {}
+void nothing_more_to_check(TrickTest&) {}
 
-const AFFECT* record_of(CHAR_DATA* ch, int sn, int apply)
+const AFFECT* affect_record_of(CHAR_DATA* ch, int sn, int apply)
 {
     for (const AFFECT& af : ch->affected)
         if (af.type == sn && af.apply == apply)
@@ -270,87 +270,87 @@ const AFFECT* record_of(CHAR_DATA* ch, int sn, int apply)
     return nullptr;
 }
 
-std::string first_line(const std::string& text)
+std::string trick_first_line(const std::string& text)
 {
     const size_t end = text.find("\r\n");
     return end == std::string::npos ? text : text.substr(0, end + 2);
 }
 
 const TrickCase trick_cases[] = {
-    {"CatchlightBlinds", CLASS_SWORD, "catchlight wolf", 100, 1, "Волчица ослеплена бликом от твоего оружия!\r\n",
+    {"CatchlightBlinds", TRICK_SWORD, "catchlight wolf", 100, 1, "Волчица ослеплена бликом от твоего оружия!\r\n",
      "Волчица ослеплена ярким бликом от оружия Ивана!\r\n", false,
      [](TrickTest& t) { EXPECT_TRUE(t.wolf->affected_by & AFF_BLIND); }},
-    {"CatchlightFails", CLASS_SWORD, "catchlight wolf", 50, 60, "Ты пытаешься ослепить волчицу бликом от оружия!\r\n",
+    {"CatchlightFails", TRICK_SWORD, "catchlight wolf", 50, 60, "Ты пытаешься ослепить волчицу бликом от оружия!\r\n",
      "Иван пытается ослепить волчицу бликом от оружия!\r\n", false,
      [](TrickTest& t) { EXPECT_FALSE(t.wolf->affected_by & AFF_BLIND); }},
-    {"CatchlightInTheDark", CLASS_SWORD, "catchlight", 100, 1, "Ты пытаешься ослепить кого-то бликом от оружия!\r\n",
+    {"CatchlightInTheDark", TRICK_SWORD, "catchlight", 100, 1, "Ты пытаешься ослепить кого-то бликом от оружия!\r\n",
      "Кто-то пытается ослепить кого-то бликом от оружия!\r\n", false,
      [](TrickTest& t) { EXPECT_FALSE(t.wolf->affected_by & AFF_BLIND); }},
-    {"CircleAttackStrikes", CLASS_SPEAR, "circle", 100, 1, "Ты наносишь круговой удар!\r\n",
-     "Иван наносит круговой удар!\r\n", true, no_more},
-    {"CircleAttackMisses", CLASS_SPEAR, "circle", 50, 60, "Ты наносишь круговой удар!\r\n",
-     "Иван наносит круговой удар!\r\n", false, no_more},
-    {"CircleTripFells", CLASS_SPEAR, "'circle trip'", 100, 1, "Ты наносишь круговой удар по ногам!\r\n",
+    {"CircleAttackStrikes", TRICK_SPEAR, "circle", 100, 1, "Ты наносишь круговой удар!\r\n",
+     "Иван наносит круговой удар!\r\n", true, nothing_more_to_check},
+    {"CircleAttackMisses", TRICK_SPEAR, "circle", 50, 60, "Ты наносишь круговой удар!\r\n",
+     "Иван наносит круговой удар!\r\n", false, nothing_more_to_check},
+    {"CircleTripFells", TRICK_SPEAR, "'circle trip'", 100, 1, "Ты наносишь круговой удар по ногам!\r\n",
      "Иван наносит круговой удар по ногам!\r\n", true,
      [](TrickTest& t) {
          EXPECT_NE(t.cap.text(t.knight).find("Ты подсекаешь волчицу, и она падает!\r\n"), std::string::npos);
          EXPECT_NE(t.cap.text(t.w.maria).find("Иван подсекает волчицу - и она падает.\r\n"), std::string::npos);
          EXPECT_EQ(t.wolf->daze, 24);
      }},
-    {"CircleTripWithASwordMisses", CLASS_SWORD, "'circle trip'", 100, 1, "Ты наносишь круговой удар по ногам!\r\n",
+    {"CircleTripWithASwordMisses", TRICK_SWORD, "'circle trip'", 100, 1, "Ты наносишь круговой удар по ногам!\r\n",
      "Иван наносит круговой удар по ногам!\r\n", false, [](TrickTest& t) { EXPECT_EQ(t.wolf->daze, 0); }},
-    {"DeadlyBlowOnTheWeak", CLASS_SWORD, "deadly wolf", 100, 1, "Ты обрушиваешь смертельный удар на волчицу!\r\n",
-     "Иван обрушивает смертельный удар на волчицу!\r\n", true, no_more},
-    {"DeadlyBlowFails", CLASS_SWORD, "deadly wolf", 50, 60, "Ты обрушиваешь смертельный удар на волчицу! Мимо.\r\n",
-     "Иван обрушивает смертельный удар на волчицу! Мимо.\r\n", false, no_more},
+    {"DeadlyBlowOnTheWeak", TRICK_SWORD, "deadly wolf", 100, 1, "Ты обрушиваешь смертельный удар на волчицу!\r\n",
+     "Иван обрушивает смертельный удар на волчицу!\r\n", true, nothing_more_to_check},
+    {"DeadlyBlowFails", TRICK_SWORD, "deadly wolf", 50, 60, "Ты обрушиваешь смертельный удар на волчицу! Мимо.\r\n",
+     "Иван обрушивает смертельный удар на волчицу! Мимо.\r\n", false, nothing_more_to_check},
     // One plain blow a round: a second round on a roll up to 60.
-    {"DiveBehindTheVictim", CLASS_SWORD, "dive wolf", 100, 60,
+    {"DiveBehindTheVictim", TRICK_SWORD, "dive wolf", 100, 60,
      "Ты делаешь несколько обманных движений... и оказываешься за спиной врага!\r\n",
      "Иван делает несколько обманных движений... и оказывается за спиной врага!\r\n", true,
      [](TrickTest& t) { EXPECT_EQ(t.watch.blows_to(t.wolf).size(), 2u); }},
-    {"DiveGivesOneRoundAbove60", CLASS_SWORD, "dive wolf", 100, 61,
+    {"DiveGivesOneRoundAbove60", TRICK_SWORD, "dive wolf", 100, 61,
      "Ты делаешь несколько обманных движений... и оказываешься за спиной врага!\r\n",
      "Иван делает несколько обманных движений... и оказывается за спиной врага!\r\n", true,
      [](TrickTest& t) { EXPECT_EQ(t.watch.blows_to(t.wolf).size(), 1u); }},
-    {"DiveFails", CLASS_SWORD, "dive wolf", 50, 60, "Ты делаешь несколько обманных движений... без толку!\r\n",
-     "Иван делает несколько обманных движений... без толку!\r\n", false, no_more},
-    {"NooseWithAWhip", CLASS_WHIP, "noose wolf", 100, 1, "Ты обвиваешь горло волчицы хлыстом!\r\n",
+    {"DiveFails", TRICK_SWORD, "dive wolf", 50, 60, "Ты делаешь несколько обманных движений... без толку!\r\n",
+     "Иван делает несколько обманных движений... без толку!\r\n", false, nothing_more_to_check},
+    {"NooseWithAWhip", TRICK_WHIP, "noose wolf", 100, 1, "Ты обвиваешь горло волчицы хлыстом!\r\n",
      "Иван обвивает горло волчицы хлыстом!\r\n", false,
      [](TrickTest& t) { EXPECT_EQ(t.wolf->daze, 24); }},
-    {"NooseWithASword", CLASS_SWORD, "noose wolf", 100, 1, "Ты пытаешься накинуть петлю волчице на шею, но неудачно.\r\n",
+    {"NooseWithASword", TRICK_SWORD, "noose wolf", 100, 1, "Ты пытаешься накинуть петлю волчице на шею, но неудачно.\r\n",
      "Иван пытается накинуть петлю волчице на шею, но неудачно.\r\n", false,
      [](TrickTest& t) { EXPECT_EQ(t.wolf->daze, 0); }},
-    {"SavageHit", CLASS_SWORD, "savage wolf", 100, 1, "Ты с громким воплем обрушиваешь удар на волчицу!\r\n",
-     "Иван с громким воплем обрушивает удар на волчицу!\r\n", true, no_more},
-    {"SavageHitWithABow", CLASS_BOW, "savage wolf", 100, 1,
+    {"SavageHit", TRICK_SWORD, "savage wolf", 100, 1, "Ты с громким воплем обрушиваешь удар на волчицу!\r\n",
+     "Иван с громким воплем обрушивает удар на волчицу!\r\n", true, nothing_more_to_check},
+    {"SavageHitWithABow", TRICK_BOW, "savage wolf", 100, 1,
      "Ты с громким воплем обрушиваешь удар на волчицу! Мимо.\r\n",
-     "Иван с громким воплем обрушивает удар на волчицу! Мимо.\r\n", false, no_more},
-    {"StingStab", CLASS_SWORD, "sting wolf", 100, 1, "Ты обманываешь противника и наносишь быстрый удар!\r\n",
+     "Иван с громким воплем обрушивает удар на волчицу! Мимо.\r\n", false, nothing_more_to_check},
+    {"StingStab", TRICK_SWORD, "sting wolf", 100, 1, "Ты обманываешь противника и наносишь быстрый удар!\r\n",
      "Иван делает неуловимое движение и наносит молниеносный удар!\r\n", true,
      [](TrickTest& t) { EXPECT_EQ(t.wolf->daze, 48); }},
-    {"StingStabWithAWhip", CLASS_WHIP, "sting wolf", 100, 1,
+    {"StingStabWithAWhip", TRICK_WHIP, "sting wolf", 100, 1,
      "Ты пытаешься обмануть противника, но хитрый приём не получается.\r\n",
-     "Иван делает несколько быстрых выпадов, но не слишком удачно.\r\n", false, no_more},
-    {"StrangeAttackWithAnExoticWeapon", CLASS_EXOTIC, "strange wolf", 100, 1,
+     "Иван делает несколько быстрых выпадов, но не слишком удачно.\r\n", false, nothing_more_to_check},
+    {"StrangeAttackWithAnExoticWeapon", TRICK_EXOTIC, "strange wolf", 100, 1,
      "Ты вытворяешь какие-то дурацкие кренделя... и внезапно попадаешь по волчице!\r\n",
      "Иван вытворяет какие-то дурацкие кренделя... и внезапно попадает по волчице!\r\n", true,
      [](TrickTest& t) { EXPECT_EQ(t.wolf->wait, 0); }},
-    {"StrangeAttackWithASword", CLASS_SWORD, "strange wolf", 100, 1, "Ты вытворяешь какие-то дурацкие кренделя.\r\n",
-     "Иван вытворяет какие-то дурацкие кренделя.\r\n", false, no_more},
-    {"ThunderStrikeCracksArmour", CLASS_SWORD, "thunder wolf", 100, 1, "Ты наносишь сокрушительный удар!\r\n",
+    {"StrangeAttackWithASword", TRICK_SWORD, "strange wolf", 100, 1, "Ты вытворяешь какие-то дурацкие кренделя.\r\n",
+     "Иван вытворяет какие-то дурацкие кренделя.\r\n", false, nothing_more_to_check},
+    {"ThunderStrikeCracksArmour", TRICK_SWORD, "thunder wolf", 100, 1, "Ты наносишь сокрушительный удар!\r\n",
      "Иван наносит сокрушительный удар!\r\n", true,
      [](TrickTest& t) {
          EXPECT_NE(t.cap.text(t.knight).find("Доспехи волчицы хрустят! Твои удары легче находят бреши в броне!\r\n"),
                    std::string::npos);
          EXPECT_NE(t.cap.text(t.w.maria).find("Доспехи волчицы хрустят!\r\n"), std::string::npos);
-         const AFFECT* cracked = record_of(t.wolf, gsn_thunder_strike, APPLY_AC);
+         const AFFECT* cracked = affect_record_of(t.wolf, gsn_thunder_strike, APPLY_AC);
          ASSERT_NE(cracked, nullptr);
          EXPECT_EQ(cracked->modifier, -50);
          EXPECT_EQ(cracked->level, 50);
      }},
-    {"ThunderStrikeWithAWhipMisses", CLASS_WHIP, "thunder wolf", 100, 1, "Ты наносишь сокрушительный удар!\r\n",
+    {"ThunderStrikeWithAWhipMisses", TRICK_WHIP, "thunder wolf", 100, 1, "Ты наносишь сокрушительный удар!\r\n",
      "Иван наносит сокрушительный удар!\r\n", false,
-     [](TrickTest& t) { EXPECT_EQ(record_of(t.wolf, gsn_thunder_strike, APPLY_AC), nullptr); }},
+     [](TrickTest& t) { EXPECT_EQ(affect_record_of(t.wolf, gsn_thunder_strike, APPLY_AC), nullptr); }},
 };
 
 TEST_P(TrickOutcomeTest, TellsAndStrikes)
@@ -376,8 +376,8 @@ TEST_P(TrickOutcomeTest, TellsAndStrikes)
     const int hit = wolf->hit;
     random_set_override(c.roll);
     trick(c.argument);
-    EXPECT_EQ(first_line(cap.text(knight)), c.to_knight);
-    EXPECT_EQ(first_line(cap.text(w.maria)), c.to_watcher);
+    EXPECT_EQ(trick_first_line(cap.text(knight)), c.to_knight);
+    EXPECT_EQ(trick_first_line(cap.text(w.maria)), c.to_watcher);
     EXPECT_EQ(wolf->hit < hit, c.hurts);
     expect_blow_state_normal();
     EXPECT_EQ(knight->move, 98);
@@ -394,12 +394,12 @@ INSTANTIATE_TEST_SUITE_P(Trick, TrickOutcomeTest, ::testing::ValuesIn(trick_case
 
 TEST_F(TrickTest, DeadlyBlowMissesAVictimAboveAFifthOfItsHitPoints)
 {
-    arm(CLASS_SWORD);
+    arm(TRICK_SWORD);
     begin_fighting(knight, wolf);
     wolf->perm_hit = wolf->max_hit = 1000;
     wolf->hit = 210;
     trick("deadly wolf");
-    EXPECT_EQ(first_line(cap.text(knight)), "Ты обрушиваешь смертельный удар на волчицу! Мимо.\r\n");
+    EXPECT_EQ(trick_first_line(cap.text(knight)), "Ты обрушиваешь смертельный удар на волчицу! Мимо.\r\n");
     EXPECT_EQ(wolf->hit, 210);
     // The roll itself succeeded: the victim remembers the trick.
     EXPECT_GE(wolf->affected.find(gsn_deadly_blow), 0);
@@ -407,7 +407,7 @@ TEST_F(TrickTest, DeadlyBlowMissesAVictimAboveAFifthOfItsHitPoints)
 
 TEST_F(TrickTest, DeadlyBlowStrikesFiveTimesHarder)
 {
-    arm(CLASS_SWORD)->value[1] = 2000;
+    arm(TRICK_SWORD)->value[1] = 2000;
     begin_fighting(knight, wolf);
     wolf->hit = wolf->max_hit = 30000;
     trick("savage wolf");
@@ -423,28 +423,28 @@ TEST_F(TrickTest, DeadlyBlowStrikesFiveTimesHarder)
 
 TEST_F(TrickTest, ByNumberTheGroupsOrder)
 {
-    arm(CLASS_SWORD);
+    arm(TRICK_SWORD);
     begin_fighting(knight, wolf);
     // 7 is the deadly blow; the weapon word comes first when a number follows.
     trick("first 7 wolf");
-    EXPECT_EQ(first_line(cap.take(knight)), "Ты обрушиваешь смертельный удар на волчицу! Мимо.\r\n");
+    EXPECT_EQ(trick_first_line(cap.take(knight)), "Ты обрушиваешь смертельный удар на волчицу! Мимо.\r\n");
     EXPECT_GE(wolf->affected.find(gsn_deadly_blow), 0);
     trick("-1 10");
-    EXPECT_EQ(first_line(cap.take(knight)), "Ты пытаешься накинуть петлю волчице на шею, но неудачно.\r\n");
+    EXPECT_EQ(trick_first_line(cap.take(knight)), "Ты пытаешься накинуть петлю волчице на шею, но неудачно.\r\n");
 }
 
 TEST_F(TrickTest, TheSecondWeaponDoesTheTrick)
 {
-    arm(CLASS_SWORD);
-    arm(CLASS_WHIP, WEAR_SECONDARY);
+    arm(TRICK_SWORD);
+    arm(TRICK_WHIP, WEAR_SECONDARY);
     begin_fighting(knight, wolf);
     trick("second noose");
-    EXPECT_EQ(first_line(cap.take(knight)), "Ты обвиваешь горло волчицы хлыстом!\r\n");
+    EXPECT_EQ(trick_first_line(cap.take(knight)), "Ты обвиваешь горло волчицы хлыстом!\r\n");
 }
 
 TEST_F(TrickTest, SweepReachesEveryFoeButTheGroup)
 {
-    arm(CLASS_SPEAR);
+    arm(TRICK_SPEAR);
     CHAR_DATA* second = w.add_mobile(w.wolf_proto, w.square);
     second->perm_hit = second->max_hit = second->hit = 30000;
     watch.watch(second);
@@ -464,7 +464,7 @@ TEST_F(TrickTest, SweepReachesEveryFoeButTheGroup)
 
 TEST_F(TrickTest, TheEngagementMayStopATrick)
 {
-    arm(CLASS_SWORD);
+    arm(TRICK_SWORD);
     w.square->room_flags |= ROOM_SAFE;
     trick("deadly wolf");
     w.square->room_flags &= ~ROOM_SAFE;
