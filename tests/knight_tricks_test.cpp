@@ -152,6 +152,17 @@ TEST_F(TrickTest, FamiliarityGrowsToSixLevelsAndFourMinutes)
     EXPECT_TRUE(trick_familiarity(wolf, gsn_noose, 100));
 }
 
+TEST_F(TrickTest, CrackedArmourIsNeverCutShortByTheMemory)
+{
+    // The armour a thunder strike cracked is an affect of the same skill.
+    char_add_affect(wolf, JOIN_STRONGER, gsn_thunder_strike, AFFECT_FROM_SKILL, 30, 50, {{APPLY_AC, -50}});
+    random_set_override(2);
+    EXPECT_FALSE(trick_familiarity(wolf, gsn_thunder_strike, 100));
+    const AFFECT& cracked = wolf->affected[unsigned(wolf->affected.find(gsn_thunder_strike))];
+    EXPECT_EQ(cracked.duration, 30 * PULSES_PER_TICK);
+    EXPECT_EQ(cracked.modifier, -50);
+}
+
 // ---------------------------------------------------------------------------
 // Refusals, in the order the command checks them
 
@@ -357,12 +368,8 @@ TEST_P(TrickOutcomeTest, TellsAndStrikes)
 {
     const TrickCase& c = GetParam();
     arm(c.weapon_class);
-    knight->pcdata->learned[gsn_catchlight] = knight->pcdata->learned[gsn_circle_attack] =
-        knight->pcdata->learned[gsn_circle_trip] = knight->pcdata->learned[gsn_deadly_blow] =
-            knight->pcdata->learned[gsn_dive] = knight->pcdata->learned[gsn_noose] =
-                knight->pcdata->learned[gsn_savage_hit] = knight->pcdata->learned[gsn_sting_stab] =
-                    knight->pcdata->learned[gsn_strange_attack] = knight->pcdata->learned[gsn_thunder_strike] =
-                        c.skill;
+    for (const int* sn : all_tricks)
+        knight->pcdata->learned[*sn] = c.skill;
     begin_fighting(knight, wolf);
     wolf->wait = 7;
     for (int& armour : wolf->armor)
