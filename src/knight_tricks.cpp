@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "act.h"
 #include "affects.h"
@@ -189,7 +190,8 @@ void savage_hit(const TrickUse& t)
 void sting_stab(const TrickUse& t)
 {
     if (t.k >= 0 && t.k <= 3 && t.success) {
-        act(t.ch, nullptr, t.victim, TO_ROOM, POS_RESTING, "$n делает неуловимое движение и наносит молниеносный удар!");
+        act(t.ch, nullptr, t.victim, TO_ROOM, POS_RESTING,
+            "$n делает неуловимое движение и наносит молниеносный удар!");
         act(t.ch, nullptr, t.victim, TO_CHAR, POS_RESTING, "Ты обманываешь противника и наносишь быстрый удар!");
         if (trick_blow(t, 1, 2.0) && !is_dead_or_invalid(t.victim) && t.victim->position >= POS_FIGHTING)
             set_daze(t.victim, 48);
@@ -343,6 +345,8 @@ bool sweep_room(TrickUse t, int skill)
 
 bool trick_familiarity(CHAR_DATA* victim, int trick, int skill)
 {
+    if (!victim)
+        return false;
     const int index = victim->affected.find(trick);
     if (index < 0) {
         char_add_affect_secs(victim, JOIN_STRONGER, trick, AFFECT_FROM_SKILL, FAMILIARITY_SECONDS, 1,
@@ -417,8 +421,10 @@ bool do_trick(CHAR_DATA* ch, char* argument)
     TrickUse use{ch, victim, sn, slot, weapon, weapon_class_of(weapon), false};
     bool outcome;
     if (sweeping) {
-        act(ch, nullptr, nullptr, TO_ALL, POS_RESTING,
-            sn == gsn_circle_attack ? "$c-Ti наноси$yшь|т| круговой удар!" : "$c-Ti наноси$yшь|т| круговой удар по ногам!");
+        if (sn == gsn_circle_attack)
+            act(ch, nullptr, nullptr, TO_ALL, POS_RESTING, "$c-Ti наноси$yшь|т| круговой удар!");
+        else
+            act(ch, nullptr, nullptr, TO_ALL, POS_RESTING, "$c-Ti наноси$yшь|т| круговой удар по ногам!");
         outcome = sweep_room(use, skill);
     } else {
         if (engage_victim(ch, victim, sn, 0, 0) != 0)
