@@ -447,6 +447,11 @@ bool single_hit(CHAR_DATA* ch, CHAR_DATA* victim, int sn, int slot, int damage_f
         }
     }
 
+    if (!(plain || sn == gsn_charge || sn == gsn_swoop || trap) && forced_outcome < 0) {
+        // A special attack decides its own hit, but one forced to miss misses.
+        show_miss(ch, victim, weapon, sn, kind, flags);
+        return false;
+    }
     if (plain || sn == gsn_charge || sn == gsn_swoop || trap) {
         if (forced_outcome < 0) {
             show_miss(ch, victim, weapon, sn, kind, flags);
