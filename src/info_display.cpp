@@ -24,6 +24,7 @@
 #include "random.h"
 #include "script_vars.h"
 #include "service_standins.h"
+#include "tables.h"
 #include "wizard.h"
 #include "skills.h"
 #include "stats.h"
@@ -99,7 +100,6 @@ constexpr unsigned FALSE_AURA_LIMIT = 0x7F5;
 
 constexpr int64_t ITEM_FLYING = 0x400000000;
 constexpr int64_t ITEM_SWIMMING = 0x4000000000000000;
-constexpr int WEAPON_CLASS_BOW = 9; // drawn with both hands
 
 constexpr int LIST_BOUND = 8000;
 constexpr int CHAR_LINE_SIZE = 4608;

@@ -33,6 +33,7 @@
 #include "skills.h"
 #include "stats.h"
 #include "std/scoped_value.h"
+#include "tables.h"
 #include "util.h"
 #include "wear.h"
 
@@ -64,11 +65,8 @@ constexpr int CAST_FROM_REFLECTION = 0x100000;
 // The casts of magic objects: wands, staves, scrolls, pills and potions.
 constexpr int CAST_FROM_OBJECTS =
     AFFECT_FROM_WAND | AFFECT_FROM_STAFF | AFFECT_FROM_SCROLL | AFFECT_FROM_PILL | AFFECT_FROM_POTION;
-// The weapon class a shield strikes as, and the attack type of its spikes.
-constexpr int SHIELD_WEAPON_CLASS = 11;
+// The attack type of a shield's spikes.
 constexpr int PIERCE_ATTACK = 11;
-// The offence bit of mobiles that fight several opponents at once.
-constexpr int64_t OFF_AREA_ATTACK = 0x1;
 
 void lag(CHAR_DATA* ch, int beats)
 {
@@ -553,7 +551,7 @@ public:
         std::copy(std::begin(shield->value), std::end(shield->value), std::begin(values_));
         std::copy(std::begin(owner->armor), std::end(owner->armor), std::begin(armor_));
         shield->item_type = ITEM_WEAPON;
-        shield->value[0] = SHIELD_WEAPON_CLASS;
+        shield->value[0] = WEAPON_CLASS_SHIELD;
         shield->value[1] = object_power_by_level(shield->level, false) * 3 / 5;
         shield->value[2] = 0;
         shield->value[3] = PIERCE_ATTACK;

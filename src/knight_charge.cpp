@@ -29,10 +29,6 @@ namespace {
 
 // The ability bit of born chargers, and the healer facet that charges at
 // two thirds.
-constexpr int64_t OFF_CHARGE = 0x8000000;
-constexpr int FACET_HEALER = 0;
-constexpr int WEAPON_CLASS_SPEAR = 3;
-constexpr int WEAPON_CLASS_POLEARM = 8;
 constexpr int CHARGE_STEPS = 2;
 constexpr int CHARGE_MARK_SECONDS = 30;
 // A charge moves like a step through an exit: the mount goes first.

@@ -23,14 +23,11 @@
 #include "riding.h"
 #include "skills.h"
 #include "stats.h"
+#include "tables.h"
 #include "wear.h"
 
 namespace {
 
-constexpr int WEAPON_CLASS_SPEAR = 3;
-constexpr int WEAPON_CLASS_WHIP = 7;
-constexpr int WEAPON_CLASS_POLEARM = 8;
-constexpr int WEAPON_CLASS_STAFF = 10;
 constexpr int CRUSH_DAMAGE_KIND = 17;
 constexpr int HELD_DAZE = 12;
 constexpr int TRUST_BEYOND_STOMPS = 101;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int FACET_INQUISITOR = 2;
 
 void tell_failure(CHAR_DATA* caster, int source)
 {

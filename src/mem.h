@@ -263,6 +263,7 @@ constexpr int64_t FORM_SPIDER = 0x8000;
 constexpr int64_t FORM_LEGS_MASK = 0x182d000;
 
 // Offence flags of a mobile: the skills it may open in a round.
+constexpr int64_t OFF_AREA_ATTACK = 0x1;
 constexpr int64_t OFF_BACKSTAB = 0x2;
 constexpr int64_t OFF_BASH = 0x4;
 constexpr int64_t OFF_BERSERK = 0x8;
@@ -281,6 +282,7 @@ constexpr int64_t OFF_ASSIST_VNUM = 0x100000;
 constexpr int64_t OFF_ASSIST_MASK = 0x1f8000;
 constexpr int64_t OFF_SWITCH_TARGET = 0x400000;
 constexpr int64_t OFF_TRACKER = 0x4000000; // a born tracker
+constexpr int64_t OFF_CHARGE = 0x8000000;
 
 // Race flags.
 constexpr int64_t RACE_REMORT_ONLY = 0x1; // only for characters being reborn
@@ -1292,6 +1294,7 @@ struct FIGHT_STATS {
 };
 
 // A paladin's facets.
+constexpr int FACET_HEALER = 0;
 constexpr int FACET_EXORCIST = 1;
 constexpr int FACET_INQUISITOR = 2;
 

@@ -26,11 +26,15 @@ struct WEAPON_CLASS_TYPE {
     double backstab_factor;
 };
 constexpr int WEAPON_CLASS_COUNT = 13;
-// The classes the blows treat apart.
+// The classes the blows and the fighting skills treat apart.
+constexpr int WEAPON_CLASS_SPEAR = 3;
 constexpr int WEAPON_CLASS_AXE = 5;
 constexpr int WEAPON_CLASS_FLAIL = 6;
 constexpr int WEAPON_CLASS_WHIP = 7;
+constexpr int WEAPON_CLASS_POLEARM = 8;
 constexpr int WEAPON_CLASS_BOW = 9;
+constexpr int WEAPON_CLASS_STAFF = 10;
+constexpr int WEAPON_CLASS_SHIELD = 11;
 extern const WEAPON_CLASS_TYPE weapon_class_info[WEAPON_CLASS_COUNT];
 
 // Classes, by CharClass (skills.h).
