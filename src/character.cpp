@@ -171,6 +171,26 @@ const char* race_noun(CHAR_DATA* ch, char case_letter)
 // ---------------------------------------------------------------------------
 // Language
 
+bool is_knight(const CHAR_DATA* ch)
+{
+    return ch && (ch->act & ACT_KNIGHT) != 0;
+}
+
+bool is_paladin(const CHAR_DATA* ch)
+{
+    return ch && (ch->act & ACT_PALADIN) != 0;
+}
+
+bool is_ninja(const CHAR_DATA* ch)
+{
+    return ch && (ch->act & ACT_NINJA) != 0;
+}
+
+void wait_at_least(CHAR_DATA* ch, int pulses)
+{
+    ch->wait = std::max(ch->wait, pulses);
+}
+
 bool is_russian(CHAR_DATA* ch)
 {
     if (ch->is_npc()) {

@@ -22,6 +22,14 @@ bool has_ethereal_bonus(CHAR_DATA* ch);
 // character); empty for a player in another form. Static buffer.
 const char* race_noun(CHAR_DATA* ch, char case_letter);
 
+// The superclasses the fighting commands treat apart.
+bool is_knight(const CHAR_DATA* ch);
+bool is_paladin(const CHAR_DATA* ch);
+bool is_ninja(const CHAR_DATA* ch);
+
+// Lag: the character's wait becomes at least the pulses.
+void wait_at_least(CHAR_DATA* ch, int pulses);
+
 // Whether the character gets Russian texts.
 bool is_russian(CHAR_DATA* ch);
 // The text in the character's language.

@@ -58,11 +58,6 @@ bool fight_over(CHAR_DATA* ch, CHAR_DATA* victim)
            ch->fighting != victim;
 }
 
-bool is_ninja(const CHAR_DATA* ch)
-{
-    return (ch->act & ACT_NINJA) != 0;
-}
-
 // The extra-attack chances of a round: knights outside the mirror stance
 // add their fencing; slowness halves the second attack again and loses the
 // third.

@@ -42,24 +42,9 @@ namespace {
 constexpr int KILL_LAG = 12;
 constexpr int ATTACK_STAB = 2; // a mobile's own attack type that may stab in the back
 
-void lag(CHAR_DATA* ch, int pulses)
-{
-    ch->wait = std::max(ch->wait, pulses);
-}
-
 int beats(int sn)
 {
     return skill_table[sn].beats;
-}
-
-bool is_paladin(const CHAR_DATA* ch)
-{
-    return (ch->act & ACT_PALADIN) != 0;
-}
-
-bool is_ninja(const CHAR_DATA* ch)
-{
-    return (ch->act & ACT_NINJA) != 0;
 }
 
 bool is_hasted(const CHAR_DATA* ch)
@@ -201,7 +186,7 @@ bool do_kill(CHAR_DATA* ch, char* argument)
             if (skill < 1 || random_percent() > skill / 2) {
                 write_to_char("Непонятно, кто... где...\r\n", ch);
                 learn_by_use(ch, gsn_target, false, 2);
-                lag(ch, KILL_LAG);
+                wait_at_least(ch, KILL_LAG);
                 return false;
             }
             {
@@ -235,7 +220,7 @@ bool do_kill(CHAR_DATA* ch, char* argument)
     CHAR_DATA* opponent = ch->fighting;
     if (engage_victim(ch, target, 0, 0, 0) != 0)
         return false;
-    lag(ch, KILL_LAG);
+    wait_at_least(ch, KILL_LAG);
     if (!opponent) {
         begin_fighting(ch, target);
         act(ch, nullptr, target, TO_ALL, POS_RESTING, "$c-ti атакуе$yшь|т| $C-tv!");
@@ -331,7 +316,7 @@ bool do_backstab(CHAR_DATA* ch, char* argument)
         return false;
 
     strip_concealment(ch);
-    lag(ch, beats(gsn_backstab));
+    wait_at_least(ch, beats(gsn_backstab));
     const int s = get_skill(ch, gsn_backstab);
     if (random_percent() < s * s / 100 || (s > 1 && target->position < POS_RESTING)) {
         learn_by_use(ch, gsn_backstab, true, 1);
@@ -414,7 +399,7 @@ bool do_bash(CHAR_DATA* ch, char* argument)
     else
         shield_chance = ch->level < target->level ? 80 : 40;
     if (target->is_affected(gsn_protection_shield) && random_percent() < shield_chance) {
-        lag(ch, beats(gsn_bash) * 3 / 2);
+        wait_at_least(ch, beats(gsn_bash) * 3 / 2);
         attack_outcome = 1;
         deal_damage(ch, target, 0, gsn_bash, DAM_BASH, 0, 1);
         return false;
@@ -442,12 +427,12 @@ bool do_bash(CHAR_DATA* ch, char* argument)
         chance = 0;
 
     if (random_percent() < chance) {
-        lag(ch, beats(gsn_bash));
+        wait_at_least(ch, beats(gsn_bash));
         deal_damage(ch, target, number_range(2, chance / 20 + 2 * ch->size + 2), gsn_bash, DAM_BASH, 0, 2);
         return false;
     }
     deal_damage(ch, target, 0, gsn_bash, DAM_BASH, 0, 3);
-    lag(ch, beats(gsn_bash) * 3 / 2);
+    wait_at_least(ch, beats(gsn_bash) * 3 / 2);
     keep_in_saddle(ch, 50, 100, true);
     attack_outcome = 1;
     return false;
@@ -541,22 +526,22 @@ bool do_berserk(CHAR_DATA* ch, char*)
     }
     if (uint64_t(ch->affected_by) & AFF_CALM) {
         if (ch->try_dispel(ch, gsn_calm, ch->level, nullptr, nullptr)) {
-            lag(ch, 12);
+            wait_at_least(ch, 12);
             return false;
         }
-        lag(ch, 24);
+        wait_at_least(ch, 24);
         write_to_char("Тебе ведь не хочется впадать в ярость, правда?\r\n", ch);
         return false;
     }
     const int health = ch->hit * 100 / std::max(ch->max_hit, 1);
     const int chance = skill + (ch->position == POS_FIGHTING ? 10 : 0) - health / 2 + 25;
     if (random_percent() < chance && berserk_char(ch, 0x1000, ch->magic_level())) {
-        lag(ch, 12);
+        wait_at_least(ch, 12);
         ch->move -= std::clamp(ch->level / 2, 1, 50);
         learn_by_use(ch, gsn_berserk, true, 2);
         return false;
     }
-    lag(ch, 24);
+    wait_at_least(ch, 24);
     ch->move -= std::clamp(ch->level / 4, 1, 25);
     write_to_char("Твой пульс учащается, но ничего не происходит.\r\n", ch);
     learn_by_use(ch, gsn_berserk, false, 2);
@@ -666,7 +651,7 @@ bool do_dirt(CHAR_DATA* ch, char* argument)
             }
         }
         learn_by_use(ch, gsn_dirt_kicking, true, 2);
-        lag(ch, beats(gsn_dirt_kicking));
+        wait_at_least(ch, beats(gsn_dirt_kicking));
         attack_outcome = 0;
         return false;
     }
@@ -674,7 +659,7 @@ bool do_dirt(CHAR_DATA* ch, char* argument)
     if (arena_ended(ch, was_in_arena))
         return false;
     learn_by_use(ch, gsn_dirt_kicking, false, 2);
-    lag(ch, beats(gsn_dirt_kicking));
+    wait_at_least(ch, beats(gsn_dirt_kicking));
     attack_outcome = 1;
     return false;
 }
@@ -699,7 +684,7 @@ bool do_kick(CHAR_DATA* ch, char* argument)
     if (!mount_may_attack(ch, target) || !hold_allows_target(ch, target) ||
         engage_victim(ch, target, gsn_kick, 0, 0) != 0)
         return false;
-    lag(ch, beats(gsn_kick));
+    wait_at_least(ch, beats(gsn_kick));
 
     if (get_skill(ch, gsn_kick) < random_percent()) {
         attack_outcome = 1;
@@ -767,7 +752,7 @@ bool do_trip(CHAR_DATA* ch, char* argument)
     }
     if (target == ch) {
         write_to_char("Ты растягиваешься на земле.\r\n", ch);
-        lag(ch, 2 * beats(gsn_trip));
+        wait_at_least(ch, 2 * beats(gsn_trip));
         act(ch, nullptr, nullptr, TO_OTHERS, POS_RESTING, "$n спотыкается о свои ноги!");
         return false;
     }
@@ -803,7 +788,7 @@ bool do_trip(CHAR_DATA* ch, char* argument)
     if (immune_to_bash(target)) {
         act(ch, nullptr, target, TO_CHAR, POS_RESTING, "$N неуязвим$A к твоей подсечке!");
         attack_outcome = 2;
-        lag(ch, beats(gsn_trip) * 2 / 3);
+        wait_at_least(ch, beats(gsn_trip) * 2 / 3);
         return false;
     }
 
@@ -829,7 +814,7 @@ bool do_trip(CHAR_DATA* ch, char* argument)
         act(ch, nullptr, target, TO_OTHERS | TO_OTHERSPAM, POS_RESTING, "$n подсекает $C4 - и $E падает.");
         learn_by_use(ch, gsn_trip, true, 1);
         attack_outcome = 0;
-        lag(ch, beats(gsn_trip));
+        wait_at_least(ch, beats(gsn_trip));
         if (!deal_damage(ch, target, number_range(2, 2 * target->size + 2), gsn_trip, DAM_BASH, DAMAGE_MESSAGES, 0) ||
             arena_ended(ch, was_in_arena) || is_dead_or_invalid(target))
             return false;
@@ -838,7 +823,7 @@ bool do_trip(CHAR_DATA* ch, char* argument)
         return false;
     }
     attack_outcome = chance <= 0 ? 2 : 1;
-    lag(ch, beats(gsn_trip) * 2 / 3);
+    wait_at_least(ch, beats(gsn_trip) * 2 / 3);
     deal_damage(ch, target, 0, gsn_trip, DAM_BASH, DAMAGE_MESSAGES, 0);
     // A miss deals nothing, so only a lost target or an ended duel stops it.
     if (arena_ended(ch, was_in_arena) || is_dead_or_invalid(target))

@@ -7,6 +7,7 @@
 #include "act_obj.h"
 #include "adventure.h"
 #include "arguments.h"
+#include "character.h"
 #include "comm.h"
 #include "fight.h"
 #include "fight_blows.h"
@@ -29,11 +30,6 @@ namespace {
 constexpr int64_t RESISTS_DISARM = ITEM_NOREMOVE | ITEM_INVENTORY | ITEM_VIS_DEATH | ITEM_NODISARM;
 constexpr int64_t STAYS_ON_BODY = ITEM_NOREMOVE | ITEM_INVENTORY | ITEM_VIS_DEATH;
 constexpr int64_t NEVER_DROPPED = ITEM_NODROP | ITEM_INVENTORY | ITEM_VIS_DEATH;
-
-void lag(CHAR_DATA* ch, int beats)
-{
-    ch->wait = std::max(ch->wait, beats);
-}
 
 OBJ_DATA* tail_weapon(CHAR_DATA* ch)
 {
@@ -207,7 +203,7 @@ bool do_disarm(CHAR_DATA* ch, char* argument)
 
     const int beats = skill_table[gsn_disarm].beats;
     if (random_percent() >= chance) {
-        lag(ch, beats);
+        wait_at_least(ch, beats);
         act(ch, nullptr, victim, TO_CHAR | TO_SELF | TO_SKILLSPAM, POS_RESTING, "Тебе не удаётся обезоружить $C4.");
         act(ch, nullptr, victim, TO_ROOM | TO_SKILLSPAM, POS_RESTING,
             "$n пытается обезоружить $C-t4, но $m это не удаётся.");
@@ -215,7 +211,7 @@ bool do_disarm(CHAR_DATA* ch, char* argument)
         attack_outcome = chance <= 0 ? 2 : 1;
         return false;
     }
-    lag(ch, beats);
+    wait_at_least(ch, beats);
     if (disarm_weapon(ch, victim, slot)) {
         release_hold(victim, true, false);
         attack_outcome = 0;

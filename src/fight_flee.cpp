@@ -50,11 +50,6 @@ constexpr int64_t KEPT_ON_BODY = ITEM_NODROP | ITEM_INVENTORY | ITEM_VIS_DEATH;
 
 enum class FleeMode { PLAIN, TAIL, JUMP };
 
-void lag(CHAR_DATA* ch, int beats)
-{
-    ch->wait = std::max(ch->wait, beats);
-}
-
 // What the fleeing one leaves behind goes to whoever holds the reins.
 CHAR_DATA* trophy_taker(CHAR_DATA* ch)
 {
@@ -117,7 +112,7 @@ bool jump_away(CHAR_DATA* ch)
     if (random_percent() > jump) {
         act(ch, nullptr, nullptr, TO_ALL, POS_RESTING,
             "$c-Ti пытае$yшься|тся| сделать гигантский прыжок, но спотыкае$yшься|тся|!");
-        lag(ch, FLEE_LAG);
+        wait_at_least(ch, FLEE_LAG);
         learn_by_use(ch, gsn_flee_jump, false, 4);
         return false;
     }
@@ -151,7 +146,7 @@ void after_flight(CHAR_DATA* m, ROOM_INDEX_DATA* from, int door)
     if (gsn_judgment_affect > 0 && m->is_affected(gsn_judgment_affect)) {
         write_to_char("Ты падаешь на колени, осознав всю тяжесть своих грехов!\r\n", m);
         act(m, nullptr, nullptr, TO_OTHERS, POS_RESTING, "$n падает на колени, осознав всю тяжесть своих грехов!");
-        lag(m, JUDGMENT_LAG);
+        wait_at_least(m, JUDGMENT_LAG);
         m->remove_affect_type(gsn_judgment_affect);
     }
     spring_room_traps(m, false);
@@ -243,7 +238,7 @@ bool do_flee(CHAR_DATA* ch, char* argument)
         if (!flee_exit_usable(ch, exit))
             continue;
         if (EventExit(ch, direction_names[door])) {
-            lag(ch, FLEE_LAG);
+            wait_at_least(ch, FLEE_LAG);
             return false;
         }
         CHAR_DATA* arrived;
@@ -258,7 +253,7 @@ bool do_flee(CHAR_DATA* ch, char* argument)
     }
     if (is_dead_or_invalid(ch))
         return false;
-    lag(ch, FLEE_LAG);
+    wait_at_least(ch, FLEE_LAG);
     write_to_char("КОШМАР! Тебе некуда бежать!!!\r\n", ch);
     act(ch, nullptr, nullptr, TO_OTHERS, POS_RESTING, "$n пытается сбежать, но у н$s не получается!");
     return false;
@@ -364,7 +359,7 @@ bool do_rescue(CHAR_DATA* ch, char* argument)
         return false;
     }
 
-    lag(ch, skill_table[gsn_rescue].beats);
+    wait_at_least(ch, skill_table[gsn_rescue].beats);
     if (get_skill(ch, gsn_rescue) < random_percent()) {
         act(ch, nullptr, victim, TO_CHAR | TO_SELF, POS_RESTING, "Тебе не удалось спасти $C4.");
         act(ch, nullptr, victim, TO_VICT, POS_RESTING, "$c3 не удалось спасти тебя.");

@@ -37,11 +37,6 @@
 #include "util.h"
 #include "wear.h"
 
-bool is_knight(const CHAR_DATA* ch)
-{
-    return ch && (ch->act & ACT_KNIGHT) != 0;
-}
-
 // A knight's hard hand makes every defence against his plain blow harder.
 double hard_hand_factor(CHAR_DATA* attacker)
 {
@@ -67,11 +62,6 @@ constexpr int CAST_FROM_OBJECTS =
     AFFECT_FROM_WAND | AFFECT_FROM_STAFF | AFFECT_FROM_SCROLL | AFFECT_FROM_PILL | AFFECT_FROM_POTION;
 // The attack type of a shield's spikes.
 constexpr int PIERCE_ATTACK = 11;
-
-void lag(CHAR_DATA* ch, int beats)
-{
-    ch->wait = std::max(ch->wait, beats);
-}
 
 bool has_affect_bit(const CHAR_DATA* ch, uint64_t bit)
 {
@@ -241,7 +231,7 @@ bool do_razors(CHAR_DATA* ch, char* argument)
     if (!success)
         obj->remove_affect_type(gsn_razors);
     learn_by_use(ch, gsn_razors, success, 2);
-    lag(ch, RAZORS_LAG);
+    wait_at_least(ch, RAZORS_LAG);
     return false;
 }
 
@@ -311,7 +301,7 @@ bool do_slam(CHAR_DATA* ch, char* argument)
     deal_damage(ch, target, damage, gsn_slam, kind, DAMAGE_MESSAGES, 0);
     learn_by_use(ch, gsn_slam, true, 6);
     ch->move = std::max(0, ch->move - SLAM_MOVES);
-    lag(ch, skill_table[gsn_slam].beats);
+    wait_at_least(ch, skill_table[gsn_slam].beats);
     if (is_dead_or_invalid(target) || is_dead_or_invalid(ch) || target->in_room != ch->in_room)
         return false;
     keep_in_saddle(target, 0, 50, true);
@@ -461,7 +451,7 @@ bool do_voice(CHAR_DATA* ch, char* argument)
     act(ch, weapon, nullptr, TO_CHAR | TO_SELF, POS_RESTING, "%s", text.incantation);
     act_per_recipient(ch, weapon, nullptr, TO_OTHERS | TO_VIS_C1, POS_RESTING, voice_for_viewer,
                       const_cast<VoiceText*>(&text), "%s", text.mocking);
-    lag(ch, VOICE_LAG);
+    wait_at_least(ch, VOICE_LAG);
     if (weapon->condition < 100) {
         act(ch, weapon, nullptr, TO_CHAR | TO_SELF, POS_RESTING, "$p не откликается тебе.");
         return false;

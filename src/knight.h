@@ -6,8 +6,6 @@ struct CHAR_DATA;
 struct OBJ_DATA;
 class CastContext;
 
-// A character of the knights' superclass.
-bool is_knight(const CHAR_DATA* ch);
 // 1 when the character is hasted or slowed, else 0.
 int speed_mark(CHAR_DATA* ch);
 

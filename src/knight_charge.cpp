@@ -34,11 +34,6 @@ constexpr int CHARGE_MARK_SECONDS = 30;
 // A charge moves like a step through an exit: the mount goes first.
 constexpr int CHARGE_MOVE = MOVE_STEP;
 
-void lag(CHAR_DATA* ch, int beats)
-{
-    ch->wait = std::max(ch->wait, beats);
-}
-
 // Those left behind who follow the charger ride after it.
 void followers_follow(CHAR_DATA* ch, ROOM_INDEX_DATA* from, int direction)
 {
@@ -172,7 +167,7 @@ bool do_charge(CHAR_DATA* ch, char* argument)
     int chance = std::min(100, skill * current_stat(ch, STAT_DEX) / 23);
     if (target->is_affected(gsn_charge))
         chance /= 10;
-    lag(ch, skill_table[gsn_charge].beats);
+    wait_at_least(ch, skill_table[gsn_charge].beats);
     write_to_char("Ты разгоняешься и...\r\n", ch);
     for (int step = 0; step < CHARGE_STEPS; ++step) {
         if (!charge_step(ch, direction, weapon_class))

@@ -32,11 +32,6 @@ constexpr int CRUSH_DAMAGE_KIND = 17;
 constexpr int HELD_DAZE = 12;
 constexpr int TRUST_BEYOND_STOMPS = 101;
 
-void lag(CHAR_DATA* ch, int beats)
-{
-    ch->wait = std::max(ch->wait, beats);
-}
-
 void tell_self(CHAR_DATA* ch, CHAR_DATA* victim, const char* text)
 {
     act(ch, nullptr, victim, TO_CHAR | TO_SELF, POS_RESTING, "%s", text);
@@ -101,7 +96,7 @@ void wrestle(CHAR_DATA* ch, CHAR_DATA* target)
     }
     if (target->fighting && target->fighting != ch && random_bits(2) != 0) {
         act(ch, nullptr, target->fighting, TO_CHAR | TO_SELF, POS_RESTING, "$N мешает тебе.");
-        lag(ch, 24);
+        wait_at_least(ch, 24);
         return;
     }
     const bool own_shape = ch->is_pc() && !ch->is_morphed();
@@ -114,7 +109,7 @@ void wrestle(CHAR_DATA* ch, CHAR_DATA* target)
     if (skill == 0 || (ch->is_npc() && (ch->affected_by & AFF_CHARM))) {
         act(ch, nullptr, target, TO_ALL, POS_RESTING,
             "$c-Ti неумело пытае$yшься|тся| схватить $C-t4, но только теряе$yшь|т| время.");
-        lag(ch, 24);
+        wait_at_least(ch, 24);
         return;
     }
 
@@ -128,14 +123,14 @@ void wrestle(CHAR_DATA* ch, CHAR_DATA* target)
     // are a plain push.
     if (!is_on_ground(ch) && already_fighting && random_percent() >= 34) {
         deal_damage(ch, target, 0, gsn_crush, CRUSH_DAMAGE_KIND, DAMAGE_MESSAGES, 0);
-        lag(ch, 12);
+        wait_at_least(ch, 12);
         return;
     }
 
     if (target->position > POS_RESTING) {
         const int odds = std::min(80, chance + ch->level - target->level);
         if (random_percent() >= odds) {
-            lag(ch, 24);
+            wait_at_least(ch, 24);
             if (odds <= 20) {
                 static const char* const places[] = {"в зубы", "в глаз", "в ухо", "по шее"};
                 act(ch, nullptr, target, TO_ALL, POS_RESTING,
@@ -153,14 +148,14 @@ void wrestle(CHAR_DATA* ch, CHAR_DATA* target)
                           "$n пытается повалить тебя, но ты уворачиваешься.");
             }
             learn_by_use(ch, gsn_crush, false, 2);
-            lag(ch, 12);
+            wait_at_least(ch, 12);
             return;
         }
     }
 
     if (own_shape && !free_hands(ch))
         return;
-    lag(ch, 24);
+    wait_at_least(ch, 24);
     weapon = worn_object(ch, WEAR_WIELD);
     if (weapon && weapon_class_of(weapon) == WEAPON_CLASS_WHIP)
         act(ch, weapon, target, TO_ALL, POS_RESTING, "$c-Ti захлестнул$a $ot $C-tv и повалил$a!");
@@ -239,7 +234,7 @@ void stomp(CHAR_DATA* ch, CHAR_DATA* target)
         return;
     stomp_attempt(ch, target);
     if (ch->valid)
-        lag(ch, 12);
+        wait_at_least(ch, 12);
 }
 
 } // namespace
@@ -262,7 +257,7 @@ bool release_hold(CHAR_DATA* ch, bool tell, bool wait)
             act(ch, nullptr, held, TO_ALL, POS_RESTING, "$c-Ti отпускае$yшь|т| $C-tv.");
     }
     if (wait)
-        lag(ch, std::min(36, (held ? held->wait : 0) + 3));
+        wait_at_least(ch, std::min(36, (held ? held->wait : 0) + 3));
     return true;
 }
 

@@ -55,8 +55,6 @@ bool is_wizard(const CHAR_DATA* ch) { return ch && (ch->act & ACT_WIZARD); }
 // The apply that raises the resistance to one damage kind.
 constexpr int resist_apply(int kind) { return APPLY_RESIST_FIRST - 1 + kind; }
 
-void wait_at_least(CHAR_DATA* ch, int pulses) { ch->wait = std::max(ch->wait, pulses); }
-
 // The idle counter is a short; casting keeps lowering it, so it stops at
 // its floor rather than wrapping round to a full counter.
 void lower_idle_counter(CHAR_DATA* ch, int amount)

@@ -1,6 +1,7 @@
 // The knights' stances and shield skills: what the commands refuse and
 // change, and the helpers that act inside other characters' blows and
 // casts.
+#include "character.h"
 #include "knight.h"
 
 #include <cstdio>
