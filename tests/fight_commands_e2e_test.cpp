@@ -122,8 +122,9 @@ TEST_F(FightCommandsOverTcp, ANinjaLeapsOutOfAFightForTenExperience)
 
     // The vagrant is set on the ninja, who has struck no blow of his own
     // and has no lag to wait out.
-    expect_said(command(*gleb, "force vagrant kill nikita"), "Ok.");
     nikita->drain(200);
+    gleb->say("force vagrant kill nikita");
+    fce_expect_seen(*nikita, "Бродяга атакует тебя!");
     nikita->say("flee west");
     std::string fled;
     try {

@@ -13,7 +13,6 @@
 namespace {
 
 const NewCharacter KNE_KNIGHT{"Kirill", "Кирилл", "Secr3t", ""};
-const NewCharacter KNE_WATCHER{"Ratibor", "Ратибор", "Secr3t", ""};
 const NewCharacter KNE_PALADIN{"Boris", "Борис", "Secr3t", ""};
 const char* const KNE_STABLE = "3055";
 // The superclass flag letters of the player file's act word.
@@ -76,9 +75,9 @@ TEST_F(KnightOverTcp, AKnightTakesTheStanceAndSpeaksToHisDagger)
     ASSERT_NO_FATAL_FAILURE(kne_prepare(KNE_KNIGHT, KNE_KNIGHT_LETTER));
     for (const char* skill : {"area attack", "weapon voice"})
         ASSERT_NO_FATAL_FAILURE(add_line_before(KNE_KNIGHT.name, "Sk", std::string("Sk 100 '") + skill + "'"));
-    ASSERT_NO_FATAL_FAILURE(kne_prepare(KNE_WATCHER, KNE_KNIGHT_LETTER));
+    ASSERT_NO_FATAL_FAILURE(kne_prepare(VERA, KNE_KNIGHT_LETTER));
     ASSERT_NO_FATAL_FAILURE(kne_prepare(KNE_PALADIN, KNE_PALADIN_LETTER));
-    auto ratibor = come_back(KNE_WATCHER);
+    auto vera = come_back(VERA);
     auto boris = come_back(KNE_PALADIN);
     auto kirill = come_back(KNE_KNIGHT);
 
@@ -86,13 +85,13 @@ TEST_F(KnightOverTcp, AKnightTakesTheStanceAndSpeaksToHisDagger)
 
     expect_said(command(*kirill, "get dagger"), "Ты берёшь кинжал.");
     command(*kirill, "wield dagger");
-    ratibor->drain(200);
+    vera->drain(200);
     boris->drain(200);
     kne_expect_message(command(*kirill, "voice"),
                        "Ты аккуратно проводишь кинжалом по ладони. Выступает кровь. Ты тщательно размазываешь её по "
                        "лезвию и, поднеся оружие к самым глазам, тихо шепчешь: \"Ну что, кинжальчик, вкусно? Ещё "
                        "хочешь? Тогда давай перережем пару глоток!\"");
-    kne_expect_message(kne_seen(*ratibor, "пару глоток!\""),
+    kne_expect_message(kne_seen(*vera, "пару глоток!\""),
                        "Кирилл аккуратно проводит кинжалом по ладони. Выступает кровь. Кирилл тщательно размазывает "
                        "её по лезвию и, поднеся оружие к самым глазам, тихо шепчет: \"Ну что, кинжальчик, вкусно? Ещё "
                        "хочешь? Тогда давай перережем пару глоток!\"");
