@@ -2,7 +2,8 @@
 // TCP: in the stable a knight takes the stance against several foes, picks
 // up the dagger lying there and speaks to it; a fellow knight hears the
 // words of the old weapon tongue, a paladin only the mockery of them, and
-// the paladin himself cannot speak to his weapon.
+// the paladin himself, a spear from the stable in his hand, cannot speak to
+// it.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -100,6 +101,8 @@ TEST_F(KnightOverTcp, AKnightTakesTheStanceAndSpeaksToHisDagger)
                        "её по лезвию и, поднеся оружие к самым глазам, что-то тихо шепчет.");
 
     // Only knights know the tongue of weapons.
+    expect_said(command(*boris, "get spear"), "Ты берёшь копьё.");
+    command(*boris, "wield spear");
     expect_said(command(*boris, "voice"), "Это умение доступно только для рыцарей.");
 }
 
