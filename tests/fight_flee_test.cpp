@@ -440,12 +440,12 @@ void PrintTo(const FleeExitCase& c, std::ostream* os) { *os << c.name; }
 
 class FleeExitTest : public FleeTest, public ::testing::WithParamInterface<FleeExitCase> {};
 
-void plain(FleeTest&) {}
+void no_change(FleeTest&) {}
 void ethereal(FleeTest& t) { t.w.human->flags |= RACE_ETHEREAL_BONUS; }
 
 const FleeExitCase exit_cases[] = {
-    {"OpenWay", false, 0, 0, plain, true},
-    {"ClosedDoor", false, EX_CLOSED, 0, plain, false},
+    {"OpenWay", false, 0, 0, no_change, true},
+    {"ClosedDoor", false, EX_CLOSED, 0, no_change, false},
     {"ClosedDoorForTheEthereal", false, EX_CLOSED, 0, ethereal, true},
     {"NoPassDoorForTheEthereal", false, EX_CLOSED | EX_NOPASS, 0, ethereal, false},
     {"ClosedDoorForAnEtherealRider", false, EX_CLOSED, 0,
@@ -454,12 +454,12 @@ const FleeExitCase exit_cases[] = {
          link_rider(t.ivan, t.w.add_mobile(t.w.horse_proto, t.ivan->in_room));
      },
      false},
-    {"PlayerIntoSafety", false, 0, ROOM_SAFE, plain, true},
+    {"PlayerIntoSafety", false, 0, ROOM_SAFE, no_change, true},
     {"ExcitedPlayerIntoSafety", false, 0, ROOM_SAFE,
      [](FleeTest& t) { t.ivan->pcdata->strong_adrenaline_end = current_time + 600; }, false},
-    {"MobileIntoSafety", true, 0, ROOM_SAFE, plain, false},
-    {"MobileIntoPlayersOnly", true, 0, ROOM_PC_ONLY, plain, false},
-    {"MasterlessMobileIntoNoMobiles", true, 0, ROOM_NO_MOB, plain, false},
+    {"MobileIntoSafety", true, 0, ROOM_SAFE, no_change, false},
+    {"MobileIntoPlayersOnly", true, 0, ROOM_PC_ONLY, no_change, false},
+    {"MasterlessMobileIntoNoMobiles", true, 0, ROOM_NO_MOB, no_change, false},
     {"FollowerIntoNoMobiles", true, 0, ROOM_NO_MOB, [](FleeTest& t) { t.wolf->master = t.maria; }, true},
 };
 
