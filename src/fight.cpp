@@ -1,6 +1,5 @@
-// The fight registry and the combat round; and, until orders and grips
-// exist, their stand-ins: the responsible character is whoever the caller
-// named, and nobody holds anyone.
+// The fight registry and the combat round, and who answers for an action
+// done on someone's order.
 #include "fight.h"
 
 #include <algorithm>
