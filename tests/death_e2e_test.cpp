@@ -23,20 +23,7 @@ const char* const ALTAR_ROOM_NAME = "У алтаря";
 // leave one outcome, and a round comes every three seconds.
 constexpr int FIGHT_MS = 120000;
 
-class DeathOverTcp : public WorldOverTcp {
-protected:
-    // The number on the key's line of the saved file.
-    long long saved_number(const std::string& name, const std::string& key)
-    {
-        const std::string text = read_file(player_file(name));
-        const size_t start = text.find("\n" + key + " ");
-        if (start == std::string::npos) {
-            ADD_FAILURE() << key << " not in\n" << text;
-            return 0;
-        }
-        return std::stoll(text.substr(start + 1 + key.size()));
-    }
-};
+class DeathOverTcp : public WorldOverTcp {};
 
 TEST_F(DeathOverTcp, ANewPlayerKillsTheVagrantForItsCoins)
 {

@@ -55,17 +55,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(set_line(c.name, "HMVP", "400 100 100"));
         ASSERT_NO_FATAL_FAILURE(set_line(c.name, "Room", room));
     }
-
-    long long fce_saved_number(const std::string& name, const std::string& key)
-    {
-        const std::string text = read_file(player_file(name));
-        const size_t start = text.find("\n" + key + " ");
-        if (start == std::string::npos) {
-            ADD_FAILURE() << key << " not in\n" << text;
-            return 0;
-        }
-        return std::stoll(text.substr(start + 1 + key.size()));
-    }
 };
 
 TEST_F(FightCommandsOverTcp, AThugsFellowJoinsTheFightWithinOneAssistRun)
@@ -109,7 +98,7 @@ TEST_F(FightCommandsOverTcp, ANinjaLeapsOutOfAFightForTenExperience)
     ASSERT_NO_FATAL_FAILURE(set_line(FCE_NINJA.name, "Levl", "40"));
     ASSERT_NO_FATAL_FAILURE(add_line_before(FCE_NINJA.name, "Sk", "Sk 100 'flee jump'"));
     // Well inside the fortieth level, so that the loss is not cut short.
-    const long long level_start = fce_saved_number(FCE_NINJA.name, "Exp");
+    const long long level_start = saved_number(FCE_NINJA.name, "Exp");
     const long long experience = level_start * 40 + 300;
     ASSERT_NO_FATAL_FAILURE(set_line(FCE_NINJA.name, "Exp ", " " + std::to_string(experience)));
     ASSERT_NO_FATAL_FAILURE(make(GLEB));
@@ -138,7 +127,7 @@ TEST_F(FightCommandsOverTcp, ANinjaLeapsOutOfAFightForTenExperience)
 
     nikita->say("quit");
     nikita->expect_closed();
-    EXPECT_EQ(fce_saved_number(FCE_NINJA.name, "Exp"), experience - 10);
+    EXPECT_EQ(saved_number(FCE_NINJA.name, "Exp"), experience - 10);
 }
 
 TEST_F(FightCommandsOverTcp, AGodSlaysTheVagrantAndTheCorpseStays)

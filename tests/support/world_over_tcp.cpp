@@ -42,6 +42,17 @@ std::string WorldOverTcp::command(TcpDialogue& d, const std::string& line)
     return d.expect(GAME_PROMPT);
 }
 
+long long WorldOverTcp::saved_number(const std::string& name, const std::string& key)
+{
+    const std::string text = read_file(player_file(name));
+    const size_t start = text.find("\n" + key + " ");
+    if (start == std::string::npos) {
+        ADD_FAILURE() << key << " not in\n" << text;
+        return 0;
+    }
+    return std::stoll(text.substr(start + 1 + key.size()));
+}
+
 void WorldOverTcp::set_line(const std::string& name, const std::string& key, const std::string& value)
 {
     std::string text = read_file(player_file(name));

@@ -42,6 +42,8 @@ protected:
     // What the command printed up to the next prompt (UTF-8, as received).
     static std::string command(TcpDialogue& d, const std::string& line);
 
+    // The number on the key's line of the character's saved file.
+    long long saved_number(const std::string& name, const std::string& key);
     // The key's line of the character's saved file replaced by "key value".
     void set_line(const std::string& name, const std::string& key, const std::string& value);
     // A saved flag line ("Act  ...", "Config ...") turned the other way in
