@@ -107,12 +107,7 @@ int main(int argc, char** argv)
     };
     const PassCost idle = time_passes(passes, pass);
 
-    AREA_DATA* area = NEW_RECORD AREA_DATA;
-    replace_string(area->name, "Assist bench");
-    replace_string(area->rus_name, "Арен|а|ы|е|у|ой|е");
-    area->min_vnum = FIRST_VNUM;
-    area->max_vnum = FIRST_VNUM + count - 1;
-    append_head_tail(area_first, area_last, area);
+    AREA_DATA* area = bench_area("Assist bench", "Арен|а|ы|е|у|ой|е", FIRST_VNUM, count);
 
     std::vector<Fight> fights;
     for (int i = 0; i < count; ++i) {

@@ -89,12 +89,7 @@ int main(int argc, char** argv)
     });
     const PassCost shipped = time_runs(runs, {});
 
-    AREA_DATA* area = NEW_RECORD AREA_DATA;
-    replace_string(area->name, "Forest bench");
-    replace_string(area->rus_name, "Лес||а|у||ом|е");
-    area->min_vnum = FIRST_VNUM;
-    area->max_vnum = FIRST_VNUM + ROOMS - 1;
-    append_head_tail(area_first, area_last, area);
+    AREA_DATA* area = bench_area("Forest bench", "Лес||а|у||ом|е", FIRST_VNUM, ROOMS);
 
     std::vector<FOREST_DATA*> growing;
     for (int i = 0; i < ROOMS; ++i) {

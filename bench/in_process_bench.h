@@ -16,6 +16,7 @@
 #include "db.h"
 #include "mem.h"
 #include "quiet_console.h"
+#include "util.h"
 #include "support/server_process.h"
 
 constexpr double PULSE_SECONDS = 0.25;
@@ -101,6 +102,18 @@ void for_each_room(Visit visit)
     for (int bucket = 0; bucket < ROOM_HASH_SIZE; ++bucket)
         for (ROOM_INDEX_DATA* room = room_index_bucket(bucket); room; room = room->next)
             visit(room);
+}
+
+// A new area of the world for a benchmark's own rooms, vnums first.. on.
+inline AREA_DATA* bench_area(const char* name, const char* rus_name, int first_vnum, int count)
+{
+    AREA_DATA* area = NEW_RECORD AREA_DATA;
+    replace_string(area->name, name);
+    replace_string(area->rus_name, rus_name);
+    area->min_vnum = first_vnum;
+    area->max_vnum = first_vnum + count - 1;
+    append_head_tail(area_first, area_last, area);
+    return area;
 }
 
 // Boots a copy of the shipped world in its run directory; the stream for the

@@ -56,16 +56,11 @@ int main(int argc, char** argv)
     for_each_room([&](ROOM_INDEX_DATA*) { ++shipped_rooms; });
     const PassCost shipped = time_passes(runs, track_update);
 
-    AREA_DATA* area = NEW_RECORD AREA_DATA;
-    replace_string(area->name, "Tracks bench");
-    replace_string(area->rus_name, "След||а|у||ом|е");
-    area->min_vnum = FIRST_VNUM;
-    area->max_vnum = FIRST_VNUM + ROOMS - 1;
+    AREA_DATA* area = bench_area("Tracks bench", "След||а|у||ом|е", FIRST_VNUM, ROOMS);
     static CLIMATE_DATA calm;
     calm.sky = 1;
     calm.wind_force = 0;
     area->climate = &calm;
-    append_head_tail(area_first, area_last, area);
 
     std::vector<ROOM_INDEX_DATA*> rooms;
     for (int i = 0; i < ROOMS; ++i) {
