@@ -13,6 +13,7 @@
 #include "censor.h"
 #include "db2.h"
 #include "forms.h"
+#include "necros.h"
 #include "fread.h"
 #include "luavm.h"
 #include "mem.h"
@@ -352,6 +353,7 @@ void Boot_db()
     full_scan_in_progress = false;
     clear_file_context();
     boot_transmutter_forms();
+    boot_undead_tables();
     runes_load();
     clear_file_context();
     load_clan_members(side_files);

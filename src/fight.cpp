@@ -13,6 +13,7 @@
 #include "handlers.h"
 #include "iterator_stack.h"
 #include "mem.h"
+#include "mudstate.h"
 #include "necros.h"
 #include "profiler.h"
 #include "random.h"
@@ -25,6 +26,18 @@
 #include "knight.h"
 
 CHAR_DATA* ordering_master;
+
+OrderScope::OrderScope(CHAR_DATA* master) : master_(ordering_master), bit_(mud_state & MUD_ORDERED)
+{
+    ordering_master = master;
+    mud_state |= MUD_ORDERED;
+}
+
+OrderScope::~OrderScope()
+{
+    ordering_master = master_;
+    mud_state = (mud_state & ~MUD_ORDERED) | bit_;
+}
 
 CHAR_DATA* responsible_char(CHAR_DATA* ch)
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "std/vector.h"
 
@@ -12,6 +13,20 @@ struct ROOM_INDEX_DATA;
 // whose behalf a script or a delayed effect acts); null when everyone acts
 // for himself.
 extern CHAR_DATA* ordering_master;
+
+// Sets the ordering character and the interpreter's ordered-command bit for
+// one command and puts both back on every way out.
+class OrderScope {
+public:
+    explicit OrderScope(CHAR_DATA* master);
+    ~OrderScope();
+    OrderScope(const OrderScope&) = delete;
+    OrderScope& operator=(const OrderScope&) = delete;
+
+private:
+    CHAR_DATA* master_;
+    int64_t bit_;
+};
 
 // The originator of the current indirect action, else ch itself.
 CHAR_DATA* responsible_char(CHAR_DATA* ch);

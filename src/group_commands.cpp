@@ -36,28 +36,6 @@ namespace {
 
 constexpr int64_t CHR_ORDER_RANDOM = 0x4; // obeys orders only now and then
 
-// Sets the ordering character and the ordered-command bit for one command
-// and puts both back on every way out.
-class OrderScope {
-public:
-    explicit OrderScope(CHAR_DATA* master) : master_(ordering_master), bit_(mud_state & MUD_ORDERED)
-    {
-        ordering_master = master;
-        mud_state |= MUD_ORDERED;
-    }
-    ~OrderScope()
-    {
-        ordering_master = master_;
-        mud_state = (mud_state & ~MUD_ORDERED) | bit_;
-    }
-    OrderScope(const OrderScope&) = delete;
-    OrderScope& operator=(const OrderScope&) = delete;
-
-private:
-    CHAR_DATA* master_;
-    int64_t bit_;
-};
-
 bool charmed_player_held(CHAR_DATA* ch)
 {
     return ch->is_pc() && (ch->affected_by & AFF_CHARM) && ch->master;

@@ -123,8 +123,24 @@ bool order_one_undead(CHAR_DATA* master, CHAR_DATA* servant, int mind_contact, i
 // Parses and carries out one order; false when the servant refused it.
 bool order_undead(CHAR_DATA* master, CHAR_DATA* servant, const char* text);
 
-// What a servant does by itself (built with the servants' behaviour).
+// The service that lets every servant act by itself, once a pulse.
+void undead_update();
+// Readies a freshly raised or loaded servant: bits, prototype values, the
+// feature of its rank; an unfit body becomes a worthless one.
 void setup_raised_undead(CHAR_DATA* servant);
+// Fills the kinds' skill lists and animal races; at boot, after the races.
+void boot_undead_tables();
+
+// Whether a special attack can be tried at all against the victim; the
+// servants' orders and the mobiles' own attacks ask these.
+bool can_backstab(CHAR_DATA* attacker, CHAR_DATA* victim);
+bool can_bash(CHAR_DATA* attacker, CHAR_DATA* victim);
+bool dwarfs_victim(CHAR_DATA* attacker, CHAR_DATA* victim);
+bool can_dirt_kick(CHAR_DATA* attacker, CHAR_DATA* victim);
+bool can_trip(CHAR_DATA* attacker, CHAR_DATA* victim);
+// The disarm command's hand word ("first", "second", "tail") aimed at the
+// attacker's opponent; null when nothing there can be taken.
+const char* disarm_target_slot(CHAR_DATA* attacker, CHAR_DATA* victim);
 // The quarry of the name ("2.name" counts): in the hunter's room, then any
 // mortal elsewhere, then the free mobiles of the hunter's area; null none.
 CHAR_DATA* find_hunt_target(CHAR_DATA* hunter, const char* name);

@@ -17,7 +17,6 @@ GameManager& GameManager::instance()
 
 void GameManager::update() {}
 
-void undead_update() {}
 void alchemy_hour_update() {}
 void auction_update() {}
 void song_update() {}

@@ -38,7 +38,6 @@ struct GameManager {
     bool on_kill(CHAR_DATA* killer, CHAR_DATA* victim);
 };
 
-void undead_update();
 void alchemy_hour_update();
 void auction_update();
 void song_update();

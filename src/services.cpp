@@ -11,6 +11,7 @@
 #include "comm.h"
 #include "db.h"
 #include "fight.h"
+#include "necros.h"
 #include "objlimits.h"
 #include "periodic_standins.h"
 #include "profiler.h"

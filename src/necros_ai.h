@@ -1,0 +1,20 @@
+// The phases of an undead servant's own turn, shared by the files that make
+// up the servants' behaviour.
+#pragma once
+
+struct CHAR_DATA;
+
+// Falls by one every pulse and starts again at 4 to 8 once it reaches 0;
+// a sneaking target is noticed only at 0.
+extern int undead_countdown;
+
+// Wounded servants with the wimpy mode switch their escape mode.
+void undead_wimpy_check(CHAR_DATA* servant);
+// Flight, recovery or hiding of a servant in escape mode; whether it acted.
+bool undead_retreat(CHAR_DATA* servant);
+// Casts the first protective spell it lacks; whether the turn is used up.
+bool undead_keep_spells(CHAR_DATA* servant);
+// Carries out the queued combat, steal and heal orders, in queue order.
+void undead_walk_queue(CHAR_DATA* servant);
+// Follows the trails of its hunt orders.
+void undead_hunt(CHAR_DATA* servant);
