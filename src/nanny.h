@@ -261,6 +261,9 @@ bool load_account_by_name(LOGIN_DATA& account, DESCRIPTOR_DATA* d, const char* n
 // The first player in the game of that account (id and name), or null.
 CHAR_DATA* find_playing_account_char(int account_id, const char* account_name);
 
+// The ethos as creation and the score sheet name it; clamped to 0..3.
+const char* ethos_word(int ethos, bool russian);
+
 // Names at creation and renaming.
 bool is_forbidden_name(const char* name);
 bool player_file_exists(const char* name);

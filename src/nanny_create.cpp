@@ -114,6 +114,8 @@ const char* alignment_word(int alignment, bool russian)
     return russian ? "нейтральный" : "neutral";
 }
 
+} // namespace
+
 const char* ethos_word(int ethos, bool russian)
 {
     static const char* const english[] = {"Unknown", "Lawful", "Neutral", "Chaotic"};
@@ -121,6 +123,8 @@ const char* ethos_word(int ethos, bool russian)
     const int i = ethos < 0 ? 0 : ethos > 3 ? 3 : ethos;
     return russian ? rus[i] : english[i];
 }
+
+namespace {
 
 void show_summary(NannyObj& n, Summary level)
 {
