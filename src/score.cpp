@@ -155,8 +155,10 @@ String race_column(CHAR_DATA* ch, bool russian)
     const RACE_DATA* race = ch->is_pc() && ch->form && ch->form->race ? ch->form->race : ch->race;
     if (!race)
         return String();
-    if (race->pc_race)
-        return russian ? race->pc_race->rus_who_name : race->pc_race->who_name;
+    if (race->pc_race) {
+        const char* who = russian ? race->pc_race->rus_who_name : race->pc_race->who_name;
+        return who ? who : "";
+    }
     if (russian && race->rus_name && race->rus_name[0]) {
         char name[GRAM_TEXT_SIZE];
         return gram_string(name, race->rus_name, '1');
@@ -261,7 +263,7 @@ void show_score(CHAR_DATA* viewer, CHAR_DATA* ch)
         char name[GRAM_TEXT_SIZE];
         ch->name_in_language(name, russian, '1');
         sheet.set('a', name, TEMPLATE_LEFT);
-        sheet.set('b', ch->pcdata ? ch->pcdata->title : "", TEMPLATE_LEFT);
+        sheet.set('b', ch->pcdata && ch->pcdata->title ? ch->pcdata->title : "", TEMPLATE_LEFT);
         const int age = ch->age_years();
         sheet.set('c', age);
         sheet.set('d', plural_form(age, "год ", "года", "лет "), TEMPLATE_LEFT);
@@ -360,8 +362,10 @@ void show_score(CHAR_DATA* viewer, CHAR_DATA* ch)
     for (int line = 13; line < SHEET_LINES; ++line)
         sheet.print_line(line);
 
-    if (viewer == ch && ch->is_pc() && ch->pcdata && (ch->pcdata->config & CONFIG_AUTOAFFECT))
-        do_affects(ch, const_cast<char*>(""));
+    if (viewer == ch && ch->is_pc() && ch->pcdata && (ch->pcdata->config & CONFIG_AUTOAFFECT)) {
+        char no_argument[] = "";
+        do_affects(ch, no_argument);
+    }
     show_penalties(viewer, ch);
     write_to_char("{x", viewer);
 }
