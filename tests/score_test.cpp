@@ -167,12 +167,14 @@ class ScorePositionTest : public ::testing::TestWithParam<ScorePositionCase> {};
 TEST_P(ScorePositionTest, SentenceTakesTheSexEnding)
 {
     const ScorePositionCase& c = GetParam();
-    CHAR_DATA ch;
     CHAR_DATA horse;
+    CHAR_DATA ch;
     ch.position = c.position;
     ch.sex = c.sex;
     ch.mount = c.mounted ? &horse : nullptr;
     EXPECT_EQ(std::string(score_position_sentence(&ch).c_str()), c.sentence);
+    // Only a sentence was asked for: nobody rides when they go.
+    ch.mount = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, ScorePositionTest, ::testing::ValuesIn(score_position_cases),
