@@ -1,12 +1,10 @@
 // The additional sheet, the resistances by damage kind and the worth line.
 #include "handlers.h"
 
-#include <cstring>
-
-#include "arguments.h"
 #include "character.h"
 #include "comm.h"
 #include "find.h"
+#include "grammar.h"
 #include "knight.h"
 #include "learning.h"
 #include "mem.h"
@@ -191,7 +189,7 @@ bool do_resistance(CHAR_DATA* ch, char* argument)
     if (!ch)
         return false;
     CHAR_DATA* who = ch;
-    const char* name = skip_blanks(argument ? argument : const_cast<char*>(""));
+    const char* name = argument ? skip_blanks(argument) : "";
     if (*name && ch->is_immortal()) {
         who = find_char_in_world(ch, name, 0, '1');
         if (!who)
