@@ -73,24 +73,6 @@ bool is_weapon_item(const OBJ_DATA* obj)
     return obj && (obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON);
 }
 
-const char* spell_name_for(CHAR_DATA* ch, int sn)
-{
-    const SKILL_ENTRY& row = skill_table[sn];
-    return is_russian(ch) && row.rus_name && *row.rus_name ? row.rus_name : row.name;
-}
-
-// The spell the character's mirror watches; 0 for none.
-int watched_spell(CHAR_DATA* ch)
-{
-    const int at = ch->affected.find(gsn_mirror);
-    if (at < 0)
-        return 0;
-    for (unsigned i = unsigned(at); i < ch->affected.size() && ch->affected[i].type == gsn_mirror; ++i)
-        if (ch->affected[i].apply == APPLY_SPELL)
-            return ch->affected[i].modifier;
-    return 0;
-}
-
 void mirror_on(CHAR_DATA* ch, int spell)
 {
     if (get_skill(ch, gsn_mirror) <= 0 && get_skill(ch, gsn_crossed_blades) <= 0) {
@@ -123,6 +105,23 @@ bool switch_word(CHAR_DATA* ch, const char* word, const char* dashed, const char
 }
 
 } // namespace
+
+const char* spell_name_for(CHAR_DATA* ch, int sn)
+{
+    const SKILL_ENTRY& row = skill_table[sn];
+    return is_russian(ch) && row.rus_name && *row.rus_name ? row.rus_name : row.name;
+}
+
+int watched_spell(CHAR_DATA* ch)
+{
+    const int at = ch->affected.find(gsn_mirror);
+    if (at < 0)
+        return 0;
+    for (unsigned i = unsigned(at); i < ch->affected.size() && ch->affected[i].type == gsn_mirror; ++i)
+        if (ch->affected[i].apply == APPLY_SPELL)
+            return ch->affected[i].modifier;
+    return 0;
+}
 
 bool do_mirror(CHAR_DATA* ch, char* argument)
 {
