@@ -133,7 +133,7 @@ void boot_undead_tables()
         if (const char* race_name = kind_races[rank]) {
             kind.race = race_by_name(race_name, false);
             if (!kind.race)
-                log_bug("boot_undead_tables: no race %s for the %s.", race_name, kind.name);
+                log("boot_undead_tables: no race %s for the %s.", race_name, kind.name);
         }
     }
 }

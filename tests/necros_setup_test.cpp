@@ -227,8 +227,8 @@ TEST_F(UndeadTablesTest, SkillListsAndRaces)
     EXPECT_EQ(undead_kinds[7].race, w.wolf_race);
     EXPECT_EQ(undead_kinds[1].race, nullptr);
     const std::string text = log.text();
-    EXPECT_TRUE(has_bug(text, "boot_undead_tables: no race rat for the zombie.")) << text;
-    EXPECT_TRUE(has_bug(text, "boot_undead_tables: no race dragon for the lich.")) << text;
+    EXPECT_NE(text.find("boot_undead_tables: no race rat for the zombie."), std::string::npos) << text;
+    EXPECT_NE(text.find("boot_undead_tables: no race dragon for the lich."), std::string::npos) << text;
     EXPECT_EQ(text.find("no race wolf"), std::string::npos);
 
     // Booting twice does not double the lists.
