@@ -25,7 +25,7 @@ namespace {
 // Morgul, master of the hunters, in the market; his output captured. The
 // city's temple, square and market lie in a row; the forest's glade lies
 // east of the market, in another area.
-class HuntTest : public ::testing::Test {
+class ServantHuntTest : public ::testing::Test {
 protected:
     TinyWorld w;
     CHAR_DATA* necro = make_necromancer(w, "Morgul", "Моргул||а|у|а|ом|е", 45, w.market);
@@ -33,13 +33,13 @@ protected:
     const int saved_override_ = random_override();
     const int64_t saved_time_ = current_time;
 
-    HuntTest()
+    ServantHuntTest()
     {
         cap.attach_playing(necro);
         random_set_override(1);
         current_time = 5000;
     }
-    ~HuntTest() override
+    ~ServantHuntTest() override
     {
         random_set_override(saved_override_);
         current_time = saved_time_;
@@ -67,7 +67,7 @@ protected:
     }
 };
 
-TEST_F(HuntTest, OnlyHigherRanksLookIntoTheNeighbouringRooms)
+TEST_F(ServantHuntTest, OnlyHigherRanksLookIntoTheNeighbouringRooms)
 {
     // The quarry is next door (the square); the temple's other exit leads up
     // to the altar, where the wanderer goes.
@@ -103,7 +103,7 @@ TEST_F(HuntTest, OnlyHigherRanksLookIntoTheNeighbouringRooms)
     }
 }
 
-TEST_F(HuntTest, StandingByTheQuarryReportsOnce)
+TEST_F(ServantHuntTest, StandingByTheQuarryReportsOnce)
 {
     CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.temple);
     CHAR_DATA* servant = hunter(4, w.temple, wolf);
@@ -112,7 +112,7 @@ TEST_F(HuntTest, StandingByTheQuarryReportsOnce)
     EXPECT_EQ(servant->in_room, w.temple) << "nor does it wander off";
 }
 
-TEST_F(HuntTest, FoundReportForms)
+TEST_F(ServantHuntTest, FoundReportForms)
 {
     struct Row {
         const char* name;
@@ -148,7 +148,7 @@ TEST_F(HuntTest, FoundReportForms)
     }
 }
 
-TEST_F(HuntTest, TracksAreFollowedAndMarked)
+TEST_F(ServantHuntTest, TracksAreFollowedAndMarked)
 {
     // The wolf went from the square east into the market and on; the
     // hunter (not rank 4: that one looks no further than next door) finds
@@ -173,7 +173,31 @@ TEST_F(HuntTest, TracksAreFollowedAndMarked)
     EXPECT_EQ(servant->undead->orders[0].phase, UNDEAD_PHASE_WELL) << "the trail was lost";
 }
 
-TEST_F(HuntTest, ATrailIntoAnotherAreaIsReportedAndPausesTheHunt)
+TEST_F(ServantHuntTest, ReadingATrackTakesARollByRank)
+{
+    // A rank-5 hunter reads a track on a roll up to 92; rank 4 never reads
+    // tracks at all.
+    struct Row {
+        int rank;
+        int roll;
+        bool follows;
+    };
+    for (const Row& row : {Row{5, 92, true}, Row{5, 93, false}, Row{9, 100, true}, Row{4, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << row.rank << " rolls " << row.roll);
+        CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.temple);
+        leave_track(wolf, 2);
+        wolf->put_in_room(w.thicket, true);
+        CHAR_DATA* servant = hunter(row.rank, w.temple, wolf);
+        random_set_override(row.roll);
+        hunt(servant);
+        EXPECT_EQ((w.temple->track->entries[0].smell & TRACK_HUNTED) != 0, row.follows);
+        EXPECT_EQ(servant->in_room == w.square, row.follows);
+        remove_undead_servants();
+        remove_char_from_world(wolf);
+    }
+}
+
+TEST_F(ServantHuntTest, ATrailIntoAnotherAreaIsReportedAndPausesTheHunt)
 {
     CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.market);
     leave_track(wolf, 1);
@@ -203,7 +227,7 @@ TEST_F(HuntTest, ATrailIntoAnotherAreaIsReportedAndPausesTheHunt)
     EXPECT_EQ(servant->undead->orders[1].phase, UNDEAD_PHASE_WELL);
 }
 
-TEST_F(HuntTest, SometimesAllHuntOrdersRest)
+TEST_F(ServantHuntTest, SometimesAllHuntOrdersRest)
 {
     // The draw of one in 32 comes out at 0: it pauses instead of wandering.
     random_set_override(-1);
@@ -215,7 +239,7 @@ TEST_F(HuntTest, SometimesAllHuntOrdersRest)
     EXPECT_EQ(servant->undead->orders[0].moment, current_time + 10);
 }
 
-TEST_F(HuntTest, AServantWithoutExitsSaysItIsStuck)
+TEST_F(ServantHuntTest, AServantWithoutExitsSaysItIsStuck)
 {
     ROOM_INDEX_DATA* cell = w.add_room(w.city, 3070, "Камера");
     CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.thicket);
@@ -226,7 +250,7 @@ TEST_F(HuntTest, AServantWithoutExitsSaysItIsStuck)
     EXPECT_GE(servant->wait, 3);
 }
 
-TEST_F(HuntTest, TrailExitRule)
+TEST_F(ServantHuntTest, TrailExitRule)
 {
     AREA_DATA* homes = w.add_area("Homes", "Дома", 7000, 7099);
     ROOM_INDEX_DATA* hall = w.add_room(homes, 7000, "Холл");

@@ -19,12 +19,12 @@
 
 namespace {
 
-class SetupTest : public ::testing::Test {
+class ServantSetupTest : public ::testing::Test {
 protected:
     TinyWorld w;
     CHAR_DATA* necro = make_necromancer(w, "Morgul", "Моргул||а|у|а|ом|е", 45, w.square);
 
-    ~SetupTest() override { remove_undead_servants(); }
+    ~ServantSetupTest() override { remove_undead_servants(); }
 
     CHAR_DATA* servant(int rank, CHAR_DATA* master = nullptr)
     {
@@ -37,7 +37,7 @@ ScriptValue setup_test_greet(const Vector<ScriptValue>&)
     return ScriptValue();
 }
 
-TEST_F(SetupTest, ActBitsOfTheLivingCreatureAreDropped)
+TEST_F(ServantSetupTest, ActBitsOfTheLivingCreatureAreDropped)
 {
     CHAR_DATA* ch = servant(3);
     constexpr int64_t kept = ACT_IS_NPC | ACT_SENTINEL | ACT_VARS_SAVE | ACT_CLERIC | ACT_MAGE | ACT_THIEF |
@@ -59,7 +59,7 @@ TEST_F(SetupTest, ActBitsOfTheLivingCreatureAreDropped)
     EXPECT_EQ(masterless->undead->modes, 0u) << "obeys nobody without a master";
 }
 
-TEST_F(SetupTest, TakesDamageBonusAndManaFromItsPrototype)
+TEST_F(ServantSetupTest, TakesDamageBonusAndManaFromItsPrototype)
 {
     MOB_INDEX_DATA* proto = undead_servant_proto(w);
     CHAR_DATA* ch = servant(3);
@@ -74,7 +74,7 @@ TEST_F(SetupTest, TakesDamageBonusAndManaFromItsPrototype)
     EXPECT_EQ(ch->max_mana, 300);
 }
 
-TEST_F(SetupTest, MoveStaysWithinTenTimesTheLevel)
+TEST_F(ServantSetupTest, MoveStaysWithinTenTimesTheLevel)
 {
     struct Row {
         int level;
@@ -96,7 +96,7 @@ TEST_F(SetupTest, MoveStaysWithinTenTimesTheLevel)
     }
 }
 
-TEST_F(SetupTest, FeatureOfItsRank)
+TEST_F(ServantSetupTest, FeatureOfItsRank)
 {
     const char* const expected[UNDEAD_RANKS] = {
         nullptr, nullptr, nullptr, "spec_poison", "spec_chill", "spec_plague", "spec_fear", "spec_weaken",
@@ -117,7 +117,7 @@ TEST_F(SetupTest, FeatureOfItsRank)
     }
 }
 
-TEST_F(SetupTest, ScriptsOfTheFormerMobileAreDropped)
+TEST_F(ServantSetupTest, ScriptsOfTheFormerMobileAreDropped)
 {
     MOB_INDEX_DATA* proto = undead_servant_proto(w);
     add_native_event(proto->events, EVENTS_MOBILE, "GREET", setup_test_greet);
@@ -134,7 +134,7 @@ TEST_F(SetupTest, ScriptsOfTheFormerMobileAreDropped)
     EXPECT_NE(proto->events, nullptr) << "the prototype keeps its handlers";
 }
 
-TEST_F(SetupTest, AnUnfitBodyMakesAWorthlessServant)
+TEST_F(ServantSetupTest, AnUnfitBodyMakesAWorthlessServant)
 {
     struct Row {
         const char* name;
