@@ -201,6 +201,9 @@ void CHAR_DATA::recalc()
     level_bonus = 0;
     const int64_t base = 10 * int64_t(perm_stat[STAT_CON]) + 5 * int64_t(perm_stat[STAT_DEX]);
     move_base = max_move = int(std::clamp<int64_t>(base, INT32_MIN, INT32_MAX));
+    // A raised servant's body is no fresher than its level.
+    if (undead)
+        max_move = int(std::min<int64_t>(max_move, 10 * int64_t(level)));
     heal_bonus = 0;
     for (int kind = 0; kind < DAM_KINDS; ++kind)
         spell_damage[kind] = base_spell_damage[kind];

@@ -3,6 +3,7 @@
 #pragma once
 
 struct CHAR_DATA;
+struct EXIT_DATA;
 
 // Falls by one every pulse and starts again at 4 to 8 once it reaches 0;
 // a sneaking target is noticed only at 0.
@@ -18,3 +19,7 @@ bool undead_keep_spells(CHAR_DATA* servant);
 void undead_walk_queue(CHAR_DATA* servant);
 // Follows the trails of its hunt orders.
 void undead_hunt(CHAR_DATA* servant);
+// Whether a hunting servant may go through the exit: only within its
+// master's area, and into a home there only when the master may enter it.
+// An exit that leads nowhere is allowed (the step then fails by itself).
+bool trail_exit_allowed(CHAR_DATA* servant, EXIT_DATA* exit);

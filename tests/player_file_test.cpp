@@ -108,6 +108,9 @@ protected:
         undead->next = undead_list;
         undead_list = undead;
         servant->undead = undead;
+        // A servant's body keeps no more move than its level allows.
+        servant->recalc();
+        servant->move = servant->max_move;
         return servant;
     }
 
