@@ -8,16 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "affects.h"
 #include "fight.h"
 #include "fight_blows.h"
 #include "fight_commands.h"
 #include "fight_rules.h"
 #include "group.h"
+#include "magic.h"
 #include "mem.h"
 #include "movement.h"
 #include "objects.h"
 #include "random.h"
+#include "skills.h"
 #include "wear.h"
+#include "wizard.h"
 
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
@@ -607,6 +611,31 @@ TEST_F(KnockedWeaponTest, TheServantOfTheDisarmedOneBringsItsWeaponBack)
     CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
     ASSERT_TRUE(disarm_weapon(wolf, master, WEAR_WIELD));
     EXPECT_EQ(own->carried_by, master);
+    EXPECT_EQ(worn_object(master, WEAR_WIELD), nullptr);
+}
+
+TEST_F(KnockedWeaponTest, TheServantBringsBackAWeaponDroppedInTheHeat)
+{
+    OBJ_INDEX_DATA* proto = w.add_obj_proto(w.city, 3031, ITEM_WEAPON, "меч sword", "меч||а|у||ом|е");
+    proto->wear_flags |= ITEM_TAKE | ITEM_WIELD;
+    set_text(proto->material, "steel");
+    proto->level = 5;
+    OBJ_DATA* sword = w.give_object(proto, master);
+    sword->weight = 10;
+    equip_char(sword, WEAR_WIELD);
+    ASSERT_EQ(worn_object(master, WEAR_WIELD), sword);
+    master->max_hit = master->hit = 30000;
+    CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
+    const int saved = random_override();
+    // The heat always wins: no saving throw, and a light sword is let go.
+    random_set_override(512);
+    {
+        PowerOfElementsRound one_cast;
+        CastContext cast(gsn_heat_metal, 40, wolf, master, AFFECT_FROM_SPELL);
+        cast.invoke(INVOKE_PRECHECK);
+    }
+    random_set_override(saved);
+    EXPECT_EQ(sword->carried_by, master);
     EXPECT_EQ(worn_object(master, WEAR_WIELD), nullptr);
 }
 
