@@ -485,6 +485,14 @@ INSTANTIATE_TEST_SUITE_P(Ranks, UndeadAssistRankTest,
                              return "Rank" + std::to_string(info.param.rank);
                          });
 
+TEST_F(UndeadAssistTest, ALowServantTakesWhoeverFightsItsMasterOnceTheOpponentIsGone)
+{
+    CHAR_DATA* servant = servant_of_rank(0);
+    char_to_room(wolf_b, w.square);
+    undead_assist(servant);
+    EXPECT_EQ(servant->fighting, wolf_a);
+}
+
 struct AssistRefusalCase {
     const char* name;
     std::function<void(UndeadAssistTest&, CHAR_DATA* servant)> setup;
