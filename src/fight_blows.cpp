@@ -6,6 +6,7 @@
 #include "act.h"
 #include "character.h"
 #include "fight.h"
+#include "fight_rules.h"
 #include "handlers.h"
 #include "iterator_stack.h"
 #include "learning.h"
@@ -15,6 +16,7 @@
 #include "service_standins.h"
 #include "skills.h"
 #include "stats.h"
+#include "std/scoped_value.h"
 #include "tables.h"
 #include "visibility.h"
 #include "wear.h"
@@ -43,11 +45,6 @@ int own_attack_type(CHAR_DATA* ch)
 {
     OBJ_DATA* weapon = worn_object(ch, WEAR_WIELD);
     return is_weapon_object(weapon) && !ch->form ? weapon->value[3] : ch->attack_type;
-}
-
-bool water_or_air(const ROOM_INDEX_DATA* room)
-{
-    return room && room->sector >= SECT_WATER_SWIM && room->sector <= SECT_AIR;
 }
 
 // The fight with this victim is over when either side is gone or dead, or
@@ -97,33 +94,12 @@ bool player_tail_blow(CHAR_DATA* ch, CHAR_DATA* victim, int sn, int chance)
     return fight_over(ch, victim);
 }
 
-// The slot a disarm would aim at, by the fallbacks of the disarm command;
-// -1 when the victim holds nothing a disarm can take.
-int disarm_slot(CHAR_DATA* victim)
+// Asking about a disarm is not a disarm: the outcome code of the last
+// attack stays as it was.
+const char* disarm_word(CHAR_DATA* ch, CHAR_DATA* victim)
 {
-    int slot = -1;
-    if (worn_object(victim, WEAR_WIELD))
-        slot = WEAR_WIELD;
-    else if (worn_object(victim, WEAR_SECONDARY))
-        slot = WEAR_SECONDARY;
-    else if (is_weapon_object(worn_object(victim, WEAR_TAIL)))
-        slot = WEAR_TAIL;
-    if (slot < 0)
-        return -1;
-    // A body part grown into the hand is not taken.
-    if (worn_object(victim, slot)->extra_flags & ITEM_VIS_DEATH)
-        return -1;
-    return slot;
-}
-
-// The size a sentient attacker can still throw: its own size and one more,
-// one more again for a two-legged victim.
-bool too_big_to_throw(CHAR_DATA* ch, CHAR_DATA* victim, int victim_size)
-{
-    if (!(ch->form_flags & FORM_SENTIENT))
-        return false;
-    const int limit = ch->size + 1 + ((victim->form_flags & FORM_BIPED) ? 1 : 0);
-    return victim_size >= limit;
+    ScopedValue<int> outcome(attack_outcome);
+    return disarm_target_slot(ch, victim);
 }
 
 bool run_candidate(CHAR_DATA* ch, CHAR_DATA* victim, int candidate)
@@ -133,10 +109,9 @@ bool run_candidate(CHAR_DATA* ch, CHAR_DATA* victim, int candidate)
     case MOB_SKILL_BASH: return do_bash(ch, empty);
     case MOB_SKILL_BERSERK: return do_berserk(ch, empty);
     case MOB_SKILL_DISARM: {
+        const char* slot = disarm_word(ch, victim);
         char word[8];
-        const int slot = disarm_slot(victim);
-        std::snprintf(word, sizeof word, "%s",
-                      slot == WEAR_SECONDARY ? "second" : slot == WEAR_TAIL ? "tail" : "first");
+        std::snprintf(word, sizeof word, "%s", slot ? slot : "");
         return do_disarm(ch, word);
     }
     case MOB_SKILL_KICK: return do_kick(ch, empty);
@@ -370,27 +345,21 @@ bool mob_hit(CHAR_DATA* ch, CHAR_DATA* victim, int sn)
 unsigned mob_skill_candidates(CHAR_DATA* ch, CHAR_DATA* victim)
 {
     const int64_t off = ch->off_flags;
-    ROOM_INDEX_DATA* room = victim->in_room;
-    CHAR_DATA* standing = victim->mount ? victim->mount : victim;
     unsigned found = 0;
 
-    if ((off & OFF_BASH) && !water_or_air(room) && !too_big_to_throw(ch, victim, victim->size))
+    if ((off & OFF_BASH) && can_bash(ch, victim))
         found |= 1u << MOB_SKILL_BASH;
     if ((off & OFF_BERSERK) && !affected(ch, AFF_BERSERK))
         found |= 1u << MOB_SKILL_BERSERK;
-    if ((off & OFF_DISARM) && ch->fighting == victim && disarm_slot(victim) >= 0 &&
-        (is_on_ground(ch) || affected(victim, AFF_BLIND)))
+    if ((off & OFF_DISARM) && (is_on_ground(ch) || affected(victim, AFF_BLIND)) && disarm_word(ch, victim))
         found |= 1u << MOB_SKILL_DISARM;
     if ((off & OFF_KICK) && random_percent() <= 50)
         found |= 1u << MOB_SKILL_KICK;
-    if ((off & OFF_DIRT_KICK) && random_percent() <= 50 && !victim->mount && !affected(victim, AFF_BLIND) &&
-        (victim->parts & PART_EYE) && !water_or_air(room))
+    if ((off & OFF_DIRT_KICK) && random_percent() <= 50 && can_dirt_kick(ch, victim))
         found |= 1u << MOB_SKILL_DIRT_KICK;
-    if ((off & OFF_CRUSH) && !(affected(ch, AFF_CHARM) && ch->master) && ch->size >= standing->size + 2 &&
-        !affected(victim, AFF_FLYING))
+    if ((off & OFF_CRUSH) && dwarfs_victim(ch, victim))
         found |= 1u << MOB_SKILL_CRUSH;
-    if ((off & OFF_TRIP) && !affected(standing, AFF_FLYING) && !water_or_air(room) && !(victim->comm & COMM_SHELL) &&
-        (victim->parts & (PART_LEGS | PART_FEET)) && !too_big_to_throw(ch, victim, standing->size))
+    if ((off & OFF_TRIP) && can_trip(ch, victim))
         found |= 1u << MOB_SKILL_TRIP;
     if ((off & OFF_SWITCH_TARGET) && can_switch_target(ch, victim))
         found |= 1u << MOB_SKILL_SWITCH_TARGET;

@@ -4,12 +4,15 @@
 
 struct CHAR_DATA;
 struct EXIT_DATA;
+struct OBJ_DATA;
 
 // The backstab preconditions, with their refusal texts (sets the outcome).
 bool is_may_backstab(CHAR_DATA* ch, CHAR_DATA* victim);
 // Knocks the object at the wear location out of the victim's hands; true
 // when it left them.
 bool disarm_weapon(CHAR_DATA* ch, CHAR_DATA* victim, int wear_loc);
+// Whether the object stays in the hand whatever strikes it.
+bool resists_disarm(const OBJ_DATA* obj);
 // The bash texts and effects of a stage (1 shield, 2 success, 3 failure),
 // run inside the damage.
 void bash_stage_effects(CHAR_DATA* ch, CHAR_DATA* victim, int stage);

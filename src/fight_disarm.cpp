@@ -69,16 +69,9 @@ int aimed_slot(CHAR_DATA* ch, CHAR_DATA* victim, const char* word)
     return WEAR_WIELD;
 }
 
-bool resists_disarm(const OBJ_DATA* obj)
-{
-    if (obj->extra_flags & RESISTS_DISARM)
-        return true;
-    return is_weapon_object(obj) && (obj->value[4] & WEAPON_VOICE);
-}
-
 // The victim's hand is free and the weapon lies before it: a mobile takes it
-// back at once, a servant of its master may bring it, else whoever looks
-// for such things may count it taken.
+// back at once, the victim's own undead servant may bring it, else whoever
+// looks for such things may count it taken.
 void weapon_on_floor(CHAR_DATA* ch, CHAR_DATA* victim, OBJ_DATA* obj, ROOM_INDEX_DATA* room)
 {
     auto lies_there = [&] { return obj->valid && obj->in_room == room && !obj->carried_by; };
@@ -88,13 +81,20 @@ void weapon_on_floor(CHAR_DATA* ch, CHAR_DATA* victim, OBJ_DATA* obj, ROOM_INDEX
         obj->valid && obj->carried_by == victim && !worn_object(victim, WEAR_WIELD) && is_weapon_object(obj) &&
         obj->level <= victim->level)
         obj->wear_on_carrier(true);
-    if (lies_there() && victim->master)
-        return_knocked_weapon(victim->master, obj);
+    if (lies_there())
+        return_knocked_weapon(victim, obj);
     if (lies_there())
         quest_on_obj_taken(ch, obj, victim);
 }
 
 } // namespace
+
+bool resists_disarm(const OBJ_DATA* obj)
+{
+    if (obj->extra_flags & RESISTS_DISARM)
+        return true;
+    return is_weapon_object(obj) && (obj->value[4] & WEAPON_VOICE);
+}
 
 bool disarm_weapon(CHAR_DATA* ch, CHAR_DATA* victim, int wear_loc)
 {

@@ -17,6 +17,7 @@
 #include "manuals.h"
 #include "materials.h"
 #include "mem.h"
+#include "necros.h"
 #include "random.h"
 #include "resist.h"
 #include "skills.h"
@@ -730,6 +731,9 @@ void Class_spell_heat_metal::perform(int skill, int level, CHAR_DATA* caster, CH
 
     bool heated = false;
     int dam = 0;
+    // Weapons that fell from the hands; the victim's servants may bring them
+    // back once the heat has done its work.
+    std::vector<OBJ_DATA*> dropped_weapons;
     OBJ_DATA* cursor;
     {
         IteratorGuard<OBJ_DATA> walk(contents_iterators, cursor, victim->carrying);
@@ -745,7 +749,11 @@ void Class_spell_heat_metal::perform(int skill, int level, CHAR_DATA* caster, CH
                 act(victim, obj, nullptr, TO_ROOM, POS_RESTING, "$n вскрикивает и бросает $o4!");
                 act(victim, obj, nullptr, TO_CHAR | TO_SELF, POS_RESTING, "Ты бросаешь $o4, чтобы не обжечься.");
                 dam += number_range(obj->level / 3, obj->level);
+                const bool in_hand = obj->wear_loc != WEAR_NONE &&
+                                     (obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON);
                 obj->into_room(victim->in_room);
+                if (in_hand)
+                    dropped_weapons.push_back(obj);
             } else {
                 act(victim, obj, nullptr, TO_CHAR | TO_SELF, POS_RESTING, "$p обжига$fет|ет|ет|ют| тебя!");
                 dam += number_range(obj->level, 2 * obj->level);
@@ -756,6 +764,11 @@ void Class_spell_heat_metal::perform(int skill, int level, CHAR_DATA* caster, CH
         heat_metal_failed(caster, victim, source);
         return;
     }
+    for (OBJ_DATA* weapon : dropped_weapons)
+        return_knocked_weapon(victim, weapon);
+    // Taking and giving run scripts.
+    if (is_dead_or_invalid(victim))
+        return;
     dam = spell_damage(caster, victim, skill, level, source, dam, 3.03);
     dam = int(dam * spell_intelligence_factor(caster));
     deal_damage(caster, victim, dam, skill, skill_damage_kind(skill), DAMAGE_MESSAGES, 0);

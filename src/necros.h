@@ -139,7 +139,8 @@ bool dwarfs_victim(CHAR_DATA* attacker, CHAR_DATA* victim);
 bool can_dirt_kick(CHAR_DATA* attacker, CHAR_DATA* victim);
 bool can_trip(CHAR_DATA* attacker, CHAR_DATA* victim);
 // The disarm command's hand word ("first", "second", "tail") aimed at the
-// attacker's opponent; null when nothing there can be taken.
+// attacker's opponent; null, with the attack outcome set to refused, when
+// nothing there can be taken.
 const char* disarm_target_slot(CHAR_DATA* attacker, CHAR_DATA* victim);
 // The quarry of the name ("2.name" counts): in the hunter's room, then any
 // mortal elsewhere, then the free mobiles of the hunter's area; null none.
