@@ -307,6 +307,7 @@ constexpr int64_t ROOM_OBSERVATORY = 0x2000000000;
 constexpr int64_t ROOM_PRIVATE = 0x200;
 constexpr int64_t ROOM_SAFE = 0x400;
 constexpr int64_t ROOM_SOLITARY = 0x800;
+constexpr int64_t ROOM_NO_RECALL = 0x2000;
 constexpr int64_t ROOM_IMP_ONLY = 0x4000;
 constexpr int64_t ROOM_GODS_ONLY = 0x8000;
 constexpr int64_t ROOM_HEROES_ONLY = 0x10000;
@@ -990,6 +991,8 @@ struct UNDEAD_DATA : ClassedRecord<MC_UNDEAD_DATA> {
     // Its master is also whom a character follows; a servant that stays
     // behind keeps its master.
     bool stays = false;
+    // -1 while it flees or retreats, else 0.
+    int retreat = 0;
     // Features given to this servant alone (only servants get any: a
     // character's block has no room for a list).
     FEATURES features;

@@ -310,8 +310,7 @@ void undead_clear_orders(CHAR_DATA* servant)
     undead->modes = (undead->modes & (UNDEAD_MAGE_SPELLS | UNDEAD_CLERIC_SPELLS)) | UNDEAD_ASSIST;
     if (servant->master)
         undead->modes |= UNDEAD_OBEYS;
-    // The retreat mark of the servants' own behaviour has no field yet; it
-    // is cleared here once it has one.
+    undead->retreat = 0;
     undead->stays = false;
 }
 
