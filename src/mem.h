@@ -991,8 +991,9 @@ struct UNDEAD_DATA : ClassedRecord<MC_UNDEAD_DATA> {
     // Its master is also whom a character follows; a servant that stays
     // behind keeps its master.
     bool stays = false;
-    // -1 while it flees or retreats, else 0.
-    int retreat = 0;
+    // -1 while it flees or retreats, else 0. Kept here rather than with the
+    // character: only servants retreat, and the character's block is full.
+    int retreat_mark = 0;
     // Features given to this servant alone (only servants get any: a
     // character's block has no room for a list).
     FEATURES features;

@@ -310,7 +310,7 @@ void undead_clear_orders(CHAR_DATA* servant)
     undead->modes = (undead->modes & (UNDEAD_MAGE_SPELLS | UNDEAD_CLERIC_SPELLS)) | UNDEAD_ASSIST;
     if (servant->master)
         undead->modes |= UNDEAD_OBEYS;
-    undead->retreat = 0;
+    undead->retreat_mark = 0;
     undead->stays = false;
 }
 

@@ -299,7 +299,7 @@ void servant_turn(CHAR_DATA* servant)
         if (chance != 1 && undead_retreat(servant))
             return;
     } else {
-        undead->retreat = 0;
+        undead->retreat_mark = 0;
     }
     if (gone(servant) || servant->position < POS_RESTING)
         return;
@@ -311,7 +311,7 @@ void servant_turn(CHAR_DATA* servant)
         if (undead_keep_spells(servant))
             return;
     }
-    if (gone(servant) || undead->retreat < 0 || undead->orders.empty())
+    if (gone(servant) || undead->retreat_mark < 0 || undead->orders.empty())
         return;
 
     // The walk reads the look of this turn from the modes.
@@ -359,14 +359,14 @@ void undead_wimpy_check(CHAR_DATA* servant)
         if (servant->hit < servant->max_hit / 2)
             return;
         undead->modes &= ~UNDEAD_ESCAPE;
-        undead->retreat = 0;
+        undead->retreat_mark = 0;
         undead_say(servant, true, "Я вылечил$Gось|ся|ась|| и готов$A вернуться в бой.", "{w[{YЗДОРОВЬЕ{w]{w готов$A");
         return;
     }
     if (servant->hit >= servant->max_hit / 5)
         return;
     undead->modes |= UNDEAD_ESCAPE;
-    undead->retreat = -1;
+    undead->retreat_mark = -1;
     undead_say(servant, true, "Я тяжело ранен$A и пытаюсь скрыться.", "{w[{YЗДОРОВЬЕ{w]{w спасаюсь");
 }
 
@@ -375,7 +375,7 @@ bool undead_retreat(CHAR_DATA* servant)
     UNDEAD_DATA* undead = servant->undead;
     if (servant->rider)
         return false;
-    undead->retreat = -1;
+    undead->retreat_mark = -1;
     if (undead->rank <= 2)
         return false;
 

@@ -290,7 +290,7 @@ TEST_F(UndeadTurnTest, StealthNeedsRankOneAndFlightRankThree)
         }
         EXPECT_EQ(gave(servant, "sneak"), c.sneaks) << c.rank;
         EXPECT_EQ(left, c.flees) << c.rank;
-        EXPECT_EQ(servant->undead->retreat, -1) << c.rank;
+        EXPECT_EQ(servant->undead->retreat_mark, -1) << c.rank;
         if (!c.flees) {
             EXPECT_FALSE(gave(servant, "hide") || gave(servant, "sleep") || gave(servant, "stand")) << c.rank;
         }
@@ -366,14 +366,14 @@ TEST_F(UndeadTurnTest, WimpyServantSwitchesEscapeAndSaysSo)
         // A skeleton neither sneaks nor flees, so only the check speaks.
         CHAR_DATA* servant = raise(0, "Кость");
         servant->undead->modes |= UNDEAD_WIMPY | (c.escaping ? UNDEAD_ESCAPE : 0);
-        servant->undead->retreat = c.escaping ? -1 : 0;
+        servant->undead->retreat_mark = c.escaping ? -1 : 0;
         servant->max_hit = 100;
         servant->hit = c.hit;
         cap.take(necro);
         undead_update();
         const std::string heard = cap.take(necro);
         EXPECT_EQ((servant->undead->modes & UNDEAD_ESCAPE) != 0, c.escaping_after) << c.name;
-        EXPECT_EQ(servant->undead->retreat, c.escaping_after ? -1 : 0) << c.name;
+        EXPECT_EQ(servant->undead->retreat_mark, c.escaping_after ? -1 : 0) << c.name;
         if (*c.heard) {
             EXPECT_NE(heard.find(c.heard), std::string::npos) << c.name << ": " << heard;
         } else {
