@@ -314,7 +314,8 @@ void servant_turn(CHAR_DATA* servant)
     if (gone(servant) || undead->retreat_mark < 0 || undead->orders.empty())
         return;
 
-    // The walk reads the look of this turn from the modes.
+    // The look was cleared above so that one during this turn counts next
+    // pulse; the walk reads the look it started with from the modes.
     if (looked)
         undead->modes |= UNDEAD_LOOKED;
     undead_walk_queue(servant);
