@@ -10,6 +10,7 @@ ITERATOR_STACK player_iterators;
 ITERATOR_STACK character_iterators;
 ITERATOR_STACK contents_iterators;
 ITERATOR_STACK object_iterators;
+ITERATOR_STACK undead_iterators;
 
 void iterator_stack_push_cursor(ITERATOR_STACK& stack, void** cursor)
 {

@@ -16,6 +16,7 @@ extern ITERATOR_STACK player_iterators;      // the player list
 extern ITERATOR_STACK character_iterators;   // the character list
 extern ITERATOR_STACK contents_iterators;    // every carried and contents list
 extern ITERATOR_STACK object_iterators;      // the object list
+extern ITERATOR_STACK undead_iterators;      // the undead servant list
 
 // Registers a cursor; a full stack logs the overflow and leaves it unguarded.
 void iterator_stack_push_cursor(ITERATOR_STACK& stack, void** cursor);

@@ -307,6 +307,7 @@ constexpr int64_t ROOM_OBSERVATORY = 0x2000000000;
 constexpr int64_t ROOM_PRIVATE = 0x200;
 constexpr int64_t ROOM_SAFE = 0x400;
 constexpr int64_t ROOM_SOLITARY = 0x800;
+constexpr int64_t ROOM_NO_RECALL = 0x2000;
 constexpr int64_t ROOM_IMP_ONLY = 0x4000;
 constexpr int64_t ROOM_GODS_ONLY = 0x8000;
 constexpr int64_t ROOM_HEROES_ONLY = 0x10000;

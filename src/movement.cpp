@@ -49,6 +49,7 @@ void unlink_from_list(CHAR_DATA*& head, CHAR_DATA* CHAR_DATA::*link, ITERATOR_ST
 
 void unlink_undead(UNDEAD_DATA* undead)
 {
+    iterator_stack_advance(undead_iterators, undead, undead->next);
     for (UNDEAD_DATA** at = &undead_list; *at; at = &(*at)->next) {
         if (*at == undead) {
             *at = undead->next;

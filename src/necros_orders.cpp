@@ -194,6 +194,7 @@ const char* order_wimpy(CHAR_DATA*, CHAR_DATA* servant, const char* argument, bo
 {
     UNDEAD_DATA* undead = servant->undead;
     undead->modes &= ~UNDEAD_ESCAPE;
+    undead->retreat_mark = 0;
     if (set_modes(undead, UNDEAD_WIMPY, switched(undead->modes & UNDEAD_WIMPY, argument)))
         return "Хорошо, $gШеф|Мастер|Госпожа||, я буду спасаться, когда станет тяжело.";
     return "Понял$A, сражаться до последнего.";
