@@ -35,7 +35,8 @@ TEST_F(WorldOverTcp, ServantWalksItsDoOrderOneCommandAPulseAndReportsFromAfar)
 
     kirill->drain(200);
     kirill->say("ntell Хруст do north,south");
-    const std::string said = kirill->expect("Скелет бродяги приходит.");
+    // The name comes in a colour of its own, the rest in the plain one.
+    const std::string said = kirill->expect(" приходит.");
     const std::string seen = plain(said);
 
     // North on one pulse, with the report from the street, then back on a
@@ -48,7 +49,6 @@ TEST_F(WorldOverTcp, ServantWalksItsDoOrderOneCommandAPulseAndReportsFromAfar)
     const size_t back = plain_at(said, "Скелет бродяги приходит.", done);
     ASSERT_NE(back, std::string::npos) << visible(said);
     EXPECT_NE(seen.substr(done, back - done).find(utf8(GAME_PROMPT)), std::string::npos) << visible(said);
-    // The servant's name comes in its own colour.
     EXPECT_NE(said.find(utf8(ansi(" {wговорит тебе '{GГотово.{x'"))), std::string::npos) << visible(said);
 
     // Back in its master's room it says nothing more; the order is done.
