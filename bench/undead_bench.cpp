@@ -1,10 +1,10 @@
 // Undead servants benchmark: boots a copy of the shipped world in this
 // process and adds a ring of 8 rooms, in each a necromancer with 8 servants
-// of the ranks ghost to lich (64 servants) and two vagrants given hit points
-// to outlast the run. Every servant holds the queued orders its rank allows:
+// of the ranks ghost to lich (64 servants), raised from the vagrant behind
+// the stable, and two horses given hit points to outlast the run. Every servant holds the queued orders its rank allows:
 // a "do" order, kills, blinding, backstabs, trips, bashes, disarms and heals
-// aimed at the vagrants or its master, and the ghosts and ghouls hunt the
-// vagrants of the next room; from the wraith on they keep their protective
+// aimed at the horses or its master, and the ghosts and ghouls hunt the
+// horse of the next room; from the wraith on they keep their protective
 // spells up. Then the servants' service ("Действия некропетов") runs every
 // pulse for 60 s of game time (--seconds N). Prints its CPU time as a
 // fraction of the 250 ms pulse, beside the same service over the shipped
@@ -16,9 +16,11 @@
 // game loop would make it: wait states run down, and every 12 pulses a
 // combat round is fought. The masters stay active (their idle timers are
 // reset, as their typing would) and a little hurt, so that the heal orders
-// have work; everybody else gets his hit points back, so that nobody dies;
-// a servant that carried out its "do" order gets it again, and every 10 s
-// the spellcasters are told to look to their spells again.
+// have work; everybody else gets his hit points back, so that nobody dies.
+// Every 10 s each master speaks to his servants again: a servant that
+// carried out its "do" order gets it again (a "do" order takes the whole
+// turn while it lasts), and the spellcasters are told to look to their
+// spells again.
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,15 +40,17 @@
 namespace {
 
 constexpr int FIRST_VNUM = 820000;
-// The vagrant behind the stable: the servants' bodies and their quarry.
+// The vagrant behind the stable, the servants' bodies, and the temple's
+// horse, their quarry.
 constexpr int BODY = 3005;
+constexpr int QUARRY = 3000;
 constexpr int SERVANTS_PER_MASTER = 8;
 constexpr int FIRST_RANK = UNDEAD_RANKS - SERVANTS_PER_MASTER; // the ghost
 constexpr int LEVEL = 50;
 constexpr int STAMINA = 1000000;
 constexpr int MANA = 5000;
 constexpr int ROUND_PULSES = 12;
-constexpr int SPELL_REMINDER_PULSES = 40;
+constexpr int REMINDER_PULSES = 40;
 const char* const DO_ORDER = "look,exits";
 // The exits' directions.
 constexpr int EAST = 1;
@@ -83,28 +87,28 @@ void give_orders(CHAR_DATA* servant, int rank, CHAR_DATA* master, CHAR_DATA* nex
     undead->modes = UNDEAD_OBEYS | UNDEAD_ASSIST | UNDEAD_REPORTS;
     queue(servant, UNDEAD_ORDER_DO, DO_ORDER);
     if (rank <= 3) {
-        queue(servant, UNDEAD_ORDER_HUNT, "vagrant", next_quarry);
+        queue(servant, UNDEAD_ORDER_HUNT, "horse", next_quarry);
         undead->modes |= UNDEAD_HUNTING;
     }
     if (rank >= 3)
-        queue(servant, UNDEAD_ORDER_KILL, "vagrant");
+        queue(servant, UNDEAD_ORDER_KILL, "horse");
     // The skills its orders need come with the special attacks, as a
     // mobile's do.
     if (rank >= 4) {
-        queue(servant, UNDEAD_ORDER_DIRT, "vagrant");
-        queue(servant, UNDEAD_ORDER_BACKSTAB, "2.vagrant");
+        queue(servant, UNDEAD_ORDER_DIRT, "horse");
+        queue(servant, UNDEAD_ORDER_BACKSTAB, "2.horse");
         undead->modes |= UNDEAD_SPECIAL;
         servant->off_flags |= OFF_DIRT_KICK | OFF_BACKSTAB;
     }
     if (rank >= 5) {
-        queue(servant, UNDEAD_ORDER_TRIP, "vagrant");
-        queue(servant, UNDEAD_ORDER_BASH, "2.vagrant");
+        queue(servant, UNDEAD_ORDER_TRIP, "horse");
+        queue(servant, UNDEAD_ORDER_BASH, "2.horse");
         servant->off_flags |= OFF_TRIP | OFF_BASH;
     }
     if (rank >= 6)
         undead->modes |= UNDEAD_SPELLS | UNDEAD_SPELL_UPKEEP_DUE | UNDEAD_MAGE_SPELLS | UNDEAD_CLERIC_SPELLS;
     if (rank >= 7) {
-        queue(servant, UNDEAD_ORDER_DISARM, "vagrant");
+        queue(servant, UNDEAD_ORDER_DISARM, "horse");
         undead->modes |= UNDEAD_WIMPY;
         servant->off_flags |= OFF_DISARM;
     }
@@ -167,8 +171,9 @@ int main(int argc, char** argv)
     if (!figures)
         return 1;
     MOB_INDEX_DATA* body = get_mob_index(BODY);
-    if (!body) {
-        fprintf(stderr, "the mobile %d is missing\n", BODY);
+    MOB_INDEX_DATA* horse = get_mob_index(QUARRY);
+    if (!body || !horse) {
+        fprintf(stderr, "the mobile %d or %d is missing\n", BODY, QUARRY);
         return 1;
     }
 
@@ -183,7 +188,7 @@ int main(int argc, char** argv)
                                          ACT_NECROMANCER, LEVEL, 25);
         master->alignment = -1000;
         give_stamina(master);
-        posts.push_back({room, master, {}, {quarry_in(room, body), quarry_in(room, body)}});
+        posts.push_back({room, master, {}, {quarry_in(room, horse), quarry_in(room, horse)}});
     }
     // A ring: east to the next post, west back.
     for (int i = 0; i < masters; ++i) {
@@ -203,6 +208,7 @@ int main(int argc, char** argv)
     }
 
     int orders_renewed = 0;
+    long fighting_seen = 0;
     auto rest_of_pulse = [&](int pulse) {
         wait_update();
         if (pulse % ROUND_PULSES == ROUND_PULSES - 1)
@@ -213,13 +219,16 @@ int main(int argc, char** argv)
             for (CHAR_DATA* quarry : post.quarry)
                 quarry->hit = quarry->max_hit;
             for (CHAR_DATA* servant : post.servants) {
+                fighting_seen += servant->fighting != nullptr;
                 servant->hit = servant->max_hit;
                 servant->mana = servant->max_mana;
+                if (pulse % REMINDER_PULSES != REMINDER_PULSES - 1)
+                    continue;
                 if (!holds_do_order(servant) && int(servant->undead->orders.size()) <= servant->undead->rank) {
                     queue(servant, UNDEAD_ORDER_DO, DO_ORDER);
                     ++orders_renewed;
                 }
-                if (pulse % SPELL_REMINDER_PULSES == 0 && (servant->undead->modes & UNDEAD_SPELLS))
+                if (servant->undead->modes & UNDEAD_SPELLS)
                     servant->undead->modes |= UNDEAD_SPELL_UPKEEP_DUE;
             }
         }
@@ -243,6 +252,7 @@ int main(int argc, char** argv)
             masters * SERVANTS_PER_MASTER);
     print_pass_cost(figures, "service with the servants", busy);
     fprintf(figures, "  \"do\" orders carried out and given again: %d\n", orders_renewed);
+    fprintf(figures, "  servants fighting, on average over the pulses: %.1f\n", double(fighting_seen) / pulses);
     fprintf(figures, "  after the runs: %d servants, %d fighting, %d away from their masters, %d orders queued\n",
             alive, fighting, away, queued);
     fclose(figures);
