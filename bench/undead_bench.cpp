@@ -1,14 +1,15 @@
 // Undead servants benchmark: boots a copy of the shipped world in this
 // process and adds a ring of 8 rooms, in each a necromancer with 8 servants
 // of the ranks ghost to lich (64 servants), raised from the vagrant behind
-// the stable, and two horses given hit points to outlast the run. Every servant holds the queued orders its rank allows:
-// a "do" order, kills, blinding, backstabs, trips, bashes, disarms and heals
-// aimed at the horses or its master, and the ghosts and ghouls hunt the
-// horse of the next room; from the wraith on they keep their protective
-// spells up. Then the servants' service ("Действия некропетов") runs every
-// pulse for 60 s of game time (--seconds N). Prints its CPU time as a
-// fraction of the 250 ms pulse, beside the same service over the shipped
-// world alone, and the dearest run.
+// the stable, and two horses given hit points to outlast the run. Every
+// servant holds the queued orders its rank allows: a "do" order, kills,
+// blinding, backstabs, trips, bashes, disarms and heals aimed at the horses
+// or its master, and the ghosts and ghouls hunt the horse of the next room;
+// from the wraith on they keep their protective spells up. Then the
+// servants' service ("Действия некропетов") runs every pulse for 60 s of
+// game time (--seconds N). Prints its CPU time as a fraction of the 250 ms
+// pulse, beside the same service over the shipped world alone, and the
+// dearest run.
 //
 //   undead_bench [--seconds N] [--masters N]   (defaults 60 and 8)
 //
