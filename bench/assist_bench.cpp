@@ -46,21 +46,8 @@ void give_stamina(CHAR_DATA* ch)
 // A knight standing in the room, on the player lists.
 CHAR_DATA* knight_in(ROOM_INDEX_DATA* room, int index)
 {
-    CHAR_DATA* ch = char_pool().take(__FILE__, __LINE__);
-    new_pc_data(ch);
-    ch->act &= ~ACT_IS_NPC;
-    ch->act |= ACT_KNIGHT;
-    ch->id = 910000000u + unsigned(index);
-    replace_string(ch->name, "Knight");
-    replace_string(ch->short_descr, "Рыцар|ь|я|ю|я|ем|е");
-    ch->level = 50;
-    for (int& stat : ch->perm_stat)
-        stat = 20;
-    ch->next = char_list;
-    char_list = ch;
-    ch->next_player = player_list;
-    player_list = ch;
-    ch->put_in_room(room, false);
+    CHAR_DATA* ch =
+        bench_player(room, 910000000u + unsigned(index), "Knight", "Рыцар|ь|я|ю|я|ем|е", ACT_KNIGHT, 50, 20);
     give_stamina(ch);
     return ch;
 }

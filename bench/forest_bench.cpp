@@ -48,23 +48,10 @@ PassCost time_runs(int count, const std::vector<FOREST_DATA*>& growing)
 // A druid standing in the room, on the player lists.
 CHAR_DATA* druid_in(ROOM_INDEX_DATA* room, int index)
 {
-    CHAR_DATA* ch = char_pool().take(__FILE__, __LINE__);
-    new_pc_data(ch);
-    ch->act &= ~ACT_IS_NPC;
-    ch->act |= ACT_DRUID;
-    ch->id = 900000000u + unsigned(index);
-    replace_string(ch->name, "Druid");
-    replace_string(ch->short_descr, "Друид||а|у|а|ом|е");
-    ch->level = 50;
+    // A hundred forests never press on intelligence here.
+    CHAR_DATA* ch = bench_player(room, 900000000u + unsigned(index), "Druid", "Друид||а|у|а|ом|е", ACT_DRUID, 50, 25);
     ch->max_hit = ch->hit = 100000;
     ch->pcdata->learned[gsn_forester] = 100;
-    for (int& stat : ch->perm_stat)
-        stat = 25; // a hundred forests never press on intelligence here
-    ch->next = char_list;
-    char_list = ch;
-    ch->next_player = player_list;
-    player_list = ch;
-    ch->put_in_room(room, false);
     return ch;
 }
 

@@ -116,6 +116,29 @@ inline AREA_DATA* bench_area(const char* name, const char* rus_name, int first_v
     return area;
 }
 
+// A player of the level standing in the room, on the character and player
+// lists, with the act bits of its class and every statistic at stat.
+inline CHAR_DATA* bench_player(ROOM_INDEX_DATA* room, unsigned id, const char* name, const char* short_descr,
+                               int64_t act, int level, int stat)
+{
+    CHAR_DATA* ch = char_pool().take(__FILE__, __LINE__);
+    new_pc_data(ch);
+    ch->act &= ~ACT_IS_NPC;
+    ch->act |= act;
+    ch->id = id;
+    replace_string(ch->name, name);
+    replace_string(ch->short_descr, short_descr);
+    ch->level = level;
+    for (int& value : ch->perm_stat)
+        value = stat;
+    ch->next = char_list;
+    char_list = ch;
+    ch->next_player = player_list;
+    player_list = ch;
+    ch->put_in_room(room, false);
+    return ch;
+}
+
 // Boots a copy of the shipped world in its run directory; the stream for the
 // figures, or null when that failed.
 inline FILE* boot_shipped_world_quietly(ServerProcess& run_directory)

@@ -18,9 +18,6 @@ namespace {
 const NewCharacter NEC_MASTER{"Kirill", "Кирилл", "Secr3t", "", "mage"};
 const NewCharacter NEC_LONER{"Lev", "Лев", "Secr3t", "", "mage"};
 
-// The act flag letter of the necromancers in the player file.
-constexpr char NEC_ACT_LETTER = 'i';
-
 // A skeleton (rank 0) under the prototype's own short description, and a
 // ghoul (rank 3) raised from a gravedigger, whose description is longer
 // than the list's column and coloured; the ghoul reports but does not
@@ -42,20 +39,6 @@ std::string servant_line(const char* name, const char* kind, const char* looks, 
 
 class NecromancerOverTcp : public WorldOverTcp {
 protected:
-    // An evil mage of level 40 with the necromancers' flag (their arts are
-    // only for the evil), wise enough for a skeleton and a ghoul, who
-    // reaches his servants' minds every time.
-    void prepare_necromancer(const NewCharacter& c)
-    {
-        ASSERT_NO_FATAL_FAILURE(make(c));
-        ASSERT_NO_FATAL_FAILURE(turn_flag_letter(c.name, "Act ", NEC_ACT_LETTER, true));
-        ASSERT_NO_FATAL_FAILURE(set_line(c.name, "Levl", "40"));
-        ASSERT_NO_FATAL_FAILURE(set_line(c.name, "Alig", "-1000"));
-        ASSERT_NO_FATAL_FAILURE(set_line(c.name, "Attr", "13 18 18 13 13"));
-        for (const char* skill : {"mind contact", "vast contact"})
-            ASSERT_NO_FATAL_FAILURE(add_line_before(c.name, "Sk", std::string("Sk 100 '") + skill + "'"));
-    }
-
     // The list up to the prompt's movement points: its own lines hold "hp"
     // too.
     static std::string read_list(TcpDialogue& d, const std::string& line)
@@ -74,7 +57,7 @@ protected:
 
 TEST_F(NecromancerOverTcp, ServantsAreListedObeyRefuseBeyondTheirRankAndShowTheirStatus)
 {
-    ASSERT_NO_FATAL_FAILURE(prepare_necromancer(NEC_MASTER));
+    ASSERT_NO_FATAL_FAILURE(make_necromancer_player(NEC_MASTER));
     ASSERT_NO_FATAL_FAILURE(add_block(NEC_MASTER.name, NEC_SERVANTS));
     auto kirill = come_back(NEC_MASTER);
 
@@ -109,7 +92,7 @@ TEST_F(NecromancerOverTcp, ServantsAreListedObeyRefuseBeyondTheirRankAndShowThei
 
 TEST_F(NecromancerOverTcp, NobodyHearsALonelyNecromancerAndOthersAreNoNecromancers)
 {
-    ASSERT_NO_FATAL_FAILURE(prepare_necromancer(NEC_LONER));
+    ASSERT_NO_FATAL_FAILURE(make_necromancer_player(NEC_LONER));
     ASSERT_NO_FATAL_FAILURE(make(BORIS));
     auto lev = come_back(NEC_LONER);
     auto boris = come_back(BORIS);

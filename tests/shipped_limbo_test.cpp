@@ -3,8 +3,9 @@
 // game makes objects of, with the one "%s" their texts may hold; the rooms
 // where the dead wake, open to mortals, outside the waiting area that
 // nobody walks out of, and each a step from the altar even with the last
-// movement point; the gods' own rooms, still closed to mortals; and the
-// bodies the lycanthropes' forms borrow, each an animal of its own kind.
+// movement point; the gods' own rooms, still closed to mortals; the
+// animals the undead kinds stand for; and the bodies the lycanthropes'
+// forms borrow, each an animal of its own kind.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "grammar.h"
 #include "lookup.h"
 #include "mem.h"
+#include "necros.h"
 #include "newolc.h"
 #include "objects.h"
 #include "skills.h"
@@ -186,6 +188,20 @@ TEST_F(ShippedLimbo, TheGodsRoomsStayClosedToMortals)
         ASSERT_NE(room, nullptr) << vnum;
         EXPECT_FALSE(can_see_room(world.ivan, room)) << vnum;
     }
+}
+
+// Every undead kind from the zombie on finds the animal it stands for among
+// the shipped races, by the boot's own lookup.
+TEST_F(ShippedLimbo, EveryUndeadKindFindsItsAnimalRace)
+{
+    LogCapture log;
+    boot_undead_tables();
+    for (int rank = 1; rank < UNDEAD_RANKS; ++rank) {
+        EXPECT_NE(undead_kinds[rank].race, nullptr) << undead_kinds[rank].name;
+        // The shipped races leave with the fixture.
+        undead_kinds[rank].race = nullptr;
+    }
+    EXPECT_EQ(log.text().find("no race"), std::string::npos) << log.text();
 }
 
 // The body of a form: its legs as the change of body counts them, and

@@ -96,3 +96,16 @@ void WorldOverTcp::add_line_before(const std::string& name, const std::string& k
     text.insert(start + 1, line + "\n");
     write_file(player_file(name), text);
 }
+
+void WorldOverTcp::make_necromancer_player(const NewCharacter& c)
+{
+    // The act flag letter of the necromancers in the player file.
+    constexpr char necromancer_letter = 'i';
+    ASSERT_NO_FATAL_FAILURE(make(c));
+    ASSERT_NO_FATAL_FAILURE(turn_flag_letter(c.name, "Act ", necromancer_letter, true));
+    ASSERT_NO_FATAL_FAILURE(set_line(c.name, "Levl", "40"));
+    ASSERT_NO_FATAL_FAILURE(set_line(c.name, "Alig", "-1000"));
+    ASSERT_NO_FATAL_FAILURE(set_line(c.name, "Attr", "13 18 18 13 13"));
+    for (const char* skill : {"mind contact", "vast contact"})
+        ASSERT_NO_FATAL_FAILURE(add_line_before(c.name, "Sk", std::string("Sk 100 '") + skill + "'"));
+}

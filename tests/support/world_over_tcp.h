@@ -53,6 +53,10 @@ protected:
     void add_block(const std::string& name, const std::string& block);
     // A line put into the saved character before the key's first line.
     void add_line_before(const std::string& name, const std::string& key, const std::string& line);
+    // Makes an evil mage of level 40 with the necromancers' flag (their arts
+    // are only for the evil), wise enough for a skeleton and a ghoul, who
+    // reaches his servants' minds every time.
+    void make_necromancer_player(const NewCharacter& c);
 
     ServerProcess server_;
     const int port_ = free_loopback_port();
