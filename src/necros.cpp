@@ -351,8 +351,11 @@ void undead_say(CHAR_DATA* servant, bool always, const char* long_text, const ch
     va_start(args, short_text);
     va_list copy;
     va_copy(copy, args);
-    vsnprintf(long_part, sizeof long_part, long_text ? long_text : "", args);
-    vsnprintf(short_part, sizeof short_part, short_text ? short_text : "", copy);
+    long_part[0] = short_part[0] = '\0';
+    if (long_text)
+        vsnprintf(long_part, sizeof long_part, long_text, args);
+    if (short_text)
+        vsnprintf(short_part, sizeof short_part, short_text, copy);
     va_end(copy);
     va_end(args);
 

@@ -15,6 +15,7 @@
 #include "handlers.h"
 #include "interp.h"
 #include "mem.h"
+#include "mudstate.h"
 #include "necros.h"
 #include "necros_ai.h"
 #include "random.h"
