@@ -106,12 +106,6 @@ bool switch_word(CHAR_DATA* ch, const char* word, const char* dashed, const char
 
 } // namespace
 
-const char* spell_name_for(CHAR_DATA* ch, int sn)
-{
-    const SKILL_ENTRY& row = skill_table[sn];
-    return is_russian(ch) && row.rus_name && *row.rus_name ? row.rus_name : row.name;
-}
-
 int watched_spell(CHAR_DATA* ch)
 {
     const int at = ch->affected.find(gsn_mirror);

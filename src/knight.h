@@ -23,8 +23,6 @@ int daze_reduction(CHAR_DATA* ch, int pulses);
 void inflict_daze(CHAR_DATA* ch, int pulses);
 // The defence factor of a plain blow by the attacker (a knight's hard hand).
 double hard_hand_factor(CHAR_DATA* attacker);
-// The skill's name in the character's language.
-const char* spell_name_for(CHAR_DATA* ch, int sn);
 // The spell the character's mirror watches; 0 for none.
 int watched_spell(CHAR_DATA* ch);
 // Whether the victim's mirror, shield or crossed weapons deflected the

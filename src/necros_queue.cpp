@@ -75,12 +75,6 @@ int heal_spell_for(int level)
     return gsn_heal;
 }
 
-const char* spell_name_for(int sn, CHAR_DATA* reader)
-{
-    const SKILL_ENTRY& row = skill_table[sn];
-    return is_russian(reader) && row.rus_name && row.rus_name[0] ? row.rus_name : row.name;
-}
-
 // Whether the phase lets the entry act now; moves it on when its patience
 // runs out or its moment has come.
 bool phase_allows_acting(UNDEAD_ORDER& order)
@@ -196,7 +190,7 @@ bool choose_action(CHAR_DATA* servant, const UNDEAD_ORDER& order, CHAR_DATA* tar
         const int sn = heal_spell_for(servant->level);
         if (sn <= 0)
             return false;
-        const char* spell = spell_name_for(sn, master);
+        const char* spell = spell_name_for(master, sn);
         char detail[128];
         snprintf(detail, sizeof detail, " %s", spell);
         if (target == servant) {

@@ -10,6 +10,7 @@
 #include "mem.h"
 #include "names.h"
 #include "resist.h"
+#include "skills.h"
 #include "stats.h"
 #include "strutil.h"
 #include "template.h"

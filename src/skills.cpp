@@ -16,6 +16,7 @@
 #include "wizard_spells.h"
 
 #include "act.h"
+#include "character.h"
 #include "comm.h"
 #include "lookup.h"
 #include "mem.h"
@@ -279,6 +280,12 @@ const char* skill_short_name(int sn, bool russian)
         return "";
     const char* name = russian ? skill_table[sn].rus_short_name : skill_table[sn].short_name;
     return name ? name : "";
+}
+
+const char* spell_name_for(CHAR_DATA* reader, int sn)
+{
+    const SKILL_ENTRY& row = skill_table[sn];
+    return is_russian(reader) && row.rus_name && *row.rus_name ? row.rus_name : row.name;
 }
 
 int player_class(CHAR_DATA* ch)
