@@ -78,6 +78,14 @@ int lookup_door(CHAR_DATA* ch, const char* word, char case_letter)
 
 int current_direction = -1;
 
+OBJ_DATA* carried_boat(CHAR_DATA* ch)
+{
+    for (OBJ_DATA* obj = ch->carrying; obj; obj = obj->next_content)
+        if (obj->item_type == ITEM_BOAT)
+            return obj;
+    return nullptr;
+}
+
 namespace {
 
 // Movement points a step costs, by sector: half the sum of both rooms.
@@ -87,11 +95,6 @@ int loss_of(const ROOM_INDEX_DATA* room)
 {
     const int sector = room->sector;
     return sector_loss[sector < SECT_INSIDE ? SECT_INSIDE : sector > SECT_DESERT ? SECT_DESERT : sector];
-}
-
-bool affected(const CHAR_DATA* ch, uint64_t bits)
-{
-    return (uint64_t(ch->affected_by) & bits) != 0;
 }
 
 // Only a character that has them recalculates: most steps conceal nothing.
@@ -156,14 +159,6 @@ void tell_held(CHAR_DATA* told, CHAR_DATA* ch, CHAR_DATA* holder)
     char name[GRAM_TEXT_SIZE];
     holder->seen_name_for(name, told, '1');
     act(told, nullptr, ch, TO_CHAR | TO_SELF, POS_DEAD, "%s не даёт тво$M $C3 удрать!", name);
-}
-
-OBJ_DATA* carried_boat(CHAR_DATA* ch)
-{
-    for (OBJ_DATA* obj = ch->carrying; obj; obj = obj->next_content)
-        if (obj->item_type == ITEM_BOAT)
-            return obj;
-    return nullptr;
 }
 
 bool named_among_owners(CHAR_DATA* ch, const ROOM_INDEX_DATA* room)
@@ -508,7 +503,7 @@ CHAR_DATA* arrive(CHAR_DATA* ch, ROOM_INDEX_DATA* target, int flags, const StepC
     if (!(flags & MOVE_KEEP_APART))
         unlink_if_apart(ch);
     drop_skill_affects(ch, gsn_hide);
-    if (current_direction == -1 || (target->sector >= SECT_WATER_SWIM && target->sector <= SECT_AIR))
+    if (current_direction == -1 || is_water_or_air_sector(target->sector))
         drop_skill_affects(ch, gsn_sneak);
     drop_skill_affects(ch, skill_number("masquerade"));
     entangle(ch);

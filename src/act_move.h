@@ -2,6 +2,7 @@
 #pragma once
 
 struct CHAR_DATA;
+struct OBJ_DATA;
 struct ROOM_INDEX_DATA;
 
 // The direction 0..5 a word names, or -1. Direction words in either
@@ -36,6 +37,8 @@ void move_direction(CHAR_DATA* ch, int door);
 void move_with_rider(CHAR_DATA* ch, int door);
 void clear_the_way(CHAR_DATA* ch, int door);
 int movement_cost(CHAR_DATA* ch, ROOM_INDEX_DATA* from, ROOM_INDEX_DATA* to);
+// The first boat the character carries; null for none.
+OBJ_DATA* carried_boat(CHAR_DATA* ch);
 // A plain placement where no rule may interfere.
 void transfer_char(CHAR_DATA* ch, ROOM_INDEX_DATA* target, bool force);
 bool follows_mover(CHAR_DATA* follower, CHAR_DATA* mover);

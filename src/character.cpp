@@ -171,6 +171,11 @@ const char* race_noun(CHAR_DATA* ch, char case_letter)
 // ---------------------------------------------------------------------------
 // Language
 
+bool affected(const CHAR_DATA* ch, uint64_t bits)
+{
+    return (uint64_t(ch->affected_by) & bits) != 0;
+}
+
 bool is_knight(const CHAR_DATA* ch)
 {
     return ch && (ch->act & ACT_KNIGHT) != 0;

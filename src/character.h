@@ -27,6 +27,9 @@ bool is_knight(const CHAR_DATA* ch);
 bool is_paladin(const CHAR_DATA* ch);
 bool is_ninja(const CHAR_DATA* ch);
 
+// Whether the character carries any of the affect bits.
+bool affected(const CHAR_DATA* ch, uint64_t bits);
+
 // Lag: the character's wait becomes at least the pulses.
 void wait_at_least(CHAR_DATA* ch, int pulses);
 

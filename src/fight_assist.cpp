@@ -31,11 +31,6 @@ constexpr int LEVEL_CEILING = 110;
 // The engagement of a joiner refuses in silence.
 constexpr int ENGAGE_SILENT = 2;
 
-bool affected(const CHAR_DATA* ch, uint64_t bits)
-{
-    return (uint64_t(ch->affected_by) & bits) != 0;
-}
-
 // A ridden fighter is attacked through its rider.
 CHAR_DATA* rider_or_self(CHAR_DATA* ch)
 {

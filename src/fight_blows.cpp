@@ -30,11 +30,6 @@ namespace {
 // An undead servant whose master forbade it its own skills.
 constexpr int HIGHEST_ATTACKER_LEVEL = 110;
 
-bool affected(const CHAR_DATA* ch, uint64_t bit)
-{
-    return (uint64_t(ch->affected_by) & bit) != 0;
-}
-
 bool is_bow(const OBJ_DATA* obj)
 {
     return weapon_class_of(obj) == WEAPON_CLASS_BOW;

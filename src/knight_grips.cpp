@@ -358,7 +358,7 @@ bool do_crush(CHAR_DATA* ch, char* argument)
         tell_self(ch, target, "$S уже душат!");
         return false;
     }
-    if (ch->in_room->sector >= SECT_WATER_SWIM && ch->in_room->sector <= SECT_AIR) {
+    if (is_water_or_air_sector(ch->in_room->sector)) {
         tell_self(ch, target, "Ты не можешь повалить никого на землю, пока сам$a не окажешься на земле.");
         return false;
     }

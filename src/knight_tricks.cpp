@@ -118,7 +118,7 @@ void circle_trip(const TrickUse& t)
         (victim->comm & COMM_SHELL))
         return;
     const int sector = victim->in_room ? victim->in_room->sector : SECT_INSIDE;
-    if (!(victim->affected_by & AFF_FLYING) && !(sector >= SECT_WATER_SWIM && sector <= SECT_AIR)) {
+    if (!(victim->affected_by & AFF_FLYING) && !is_water_or_air_sector(sector)) {
         act(t.ch, nullptr, victim, TO_VICT, POS_RESTING, "$n подсекает тебя, и ты падаешь!");
         act(t.ch, nullptr, victim, TO_CHAR, POS_RESTING, "Ты подсекаешь $C4, и $E падает!");
         act(t.ch, nullptr, victim, TO_OTHERS, POS_RESTING, "$n подсекает $C4 - и $E падает.");

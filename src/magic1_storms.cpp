@@ -39,8 +39,6 @@ int side_damage_kind(const CHAR_DATA* caster)
     }
 }
 
-bool water_or_air(int sector) { return sector >= SECT_WATER_SWIM && sector <= SECT_AIR; }
-
 bool is_mortal(CHAR_DATA* ch) { return trust_level(ch) < LEVEL_IMMORTAL; }
 
 
@@ -327,7 +325,7 @@ namespace {
 void earthquake_far_away(int skill, int level, CHAR_DATA* caster, CHAR_DATA* ch, int source, int& knowledge)
 {
     write_to_awake_char("Земля дрожит и трясётся.\r\n", ch);
-    if (water_or_air(ch->in_room->sector) || skill_saving_throw(level + 4, caster, ch, skill, source) ||
+    if (is_water_or_air_sector(ch->in_room->sector) || skill_saving_throw(level + 4, caster, ch, skill, source) ||
         attack_forbidden(caster, ch, 1))
         return;
     // The knowledge is rolled once per cast; what it gave holds for the rest.
@@ -356,7 +354,7 @@ void Class_spell_earthquake::perform(int skill, int level, CHAR_DATA* caster, CH
     room = cast_room(caster, room);
     if (!caster || !room)
         return;
-    if (water_or_air(room->sector)) {
+    if (is_water_or_air_sector(room->sector)) {
         write_to_char("Где ты видишь землю?!\r\n", caster);
         return;
     }

@@ -369,6 +369,11 @@ inline bool is_water_sector(int sector)
 {
     return sector >= SECT_WATER_SWIM && sector <= SECT_UNDERWATER;
 }
+// Water or air: no ground to stand on.
+inline bool is_water_or_air_sector(int sector)
+{
+    return sector >= SECT_WATER_SWIM && sector <= SECT_AIR;
+}
 
 // Object extra flags.
 constexpr int64_t ITEM_GLOW = 0x1;

@@ -3,6 +3,7 @@
 #pragma once
 
 struct CHAR_DATA;
+struct ROOM_INDEX_DATA;
 struct EXIT_DATA;
 
 // Falls by one every pulse and starts again at 4 to 8 once it reaches 0;
@@ -17,6 +18,8 @@ bool undead_retreat(CHAR_DATA* servant);
 bool undead_keep_spells(CHAR_DATA* servant);
 // Carries out the queued combat, steal and heal orders, in queue order.
 void undead_walk_queue(CHAR_DATA* servant);
+// A way out of the room drawn at random; -1 when there is none.
+int random_exit(ROOM_INDEX_DATA* room);
 // Follows the trails of its hunt orders.
 void undead_hunt(CHAR_DATA* servant);
 // Whether a hunting servant may go through the exit: only within its

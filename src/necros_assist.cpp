@@ -22,15 +22,10 @@ namespace {
 constexpr int RANK_PICKS_WEAKEST = 7;
 constexpr int64_t ROOMS_WITHOUT_ASSIST = ROOM_SAFE | ROOM_NEWBIES_ONLY | ROOM_PRISON;
 
-bool affected(const CHAR_DATA* ch, uint64_t bit)
-{
-    return (uint64_t(ch->affected_by) & bit) != 0;
-}
-
 // Water and air give no footing for throwing or tripping anyone.
 bool without_footing(const ROOM_INDEX_DATA* room)
 {
-    return room && room->sector >= SECT_WATER_SWIM && room->sector <= SECT_AIR;
+    return room && is_water_or_air_sector(room->sector);
 }
 
 // A rider is attacked through the creature it rides.

@@ -262,18 +262,13 @@ void hunt_wander(CHAR_DATA* servant)
         pause_hunt_orders(undead, HUNT_PAUSE_MIN, HUNT_PAUSE_MAX);
         return;
     }
-    int doors[MAX_DIRECTIONS];
-    int count = 0;
-    for (int door = 0; door < MAX_DIRECTIONS; ++door)
-        if (servant->in_room->exit[door])
-            doors[count++] = door;
-    if (count == 0) {
+    const int door = random_exit(servant->in_room);
+    if (door < 0) {
         undead_say(servant, true, "Похоже, я застрял$A.", "{w[{YНЕТ ВЫХОДА{w]");
         if (!servant->valid || servant->undead != undead)
             return;
         pause_hunt_orders(undead, STUCK_PAUSE_MIN, STUCK_PAUSE_MAX);
     } else {
-        const int door = doors[number_range(0, count - 1)];
         if (trail_exit_allowed(servant, servant->in_room->exit[door]))
             hunt_step(servant, door);
         if (!servant->valid || servant->undead != undead)

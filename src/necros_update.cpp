@@ -156,16 +156,6 @@ bool may_teleport_from(ROOM_INDEX_DATA* room)
     return !(room->room_flags & CLOSED);
 }
 
-int random_exit(ROOM_INDEX_DATA* room)
-{
-    int doors[MAX_DIRECTIONS];
-    int count = 0;
-    for (int door = 0; door < MAX_DIRECTIONS; ++door)
-        if (room->exit[door] && room->exit[door]->to_room)
-            doors[count++] = door;
-    return count ? doors[number_range(0, count - 1)] : -1;
-}
-
 // A servant may not slip into a home its master could not enter, unless the
 // master is a player who visits others' homes.
 bool home_closed_to_master(CHAR_DATA* servant, int door)
@@ -218,7 +208,7 @@ int upkeep_spell(CHAR_DATA* servant, const UpkeepSpell& row)
             return 0;
         break;
     case UpkeepRule::not_water_air:
-        if (servant->in_room->sector >= SECT_WATER_SWIM && servant->in_room->sector <= SECT_AIR)
+        if (is_water_or_air_sector(servant->in_room->sector))
             return 0;
         break;
     case UpkeepRule::by_alignment:
@@ -329,6 +319,16 @@ void servant_turn(CHAR_DATA* servant)
 }
 
 } // namespace
+
+int random_exit(ROOM_INDEX_DATA* room)
+{
+    int doors[MAX_DIRECTIONS];
+    int count = 0;
+    for (int door = 0; door < MAX_DIRECTIONS; ++door)
+        if (room->exit[door] && room->exit[door]->to_room)
+            doors[count++] = door;
+    return count ? doors[number_range(0, count - 1)] : -1;
+}
 
 void undead_update()
 {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "act_move.h"
 #include "adventure.h"
 #include "affects.h"
 #include "arguments.h"
@@ -170,9 +171,8 @@ const char* way_of_moving(CHAR_DATA* ch)
 {
     if (ch->affected_by & AFF_FLYING)
         return "полёт";
-    for (const OBJ_DATA* obj = ch->carrying; obj; obj = obj->next_content)
-        if (obj->item_type == ITEM_BOAT)
-            return "на лодке";
+    if (carried_boat(ch))
+        return "на лодке";
     if (ch->mount)
         return "верхом";
     if (ch->in_room && (ch->in_room->sector == SECT_WATER_NOSWIM || ch->in_room->sector == SECT_UNDERWATER))

@@ -260,7 +260,7 @@ void trap_set(CHAR_DATA* ch, const char* object_word, char* victims)
         write_to_char("Здесь запрещено ставить ловушки.\r\n", ch);
         return;
     }
-    if (room->sector >= SECT_WATER_SWIM && room->sector <= SECT_AIR) {
+    if (is_water_or_air_sector(room->sector)) {
         write_to_char("Здесь негде закрепить ловушку.\r\n", ch);
         return;
     }

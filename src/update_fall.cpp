@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "act.h"
+#include "act_move.h"
 #include "affects.h"
 #include "db.h"
 #include "fight_damage.h"
@@ -181,21 +182,13 @@ void drop_object(OBJ_DATA* obj, ROOM_INDEX_DATA* room, ROOM_INDEX_DATA* below, M
     land_in_air(obj, below, carried);
 }
 
-bool carries_boat(CHAR_DATA* ch)
-{
-    for (OBJ_DATA* obj = ch->carrying; obj; obj = obj->next_content)
-        if (obj->item_type == ITEM_BOAT)
-            return true;
-    return false;
-}
-
 bool may_fall(CHAR_DATA* ch, bool water)
 {
     if (ch->level >= LEVEL_IMMORTAL || (ch->chr_flags & CHR_FELL))
         return false;
     if ((ch->affected_by & AFF_FLYING) || (ch->comm & COMM_HELD_UP))
         return false;
-    if (water && ((ch->affected_by & AFF_SWIM) || carries_boat(ch)))
+    if (water && ((ch->affected_by & AFF_SWIM) || carried_boat(ch)))
         return false;
     return !ch->mount && !ch->on;
 }

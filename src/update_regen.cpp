@@ -8,6 +8,7 @@
 
 #include "act.h"
 #include "affects.h"
+#include "character.h"
 #include "comm.h"
 #include "fight.h"
 #include "iterator_stack.h"
@@ -30,11 +31,6 @@ constexpr uint64_t AFF_HASTE_OR_SLOW = AFF_HASTE | AFF_SLOW;
 constexpr int REST_AFTER_SECONDS = 300;
 // One regeneration covers this many pulses of a tick.
 constexpr int REGENERATION_PULSES = 12;
-
-bool affected(CHAR_DATA* ch, uint64_t bits)
-{
-    return (uint64_t(ch->affected_by) & bits) != 0;
-}
 
 // The percentage chance that something once a tick happens within the span.
 int span_percent(int pulses)

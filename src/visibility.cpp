@@ -16,11 +16,6 @@ constexpr int PENALTY_PRISON = 6;
 // Mobiles of this prototype never make a room crowded.
 constexpr int MOB_VNUM_UNCOUNTED = 8;
 
-bool affected(CHAR_DATA* ch, uint64_t bits)
-{
-    return (uint64_t(ch->affected_by) & bits) != 0;
-}
-
 bool holylight(CHAR_DATA* ch)
 {
     return !ch->is_npc() && ch->pcdata && (ch->pcdata->config & CONFIG_HOLYLIGHT);
