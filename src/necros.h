@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "mem.h"
 
@@ -147,3 +148,42 @@ const char* disarm_target_slot(CHAR_DATA* attacker, CHAR_DATA* victim);
 CHAR_DATA* find_hunt_target(CHAR_DATA* hunter, const char* name);
 // The same with the form view off: shape-shifted players by their own name.
 CHAR_DATA* find_hunt_target_true_form(CHAR_DATA* hunter, const char* name);
+
+// ---------------------------------------------------------------------------
+// The necromancers' spells of corpses and servants
+
+// Whether a body of the form has the flesh and blood necromancy works on.
+bool necro_body_fit(int64_t form);
+// The prototype of the mobile whose corpse the caster may work on; null,
+// the caster told why when the source is loud, for any other object.
+MOB_INDEX_DATA* necro_corpse_check(CHAR_DATA* caster, OBJ_DATA* corpse, int source);
+// The work of the ten morph spells: readies the corpse for the kind, or
+// burns it.
+void morph_corpse(CHAR_DATA* caster, OBJ_DATA* corpse, int kind, int source);
+// Gives the corpse of the prototype the looks of the kind and marks it so.
+void set_corpse_kind_texts(OBJ_DATA* corpse, MOB_INDEX_DATA* prototype, int kind);
+// Turns a freshly created mobile into an undead servant of the rank standing
+// in the master's room; the master takes it when he may control it, a null
+// master leaves it free.
+void make_undead_servant(CHAR_DATA* master, CHAR_DATA* mobile, int rank);
+// An immortal's test: kills the victim and raises its corpse as the kind.
+void kill_and_raise(CHAR_DATA* killer, CHAR_DATA* victim, int kind);
+// Carries the character through black smoke into the room; false when its
+// own room lets nobody out that way.
+bool smoke_transfer(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
+
+// ---------------------------------------------------------------------------
+// The necromancers' curses and the objects made from bodies
+
+// One use of a body-part object spent; the last one crumbles it to ash.
+void object_use_spent(CHAR_DATA* caster, OBJ_DATA* obj);
+// The owner's name an object made from a player's body carries between two
+// markers ("{E" the English name, "{P" the Russian); "" when it has none.
+std::string owner_name_from_object(const OBJ_DATA* obj, const char* marker);
+// Poisons the potions, pills, drinks and food of the list and of what they
+// contain.
+void poison_carried_objects(OBJ_DATA* list, int level);
+// The hourly harm of contagion and plague, and of poison and upas; the
+// character may die.
+void contagion_tick(CHAR_DATA* ch);
+void poison_tick(CHAR_DATA* ch);

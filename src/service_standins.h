@@ -224,13 +224,6 @@ bool dream_in_progress(CHAR_DATA* ch);
 void dream_advance(CHAR_DATA* ch);
 
 // ---------------------------------------------------------------------------
-// Stand-ins for what the per-tick character update calls (standins_update.cpp).
-
-// The per-tick harm of plague and of poison; the character may die.
-void plague_tick(CHAR_DATA* ch);
-void poison_tick(CHAR_DATA* ch);
-
-// ---------------------------------------------------------------------------
 // Stand-in for the global-quest statistics that the player file quick scan
 // fills (standins_quickscan.cpp).
 

@@ -25,6 +25,7 @@
 #include "labirint.h"
 #include "mem.h"
 #include "movement.h"
+#include "necros.h"
 #include "objects.h"
 #include "paths.h"
 #include "penalty.h"
@@ -159,7 +160,7 @@ bool tick_character(CHAR_DATA* ch)
     grow_tail(ch);
 
     if (ch->affected_by & AFF_PLAGUE) {
-        plague_tick(ch);
+        contagion_tick(ch);
         if (gone(ch))
             return false;
     }

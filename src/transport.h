@@ -1,0 +1,15 @@
+// What the spells that carry characters between rooms share.
+#pragma once
+
+#include "magic.h"
+
+// The pre-check of the spells that call someone to the caster by name
+// (summon, convoke): a name is needed, and the caster learns only from a
+// call that succeeds.
+bool summon_precheck(CHAR_DATA* caster, int source, CastContext& cast);
+// The pre-check of the spells that carry the caster to someone (gate,
+// appearance), on the same terms.
+bool gate_precheck(CHAR_DATA* caster, int source, CastContext& cast);
+// Where a character carried to the room lands: a player under adrenaline
+// only gets a few rooms away.
+ROOM_INDEX_DATA* adrenaline_destination(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
