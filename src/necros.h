@@ -129,6 +129,10 @@ void undead_update();
 // Readies a freshly raised or loaded servant: bits, prototype values, the
 // feature of its rank; an unfit body becomes a worthless one.
 void setup_raised_undead(CHAR_DATA* servant);
+// Whether servants raised from the prototype's bodies are worthless: the
+// body is not fit, or the creature resists necromancy by its nature, trade
+// or class (also for no prototype).
+bool undead_prototype_unfit(const MOB_INDEX_DATA* proto);
 // Fills the kinds' skill lists and animal races; at boot, after the races.
 void boot_undead_tables();
 
@@ -162,11 +166,18 @@ MOB_INDEX_DATA* necro_corpse_check(CHAR_DATA* caster, OBJ_DATA* corpse, int sour
 void morph_corpse(CHAR_DATA* caster, OBJ_DATA* corpse, int kind, int source);
 // Gives the corpse of the prototype the looks of the kind and marks it so.
 void set_corpse_kind_texts(OBJ_DATA* corpse, MOB_INDEX_DATA* prototype, int kind);
-// Turns a freshly created mobile into an undead servant of the rank standing
-// in the master's room; the master takes it when he may control it, a null
-// master leaves it free.
+// Turns a mobile, a freshly created one or one already in the world, into
+// an undead servant of the rank (0..9): its record heads undead_list, it is
+// set up, takes the kind's texts, nature and sex, and stands up with a tenth
+// of its hit points and mana. The level is the caller's to set first.
+// With a master it is brought into the master's room and obeys; the master
+// takes it (it follows him, in his group) when may_control_undead allows,
+// else it stays without one. A null master leaves it free and where it
+// stands: the caller places a new mobile first and settles whom it hates
+// (raise: the necromancer who woke it) and when it crumbles.
 void make_undead_servant(CHAR_DATA* master, CHAR_DATA* mobile, int rank);
-// An immortal's test: kills the victim and raises its corpse as the kind.
+// An immortal's test: kills the victim and raises its corpse as the kind,
+// the servant named after the kind; nothing for a kind outside 0..9.
 void kill_and_raise(CHAR_DATA* killer, CHAR_DATA* victim, int kind);
 // Carries the character through black smoke into the room; false when its
 // own room lets nobody out that way.

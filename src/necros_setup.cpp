@@ -22,9 +22,7 @@ constexpr int64_t LOW_WORD = 0xffffffff;
 constexpr int64_t CLASS_ACT = ACT_NECROMANCER | ACT_PALADIN | ACT_KNIGHT | ACT_WIZARD | ACT_NINJA | ACT_DRUID |
                               ACT_LYCANTHROPE;
 
-// A body these cannot be bent by necromancy: it becomes a worthless servant.
-constexpr int64_t UNFIT_FORMS = FORM_INSTANT_DECAY | FORM_UNDEAD | FORM_CONSTRUCT | FORM_MIST | FORM_INTANGIBLE |
-                                FORM_BLOB | FORM_PLANT;
+// A creature of these trades or classes cannot be bent by necromancy.
 constexpr int64_t UNFIT_ACT = ACT_PET | ACT_HEALER | CLASS_ACT;
 
 // The feature each rank brings, by name; null for none.
@@ -58,12 +56,6 @@ const FEATURE* feature_by_exact_name(const char* name)
     return nullptr;
 }
 
-bool unfit_for_raising(const MOB_INDEX_DATA* proto)
-{
-    return !proto || (proto->form_flags & UNFIT_FORMS) || (proto->imm_flags & IMM_WEAPON) ||
-           (proto->act & UNFIT_ACT) || proto->specials.has_service_feature();
-}
-
 void make_worthless(CHAR_DATA* servant)
 {
     servant->perm_hit = servant->max_hit = servant->hit = 1;
@@ -77,6 +69,12 @@ void make_worthless(CHAR_DATA* servant)
 }
 
 } // namespace
+
+bool undead_prototype_unfit(const MOB_INDEX_DATA* proto)
+{
+    return !proto || !necro_body_fit(proto->form_flags) || (proto->imm_flags & IMM_WEAPON) ||
+           (proto->act & UNFIT_ACT) || proto->specials.has_service_feature();
+}
 
 void setup_raised_undead(CHAR_DATA* servant)
 {
@@ -113,7 +111,7 @@ void setup_raised_undead(CHAR_DATA* servant)
         }
     }
 
-    if (unfit_for_raising(proto))
+    if (undead_prototype_unfit(proto))
         make_worthless(servant);
 }
 
