@@ -213,7 +213,8 @@ void morph_corpse(CHAR_DATA* caster, OBJ_DATA* corpse, int kind, int source)
     if (bloody_sacrifice_eases(caster, kind))
         chance = chance / 2 + 500;
     if (chance < number_range(0, 1000)) {
-        act(caster, corpse, nullptr, TO_ALL, POS_RESTING, "Жаркое пламя охватывает $o4! Остаётся лишь горстка пепла...");
+        act(caster, corpse, nullptr, TO_ALL, POS_RESTING,
+            "Жаркое пламя охватывает $o4! Остаётся лишь горстка пепла...");
         destroy_object(corpse);
         return;
     }
@@ -308,7 +309,8 @@ void Class_spell_raise::perform(int, int, CHAR_DATA* caster, CHAR_DATA*, OBJ_DAT
     }
     if (named) {
         servant->undead->name = name;
-    } else {
+    } else if (caster->is_pc()) {
+        // Only players are remembered, by their name.
         LoadedPlayer enemy;
         enemy.load(caster->name);
         remember_enemy(servant, enemy);

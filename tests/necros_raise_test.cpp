@@ -4,7 +4,7 @@
 // immortals' kill that raises its victim.
 #include "necro_spells.h"
 
-#include <cstring>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -120,7 +120,7 @@ enum class CorpseFault {
 struct CorpseCheckCase {
     const char* name;
     CorpseFault fault;
-    int step;         // the place of its check; a later step's fault is present too
+    int step;         // the place of its check
     const char* text; // null: the corpse serves
 };
 
@@ -181,15 +181,16 @@ protected:
 TEST_P(NecroCorpseCheckTest, RefusesInItsOrderAndSpeaksOnlyToALoudCast)
 {
     const CorpseCheckCase& row = GetParam();
-    // Every fault checked after this one is there too, applied from the
-    // last, so the row's own wins where two touch the same field.
+    // Every fault whose check comes later is there too (a corpse that
+    // serves has none), applied from the last so that the row's own wins
+    // where two touch the same field.
+    auto later = [&row](const CorpseCheckCase& other) { return row.text && other.text && other.step > row.step; };
     bool foreign = row.fault == CorpseFault::ForeignPrototype;
-    for (const CorpseCheckCase& later : corpse_check_cases)
-        if (later.step > row.step && later.step < 10)
-            foreign = foreign || later.fault == CorpseFault::ForeignPrototype;
+    for (const CorpseCheckCase& other : corpse_check_cases)
+        foreign = foreign || (later(other) && other.fault == CorpseFault::ForeignPrototype);
     OBJ_DATA* corpse = lay_corpse(20, -1, "", foreign ? foreign_corpse_proto : corpse_proto);
     for (int i = int(std::size(corpse_check_cases)) - 1; i >= 0; --i)
-        if (corpse_check_cases[i].step > row.step && corpse_check_cases[i].step < 10)
+        if (later(corpse_check_cases[i]))
             apply(corpse_check_cases[i].fault, corpse);
     apply(row.fault, corpse);
     cap.take(necro);
@@ -204,7 +205,9 @@ TEST_P(NecroCorpseCheckTest, RefusesInItsOrderAndSpeaksOnlyToALoudCast)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, NecroCorpseCheckTest, ::testing::ValuesIn(corpse_check_cases),
-                         [](const ::testing::TestParamInfo<CorpseCheckCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CorpseCheckCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---------------------------------------------------------------------------
 // Turning corpses
@@ -310,9 +313,11 @@ TEST_F(RaiseTest, TurnedCorpseTakesTheLooksOfItsKind)
 {
     const CorpseLooks rows[] = {
         {"genitive", SKELETON, "волк||а|у||ом|е", "Скелет волка {wлежит перед твоими ногами."},
-        {"accusative", 4, "волчиц|а|ы|е|у|ей|е", "Холодный чёрный дым образует силуэт, контурами напоминающий волчицу{w."},
+        {"accusative", 4, "волчиц|а|ы|е|у|ей|е",
+         "Холодный чёрный дым образует силуэт, контурами напоминающий волчицу{w."},
         {"article stripped", SKELETON, "a grey wolf", "Скелет grey wolf {wлежит перед твоими ногами."},
-        {"percent kept", GHOUL, "волк||а|у||ом|е %s", "Мутировавший труп волка %s {wнапоминает страшного монстра из кошмара."},
+        {"percent kept", GHOUL, "волк||а|у||ом|е %s",
+         "Мутировавший труп волка %s {wнапоминает страшного монстра из кошмара."},
     };
     for (const CorpseLooks& row : rows) {
         set_text(wolf->short_descr, row.creature);
@@ -461,7 +466,8 @@ struct ServantLooks {
 TEST_F(RaiseTest, ServantTakesTheTextsOfItsKind)
 {
     const ServantLooks rows[] = {
-        {"genitive", SKELETON, "волк||а|у||ом|е", SEX_MALE, "скелет||а|у||ом|е волка", "Скелет волка{Y стучит костями."},
+        {"genitive", SKELETON, "волк||а|у||ом|е", SEX_MALE, "скелет||а|у||ом|е волка",
+         "Скелет волка{Y стучит костями."},
         {"declinable whole", 1, "волк||а|у||ом|е", SEX_MALE, "зомби-волк||а|у||ом|е",
          "Труп волка{Y, превращённый в зомби, шатается и воет."},
         {"feminine ending", GHOUL, "волчиц|а|ы|е|у|ей|е", SEX_FEMALE, "гул|ь|я|ю|я|ем|е-волчиц|а|ы|е|у|ей|е",
