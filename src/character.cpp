@@ -365,6 +365,11 @@ bool CHAR_DATA::has_light_adrenaline() const
     return fought_within(LIGHT_ADRENALINE_SECONDS);
 }
 
+bool CHAR_DATA::in_pk()
+{
+    return is_pc() && pcdata && pcdata->pk_status != 0;
+}
+
 bool CHAR_DATA::has_adrenaline() const
 {
     if (is_npc() || !pcdata)

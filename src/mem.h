@@ -318,6 +318,7 @@ constexpr int64_t ROOM_LABYRINTH = 0x800000000;
 constexpr int64_t ROOM_FREE_KILL = 0x100000;
 constexpr int64_t ROOM_NON_EXISTENCE = 0x100000000000;
 constexpr int64_t ROOM_NOQUEST = 0x200000000000;
+constexpr int64_t ROOM_NO_CONVOKE = 0x400000000000; // no servant is called here
 constexpr int64_t ROOM_NO_QUIT = 0x100000000; // nobody quits the game here
 constexpr int64_t ROOM_PORTALS = 0x800000000000;
 constexpr int64_t ROOM_VARS_SAVE = 0x2;

@@ -29,8 +29,3 @@ long BankRef::balance() const
 {
     return pc ? pc->bank_balance : 0;
 }
-
-bool CHAR_DATA::in_pk()
-{
-    return false;
-}
