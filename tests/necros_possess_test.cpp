@@ -1,18 +1,18 @@
 // A connection lent to another body, and the necromancer's two uses of it:
 // seeing with a servant's eyes (dead eye) and acting through its body
 // (installation).
-#include <ostream>
+#include <cstdint>
 #include <string>
-#include <vector>
 
+#include "act_move.h"
 #include "comm.h"
 #include "events.h"
 #include "fight.h"
 #include "fight_death.h"
 #include "magic.h"
 #include "mem.h"
-#include "act_move.h"
 #include "movement.h"
+#include "nanny.h"
 #include "necro_spells.h"
 #include "necros.h"
 #include "skills.h"
@@ -278,9 +278,11 @@ TEST_F(PossessTest, DeadEyeRefusesWithoutAServantToLookThrough)
 
 TEST_F(PossessTest, InstallationPrecheckWantsTheCastersOwnFreeServantAndACommand)
 {
+    using Arrange = void (*)(PossessTest& t, CHAR_DATA*& caster, CHAR_DATA*& target);
     struct Case {
         const char* name;
-        void (*arrange)(PossessTest& t, CHAR_DATA*& caster, CHAR_DATA*& target);
+        Arrange arrange; // null: the fixture as it stands
+        int64_t servant_act;
         const char* text;
         int source;
         bool passes;
@@ -290,7 +292,7 @@ TEST_F(PossessTest, InstallationPrecheckWantsTheCastersOwnFreeServantAndACommand
     OutputCapture local;
     extra = &local;
     const Case cases[] = {
-        {"all in order", [](PossessTest&, CHAR_DATA*&, CHAR_DATA*&) {}, "corpse look", AFFECT_FROM_SPELL, true, ""},
+        {"all in order", nullptr, 0, "corpse look", AFFECT_FROM_SPELL, true, ""},
         {"a mobile an immortal switched into",
          [](PossessTest& t, CHAR_DATA*& caster, CHAR_DATA*&) {
              CHAR_DATA* god = t.w.add_player("Odin", "Один||а|у|а|ом|е", SEX_MALE, 110, t.w.square);
@@ -303,53 +305,47 @@ TEST_F(PossessTest, InstallationPrecheckWantsTheCastersOwnFreeServantAndACommand
              t.servant->master = mob;
              caster = mob;
          },
-         "corpse look", AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
-        {"a charmed caster", [](PossessTest& t, CHAR_DATA*&, CHAR_DATA*&) { t.necro->affected_by |= AFF_CHARM; },
+         0, "corpse look", AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
+        {"a charmed caster", [](PossessTest& t, CHAR_DATA*&, CHAR_DATA*&) { t.necro->affected_by |= AFF_CHARM; }, 0,
          "corpse look", AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
         {"a link-dead caster hears nothing", [](PossessTest& t, CHAR_DATA*&, CHAR_DATA*&) { t.necro->desc = nullptr; },
-         "corpse look", AFFECT_FROM_SPELL, false, ""},
+         0, "corpse look", AFFECT_FROM_SPELL, false, ""},
         {"another necromancer's servant",
-         [](PossessTest& t, CHAR_DATA*&, CHAR_DATA*&) { t.servant->master = t.w.ivan; }, "corpse look",
+         [](PossessTest& t, CHAR_DATA*&, CHAR_DATA*&) { t.servant->master = t.w.ivan; }, 0, "corpse look",
          AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
-        {"a masterless servant", [](PossessTest& t, CHAR_DATA*&, CHAR_DATA*&) { t.servant->master = nullptr; },
+        {"a masterless servant", [](PossessTest& t, CHAR_DATA*&, CHAR_DATA*&) { t.servant->master = nullptr; }, 0,
          "corpse look", AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
         {"a pet that is no servant",
          [](PossessTest& t, CHAR_DATA*&, CHAR_DATA*& target) {
              target = t.w.add_mobile(undead_servant_proto(t.w), t.w.square);
              target->master = t.necro;
          },
-         "corpse look", AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
+         0, "corpse look", AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
         {"a servant someone else is in", [](PossessTest& t, CHAR_DATA*&, CHAR_DATA*&) { extra->attach(t.servant); },
-         "corpse look", AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
-        {"a trainer", [](PossessTest& t, CHAR_DATA*&, CHAR_DATA*&) { t.servant->act |= ACT_TRAIN; }, "corpse look",
-         AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
-        {"a teacher", [](PossessTest& t, CHAR_DATA*&, CHAR_DATA*&) { t.servant->act |= ACT_PRACTICE; },
-         "corpse look", AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
-        {"a healer", [](PossessTest& t, CHAR_DATA*&, CHAR_DATA*&) { t.servant->act |= ACT_HEALER; }, "corpse look",
-         AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
-        {"a level giver", [](PossessTest& t, CHAR_DATA*&, CHAR_DATA*&) { t.servant->act |= ACT_GAIN; }, "corpse look",
-         AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
-        {"a money changer", [](PossessTest& t, CHAR_DATA*&, CHAR_DATA*&) { t.servant->act |= ACT_CHANGER; },
-         "corpse look", AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
-        {"a safe one", [](PossessTest& t, CHAR_DATA*&, CHAR_DATA*&) { t.servant->act |= ACT_SAFE; }, "corpse look",
-         AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
-        {"a quiet cast", [](PossessTest& t, CHAR_DATA*&, CHAR_DATA*&) { t.servant->act |= ACT_SAFE; }, "corpse look",
-         AFFECT_FROM_SCRIPT, false, ""},
-        {"no command", [](PossessTest&, CHAR_DATA*&, CHAR_DATA*&) {}, "corpse  ", AFFECT_FROM_SPELL, false,
-         POSSESS_FAILED},
-        {"a servant still busy", [](PossessTest& t, CHAR_DATA*&, CHAR_DATA*&) { t.servant->wait = 4; }, "corpse look",
-         AFFECT_FROM_SPELL, false, POSSESS_FAILED},
+         0, "corpse look", AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
+        {"a trainer", nullptr, ACT_TRAIN, "corpse look", AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
+        {"a teacher", nullptr, ACT_PRACTICE, "corpse look", AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
+        {"a healer", nullptr, ACT_HEALER, "corpse look", AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
+        {"a level giver", nullptr, ACT_GAIN, "corpse look", AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
+        {"a money changer", nullptr, ACT_CHANGER, "corpse look", AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
+        {"a safe one", nullptr, ACT_SAFE, "corpse look", AFFECT_FROM_SPELL, false, POSSESS_REFUSED},
+        {"a quiet cast", nullptr, ACT_SAFE, "corpse look", AFFECT_FROM_SCRIPT, false, ""},
+        {"no command", nullptr, 0, "corpse  ", AFFECT_FROM_SPELL, false, POSSESS_FAILED},
+        {"a servant still busy", [](PossessTest& t, CHAR_DATA*&, CHAR_DATA*&) { t.servant->wait = 4; }, 0,
+         "corpse look", AFFECT_FROM_SPELL, false, POSSESS_FAILED},
     };
+    const int64_t barred = ACT_TRAIN | ACT_PRACTICE | ACT_HEALER | ACT_GAIN | ACT_CHANGER | ACT_SAFE;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         servant->master = necro;
-        servant->act &= ~(ACT_TRAIN | ACT_PRACTICE | ACT_HEALER | ACT_GAIN | ACT_CHANGER | ACT_SAFE);
+        servant->act = (servant->act & ~barred) | c.servant_act;
         servant->wait = 0;
         necro->affected_by &= ~AFF_CHARM;
         necro->desc = link;
         CHAR_DATA* caster = necro;
         CHAR_DATA* target = servant;
-        c.arrange(*this, caster, target);
+        if (c.arrange)
+            c.arrange(*this, caster, target);
         EXPECT_EQ(possess_precheck(caster, target, c.text, c.source), c.passes);
         if (caster->desc) {
             EXPECT_EQ(cap.take(caster), c.told);
