@@ -104,8 +104,9 @@ void Class_spell_installation::perform(int, int, CHAR_DATA* caster, CHAR_DATA* s
         interpret(servant, line, false);
     }
     // Whatever the body met, the connection is the caster's again, unless
-    // it was closed on the way.
-    if (connection_pool().is_live(d) && caster->desc == d && d->output_length == written)
+    // it was closed on the way; a connection that names him shows he is
+    // still there to be told.
+    if (connection_pool().is_live(d) && d->character == caster && d->output_length == written)
         write_to_char("Ничего не произошло.\r\n", caster);
     if (char_pool().is_live(servant) && !servant->fighting)
         servant->act &= ~ACT_AGGRESSIVE;
