@@ -123,6 +123,29 @@ int accept_client(int listener, std::string* peer);
 void close_descriptor(DESCRIPTOR_DATA* d);
 void close_other_account_connections(DESCRIPTOR_DATA* d);
 
+// Moves the owner's connection into another body for the length of one
+// action, as a switch does, and gives it back on every way out. A body that
+// dies or leaves the world meanwhile hands it back itself (the guard then
+// touches neither); a connection closed meanwhile is left alone. Nothing is
+// lent when the owner has no connection of its own or the body has one.
+class LentConnection {
+public:
+    LentConnection(CHAR_DATA* owner, CHAR_DATA* body);
+    ~LentConnection();
+    LentConnection(const LentConnection&) = delete;
+    LentConnection& operator=(const LentConnection&) = delete;
+
+    bool lent() const { return connection_ != nullptr; }
+
+private:
+    DESCRIPTOR_DATA* connection_ = nullptr;
+    CHAR_DATA* owner_;
+    CHAR_DATA* body_;
+};
+// Whether the connection is lent to a body right now: that body keeps its
+// own trust, and its leaving the world hands the connection back silently.
+bool connection_lent(const DESCRIPTOR_DATA* d);
+
 // ---------------------------------------------------------------------------
 // Input path
 

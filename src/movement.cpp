@@ -4,6 +4,7 @@
 
 #include "act.h"
 #include "affects.h"
+#include "comm.h"
 #include "db.h"
 #include "druid.h"
 #include "fight.h"
@@ -59,12 +60,15 @@ void unlink_undead(UNDEAD_DATA* undead)
     undead->next = nullptr;
 }
 
-// A switched immortal goes back to its own body before the mobile goes.
+// A switched immortal goes back to its own body before the mobile goes; a
+// lent connection goes back without a word, its owner never switched.
 void return_switched(CHAR_DATA* ch)
 {
     DESCRIPTOR_DATA* d = ch->desc;
-    char no_argument[] = "";
-    do_return(ch, no_argument);
+    if (!connection_lent(d)) {
+        char no_argument[] = "";
+        do_return(ch, no_argument);
+    }
     // A connection must never keep naming a record that is about to be
     // freed: if the return did not take it, hand it back here.
     if (d->character == ch) {

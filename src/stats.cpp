@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "comm.h"
 #include "forms.h"
 #include "mem.h"
 #include "service_standins.h"
@@ -49,10 +50,11 @@ int bounded(int low, int64_t value, int high)
     return value < low ? low : (value > high ? high : int(value));
 }
 
-// An immortal switched into a mobile answers for it.
+// An immortal switched into a mobile answers for it; a body lent a
+// connection answers for itself.
 CHAR_DATA* answering_character(CHAR_DATA* ch)
 {
-    if (ch->desc) {
+    if (ch->desc && !connection_lent(ch->desc)) {
         CHAR_DATA* original = ch->desc->original();
         if (original)
             return original;
