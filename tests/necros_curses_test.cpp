@@ -319,15 +319,17 @@ TEST_F(NecroCursesTest, DetectExorcistNamesTheRoomsOfVisiblePaladinsOnly)
         bool paladin;
         bool hidden;
         bool may_fight;
+        ROOM_INDEX_DATA* room;
         const char* heard;
     };
     const std::string market = std::string(" ") + w.market->name + "\r\n";
     const std::string found = "Ты чуешь проклятого паладина поблизости.\r\n";
     const Case cases[] = {
-        {"nobody", false, false, true, "Тут и не пахнет паладинами.\r\n"},
-        {"a paladin out of the fights", true, false, false, "Тут и не пахнет паладинами.\r\n"},
-        {"a hidden paladin", true, true, true, "Ты чуешь проклятого паладина поблизости.\r\n"},
-        {"a visible paladin", true, false, true, nullptr},
+        {"nobody", false, false, true, w.market, "Тут и не пахнет паладинами.\r\n"},
+        {"a paladin out of the fights", true, false, false, w.market, "Тут и не пахнет паладинами.\r\n"},
+        {"a paladin in another area", true, false, true, w.glade, "Тут и не пахнет паладинами.\r\n"},
+        {"a hidden paladin", true, true, true, w.market, "Ты чуешь проклятого паладина поблизости.\r\n"},
+        {"a visible paladin", true, false, true, w.market, nullptr},
     };
     necro->pcdata->pk_status = 1;
     necro->level = 12;
@@ -335,8 +337,10 @@ TEST_F(NecroCursesTest, DetectExorcistNamesTheRoomsOfVisiblePaladinsOnly)
     out.attach(knight);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        knight->put_in_room(c.room, false);
         knight->act = c.paladin ? (knight->act | ACT_PALADIN) : (knight->act & ~ACT_PALADIN);
-        knight->affected_by = c.hidden ? (knight->affected_by | int64_t(AFF_HIDE)) : (knight->affected_by & ~int64_t(AFF_HIDE));
+        knight->affected_by =
+            c.hidden ? (knight->affected_by | int64_t(AFF_HIDE)) : (knight->affected_by & ~int64_t(AFF_HIDE));
         knight->pcdata->pk_status = c.may_fight ? 1 : 0;
         cast_at(Class_spell_detect_exorcist::object, gsn_detect_exorcist, necro);
         EXPECT_EQ(heard(necro), c.heard ? std::string(c.heard) : found + market);
