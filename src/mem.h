@@ -647,6 +647,7 @@ constexpr int OBJ_VNUM_COINS = 5;
 constexpr int OBJ_VNUM_CORPSE_NPC = 10;
 constexpr int OBJ_VNUM_CORPSE_PC = 11;
 constexpr int OBJ_VNUM_TROPHY = 47; // the finger of a player killed by a player
+constexpr int OBJ_VNUM_DOLL = 54;   // a voodoo doll shaped on a player's remains
 constexpr int OBJ_VNUM_FREE_CONTAINER = 3010; // the dump: what goes in costs nothing
 constexpr int OBJ_VNUM_SEED_CONTAINER = 6;
 
