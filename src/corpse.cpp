@@ -45,12 +45,13 @@ constexpr int64_t NO_CORPSE_FORMS = FORM_PLANT | FORM_BLOB | FORM_INTANGIBLE | F
 
 constexpr const char* FALLS_TEXT = "$o1 пада$fет|ет|ет|ют| перед тобой.";
 
-// The Russian name in the case, of the character itself even in another
-// form.
+// The name in the case, of the character itself even in another form; a
+// player's in both languages, so that each reader sees his own and what is
+// made of the body still names its owner.
 std::string name_in_case(CHAR_DATA* ch, char case_letter)
 {
     char name[GRAM_TEXT_SIZE];
-    return ch ? gram_string(name, ch->short_descr, case_letter) : "";
+    return ch ? ch->bilingual_plain_name(name, case_letter) : "";
 }
 
 std::string joined(const std::vector<std::string>& names)

@@ -431,7 +431,7 @@ OBJ_DATA* make_body_part(CHAR_DATA* victim, int vnum)
         return nullptr;
     obj->timer = number_range(4, 7);
     char name[GRAM_TEXT_SIZE];
-    victim->name_in_language(name, true, '2');
+    victim->bilingual_plain_name(name, '2');
     obj->set_short_descr(fill_name(proto->short_descr, name).c_str());
     obj->set_long_descr(fill_name(proto->long_descr, name).c_str());
     if (obj->item_type == ITEM_FOOD) {

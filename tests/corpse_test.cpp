@@ -237,23 +237,23 @@ TEST_F(CorpseTest, PlayerKillMakesTheTrophyWithItsExactTexts)
     EXPECT_GE(corpse->timer, 100);
     EXPECT_LE(corpse->timer, 120);
     EXPECT_STREQ(corpse->owner, "Ivan") << "a player corpse names its killer";
-    EXPECT_STREQ(corpse->short_descr, "труп||а|у||ом|е Марии");
-    EXPECT_STREQ(corpse->long_descr, "Здесь лежит труп Марии, %d%% цел.");
+    EXPECT_STREQ(corpse->short_descr, "труп||а|у||ом|е {EMaria{E{PМарии{P");
+    EXPECT_STREQ(corpse->long_descr, "Здесь лежит труп {EMaria{E{PМарии{P, %d%% цел.");
 
     OBJ_DATA* finger = find(w.ivan->carrying, OBJ_VNUM_TROPHY);
     ASSERT_NE(finger, nullptr) << "the killer beside the corpse takes the finger";
     EXPECT_STREQ(finger->short_descr,
-                 "{wзасушенн|ый|ого|ому|ый|ым|ом пал|ец|ьца|ьцу|ец|ьцем|ьце {WМарии{w, которую убил и раздел {WИван{w");
+                 "{wзасушенн|ый|ого|ому|ый|ым|ом пал|ец|ьца|ьцу|ец|ьцем|ьце {W{EMaria{E{PМарии{P{w, которую убил и раздел {W{EIvan{E{PИван{P{w");
     EXPECT_STREQ(finger->name, "finger trophy pkstat палец Ivan +Ivan +noclan loot Maria -Maria -Guardians");
     EXPECT_STREQ(finger->long_descr, "Чей-то засушенный палец лежит тут.");
     EXPECT_EQ(finger->value[2], int(w.maria->id));
     EXPECT_EQ(finger->value[4], 20);
     const std::string text = finger->description.c_str();
-    EXPECT_EQ(text.rfind("{wПалец {WМарии{w, убитой {WИваном{w.\r\nВремя смерти: {W", 0), 0u) << text;
-    EXPECT_NE(text.find("Жертва боролась до последней секунды.\r\n\r\n{WИван{w, уровень 10, "), std::string::npos)
+    EXPECT_EQ(text.rfind("{wПалец {W{EMaria{E{PМарии{P{w, убитой {W{EIvan{E{PИваном{P{w.\r\nВремя смерти: {W", 0), 0u) << text;
+    EXPECT_NE(text.find("Жертва боролась до последней секунды.\r\n\r\n{W{EIvan{E{PИван{P{w, уровень 10, "), std::string::npos)
         << text;
-    EXPECT_NE(text.find("Союзники {WИвана{w:\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("Союзники {WМарии{w:\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Союзники {W{EIvan{E{PИвана{P{w:\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Союзники {W{EMaria{E{PМарии{P{w:\r\n"), std::string::npos) << text;
 
     EXPECT_EQ(w.ivan->pcdata->stats[0], 1);  // StatPCkilled
     EXPECT_EQ(w.maria->pcdata->stats[1], 1); // StatPCdeath
@@ -268,7 +268,7 @@ TEST_F(CorpseTest, TrophyOfAnIdleVictimTellsTheLagAndItsSeconds)
     OBJ_DATA* finger = find(w.ivan->carrying, OBJ_VNUM_TROPHY);
     ASSERT_NE(finger, nullptr);
     EXPECT_STREQ(finger->short_descr,
-                 "{wзасушенн|ый|ого|ому|ый|ым|ом пал|ец|ьца|ьцу|ец|ьцем|ьце {WМарии{w, которую убила в лаге {WИван{w");
+                 "{wзасушенн|ый|ого|ому|ый|ым|ом пал|ец|ьца|ьцу|ец|ьцем|ьце {W{EMaria{E{PМарии{P{w, которую убила в лаге {W{EIvan{E{PИван{P{w");
     EXPECT_NE(std::string(finger->description.c_str())
                   .find("Жертва прекратила сопротивление за {W101{w секунду до смерти.\r\n"),
               std::string::npos);

@@ -328,7 +328,7 @@ TEST_F(DeathTest, ABodyPartTakesTheVictimsNameAndItsFoodRules)
     w.ivan->level = 33;
     OBJ_DATA* head = make_body_part(w.ivan, 12);
     ASSERT_TRUE(head);
-    EXPECT_STREQ(head->short_descr, "част|ь|и|и|ь|ью|и Ивана");
+    EXPECT_STREQ(head->short_descr, "част|ь|и|и|ь|ью|и {EIvan{E{PИвана{P");
     EXPECT_EQ(head->value[2], int(w.ivan->id));
     EXPECT_EQ(head->value[4], 2);
     EXPECT_EQ(head->level, 33);
