@@ -18,15 +18,19 @@ const char* const SPELLS_YARD_NAME = "Задний двор конюшни";
 // The vagrant falls within a few rounds of three seconds.
 constexpr int SPELLS_FIGHT_MS = 60000;
 
+const char* const SPELLS_INVISIBILITY_RING =
+    "#O\nVnum 3016\nWear 1\nAffect 2 -1 40 2000 0 B 'invisibility'\nEnd\n\n";
+
 class NecromancerSpellsOverTcp : public WorldOverTcp {};
 
 TEST_F(NecromancerSpellsOverTcp, AVagrantKilledBehindTheStableRisesAsAMasterlessSkeleton)
 {
     ASSERT_NO_FATAL_FAILURE(make_necromancer_player(SPELLS_NECROMANCER));
     // Unseen by the skeleton, which would fall on its raiser at once and so
-    // stand in the yard fighting, not as its room line says.
-    ASSERT_NO_FATAL_FAILURE(
-        add_line_before(SPELLS_NECROMANCER.name, "Room", "Affect 2 -1 40 2000 0 B 'invisibility'"));
+    // stand in the yard fighting, not as its room line says: a copper ring
+    // on his finger makes him invisible, and a fight does not take that
+    // away as it would take his own spell.
+    ASSERT_NO_FATAL_FAILURE(add_block(SPELLS_NECROMANCER.name, SPELLS_INVISIBILITY_RING));
     // A mage's fists, blessed to land and to hurt (hit and damage roll).
     ASSERT_NO_FATAL_FAILURE(add_line_before(SPELLS_NECROMANCER.name, "Room", "Affect 2 -1 40 18 40 0 'bless'"));
     ASSERT_NO_FATAL_FAILURE(add_line_before(SPELLS_NECROMANCER.name, "Room", "Affect 2 -1 40 19 30 0 'bless'"));
