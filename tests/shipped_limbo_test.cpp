@@ -1,11 +1,11 @@
 // The shipped limbo and waiting areas read by the real reader beside the
 // tiny world: the money, corpse, body-part, trophy and arrow prototypes the
-// game makes objects of, with the one "%s" their texts may hold; the rooms
-// where the dead wake, open to mortals, outside the waiting area that
-// nobody walks out of, and each a step from the altar even with the last
-// movement point; the gods' own rooms, still closed to mortals; the
-// animals the undead kinds stand for; and the bodies the lycanthropes'
-// forms borrow, each an animal of its own kind.
+// game makes objects of, with the one "%s" their texts may hold, and the
+// necromancers' doll; the rooms where the dead wake, open to mortals,
+// outside the waiting area that nobody walks out of, and each a step from
+// the altar even with the last movement point; the gods' own rooms, still
+// closed to mortals; the animals the undead kinds stand for; and the
+// bodies the lycanthropes' forms borrow, each an animal of its own kind.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,6 +16,7 @@
 #include "act_move.h"
 #include "character.h"
 #include "db.h"
+#include "fight_death.h"
 #include "find.h"
 #include "grammar.h"
 #include "lookup.h"
@@ -133,12 +134,36 @@ TEST_P(ShippedPrototype, HasItsTypeAndOneHoleForTheName)
         }
     }
     EXPECT_NE(proto->name[0], '\0');
+    // Necromancy takes only the corpses of the area that holds room 2.
+    EXPECT_EQ(proto->area, limbo_area);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limbo, ShippedPrototype, ::testing::ValuesIn(prototypes),
                          [](const ::testing::TestParamInfo<Prototype>& info) {
                              return "Vnum" + std::to_string(info.param.vnum);
                          });
+
+// The necromancers' doll: its short description takes the owner's two
+// names, marked for the reader's language; the room line stays as it is, so
+// it holds no hole.
+TEST_F(ShippedLimbo, TheDollTakesItsOwnersNamesInItsShortDescriptionOnly)
+{
+    OBJ_INDEX_DATA* proto = get_obj_index(54);
+    ASSERT_NE(proto, nullptr);
+    EXPECT_EQ(proto->area, limbo_area);
+    EXPECT_EQ(proto->item_type, ITEM_TRASH);
+    EXPECT_TRUE(proto->wear_flags & ITEM_TAKE);
+    EXPECT_TRUE(exact_word_in_list("doll", proto->name)) << proto->name;
+    EXPECT_TRUE(exact_word_in_list("кукла", proto->name)) << proto->name;
+    EXPECT_EQ(holes(proto->short_descr), 1) << proto->short_descr;
+    EXPECT_NE(std::strstr(proto->short_descr, "%s"), nullptr) << proto->short_descr;
+    EXPECT_EQ(holes(proto->long_descr), 0) << proto->long_descr;
+
+    const std::string named = fill_name(proto->short_descr, "{W{EIvan{E{PИвана{P{w");
+    char declined[GRAM_TEXT_SIZE];
+    EXPECT_STREQ(gram_string(declined, named.c_str(), '1'), "восковая кукла {W{EIvan{E{PИвана{P{w");
+    EXPECT_STREQ(gram_string(declined, named.c_str(), '4'), "восковую куклу {W{EIvan{E{PИвана{P{w");
+}
 
 TEST_F(ShippedLimbo, MoneyComesOutOfTheRightPrototype)
 {

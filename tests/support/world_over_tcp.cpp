@@ -108,4 +108,10 @@ void WorldOverTcp::make_necromancer_player(const NewCharacter& c)
     ASSERT_NO_FATAL_FAILURE(set_line(c.name, "Attr", "13 18 18 13 13"));
     for (const char* skill : {"mind contact", "vast contact"})
         ASSERT_NO_FATAL_FAILURE(add_line_before(c.name, "Sk", std::string("Sk 100 '") + skill + "'"));
+    // The spells of corpses and curses, never failing, with mana and hit
+    // points for a fight and a few casts.
+    for (const char* spell : {"morph skeleton", "raise", "detect exorcist"})
+        ASSERT_NO_FATAL_FAILURE(add_line_before(c.name, "Sk", std::string("Sk 100 '") + spell + "'"));
+    ASSERT_NO_FATAL_FAILURE(set_line(c.name, "HMV ", " 400 400 500 500 100 100"));
+    ASSERT_NO_FATAL_FAILURE(set_line(c.name, "HMVP", "400 500 100"));
 }

@@ -55,7 +55,9 @@ protected:
     void add_line_before(const std::string& name, const std::string& key, const std::string& line);
     // Makes an evil mage of level 40 with the necromancers' flag (their arts
     // are only for the evil), wise enough for a skeleton and a ghoul, who
-    // reaches his servants' minds every time.
+    // reaches his servants' minds every time and never fails to turn a
+    // corpse into a skeleton, raise it or seek paladins; 400 hit points and
+    // 500 mana.
     void make_necromancer_player(const NewCharacter& c);
 
     ServerProcess server_;
