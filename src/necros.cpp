@@ -232,6 +232,18 @@ const char* undead_servant_name(CHAR_DATA* ch)
     return ch && ch->undead ? ch->undead->name.c_str() : "";
 }
 
+UNDEAD_DATA* undead_record_of(CHAR_DATA* mobile)
+{
+    if (!mobile->undead) {
+        UNDEAD_DATA* undead = NEW_RECORD UNDEAD_DATA;
+        undead->servant = mobile;
+        undead->next = undead_list;
+        undead_list = undead;
+        mobile->undead = undead;
+    }
+    return mobile->undead;
+}
+
 // ---------------------------------------------------------------------------
 // Capacity
 

@@ -83,6 +83,9 @@ extern UNDEAD_DATA* undead_list;
 const UNDEAD_KIND* undead_kind_row(CHAR_DATA* ch);
 // The name its master gave an undead servant; "" for anyone else.
 const char* undead_servant_name(CHAR_DATA* ch);
+// The mobile's servant record; one made for it goes to the head of the
+// servant list.
+UNDEAD_DATA* undead_record_of(CHAR_DATA* mobile);
 
 // Capacity: what a servant of the rank costs its master's wisdom, and the
 // dearer price of taking one more.

@@ -228,14 +228,7 @@ void make_undead_servant(CHAR_DATA* master, CHAR_DATA* mobile, int rank)
     const UNDEAD_KIND* kind = kind_row(rank);
     if (!kind || !mobile || !mobile->is_npc() || !mobile->valid)
         return;
-    UNDEAD_DATA* undead = mobile->undead;
-    if (!undead) {
-        undead = NEW_RECORD UNDEAD_DATA;
-        undead->servant = mobile;
-        undead->next = undead_list;
-        undead_list = undead;
-        mobile->undead = undead;
-    }
+    UNDEAD_DATA* undead = undead_record_of(mobile);
     undead->rank = rank;
     setup_raised_undead(mobile);
     mobile->gold = 0;

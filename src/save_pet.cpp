@@ -206,13 +206,7 @@ bool read_pet_key(CHAR_DATA* owner, CHAR_DATA* pet, const char* word, FILE* fp, 
         pet->silver = read_int(fp, word, 0);
     } else if (!text_differs(word, "Undead")) {
         const int number = read_int(fp, word);
-        if (!undead) {
-            undead = NEW_RECORD UNDEAD_DATA;
-            undead->servant = pet;
-            undead->next = undead_list;
-            undead_list = undead;
-            pet->undead = undead;
-        }
+        undead = undead_record_of(pet);
         undead->rank = number >= 0 && number < UNDEAD_RANKS ? number : 0;
     } else if (!text_differs(word, "U_N")) {
         if (char* text = fread_string(fp)) {

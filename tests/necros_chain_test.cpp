@@ -32,8 +32,6 @@ protected:
     {
         necro->perm_stat[STAT_WIS] = 25;
         necro->mod_stat[STAT_WIS] = 0;
-        w.add_room(limbo, ROOM_VNUM_IDLE, "Лимб");
-        w.add_obj_proto(limbo, OBJ_VNUM_CORPSE_NPC, ITEM_CORPSE_NPC, "труп corpse", "труп||а|у||ом|е %s");
         w.add_obj_proto(limbo, 12, ITEM_TRASH, "часть part", "част|ь|и|и|ь|ью|и %s");
         w.add_obj_proto(limbo, OBJ_VNUM_DOLL, ITEM_TRASH, "кукла doll", "восков|ая|ой|ой|ую|ой|ой кукл|а|ы|е|у|ой|е %s");
         out.attach(necro);
@@ -65,7 +63,7 @@ protected:
 
     ManualClock clock;
     TinyWorld w;
-    AREA_DATA* limbo = w.add_area("Limbo", "Лимб||а|у||ом|е", 1, 99);
+    AREA_DATA* limbo = w.add_limbo();
     CHAR_DATA* necro = make_necromancer(w, "Morgul", "Моргул||а|у|а|ом|е", 45, w.square);
     OutputCapture out;
     const int saved_override = random_override();

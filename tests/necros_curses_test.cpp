@@ -524,8 +524,7 @@ TEST_F(DiseaseTickTest, ADeathStopsTheRestOfTheHour)
 {
     CHAR_DATA* watcher = w.add_mobile(w.wolf_proto, sickroom);
     out.attach(watcher);
-    AREA_DATA* limbo = w.add_area("Limbo", "Лимб||а|у||ом|е", 1, 99);
-    w.add_obj_proto(limbo, OBJ_VNUM_CORPSE_NPC, ITEM_CORPSE_NPC, "труп corpse", "труп||а|у||ом|е %s");
+    w.add_limbo();
 
     struct Case {
         const char* what;

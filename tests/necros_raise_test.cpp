@@ -41,10 +41,9 @@ class RaiseTest : public ::testing::Test {
 protected:
     ManualClock clock;
     TinyWorld w;
-    AREA_DATA* limbo = w.add_area("Limbo", "Лимб||а|у||ом|е", 1, 99);
-    ROOM_INDEX_DATA* idle_room = w.add_room(limbo, ROOM_VNUM_IDLE, "Лимб");
-    OBJ_INDEX_DATA* corpse_proto =
-        w.add_obj_proto(limbo, OBJ_VNUM_CORPSE_NPC, ITEM_CORPSE_NPC, "труп corpse", "труп||а|у||ом|е %s");
+    AREA_DATA* limbo = w.add_limbo();
+    ROOM_INDEX_DATA* idle_room = get_room_index(ROOM_VNUM_IDLE);
+    OBJ_INDEX_DATA* corpse_proto = get_obj_index(OBJ_VNUM_CORPSE_NPC);
     OBJ_INDEX_DATA* foreign_corpse_proto =
         w.add_obj_proto(w.city, RAISE_FOREIGN_CORPSE_VNUM, ITEM_CORPSE_NPC, "труп corpse", "труп||а|у||ом|е %s");
     MOB_INDEX_DATA* wolf = w.add_mob_proto(w.city, RAISE_CREATURE_VNUM, "волк wolf", "волк||а|у||ом|е");
@@ -54,7 +53,6 @@ protected:
 
     RaiseTest()
     {
-        w.add_obj_proto(limbo, OBJ_VNUM_CORPSE_PC, ITEM_CORPSE_PC, "труп corpse", "труп||а|у||ом|е %s");
         necro->perm_stat[STAT_WIS] = 25;
         necro->mod_stat[STAT_WIS] = 0;
         cap.attach_playing(necro);

@@ -62,11 +62,9 @@ public:
     SmokeTest() : saved_override_(random_override()), saved_limbo_(limbo_area)
     {
         random_set_override(0);
-        limbo = w.add_area("Limbo", "Лимб||а|у||ом|е", 1, 99);
-        void_room = w.add_room(limbo, ROOM_VNUM_LIMBO, "Void");
-        w.add_room(limbo, ROOM_VNUM_IDLE, "Limbo");
+        limbo = w.add_limbo();
+        void_room = get_room_index(ROOM_VNUM_LIMBO);
         limbo_area = limbo;
-        w.add_obj_proto(limbo, OBJ_VNUM_CORPSE_PC, ITEM_CORPSE_PC, "труп corpse", "труп||а|у||ом|е %s");
         necro = make_necromancer(w, "Morbius", "Морбиус||а|у|а|ом|е", 50, w.square);
         servant = make_undead_servant(w, necro, 0, "Kostey", w.glade);
         char_from_room_to(w.maria, w.glade);

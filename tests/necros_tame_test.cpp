@@ -275,13 +275,6 @@ TEST_F(NecroTameTest, ObedienceUnderAnotherCastersWordsOnlyCalmsTheServant)
 // ---------------------------------------------------------------------------
 // Ashes
 
-// The limbo area with the mobile corpse, as a death needs it.
-void tame_add_limbo(TinyWorld& w)
-{
-    AREA_DATA* limbo = w.add_area("Limbo", "Лимб||а|у||ом|е", 1, 99);
-    w.add_obj_proto(limbo, OBJ_VNUM_CORPSE_NPC, ITEM_CORPSE_NPC, "труп corpse", "труп||а|у||ом|е %s");
-}
-
 OBJ_DATA* tame_corpse_in(ROOM_INDEX_DATA* room)
 {
     for (OBJ_DATA* obj = room->contents; obj; obj = obj->next_content)
@@ -292,7 +285,7 @@ OBJ_DATA* tame_corpse_in(ROOM_INDEX_DATA* room)
 
 TEST_F(NecroTameTest, AshesTurnsTheServantIntoItsNamedCorpseInFourStages)
 {
-    tame_add_limbo(w);
+    w.add_limbo();
     CHAR_DATA* servant = make_undead_servant(w, necro, 3, "Kost", w.square);
     servant->form_flags |= FORM_UNDEAD | FORM_INSTANT_DECAY;
     servant->undead->modes |= 0x60000;

@@ -253,6 +253,16 @@ MOB_INDEX_DATA* TinyWorld::add_mob_proto(AREA_DATA* area, int vnum, const std::s
     return make_mob_proto(area, vnum, keywords.c_str(), short_descr.c_str(), SEX_MALE, wolf_race);
 }
 
+AREA_DATA* TinyWorld::add_limbo()
+{
+    AREA_DATA* limbo = add_area("Limbo", "Лимб||а|у||ом|е", 1, 99);
+    add_room(limbo, ROOM_VNUM_LIMBO, "Void");
+    add_room(limbo, ROOM_VNUM_IDLE, "Limbo");
+    add_obj_proto(limbo, OBJ_VNUM_CORPSE_NPC, ITEM_CORPSE_NPC, "труп corpse", "труп||а|у||ом|е %s");
+    add_obj_proto(limbo, OBJ_VNUM_CORPSE_PC, ITEM_CORPSE_PC, "труп corpse", "труп||а|у||ом|е %s");
+    return limbo;
+}
+
 void TinyWorld::add_body_part_protos(AREA_DATA* area)
 {
     const int ranges[][2] = {{12, 19}, {32, 45}, {55, 63}};

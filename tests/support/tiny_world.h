@@ -84,6 +84,10 @@ public:
     // A new area at the end of the area list, without rooms (the boot needs
     // the mansion area, lowest vnum 400000).
     AREA_DATA* add_area(const std::string& name, const std::string& rus_name, int min_vnum, int max_vnum);
+    // The area of the built-in rooms and objects (vnums 1..99): the void
+    // (1), the idle room (2) and the corpse prototypes of mobiles (10) and
+    // players (11), short "труп||а|у||ом|е %s".
+    AREA_DATA* add_limbo();
     // A new room of the area (sector inside), without exits.
     ROOM_INDEX_DATA* add_room(AREA_DATA* area, int vnum, const std::string& name);
     // A new dark room of the area (sector inside, ROOM_DARK), without exits.

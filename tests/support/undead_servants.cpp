@@ -31,14 +31,10 @@ CHAR_DATA* make_necromancer(TinyWorld& w, const char* name, const char* rus_name
 CHAR_DATA* make_undead_servant(TinyWorld& w, CHAR_DATA* master, int rank, const char* name, ROOM_INDEX_DATA* room)
 {
     CHAR_DATA* servant = w.add_mobile(undead_servant_proto(w), room);
-    UNDEAD_DATA* undead = NEW_RECORD UNDEAD_DATA;
+    UNDEAD_DATA* undead = undead_record_of(servant);
     undead->rank = rank;
     undead->name = name;
     undead->modes = UNDEAD_OBEYS | UNDEAD_ASSIST;
-    undead->servant = servant;
-    undead->next = undead_list;
-    undead_list = undead;
-    servant->undead = undead;
     if (master) {
         group_add_member(master, servant);
         servant->master = master;
