@@ -365,7 +365,7 @@ bool CHAR_DATA::has_light_adrenaline() const
     return fought_within(LIGHT_ADRENALINE_SECONDS);
 }
 
-bool CHAR_DATA::in_pk()
+bool CHAR_DATA::in_pk() const
 {
     return is_pc() && pcdata && pcdata->pk_status != 0;
 }

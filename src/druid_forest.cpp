@@ -49,11 +49,6 @@ const char* const growth_texts[] = {
     "Ветви деревьев мирно покачиваются на ветру. Лес успокаивает тебя.\r\n",
 };
 
-bool takes_part_in_pk(CHAR_DATA* ch)
-{
-    return ch && ch->is_pc() && ch->pcdata && ch->pcdata->pk_status != 0;
-}
-
 void leave_owner_list(FOREST_DATA* forest)
 {
     CHAR_DATA* owner = forest->owner;
@@ -301,8 +296,8 @@ void forest_damage(FOREST_DATA* forest, CHAR_DATA* attacker, float amount, int k
 
     // A druid who kills players is fair game only for those who may kill him.
     CHAR_DATA* owner = forest->owner;
-    if (owner && attacker && takes_part_in_pk(owner) &&
-        (!takes_part_in_pk(attacker) || !in_level_range(attacker, owner, true)))
+    if (owner && attacker && owner->in_pk() &&
+        (!attacker->in_pk() || !in_level_range(attacker, owner, true)))
         return;
 
     if (kind == FOREST_CUT) {

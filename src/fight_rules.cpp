@@ -59,11 +59,6 @@ bool refuse_about(CHAR_DATA* ch, CHAR_DATA* about, int flags, const char* format
     return true;
 }
 
-bool in_pk(const CHAR_DATA* ch)
-{
-    return ch && ch->is_pc() && ch->pcdata && ch->pcdata->pk_status != 0;
-}
-
 bool is_damned(const CHAR_DATA* ch)
 {
     return ch && ch->is_pc() && ch->pcdata && ch->pcdata->is_damned();
@@ -140,14 +135,14 @@ bool player_killing_forbidden(CHAR_DATA* ch, CHAR_DATA* victim, CHAR_DATA* r, in
     const bool war = same_war(r, s) && (!ch_follows || same_war(ch, s));
     const bool arena = in_arena(victim->in_room);
     if (!arena && !war) {
-        if (!in_pk(r))
+        if (!r->in_pk())
             return refuse(ch, flags, "Тебе нельзя нападать на игроков.\r\n");
-        if (ch_follows && !in_pk(ch)) {
+        if (ch_follows && !ch->in_pk()) {
             // A player ordered against the rules: the order breaks the bond.
             unfollow(ch);
             return true;
         }
-        if (!in_pk(s)) {
+        if (!s->in_pk()) {
             if (victim->is_pc())
                 return refuse_about(ch, victim, flags, "$N не участвует в поединках, оставь $S в покое.");
             if (victim->act & ACT_PET)
@@ -155,7 +150,7 @@ bool player_killing_forbidden(CHAR_DATA* ch, CHAR_DATA* victim, CHAR_DATA* r, in
             return refuse_about(ch, victim, flags, "Хозяин $C2 не участвует в поединках.");
         }
     }
-    if (ch->is_pc() && victim->is_pc() && !(in_pk(ch) && in_pk(victim)) &&
+    if (ch->is_pc() && victim->is_pc() && !(ch->in_pk() && victim->in_pk()) &&
         !(in_arena(ch->in_room) && in_arena(victim->in_room)))
         return refuse(ch, flags, "Сперва тоже выйди на арену, как и твой противник.\r\n");
     if (r->level > s->level + level_gap(r->level, s->level) && !is_damned(s) && !r->remembers(s) &&

@@ -1535,7 +1535,7 @@ struct CHAR_DATA : CHAR_COMMON {
     // Writes the player's file; true also while saving is switched off.
     bool save();
     // Whether the player takes part in player killing.
-    bool in_pk();
+    bool in_pk() const;
     // A mobile's power rating, kept in the character.
     int power_rating();
     bool is_questor();
