@@ -104,19 +104,21 @@ TEST_F(DamageSpellsOverTcp, ANewMageKillsTheCrowWithMagicMissiles)
     expect_said(command(*alex, "west"), DMG_ALDERS);
 
     // Every missile that flies hits; the cast before it may fail. The crow
-    // pecks back once hit, but a newcomer outlasts it.
+    // pecks back once hit, but a newcomer outlasts it; his fists, fighting
+    // between the casts, may be the ones that kill it.
+    const char* const crow_dies = "падает... и УМИРАЕТ.";
     std::string fight;
     int casts = 0;
-    for (; casts < 40 && !dmg_has(fight, "падает... и УМИРАЕТ."); ++casts) {
+    for (; casts < 40 && !dmg_has(fight, crow_dies); ++casts) {
         alex->say("cast 'magic missile' crow");
         std::string cast;
-        const bool answered = until_one_of(*alex, {DMG_LOST_FOCUS, DMG_MISSILE, DMG_KILLED}, cast);
+        const bool answered = until_one_of(*alex, {DMG_LOST_FOCUS, DMG_MISSILE, DMG_KILLED, crow_dies}, cast);
         fight += cast;
         ASSERT_TRUE(answered);
         ASSERT_FALSE(dmg_has(cast, DMG_KILLED)) << visible(fight);
     }
     // The death, then the experience it brings.
-    ASSERT_TRUE(dmg_has(fight, "падает... и УМИРАЕТ.")) << casts << " casts:\n" << visible(fight);
+    ASSERT_TRUE(dmg_has(fight, crow_dies)) << casts << " casts:\n" << visible(fight);
     if (!dmg_has(fight, " опыта."))
         until_one_of(*alex, {" опыта."}, fight);
     EXPECT_TRUE(dmg_line_has(fight, {DMG_MISSILE, " серую ворону"})) << visible(fight);
