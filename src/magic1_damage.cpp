@@ -21,12 +21,6 @@
 
 namespace {
 
-
-void tell_failure(CHAR_DATA* caster, int source)
-{
-    tell_speaking(caster, source, "У тебя ничего не получилось.\r\n");
-}
-
 bool is_undead_mobile(const CHAR_DATA* ch)
 {
     return ch->is_npc() && (ch->form_flags & FORM_UNDEAD);
@@ -316,7 +310,7 @@ void Class_spell_demonfire::perform(int skill, int level, CHAR_DATA* caster, CHA
     if (!caster || !victim)
         return;
     if (victim == caster) {
-        tell_failure(caster, source);
+        tell_spell_failed(caster, source);
         return;
     }
     act(caster, nullptr, victim, TO_ROOM, POS_RESTING, "$n призывает силы демонов Ада атаковать $C-t4!");
@@ -326,7 +320,7 @@ void Class_spell_demonfire::perform(int skill, int level, CHAR_DATA* caster, CHA
     CHAR_DATA* target = victim;
     switch (alignment_side(caster)) {
     case 0:
-        tell_failure(caster, source);
+        tell_spell_failed(caster, source);
         return;
     case 1:
         target = caster;
@@ -366,7 +360,7 @@ void Class_spell_ray_of_truth::perform(int skill, int level, CHAR_DATA* caster, 
     if (!caster || !victim)
         return;
     if (alignment_side(caster) == 0) {
-        tell_failure(caster, source);
+        tell_spell_failed(caster, source);
         return;
     }
     cast.start_fight(victim, 0);

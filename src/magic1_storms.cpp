@@ -124,7 +124,7 @@ void Class_spell_energy_drain::perform(int skill, int level, CHAR_DATA* caster, 
         harder = (source & AFFECT_FROM_SPELL) && use_ancient_knowledge(caster, skill, true);
         if (!harder) {
             write_to_awake_char("Ты чувствуешь могильный холод.\r\n", victim);
-            tell_speaking(caster, source, "У тебя ничего не получилось.\r\n");
+            tell_spell_failed(caster, source);
             return;
         }
     }

@@ -28,11 +28,6 @@ constexpr int CONTAGION_TICKS = 9;
 constexpr int UPAS_TICKS = 10;
 constexpr int UPAS_DAZE = 20;
 
-void tell_failure(CHAR_DATA* caster, int source)
-{
-    tell_speaking(caster, source, "У тебя ничего не получилось.\r\n");
-}
-
 // An "already" text about the victim, for a loud cast only.
 void tell_already(CHAR_DATA* caster, CHAR_DATA* victim, int source, const char* text)
 {
@@ -69,7 +64,7 @@ void Class_spell_necro_contagion::perform(int skill, int level, CHAR_DATA* caste
     if (!victim || !valid_skill(skill))
         return;
     if (skill_saving_throw(level, caster, victim, skill, source)) {
-        tell_failure(caster, source);
+        tell_spell_failed(caster, source);
         return;
     }
     if (!char_add_affect(victim, JOIN_STRONGER, skill, source, CONTAGION_TICKS, victim->level,
@@ -94,7 +89,7 @@ void Class_spell_upas::perform(int skill, int level, CHAR_DATA* caster, CHAR_DAT
     if (!victim || !valid_skill(skill))
         return;
     if (skill_saving_throw(level, caster, victim, skill, source)) {
-        tell_failure(caster, source);
+        tell_spell_failed(caster, source);
         return;
     }
     poison_carried_objects(victim->carrying, level);

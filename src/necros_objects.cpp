@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr const char* NECRO_OBJ_FAILED = "У тебя ничего не получилось.\r\n";
 
 // The uses a doll starts with unless it is shaped on a trophy finger, whose
 // uses it keeps.
@@ -190,7 +189,7 @@ void Class_spell_doll::perform(int, int, CHAR_DATA* caster, CHAR_DATA*, OBJ_DATA
     OBJ_INDEX_DATA* proto = get_obj_index(OBJ_VNUM_DOLL);
     if (!proto) {
         log_bug("Doll: no object prototype %d.", OBJ_VNUM_DOLL);
-        tell_speaking(caster, source, NECRO_OBJ_FAILED);
+        tell_spell_failed(caster, source);
         return;
     }
     act(caster, obj, nullptr, TO_ALL, POS_RESTING,
@@ -223,7 +222,7 @@ void Class_spell_voodoo::perform(int skill, int, CHAR_DATA* caster, CHAR_DATA*, 
     CHAR_DATA* victim = lookup_online_player(english.c_str());
     if (!victim || !victim->in_room || attack_forbidden(caster, victim, 1) || victim->in_arena() ||
         check_mresist(caster, victim, skill) || victim->in_labyrinth()) {
-        tell_speaking(caster, source, NECRO_OBJ_FAILED);
+        tell_spell_failed(caster, source);
         return;
     }
     if (victim->position == POS_SLEEPING && !(victim->affected_by & AFF_SLEEP)) {

@@ -22,11 +22,6 @@ namespace {
 // Teachers and service mobiles keep their bodies to themselves.
 constexpr int64_t POSSESS_BARRED_ACTS = ACT_TRAIN | ACT_PRACTICE | ACT_HEALER | ACT_GAIN | ACT_CHANGER | ACT_SAFE;
 
-void tell_possess_failure(CHAR_DATA* caster, int source)
-{
-    tell_speaking(caster, source, "У тебя ничего не получилось.\r\n");
-}
-
 // A connection of its own, not one lent or switched elsewhere.
 bool has_own_connection(const CHAR_DATA* ch)
 {
@@ -49,7 +44,7 @@ void Class_spell_dead_eye::perform(int, int, CHAR_DATA* caster, CHAR_DATA*, OBJ_
 {
     CHAR_DATA* servant = find_undead_by_name(cast.text.c_str());
     if (!caster || !servant || !has_own_connection(caster) || servant->desc) {
-        tell_possess_failure(caster, source);
+        tell_spell_failed(caster, source);
         return;
     }
     LentConnection lent(caster, servant);
@@ -66,7 +61,7 @@ bool Class_spell_installation::precheck(int, int, CHAR_DATA* caster, CHAR_DATA* 
                                         ROOM_INDEX_DATA*, CastContext& cast) const
 {
     if (!caster || !victim) {
-        tell_possess_failure(caster, source);
+        tell_spell_failed(caster, source);
         return false;
     }
     if (!caster->is_pc() || (caster->affected_by & AFF_CHARM) || !has_own_connection(caster) || !victim->is_npc() ||
@@ -76,7 +71,7 @@ bool Class_spell_installation::precheck(int, int, CHAR_DATA* caster, CHAR_DATA* 
         return false;
     }
     if (installation_command(caster, cast.text).empty() || victim->wait > 0) {
-        tell_possess_failure(caster, source);
+        tell_spell_failed(caster, source);
         return false;
     }
     return true;
@@ -86,13 +81,13 @@ void Class_spell_installation::perform(int, int, CHAR_DATA* caster, CHAR_DATA* s
                                        ROOM_INDEX_DATA*, CastContext& cast) const
 {
     if (!caster || !servant || !has_own_connection(caster) || servant->desc) {
-        tell_possess_failure(caster, source);
+        tell_spell_failed(caster, source);
         return;
     }
     char line[DESCRIPTOR_DATA::COMMAND_SIZE];
     strzcpy(line, sizeof line, installation_command(caster, cast.text).c_str());
     if (!line[0]) {
-        tell_possess_failure(caster, source);
+        tell_spell_failed(caster, source);
         return;
     }
 

@@ -46,7 +46,6 @@ constexpr int64_t CONVOKE_ROOM_REFUSED = ROOM_PRIVATE | ROOM_SOLITARY | ROOM_IMP
                                          ROOM_GRAY_WALL | ROOM_LABYRINTH | ROOM_NO_CONVOKE;
 constexpr int64_t RESURRECT_ROOM_REFUSED = ROOM_SAFE | ROOM_PRISON;
 
-constexpr const char* SMOKE_FAILED = "У тебя ничего не получилось.\r\n";
 
 bool in_clone(const ROOM_INDEX_DATA* room)
 {
@@ -133,13 +132,13 @@ void Class_spell_appearance::perform(int, int, CHAR_DATA* caster, CHAR_DATA*, OB
     if (!there || char_or_mount_cursed(caster) || is_damned_player(caster) || in_clone(here) || in_clone(there) ||
         (there->room_flags & APPEARANCE_TARGET_REFUSED) || (here->room_flags & APPEARANCE_START_REFUSED) ||
         EventExit(caster, "appearance")) {
-        tell_speaking(caster, source, SMOKE_FAILED);
+        tell_spell_failed(caster, source);
         return;
     }
     if (there->area != here->area)
         there = adrenaline_destination(caster, there);
     if (!smoke_transfer(caster, there)) {
-        tell_speaking(caster, source, SMOKE_FAILED);
+        tell_spell_failed(caster, source);
         return;
     }
     cast.state &= ~CAST_STATE_NO_LEARNING;
@@ -172,7 +171,7 @@ void Class_spell_convoke::perform(int, int, CHAR_DATA* caster, CHAR_DATA*, OBJ_D
                        servant->in_room->vnum != ROOM_VNUM_LIMBO && !EventExit(servant, "appearance") &&
                        smoke_transfer(servant, here);
     if (!comes) {
-        tell_speaking(caster, source, SMOKE_FAILED);
+        tell_spell_failed(caster, source);
         return;
     }
     clear_track_marks(here);
@@ -207,7 +206,7 @@ void Class_spell_resurrect::perform(int, int, CHAR_DATA* caster, CHAR_DATA*, OBJ
     granted = granted && (!(player->in_room->room_flags & ROOM_GRAY_WALL) || random_bits(1) == 1);
     granted = granted && caster->in_pk();
     if (!granted) {
-        tell_speaking(caster, source, SMOKE_FAILED);
+        tell_spell_failed(caster, source);
         return;
     }
 

@@ -29,7 +29,6 @@ constinit const Class_spell_steal_name Class_spell_steal_name::object{};
 
 namespace {
 
-constexpr const char* FAILURE_TEXT = "У тебя ничего не получилось.\r\n";
 // Both maintained spells last this long and take a servant's whole
 // attention meanwhile.
 constexpr int LINK_SECONDS = 30;
@@ -136,7 +135,7 @@ bool Class_spell_obedience::precheck(int, int, CHAR_DATA* caster, CHAR_DATA* vic
                                      ROOM_INDEX_DATA*, CastContext&) const
 {
     if (!victim || !victim->undead || victim->master || (victim->affected_by & int64_t(AFF_CALM))) {
-        tell_speaking(caster, source, FAILURE_TEXT);
+        tell_spell_failed(caster, source);
         return false;
     }
     return true;
@@ -161,7 +160,7 @@ void Class_spell_obedience::perform(int skill, int, CHAR_DATA* caster, CHAR_DATA
     SUSTAINED_SPELL* own = sustained_spell_find(*list, skill, caster, nullptr);
     if ((own && own->target != servant) || !may_control_undead(caster, servant) || caster->fighting ||
         servant->fighting) {
-        tell_speaking(caster, source, FAILURE_TEXT);
+        tell_spell_failed(caster, source);
         if (own)
             sustained_spell_remove(*list, own);
         return;
@@ -213,7 +212,7 @@ void Class_spell_ashes::perform(int skill, int, CHAR_DATA* caster, CHAR_DATA* vi
     // Nobody may order a servant's end on its master's behalf.
     if (!servant->undead || servant->master != caster || servant->fighting || servant->position != POS_STANDING ||
         ordering_master) {
-        tell_speaking(caster, source, FAILURE_TEXT);
+        tell_spell_failed(caster, source);
         end_link(caster, servant, skill);
         return;
     }
@@ -263,7 +262,7 @@ bool Class_spell_bloody_sacrifice::precheck(int, int, CHAR_DATA* caster, CHAR_DA
     if (!caster || !victim || victim == caster || !victim->is_npc() || victim->master != caster ||
         !(victim->affected_by & int64_t(AFF_CHARM)) || !necro_body_fit(victim->form_flags) ||
         caster->level < victim->level + 20 || victim->fighting) {
-        tell_speaking(caster, source, FAILURE_TEXT);
+        tell_spell_failed(caster, source);
         return false;
     }
     if (!worn_object(caster, WEAR_WIELD) && !worn_object(caster, WEAR_SECONDARY)) {
@@ -271,7 +270,7 @@ bool Class_spell_bloody_sacrifice::precheck(int, int, CHAR_DATA* caster, CHAR_DA
         return false;
     }
     if (sacrifice_kind(victim) < 0) {
-        tell_speaking(caster, source, FAILURE_TEXT);
+        tell_spell_failed(caster, source);
         return false;
     }
     return true;
@@ -312,7 +311,7 @@ void Class_spell_steal_name::perform(int skill, int level, CHAR_DATA* caster, CH
                       (master || !skill_saving_throw(level, caster, victim, skill, source)) &&
                       (!master || master == caster || !skill_saving_throw(level, caster, master, skill, source));
     if (!told) {
-        tell_speaking(caster, source, FAILURE_TEXT);
+        tell_spell_failed(caster, source);
         return;
     }
     print_to_char(caster, "Истинное Имя этого Неупокоенного - '%s'.\r\n", undead->name.c_str());

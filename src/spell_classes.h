@@ -14,6 +14,8 @@ inline bool quiet_text_shown(int source) { return !(source & CAST_QUIET_FOR_OBJE
 inline bool speaking_text_shown(int source) { return (uint32_t(source) & CAST_SPEAKING) != 0; }
 // Tells the caster (may be null) the text when the source speaks.
 void tell_speaking(CHAR_DATA* caster, int source, const char* text);
+// The same with the generic failure text.
+void tell_spell_failed(CHAR_DATA* caster, int source);
 
 // Whether a duel the caster fought when the spell began is over: what
 // follows of the spell would strike outside it.

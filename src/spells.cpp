@@ -153,6 +153,11 @@ void tell_speaking(CHAR_DATA* caster, int source, const char* text)
         write_to_char(text, caster);
 }
 
+void tell_spell_failed(CHAR_DATA* caster, int source)
+{
+    tell_speaking(caster, source, "У тебя ничего не получилось.\r\n");
+}
+
 ArenaWatch::ArenaWatch(CHAR_DATA* caster) : caster_(caster), was_(caster && caster->in_arena()) {}
 
 bool ArenaWatch::left() const
