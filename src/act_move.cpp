@@ -8,6 +8,7 @@
 #include "character.h"
 #include "comm.h"
 #include "db.h"
+#include "druid.h"
 #include "fight.h"
 #include "fight_damage.h"
 #include "fight_rules.h"

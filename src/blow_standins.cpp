@@ -11,6 +11,5 @@ int reach_compare(CHAR_DATA* attacker, CHAR_DATA* victim)
 bool dan_shu_roll(CHAR_DATA*, int) { return false; }
 bool blind_fighting_roll(CHAR_DATA*) { return false; }
 bool ephemerality_evades(CHAR_DATA*, CHAR_DATA*) { return false; }
-bool thorns_strike_back(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*, bool) { return true; }
 void shield_takes_hit(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*) {}
 void parry_weapon_hit(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*) {}

@@ -1,5 +1,5 @@
 // Stand-ins for what later components give a single blow: reach, the
-// ninjas' rolls, the lycanthropes' defence, the weapon trap, thorns, item
+// ninjas' rolls, the lycanthropes' defence, the weapon trap, item
 // wear, the protectors' parry and the end of concealment. Each gives the neutral answer until its
 // component is built.
 #pragma once
@@ -15,9 +15,6 @@ bool dan_shu_roll(CHAR_DATA* ch, int multiplier);
 bool blind_fighting_roll(CHAR_DATA* ch);
 // Whether the blow passes through a lycanthrope's body.
 bool ephemerality_evades(CHAR_DATA* attacker, CHAR_DATA* victim);
-// Whether the attack may go on after the victim's thorns pricked the
-// attacker.
-bool thorns_strike_back(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon, bool full_blow);
 // Wear of the shield that blocked and of the weapon that parried.
 void shield_takes_hit(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon);
 void parry_weapon_hit(CHAR_DATA* attacker, CHAR_DATA* parrier, OBJ_DATA* weapon);

@@ -79,3 +79,29 @@ OBJ_DATA* find_seed(CHAR_DATA* ch, int vnum);
 void use_seed(OBJ_DATA* seed);
 // The whirlwind that fills the druid's uncharged seeds with his mana.
 void charge_seeds(CHAR_DATA* druid);
+// The druid's seed pouch among what he carries; null when he has none.
+OBJ_DATA* seed_pouch(CHAR_DATA* ch);
+
+// Druid spells spend a charged seed of their own vnum when a mortal casts
+// them of his own will. The test tells the caster when the seed is missing.
+bool entangle_seed_check(CHAR_DATA* caster, int source, int vnum);
+void spend_spell_seed(CHAR_DATA* caster, int source, int vnum);
+
+// What the druids' spells leave on their victims. The burdock step of a
+// character under agrimony: false while the burrs hold it (it is told and
+// waits).
+bool burdock_hinders_move(CHAR_DATA* ch);
+// Whether a character under pollen may go on rather than sneeze; the skill
+// it was about to use gives the lag, -1 none.
+bool sneeze_check(CHAR_DATA* ch, int skill);
+// The victim's thorns prick the attacker; whether the attack may go on.
+bool thorns_strike_back(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon, bool full_blow);
+// Damage of the skill's own damage kind.
+bool damage_by_skill(CHAR_DATA* source, CHAR_DATA* victim, int amount, int skill, int flags);
+
+// A druid tames a wild animal into his group.
+void tame_animal(CHAR_DATA* druid, CHAR_DATA* animal);
+
+// The mixing rules of memorised spells (the caster is told a refusal).
+bool spell_mix_allowed(CHAR_DATA* ch, int target_flags);
+bool spell_mix_compatible(CHAR_DATA* ch, int stored_flags, int new_flags);

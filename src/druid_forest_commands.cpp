@@ -101,14 +101,6 @@ bool forester_roll(CHAR_DATA* ch)
     return get_skill(ch, gsn_forester) - 10 >= random_percent();
 }
 
-OBJ_DATA* seed_pouch(CHAR_DATA* ch)
-{
-    for (OBJ_DATA* obj = ch->carrying; obj; obj = obj->next_content)
-        if (obj->prototype && obj->prototype->vnum == OBJ_VNUM_SEED_CONTAINER)
-            return obj;
-    return nullptr;
-}
-
 // Only a seed already charged takes another over: an uncharged one would
 // have its charges overwritten when the walk reaches it.
 OBJ_DATA* charged_partner(OBJ_DATA* pouch, OBJ_DATA* seed)
@@ -127,6 +119,15 @@ int bounded_charges(int64_t charges)
 
 } // namespace
 
+OBJ_DATA* seed_pouch(CHAR_DATA* ch)
+{
+    for (OBJ_DATA* obj = ch->carrying; obj; obj = obj->next_content)
+        if (obj->prototype && obj->prototype->vnum == OBJ_VNUM_SEED_CONTAINER)
+            return obj;
+    return nullptr;
+}
+
+
 OBJ_DATA* find_seed(CHAR_DATA* ch, int vnum)
 {
     bool seen = false;
@@ -142,6 +143,28 @@ OBJ_DATA* find_seed(CHAR_DATA* ch, int vnum)
                        : "У тебя нет нужных семян.\r\n",
                   ch);
     return nullptr;
+}
+
+namespace {
+
+// Immortals and casts by objects or other powers need no seed.
+bool cast_needs_seed(CHAR_DATA* caster, int source)
+{
+    return trust_level(caster) < 102 && (uint32_t(source) & 0x1202) && !(uint32_t(source) & 0x100000);
+}
+
+} // namespace
+
+bool entangle_seed_check(CHAR_DATA* caster, int source, int vnum)
+{
+    return !cast_needs_seed(caster, source) || find_seed(caster, vnum);
+}
+
+void spend_spell_seed(CHAR_DATA* caster, int source, int vnum)
+{
+    if (cast_needs_seed(caster, source))
+        if (OBJ_DATA* seed = find_seed(caster, vnum))
+            use_seed(seed);
 }
 
 void use_seed(OBJ_DATA* seed)

@@ -8,6 +8,7 @@
 #include "blow_standins.h"
 #include "character.h"
 #include "comm.h"
+#include "druid.h"
 #include "effects.h"
 #include "fight.h"
 #include "fight_blows.h"

@@ -8,6 +8,7 @@
 #include "command_table.h"
 #include "comm.h"
 #include "db.h"
+#include "druid.h"
 #include "fight.h"
 #include "fight_rules.h"
 #include "find.h"
@@ -239,7 +240,7 @@ bool do_group(CHAR_DATA* ch, char* argument)
         } else if (ch->is_morphed()) {
             pack_add(ch, victim);
         } else if (ch->act & 0x80) {
-            tame_beast(ch, victim);
+            tame_animal(ch, victim);
         } else {
             act(ch, nullptr, victim, TO_CHAR, POS_RESTING, "$N не принадлежит тебе.");
         }

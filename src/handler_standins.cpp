@@ -123,9 +123,6 @@ STAND_IN(do_shell)
 STAND_IN(do_splash)
 STAND_IN(do_attack)
 STAND_IN(do_masquerade)
-STAND_IN(do_memorize)
-STAND_IN(do_mcast)
-STAND_IN(do_gather)
 STAND_IN(do_clanskill)
 
 // Communication and community: speech, channels, groups, clans, boards.

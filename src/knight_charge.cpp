@@ -9,6 +9,7 @@
 #include "arguments.h"
 #include "character.h"
 #include "comm.h"
+#include "druid.h"
 #include "fight_blows.h"
 #include "fight_damage.h"
 #include "fight_rules.h"

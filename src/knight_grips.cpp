@@ -10,6 +10,7 @@
 #include "blow_standins.h"
 #include "character.h"
 #include "comm.h"
+#include "druid.h"
 #include "fight.h"
 #include "fight_blows.h"
 #include "fight_damage.h"

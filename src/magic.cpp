@@ -12,6 +12,7 @@
 #include "arguments.h"
 #include "character.h"
 #include "comm.h"
+#include "druid.h"
 #include "fight.h"
 #include "fight_damage.h"
 #include "fight_rules.h"

@@ -169,6 +169,10 @@ constexpr uint64_t AFF_TIREDNESS = 0x20000000000000;
 constexpr uint64_t AFF_AGRIMONY = 0x10000000000000;
 constexpr uint64_t AFF_THORNS = 0x8000000000000;
 constexpr uint64_t AFF_WILD_FUSION = 0x2000000000000; // a friend of the forests
+constexpr uint64_t AFF_BEASTSPITE = 0x2000000000;
+constexpr uint64_t AFF_MNEMONIC = 0x1000000000000;  // memorising goes faster
+constexpr uint64_t AFF_POLLEN = 0x4000000000000;    // may sneeze instead of acting
+constexpr uint64_t AFF_BARK = 0x80000000000000;
 constexpr uint64_t AFF_SWIM = 0x8000000;
 constexpr uint64_t AFF_HOLD = 0x40000000000;
 constexpr uint64_t AFF_TRANSFUSION = 0x4000000000;
@@ -1367,6 +1371,7 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     int incog_level = 0;
     int invis_level = 0;   // wizard invisibility
     Vector<FOREST_DATA*> forests; // a druid's forests, oldest first; the rooms own them
+    int memorized_casts = 0;       // releases of memorised spells
     int learned[MAX_SKILL] = {};
     int* saved_skills = nullptr; // MAX_SKILL values and one more
     int security = 0;
@@ -1624,7 +1629,6 @@ struct CHAR_DATA : CHAR_COMMON {
     int perm_armor[4] = {}; // a mobile's own armour
     int perm_hitroll = 0;   // a mobile's own rolls, kept through recalc
     int perm_damroll = 0;
-    int attack_type = 0;    // a mobile's
     int saving_throw = 0;
     // Sessions to spend, and the wimpy threshold in percent of the maximum
     // hit points.
@@ -1640,7 +1644,6 @@ struct CHAR_DATA : CHAR_COMMON {
     int mod_stat[MAX_STATS] = {};
     int carry_weight = 0;
     int carry_number = 0;
-    int owned_mobiles = 0;
     int home_vnum = 0;                 // the room whose reset made this mobile
     // Tag bits its false aura flips for those who look at it, while it has
     // the false affects affect.
@@ -1653,6 +1656,11 @@ struct CHAR_DATA : CHAR_COMMON {
     bool fought_recently = false;
     bool away_from_home = false;
     bool valid = false;
+    int16_t attack_type = 0; // a mobile's
+    int16_t owned_mobiles = 0;
+    // The current_time before which roots do not obey it (32 bits last to
+    // 2106).
+    uint32_t entangle_moment = 0;
     AFFECT_LIST affected;
     Event* events = nullptr;           // its prototype's or its own
     ScriptVarList vars;

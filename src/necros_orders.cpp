@@ -11,6 +11,7 @@
 #include "arguments.h"
 #include "comm.h"
 #include "db.h"
+#include "druid.h"
 #include "fight.h"
 #include "fight_death.h"
 #include "find.h"

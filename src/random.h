@@ -23,3 +23,8 @@ int interpolate_linear(int x, int x0, int x1, int y0, int y1);
 void rotate_point(int* x, int* y, int degrees);
 // 1000 * cos(degrees), truncated; degrees 0..359.
 int cosine_table(int degrees);
+
+// The repeatable generator, apart from the one above: the same start number
+// and the same draws give the same numbers (plants, forests, chants).
+void seeded_range_reset(uint32_t start);
+int seeded_number_range(int min, int max);

@@ -20,7 +20,6 @@ bool is_afk(CHAR_DATA* ch) { return ch && (ch->comm & COMM_AFK); }
 bool game_char_unrestricted(CHAR_DATA*) { return true; }
 bool game_allows_group_change(CHAR_DATA*) { return true; }
 bool game_lifts_group_limits(CHAR_DATA*) { return false; }
-void tame_beast(CHAR_DATA*, CHAR_DATA*) {}
 void pack_add(CHAR_DATA*, CHAR_DATA*) {}
 bool challenges_hold_char(CHAR_DATA*) { return false; }
 bool game_forbids_superclass_skills(CHAR_DATA*) { return false; }
@@ -93,7 +92,6 @@ bool web_hinders_move(CHAR_DATA* ch)
 {
     return web_hinders_move_answer && web_hinders_move_answer(ch);
 }
-bool burdock_hinders_move(CHAR_DATA*) { return true; }
 AREA_DATA* dungeon_template_area = nullptr;
 // Stand-ins a step through an exit calls.
 

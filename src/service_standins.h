@@ -39,8 +39,7 @@ bool game_char_unrestricted(CHAR_DATA* ch);
 // group past the usual limits.
 bool game_allows_group_change(CHAR_DATA* ch);
 bool game_lifts_group_limits(CHAR_DATA* ch);
-// Taming (the plr ability bit 0x80) and a shape-shifted player's pack.
-void tame_beast(CHAR_DATA* ch, CHAR_DATA* mobile);
+// A shape-shifted player's pack.
 void pack_add(CHAR_DATA* ch, CHAR_DATA* mobile);
 bool challenges_hold_char(CHAR_DATA* ch);
 // Whether the game the character takes part in bans superclass skills.
@@ -280,9 +279,6 @@ extern void (*labyrinth_trial_check_answer)(CHAR_DATA* ch);
 // Whether a web or roots keep the character from moving (it is told so).
 bool web_hinders_move(CHAR_DATA* ch);
 extern bool (*web_hinders_move_answer)(CHAR_DATA* ch);
-// The burdock step of a character under agrimony: false while the burrs
-// hold it (it is told and waits); the move goes on either way.
-bool burdock_hinders_move(CHAR_DATA* ch);
 // Tests may answer for the fade below.
 extern bool (*fade_dodge_answer)(CHAR_DATA* attacker, CHAR_DATA* victim, int weapon_number, int flags);
 // Whether the victim fades away from the attack (weapon number: the attack
@@ -377,8 +373,6 @@ void random_armour_hit(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon)
 // ---------------------------------------------------------------------------
 // Stand-ins the casting procedure calls (standins_castproc.cpp; castproc).
 
-// Whether the caster may go on casting rather than sneeze from pollen.
-bool sneeze_check(CHAR_DATA* ch, int sn);
 // A paladin may cast the spell below its minimum position.
 bool paladin_may_cast_low(CHAR_DATA* ch, int sn);
 // Whether a caster below the spell's minimum position calms its mind.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "forms.h"
+#include "druid_spells.h"
 #include "necro_spells.h"
 #include "platform/files.h"
 #include "spell_classes.h"

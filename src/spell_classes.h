@@ -17,6 +17,18 @@ void tell_speaking(CHAR_DATA* caster, int source, const char* text);
 // The same with the generic failure text.
 void tell_spell_failed(CHAR_DATA* caster, int source);
 
+// The sight spells' one routine: the affect bit for the row's duration.
+// Texts: already there (caster on itself; on another), then success (to the
+// target; to the caster when it is another).
+struct SightTexts {
+    const char* already_self;
+    const char* already_other;
+    const char* success_target;
+    const char* success_caster;
+};
+void sight_spell(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, int source, uint64_t bit,
+                 const SightTexts& texts);
+
 // Whether a duel the caster fought when the spell began is over: what
 // follows of the spell would strike outside it.
 class ArenaWatch {

@@ -1,5 +1,5 @@
 // Neutral bodies of what the casting procedure asks of later powers:
-// pollen, paladins, wizards, ranged attacks and the games.
+// paladins, wizards, ranged attacks and the games.
 #include <algorithm>
 
 #include "magic_costs.h"
@@ -7,7 +7,6 @@
 #include "periodic_standins.h"
 #include "service_standins.h"
 
-bool sneeze_check(CHAR_DATA*, int) { return true; }
 bool paladin_may_cast_low(CHAR_DATA*, int) { return false; }
 bool paladin_position_check(CHAR_DATA*, int) { return true; }
 

@@ -20,6 +20,7 @@
 #include "act.h"
 #include "lookup.h"
 #include "mem.h"
+#include "druid_spells.h"
 #include "necro_spells.h"
 #include "spell_classes.h"
 #include "wizard_spells.h"
