@@ -88,18 +88,6 @@ bool starts_with_folded(const char* text, const char* prefix)
 
 bool is_own_will(int source) { return (source & CAST_OWN_WILL) != 0; }
 
-const char* failure_ending(CHAR_DATA* ch)
-{
-    switch (ch->gender()) {
-    case SEX_NEUTRAL:
-        return "ло";
-    case SEX_FEMALE:
-        return "ла";
-    default:
-        return "";
-    }
-}
-
 // Spells that need free hands: a grapple keeps them busy.
 bool needs_free_hands(int sn)
 {
@@ -146,6 +134,18 @@ std::string second_word(const std::string& text)
 }
 
 } // namespace
+
+const char* cast_failure_ending(CHAR_DATA* ch)
+{
+    switch (ch->gender()) {
+    case SEX_NEUTRAL:
+        return "ло";
+    case SEX_FEMALE:
+        return "ла";
+    default:
+        return "";
+    }
+}
 
 // ---------------------------------------------------------------------------
 // The spoken words
@@ -408,7 +408,7 @@ void CastContext::cast()
 
     const bool success = random_percent() <= chance;
     if (!success) {
-        print_to_char(caster, "Ты не смог%s сосредоточиться.\r\n", failure_ending(caster));
+        print_to_char(caster, "Ты не смог%s сосредоточиться.\r\n", cast_failure_ending(caster));
         caster->mana -= cost / 2;
         provoke(nullptr, false, DAMAGE_FAILED_CAST);
         if (caster->is_npc())

@@ -113,6 +113,9 @@ extern bool cast_is_silent;
 // 2 when the caster lacked mana.
 extern int action_outcome;
 
+// The ending of "Ты не смог%s сосредоточиться." by the caster's sex.
+const char* cast_failure_ending(CHAR_DATA* ch);
+
 // The words a caster mumbles for the spell's english name.
 std::string spell_words(const char* name);
 // Shows "$n бормочет '...'." to everyone else in the caster's room.
