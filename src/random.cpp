@@ -33,6 +33,37 @@ const CosineTable& cosines()
     return table;
 }
 
+// The repeatable generator's words, low and high, apart from the main
+// state so that its draws never disturb the main sequence.
+uint32_t seeded_low = 0;
+uint32_t seeded_high = 1;
+
+uint32_t seeded_step()
+{
+    uint64_t s = (uint64_t(seeded_high) << 32) | seeded_low;
+    s = s * 0x100000005ULL + 0x361962E9361962E9ULL;
+    seeded_low = uint32_t(s);
+    seeded_high = uint32_t(s >> 32);
+    return seeded_high;
+}
+
+// A number in min..max from the generator's steps: the output masked to the
+// next power of two, drawn again while out of range; min for an empty range.
+int draw_range(int min, int max, uint32_t (*next)())
+{
+    long long n = (long long)max + 1 - min;
+    if (n <= 1)
+        return min;
+    uint32_t mask = 1;
+    while ((long long)mask + 1 < n)
+        mask = mask * 2 + 1;
+    for (;;) {
+        uint32_t h = next() & mask;
+        if (h < n)
+            return int(min + (long long)h);
+    }
+}
+
 } // namespace
 
 void random_seed(uint32_t low, uint32_t high)
@@ -54,17 +85,7 @@ int number_range(int min, int max)
 {
     if (override_word != 0)
         return std::max(min, std::min(override_word, max));
-    long long n = (long long)max + 1 - min;
-    if (n <= 1)
-        return min;
-    uint32_t mask = 1;
-    while ((long long)mask + 1 < n)
-        mask = mask * 2 + 1;
-    for (;;) {
-        uint32_t h = step() & mask;
-        if (h < n)
-            return int(min + (long long)h);
-    }
+    return draw_range(min, max, step);
 }
 
 int random_percent()
@@ -199,4 +220,18 @@ void rotate_point(int* x, int* y, int degrees)
     long long old_x = *x, old_y = *y;
     *y = int((s * old_x + old_y * c) / 1000);
     *x = int((old_x * c - s * old_y) / 1000);
+}
+
+void seeded_range_reset(uint32_t start)
+{
+    // The state restarts from (0, 1) with the start number mixed into the
+    // low word, so that each room or day has a sequence of its own.
+    seeded_low = start;
+    seeded_high = 1;
+}
+
+int seeded_number_range(int min, int max)
+{
+    // It must repeat, so no override reaches it.
+    return draw_range(min, max, seeded_step);
 }
