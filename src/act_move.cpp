@@ -179,26 +179,28 @@ bool is_foreign_guild_room(CHAR_DATA* ch, const ROOM_INDEX_DATA* room)
     return false;
 }
 
-// The wait of a step; the burrs of agrimony take its place.
-void step_wait(CHAR_DATA* ch)
-{
-    if (affected(ch, AFF_AGRIMONY))
-        burdock_hinders_move(ch);
-    else
-        ch->wait = std::max(ch->wait, 2);
-}
-
 // What the step costs, paid only once nothing can stop it any more, so
 // that a refused step charges nothing.
 struct StepCharge {
     int cost = 0;
     bool step_wait = false;
     bool rider_wait = false;
+    bool burrs = false; // the burrs of agrimony took the place of the step's wait
+
+    // The burrs of agrimony may hold a step that would wait; they tell the
+    // walker and give their own lag.
+    bool held(CHAR_DATA* ch)
+    {
+        if (!step_wait || !affected(ch, AFF_AGRIMONY))
+            return false;
+        burrs = true;
+        return !burdock_hinders_move(ch);
+    }
 
     void pay(CHAR_DATA* ch) const
     {
-        if (step_wait)
-            ::step_wait(ch);
+        if (step_wait && !burrs)
+            ch->wait = std::max(ch->wait, 2);
         if (rider_wait)
             ch->wait = std::max(ch->wait, 2);
         ch->move -= cost;
@@ -478,9 +480,12 @@ ROOM_INDEX_DATA* later_checks(CHAR_DATA* ch, ROOM_INDEX_DATA* target, int flags,
     return ch->is_pc() ? player_rules(ch, target, mount, told, flags, charge) : mobile_rules(ch, target, charge);
 }
 
-// Steps 21-30: the events, then the arrival itself.
-CHAR_DATA* arrive(CHAR_DATA* ch, ROOM_INDEX_DATA* target, int flags, const StepCharge& charge)
+// Steps 21-30: the burrs that hold the walker, the events, then the arrival
+// itself.
+CHAR_DATA* arrive(CHAR_DATA* ch, ROOM_INDEX_DATA* target, int flags, StepCharge& charge)
 {
+    if (charge.held(ch))
+        return nullptr;
     if (!(flags & MOVE_NO_ENTER_EVENTS) && enter_events_stop(ch, target))
         return nullptr;
     charge.pay(ch);
