@@ -239,7 +239,7 @@ bool do_group(CHAR_DATA* ch, char* argument)
                 unfollow(victim);
         } else if (ch->is_morphed()) {
             pack_add(ch, victim);
-        } else if (ch->act & 0x80) {
+        } else if (ch->act & ACT_DRUID) {
             tame_animal(ch, victim);
         } else {
             act(ch, nullptr, victim, TO_CHAR, POS_RESTING, "$N не принадлежит тебе.");
