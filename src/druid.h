@@ -94,8 +94,11 @@ bool burdock_hinders_move(CHAR_DATA* ch);
 // Whether a character under pollen may go on rather than sneeze; the skill
 // it was about to use gives the lag, -1 none.
 bool sneeze_check(CHAR_DATA* ch, int skill);
-// The victim's thorns prick the attacker; whether the attack may go on.
-bool thorns_strike_back(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon, bool full_blow);
+// The victim's thorns prick the attacker; whether the attack may go on. A
+// crushing grip gives the damage of its squeeze, which sharp thorns return
+// sixfold.
+bool thorns_strike_back(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon, bool full_blow,
+                        int crush_damage = 0);
 // Damage of the skill's own damage kind.
 bool damage_by_skill(CHAR_DATA* source, CHAR_DATA* victim, int amount, int skill, int flags);
 

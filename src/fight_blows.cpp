@@ -320,8 +320,10 @@ bool mob_hit(CHAR_DATA* ch, CHAR_DATA* victim, int sn)
             IteratorGuard<CHAR_DATA> walk(room_people_iterators, cursor, ch->in_room->people);
             while (CHAR_DATA* rch = cursor) {
                 cursor = rch->next_in_room;
-                if (rch != ch && rch != victim && rch->fighting == ch && !is_dead_or_invalid(rch))
+                if (rch != ch && rch != victim && rch->fighting == ch && !is_dead_or_invalid(rch)) {
+                    ScopedValue<int> counting(area_attack_count, area_attack_count + 1);
                     single_hit(ch, rch, -1, WEAR_WIELD, 0);
+                }
                 if (is_dead_or_invalid(ch) || is_dead_or_invalid(victim) || victim->in_room != ch->in_room)
                     return true;
             }

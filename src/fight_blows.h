@@ -18,6 +18,8 @@ extern double forced_factor;
 extern bool vorpal_mode;
 extern bool mount_hit_mode;
 extern double defence_factor;
+// Above 0 while the multiattack stance strikes the other opponents.
+extern int area_attack_count;
 
 // A weapon or a tail weapon; anything else in a hand counts as bare hands.
 bool is_weapon_object(const OBJ_COMMON* obj);

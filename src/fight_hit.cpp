@@ -45,6 +45,7 @@ double forced_factor = 1.0;
 bool vorpal_mode;
 bool mount_hit_mode;
 double defence_factor = 1.0;
+int area_attack_count;
 
 namespace {
 

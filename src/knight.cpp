@@ -491,7 +491,10 @@ bool area_attack_extra(CHAR_DATA* ch, CHAR_DATA* victim, int sn)
         if (chance <= 0 || random_percent() > chance)
             continue;
         learn_by_use(ch, gsn_area_attack, true, 6);
-        player_hit(ch, q, sn);
+        {
+            ScopedValue<int> counting(area_attack_count, area_attack_count + 1);
+            player_hit(ch, q, sn);
+        }
         if (is_dead_or_invalid(ch) || is_dead_or_invalid(victim) || victim->in_room != ch->in_room ||
             ch->fighting != victim)
             return true;

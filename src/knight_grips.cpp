@@ -305,7 +305,7 @@ bool crush_round(CHAR_DATA* ch)
     if (is_dead_or_invalid(victim) || !ch->valid || ch->fighting != victim || (in_arena && !ch->in_arena()))
         return true;
     if (victim->affected_by & AFF_THORNS)
-        thorns_strike_back(ch, victim, nullptr, true);
+        thorns_strike_back(ch, victim, nullptr, true, dam);
     return false;
 }
 
