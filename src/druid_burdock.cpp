@@ -27,10 +27,6 @@ constexpr int SEED_TIREDNESS = 550059;
 constexpr int SEED_POLLEN = 550060;
 constexpr int SEED_CAUSTIC_JUICE = 550061;
 
-// The victim's saving throw against a seed counts its level, as against a
-// skill. The bio bit of that mask is left out: it would forbid the save.
-constexpr int SEED_SAVE_SOURCE = CAST_LEVEL_DEFENCE & ~CAST_NEVER_SAVES;
-
 constexpr int BURDOCK_HOLD_WAIT = 8;
 constexpr int SNEEZE_PULSES = 5;
 constexpr int CAUSTIC_DAZE = 18;
@@ -88,7 +84,7 @@ bool seed_thrown(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, int
     cast.provoke(victim, true, 0);
     if (is_dead_or_invalid(victim) || is_dead_or_invalid(caster) || victim == caster)
         return false;
-    if (spell_saving_throw(level, caster, victim, skill, skill_damage_kind(skill), SEED_SAVE_SOURCE)) {
+    if (spell_saving_throw(level, caster, victim, skill, skill_damage_kind(skill), CAST_LEVEL_SAVE)) {
         if (direct(source))
             act(caster, nullptr, victim, TO_ALL, POS_RESTING, "Мимо!");
         return false;

@@ -179,7 +179,7 @@ void Class_spell_midges::perform(int skill, int level, CHAR_DATA* caster, CHAR_D
                                 "К $C-td со всех сторон начинают слетаться всякие насекомые.");
         }
         if (victim == caster ||
-            spell_saving_throw(level, caster, victim, skill, skill_damage_kind(skill), CAST_LEVEL_DEFENCE))
+            spell_saving_throw(level, caster, victim, skill, skill_damage_kind(skill), CAST_LEVEL_SAVE))
             shake_off();
         return;
     }

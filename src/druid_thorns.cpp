@@ -337,9 +337,9 @@ void Class_spell_bark::perform(int skill, int level, CHAR_DATA* caster, CHAR_DAT
                         {{APPLY_AFFECT_BITS, int64_t(AFF_BARK)},
                          {APPLY_RESIST_FIRST - 1 + DAM_EARTH, 20},
                          {APPLY_AC, armour},
-                         {APPLY_SPELL_DAMAGE + DAM_EARTH, level / 2},
-                         {APPLY_SPELL_DAMAGE + DAM_ACID, level / 2},
-                         {APPLY_SPELL_DAMAGE + DAM_ENERGY, level / 2},
+                         {APPLY_SPELL_DAMAGE + int(DAM_EARTH), level / 2},
+                         {APPLY_SPELL_DAMAGE + int(DAM_ACID), level / 2},
+                         {APPLY_SPELL_DAMAGE + int(DAM_ENERGY), level / 2},
                          {APPLY_HEAL_BONUS, healing},
                          {APPLY_SAVES, level / 9}});
     if (added) {

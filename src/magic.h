@@ -31,6 +31,9 @@ constexpr int CAST_NEVER_SAVES = 0x9c1a0;
 constexpr int CAST_SELF_NEVER_SAVES = 0xbf1b6;
 // The saving throw counts the victim's level instead of its magic defence.
 constexpr int CAST_LEVEL_DEFENCE = 0x83000;
+// The save of the druids' seeds: the victim's level defends. The whole mask
+// also holds a never-save bit, which would leave no save at all.
+constexpr int CAST_LEVEL_SAVE = CAST_LEVEL_DEFENCE & ~CAST_NEVER_SAVES;
 
 // What the context's target is.
 constexpr int CAST_TARGET_CHAR = 0;

@@ -483,16 +483,22 @@ TEST_F(RootsTest, MidgesGatherAndWorkOnAVictimThatFailsItsSave)
     EXPECT_FALSE(wolf->is_affected(gsn_dirt_kicking)) << "the first cast only gathers them";
 }
 
-// The save's source is one that allows no roll: only a victim the earth
-// cannot touch saves.
+// A victim saves by its level's roll, or outright when the earth cannot
+// touch it.
 TEST_F(RootsTest, AVictimThatSavesIgnoresTheMidges)
 {
-    rt_toughen(wolf);
-    wolf->resist[DAM_EARTH] = 100;
-    ASSERT_TRUE(rt_cast(gsn_midges, wolf));
-    EXPECT_EQ(out.take(w.maria), "К волчице со всех сторон начинают слетаться всякие насекомые.\r\n"
-                                 "Волчица игнорирует мошкару.\r\n");
-    EXPECT_EQ(rt_link(gsn_midges, wolf), nullptr);
+    for (bool immune : {false, true}) {
+        SCOPED_TRACE(immune ? "immune to earth" : "a low roll");
+        random_set_override(immune ? 512 : 1);
+        rt_toughen(wolf);
+        wolf->resist[DAM_EARTH] = immune ? 100 : 0;
+        ASSERT_TRUE(rt_cast(gsn_midges, wolf));
+        EXPECT_EQ(out.take(w.maria), "К волчице со всех сторон начинают слетаться всякие насекомые.\r\n"
+                                     "Волчица игнорирует мошкару.\r\n");
+        EXPECT_EQ(rt_link(gsn_midges, wolf), nullptr);
+        cease_fighting(wolf);
+        cease_fighting(druid);
+    }
 }
 
 TEST_F(RootsTest, NoMidgesFlyUnderWater)
