@@ -25,10 +25,6 @@ bool viewer_russian(CHAR_DATA* viewer)
     return viewer && is_russian(viewer);
 }
 
-bool valid_skill(int sn)
-{
-    return sn > 0 && sn < MAX_SKILL;
-}
 
 // By exact name; -1 when no row has it.
 int skill_by_exact_name(const char* name)

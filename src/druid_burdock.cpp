@@ -38,10 +38,6 @@ bool direct(int source)
     return (source & CAST_OWN_WILL) != 0;
 }
 
-bool valid_skill(int skill)
-{
-    return skill > 0 && skill < MAX_SKILL;
-}
 
 // Seeds are thrown at somebody else: the caster of his own will hears that
 // it failed.

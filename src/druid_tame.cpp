@@ -36,10 +36,6 @@ constexpr int MNEMONIC_TICKS = 10;
 // A druid leads no more than this many creatures before taming another.
 constexpr int TAMED_FOLLOWERS_LIMIT = 4;
 
-bool valid_skill(int skill)
-{
-    return skill > 0 && skill < MAX_SKILL;
-}
 
 // Both trances are entered sitting or resting.
 bool relaxed(const CHAR_DATA* ch)

@@ -43,10 +43,6 @@ constexpr int WEAPON_CLASS_MACE = 4;
 constexpr int STRONG_THORNS_LEVEL = 10;
 constexpr int STRONG_THORNS_TICKS = 120;
 
-bool valid_skill(int skill)
-{
-    return skill > 0 && skill < MAX_SKILL;
-}
 
 bool direct_cast(int source)
 {

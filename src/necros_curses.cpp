@@ -35,10 +35,6 @@ void tell_already(CHAR_DATA* caster, CHAR_DATA* victim, int source, const char* 
         act(caster, nullptr, victim, TO_CHAR | TO_SELF, POS_RESTING, "%s", text);
 }
 
-bool valid_skill(int skill)
-{
-    return skill > 0 && skill < MAX_SKILL;
-}
 
 // The alchemists' own brews keep their power whatever poison reaches them.
 bool exempt_potion(const OBJ_DATA* obj)

@@ -136,6 +136,8 @@ constexpr int TUNING_SUPER_40 = 3;
 // Rows 0..417: 0 "reserved", 1..415 the skills, 416 an unnamed end row and
 // 417 all zero. Tests may change rows while a SkillTableSnapshot lives.
 extern SKILL_ENTRY skill_table[MAX_SKILL];
+// A number that names a row of the table (row 0 is no skill).
+inline bool valid_skill(int skill) { return skill > 0 && skill < MAX_SKILL; }
 // Row k is group -k: 0 "reserved", 1..57 the groups, 58..71 empty.
 constexpr int SKILL_GROUP_COUNT = 72;
 extern SKILL_GROUP_ENTRY skill_group_table[SKILL_GROUP_COUNT];
