@@ -5,13 +5,13 @@
 // at himself, which costs one charge of the bark seed; gathering where no
 // plant grows still holds him up. North of the town the meadow has no
 // forest spirit, while in the birch grove beside it, where a roe deer
-// grazes, the ritual begins and the druid whispers its chant.
+// grazes, the ritual begins and the druid whispers its chant; and the deer
+// is tamed into the druid's group.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 
-#include "support/files.h"
 #include "support/world_over_tcp.h"
 
 namespace {
@@ -21,6 +21,7 @@ const NewCharacter DSP_DRUID{"Miron", "Мирон", "Secr3t", "", "mage"};
 // The act flag letter of the druids in the player file.
 constexpr char DSP_DRUID_LETTER = 'n';
 const char* const DSP_MEADOW = "3058";
+const char* const DSP_GROVE = "3059";
 const char* const DSP_GROVE_NAME = "Берёзовая роща";
 
 // The druid's spells, every one known at its best.
@@ -49,36 +50,26 @@ const DspSeed DSP_SEEDS[] = {
     {550058, "колючий репейник"},          {550059, "волосатый шарик сон-травы"},
     {550060, "цветок шафрана"},            {550061, "плод анчара"},
 };
-constexpr int DSP_BARK_SEED = 550021;
-constexpr int DSP_TAMING_SEED = 550055;
-const char* const DSP_GROVE = "3059";
+const char* const DSP_BARK_SEED = "золотой жёлудь";
+const char* const DSP_TAMING_SEED = "семечко дурмана";
 constexpr int DSP_CHARGES = 5;
 // What the forest spirit's whirlwind leaves on a seed it charged: glow,
 // hum, magic and no taking it out.
 const char* const DSP_CHARGED_EXTRA = "4503599627370563";
 
-// The chant, couplet by couplet.
-const char* const DSP_CHANT[20][2] = {
-    {"Моя кровь - словно сок твоих трав.", "Пусть мой дух укротит дикий нрав."},
-    {"Моя песнь - словно крон шум.", "Пусть застынет мой робкий ум."},
-    {"Шелест листьев укажет путь.", "Волчий вой расскажет суть."},
-    {"Пусть увижу я в людях зверей.", "Пусть узнаю я в травах людей."},
-    {"Встал темнеющий древний бор.", "Вечен твой зелёный узор."},
-    {"Птичий щебет, медведя рык.", "Слышу смертный оленя крик."},
-    {"Здесь затихнет мой сонный вздох.", "Тело примет усталый мох."},
-    {"Я не вспомню своих друзей.", "Мою память унёс ручей."},
-    {"Я не чувствую своих рук.", "Здесь мой разум совсем потух."},
-    {"Я не помню своих потерь.", "Я живу просто здесь и теперь."},
-    {"Таш сешь лест хаст су аст.", "Ис тур хат тарс фес таст."},
-    {"Харр ур джар горр зо дарр.", "Марж азар до одар."},
-    {"Зинь дель нин сень ти ин.", "Шень рень тай зей тай вай."},
-    {"Ша абарр до одар.", "Ма абор зэбо дорр."},
-    {"Жэ зодо до ондо эда.", "Зо водо ло года."},
-    {"Э она бо хоаво.", "Ан оа то то бао."},
-    {"Са чуа ха ла нао.", "Та суа от он хао."},
-    {"Тао тао зэ шэ хонар.", "Тао дао ма соар."},
-    {"Лао ла хон то он то хо.", "Тао дао тион до хо."},
-    {"Харроза мазао хорр.", "Мадахэро дава дорр."},
+// The first lines of the chant's first ten couplets, with which a ritual
+// starts.
+const char* const DSP_CHANT_OPENINGS[] = {
+    "Моя кровь - словно сок твоих трав.",
+    "Моя песнь - словно крон шум.",
+    "Шелест листьев укажет путь.",
+    "Пусть увижу я в людях зверей.",
+    "Встал темнеющий древний бор.",
+    "Птичий щебет, медведя рык.",
+    "Здесь затихнет мой сонный вздох.",
+    "Я не вспомню своих друзей.",
+    "Я не чувствую своих рук.",
+    "Я не помню своих потерь.",
 };
 
 // The ritual's first maintained call comes with the next combat round (3 s);
@@ -114,20 +105,14 @@ protected:
         ASSERT_NO_FATAL_FAILURE(add_block(DSP_DRUID.name, pouch));
     }
 
-    // The charges of the seed of the vnum in the druid's saved file; -1
-    // when he carries none.
-    int saved_charges(int vnum)
+    // What "look in pouch" lists, without colours (UTF-8).
+    static std::string pouch_list(TcpDialogue& d) { return plain(command(d, "look in pouch")); }
+
+    // The listed seed (cp1251) shows its charges after its name.
+    static void expect_charges(const std::string& list, const std::string& seed, int charges)
     {
-        const std::string text = read_file(player_file(DSP_DRUID.name));
-        const size_t start = text.find("#O\nVnum " + std::to_string(vnum) + "\n");
-        if (start == std::string::npos)
-            return -1;
-        const size_t end = text.find("\nEnd\n", start);
-        const size_t charges = text.find("\nCharges ", start);
-        // A seed that kept its prototype's charges writes none.
-        if (charges == std::string::npos || charges > end)
-            return 0;
-        return std::stoi(text.substr(charges + 9));
+        const std::string shown = utf8(seed + " :" + std::to_string(charges));
+        EXPECT_NE(list.find(shown), std::string::npos) << shown << " not in\n" << list;
     }
 
     // Waits out what is left of the druid's lag: an empty line is answered
@@ -146,9 +131,9 @@ TEST_F(DruidSpellsOverTcp, BarkIsMemorisedAloneReleasedAtTheDruidAndSpendsASeedG
     auto druid = come_back(DSP_DRUID);
 
     // Every seed of the pouch exists in the shipped world.
-    const std::string pouch = plain(command(*druid, "look in pouch"));
+    const std::string pouch = pouch_list(*druid);
     for (const DspSeed& seed : DSP_SEEDS)
-        EXPECT_NE(pouch.find(utf8(seed.name)), std::string::npos) << seed.vnum << "\n" << pouch;
+        expect_charges(pouch, seed.name, DSP_CHARGES);
 
     expect_said(command(*druid, "memorize bark"), "Слова ложатся в стройный рисунок заклинания, и ты запоминаешь его.");
     expect_said(command(*druid, "memorize bark"), "Твой разум отказывается воспринимать два одинаковых заклинания.");
@@ -157,16 +142,12 @@ TEST_F(DruidSpellsOverTcp, BarkIsMemorisedAloneReleasedAtTheDruidAndSpendsASeedG
     expect_said(held, "Запомнено:\r\n:> кора\r\n");
     EXPECT_EQ(plain(held).find(utf8("пыльца")), std::string::npos) << visible(held);
 
-    command(*druid, "save");
-    ASSERT_EQ(saved_charges(DSP_BARK_SEED), DSP_CHARGES);
     wait_out_lag(*druid);
-    druid->say("mcast self");
-    const std::string released = druid->expect("корой");
+    const std::string released = command(*druid, "mcast self");
     expect_said(released, "Ты освобождаешь слова заклинания 'кора'.");
-    EXPECT_NE(released.find(utf8(ansi("Ты покрываешься твёрдой {yкорой"))), std::string::npos) << visible(released);
-    druid->expect(GAME_PROMPT);
-    command(*druid, "save");
-    EXPECT_EQ(saved_charges(DSP_BARK_SEED), DSP_CHARGES - 1);
+    EXPECT_NE(released.find(utf8(ansi("Ты покрываешься твёрдой {yкорой{w."))), std::string::npos)
+        << visible(released);
+    expect_charges(pouch_list(*druid), DSP_BARK_SEED, DSP_CHARGES - 1);
     // Released, the spells are no longer held.
     expect_said(command(*druid, "memorize"), "Какое заклинание ты хочешь запомнить?");
 
@@ -205,16 +186,11 @@ TEST_F(DruidSpellsOverTcp, TheMeadowHasNoForestSpiritTheBirchGroveHearsTheChant)
     druid->expect("Ты шепчешь: '", DSP_CHANT_MS);
     const std::string whispered = druid->expect("\r\n");
     EXPECT_EQ(whispered.rfind(utf8(ansi("{G")), 0), 0u) << visible(whispered);
-    EXPECT_NE(whispered.find(utf8(ansi("{w'\r\n"))), std::string::npos) << visible(whispered);
+    EXPECT_NE(whispered.find(utf8(ansi("{w'"))), std::string::npos) << visible(whispered);
     const std::string line = plain(whispered);
-    bool known = false;
-    for (const auto& couplet : DSP_CHANT)
-        for (const char* verse : couplet)
-            known = known || line == utf8(std::string(verse) + "'\r\n");
-    EXPECT_TRUE(known) << visible(line);
     bool opening = false;
-    for (int couplet = 0; couplet < 10; ++couplet)
-        opening = opening || line == utf8(std::string(DSP_CHANT[couplet][0]) + "'\r\n");
+    for (const char* verse : DSP_CHANT_OPENINGS)
+        opening = opening || line == utf8(std::string(verse) + "'\r\n");
     EXPECT_TRUE(opening) << visible(line);
 }
 
@@ -235,9 +211,12 @@ TEST_F(DruidSpellsOverTcp, TheRoeDeerOfTheGroveIsTamedIntoTheDruidsGroup)
             break;
     }
     expect_said(tamed, "Ты укротил молодую косулю.");
-    command(*druid, "save");
-    EXPECT_EQ(saved_charges(DSP_TAMING_SEED), DSP_CHARGES - 1);
-    expect_said(command(*druid, "group"), "косул");
+    expect_charges(pouch_list(*druid), DSP_TAMING_SEED, DSP_CHARGES - 1);
+    // The group's list shows the deer after its leader.
+    druid->drain(200);
+    druid->say("group");
+    EXPECT_NO_THROW(druid->expect("Группа "));
+    EXPECT_NO_THROW(druid->expect("молодая косуля"));
 }
 
 } // namespace
