@@ -40,8 +40,6 @@ constexpr int MCAST_SOURCE = AFFECT_FROM_SECONDARY;
 
 const char CANNOT_MEMORIZE[] = "Ты не умеешь запоминать заклинания.\r\n";
 
-bool stored_spell(int sn) { return sn > 0 && sn < MAX_SKILL; }
-
 // The records of the block, at most six; -1 when there is no block.
 int block_start(CHAR_DATA* ch) { return ch->affected.find(gsn_memorization); }
 
@@ -69,7 +67,7 @@ StoredSpells stored_spells(CHAR_DATA* ch)
     const int size = block_size(ch, start);
     for (int slot = 0; slot < size; ++slot) {
         const int sn = ch->affected[unsigned(start + slot)].modifier;
-        if (!stored_spell(sn))
+        if (!valid_skill(sn))
             break;
         stored.spells[stored.count++] = sn;
     }
@@ -198,7 +196,7 @@ bool do_memorize(CHAR_DATA* ch, char* argument)
                 write_to_char("Твой разум отказывается воспринимать два одинаковых заклинания.\r\n", ch);
                 return false;
             }
-            if (!stored_spell(af.modifier)) {
+            if (!valid_skill(af.modifier)) {
                 if (!spell_mix_compatible(ch, stored_flags, row.target))
                     return false;
                 af.modifier = sn;

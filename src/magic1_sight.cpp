@@ -8,7 +8,7 @@
 void sight_spell(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, int source, uint64_t bit,
                  const SightTexts& texts)
 {
-    if (!victim || skill <= 0 || skill >= MAX_SKILL)
+    if (!victim || !valid_skill(skill))
         return;
     // A second cast of the same sight does not stack: the add refuses it.
     if (char_add_affect(victim, JOIN_REFUSE_WEAKER, skill, source, skill_table[skill].duration, level,
