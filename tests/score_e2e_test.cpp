@@ -24,9 +24,11 @@ const std::filesystem::path score_golden_dir = std::filesystem::path(ZUR_SOURCE_
 
 class ScoreOverTcp : public WorldOverTcp {
 protected:
-    // Everything that varies fixed through the file. He wields a dagger
-    // (1.0 kg) he knows well and carries a hunting bow (2.0 kg), nothing
-    // else; the age of a player is 17 until his first ten days of play.
+    // Everything that varies fixed through the file, his points full so
+    // that no tick between his return and his look changes them. He wields
+    // a dagger (1.0 kg) he knows well and carries a hunting bow (2.0 kg),
+    // nothing else; the age of a player is 17 until his first ten days of
+    // play.
     void prepare_hero()
     {
         ASSERT_NO_FATAL_FAILURE(make(SCORE_HERO));
@@ -41,7 +43,7 @@ protected:
         const std::pair<const char*, const char*> lines[] = {
             {"Levl", "25"},        {"Attr", "17 12 14 16 15"}, {"Alig", "700"},  {"Gold", "20"},
             {"Silv", "100"},       {"Prac", "7"},              {"Trai", "3"},    {"Titl", "из Мидгаарда~"},
-            {"HMV", "250 300 90 120 140 160"},                 {"HMVP", "300 120 160"},
+            {"HMV", "300 300 120 120 230 160"},                {"HMVP", "300 120 160"},
             {"Exp", "25000"},
         };
         for (const auto& [key, value] : lines)
