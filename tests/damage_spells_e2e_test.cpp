@@ -125,7 +125,11 @@ TEST_F(DamageSpellsOverTcp, ANewMageKillsTheCrowWithMagicMissiles)
     EXPECT_TRUE(dmg_line_has(fight, {"Серая ворона падает... и УМИРАЕТ."})) << visible(fight);
     EXPECT_TRUE(dmg_line_has(fight, {"Ты получаешь ", " опыта."})) << visible(fight);
 
-    const std::string look = command(*alex, "look");
+    // A noise of the forest may come, with a prompt of its own, just before
+    // the answer: the next read then holds the look.
+    std::string look;
+    for (int reads = 0; reads < 3 && !dmg_has(look, "Труп серой вороны"); ++reads)
+        look = command(*alex, "look");
     expect_said(look, "Труп серой вороны");
     EXPECT_FALSE(dmg_has(look, "Серая ворона каркает")) << visible(look);
 }

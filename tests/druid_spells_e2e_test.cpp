@@ -206,8 +206,10 @@ TEST_F(DruidSpellsOverTcp, TheRoeDeerOfTheGroveIsTamedIntoTheDruidsGroup)
     std::string tamed;
     for (int tries = 0; tries < 8; ++tries) {
         wait_out_lag(*druid);
+        // A noise of the forest may take the answer's place; the next read
+        // then holds it.
         tamed = command(*druid, "group deer");
-        if (plain(tamed).find(utf8("игнорирует тебя.")) == std::string::npos)
+        if (plain(tamed).find(utf8("Ты укротил")) != std::string::npos)
             break;
     }
     expect_said(tamed, "Ты укротил молодую косулю.");

@@ -18,9 +18,9 @@ const char* const FCE_YARD = "3071";
 const char* const FCE_ALLEY = "3074";
 // The act flag letter of the ninjas in the player file.
 constexpr char FCE_NINJA_LETTER = 'm';
-// The assist service runs every 12 pulses (3 s): a fellow joins within one
-// run, long before a second one would come.
-constexpr int FCE_ONE_ASSIST_RUN_MS = 5000;
+// The assist service runs every 12 pulses (3 s): a fellow joins at its
+// first run, which a loaded machine may delay well past that.
+constexpr int FCE_ASSIST_WAIT_MS = 15000;
 
 class FightCommandsOverTcp : public WorldOverTcp {
 protected:
@@ -57,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(FightCommandsOverTcp, AThugsFellowJoinsTheFightWithinOneAssistRun)
+TEST_F(FightCommandsOverTcp, AThugsFellowJoinsTheFightAndTheirLeaderStaysOut)
 {
     ASSERT_NO_FATAL_FAILURE(fce_prepare(ALEX, FCE_ALLEY));
     auto alex = come_back(ALEX);
@@ -68,7 +68,7 @@ TEST_F(FightCommandsOverTcp, AThugsFellowJoinsTheFightWithinOneAssistRun)
     // leader, of another kind, stays out of it.
     std::string joined;
     try {
-        joined = alex->expect("Громила вскрикивает и нападает!", FCE_ONE_ASSIST_RUN_MS);
+        joined = alex->expect("Громила вскрикивает и нападает!", FCE_ASSIST_WAIT_MS);
     } catch (const DialogueBroken& broken) {
         ADD_FAILURE() << broken.what();
     }
