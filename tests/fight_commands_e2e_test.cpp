@@ -18,9 +18,9 @@ const char* const FCE_YARD = "3071";
 const char* const FCE_ALLEY = "3074";
 // The act flag letter of the ninjas in the player file.
 constexpr char FCE_NINJA_LETTER = 'm';
-// The assist service runs every 12 pulses (3 s): a fellow joins at its
-// first run, which a loaded machine may delay well past that.
-constexpr int FCE_ASSIST_WAIT_MS = 15000;
+// The assist service runs every 12 pulses (3 s): a fellow joins within one
+// run, long before a second one would come.
+constexpr int FCE_ONE_ASSIST_RUN_MS = 5000;
 
 class FightCommandsOverTcp : public WorldOverTcp {
 protected:
@@ -57,20 +57,25 @@ protected:
     }
 };
 
-TEST_F(FightCommandsOverTcp, AThugsFellowJoinsTheFightAndTheirLeaderStaysOut)
+TEST_F(FightCommandsOverTcp, AThugsFellowJoinsTheFightWithinOneAssistRun)
 {
     ASSERT_NO_FATAL_FAILURE(fce_prepare(ALEX, FCE_ALLEY));
     auto alex = come_back(ALEX);
 
     expect_said(command(*alex, "look"), "Угрюмый громила подпирает стену тупика.");
-    expect_said(command(*alex, "kill thug"), "Ты атакуешь громилу!");
     // The second thug of the alley sides with his own kind; the gang's
-    // leader, of another kind, stays out of it.
-    std::string joined;
-    try {
-        joined = alex->expect("Громила вскрикивает и нападает!", FCE_ASSIST_WAIT_MS);
-    } catch (const DialogueBroken& broken) {
-        ADD_FAILURE() << broken.what();
+    // leader, of another kind, stays out of it. The attack may come on the
+    // very pulse of the rounds and the assists, and then the answer holds
+    // the fellow's cry too.
+    std::string joined = command(*alex, "kill thug");
+    expect_said(joined, "Ты атакуешь громилу!");
+    const char* const cry = "Громила вскрикивает и нападает!";
+    if (plain(joined).find(utf8(cry)) == std::string::npos) {
+        try {
+            joined += alex->expect(cry, FCE_ONE_ASSIST_RUN_MS);
+        } catch (const DialogueBroken& broken) {
+            ADD_FAILURE() << broken.what();
+        }
     }
     EXPECT_EQ(plain(joined).find(utf8("Главарь шайки вскрикивает")), std::string::npos) << visible(joined);
 }
