@@ -52,9 +52,7 @@ protected:
         wolf = w.add_mobile(w.wolf_proto, w.glade);
         for (CHAR_DATA* ch : {druid, maria, wolf})
             out.attach(ch);
-        pouch = w.give_object(w.add_obj_proto(w.city, OBJ_VNUM_SEED_CONTAINER, ITEM_CONTAINER, "мешочек pouch",
-                                              "мешоч|ек|ка|ку|ек|ком|ке"),
-                              druid);
+        pouch = w.give_seed_pouch(druid);
         for (int vnum : {BURDOCK_SEED_AGRIMONY, BURDOCK_SEED_BEASTSPITE, BURDOCK_SEED_TIREDNESS, BURDOCK_SEED_POLLEN,
                          BURDOCK_SEED_CAUSTIC_JUICE})
             add_seed(vnum, 100);
@@ -70,16 +68,7 @@ protected:
         remove_undead_servants();
     }
 
-    OBJ_DATA* add_seed(int vnum, int charges)
-    {
-        OBJ_INDEX_DATA* proto = get_obj_index(vnum);
-        if (!proto)
-            proto = w.add_obj_proto(w.city, vnum, ITEM_TRASH, "семечко seed", "семечк|о|а|у|о|ом|е");
-        OBJ_DATA* seed = w.give_object(proto, druid);
-        seed->charges = charges;
-        seed->into_container(pouch);
-        return seed;
-    }
+    OBJ_DATA* add_seed(int vnum, int charges) { return w.add_seed(pouch, vnum, charges); }
 
     // The body alone, as the casting pipeline runs it after its checks.
     void cast_at(const CastFunctor& spell, int skill, CHAR_DATA* victim, int source = AFFECT_FROM_SPELL)

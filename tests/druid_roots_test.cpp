@@ -55,16 +55,9 @@ public:
             ch->put_in_room(w.glade, false);
         for (CHAR_DATA* ch : {druid, w.ivan, w.maria})
             out.attach(ch);
-        pouch = w.give_object(w.add_obj_proto(w.city, OBJ_VNUM_SEED_CONTAINER, ITEM_CONTAINER, "мешочек pouch",
-                                              "мешоч|ек|ка|ку|ек|ком|ке"),
-                              druid);
-        for (int vnum : {RT_ENTANGLES_SEED, RT_NETTLE_SEED, RT_MIDGES_SEED}) {
-            OBJ_DATA* seed =
-                w.give_object(w.add_obj_proto(w.city, vnum, ITEM_TRASH, "семечко seed", "семечк|о|а|у|о|ом|е"), druid);
-            seed->charges = RT_SEED_CHARGES;
-            seed->into_container(pouch);
-            seeds[vnum] = seed;
-        }
+        pouch = w.give_seed_pouch(druid);
+        for (int vnum : {RT_ENTANGLES_SEED, RT_NETTLE_SEED, RT_MIDGES_SEED})
+            seeds[vnum] = w.add_seed(pouch, vnum, RT_SEED_CHARGES);
     }
     ~RootsTest() override
     {

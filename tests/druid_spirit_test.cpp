@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -107,9 +106,7 @@ public:
         druid->act |= ACT_DRUID;
         druid->put_in_room(w.glade, false);
         w.maria->put_in_room(w.glade, false);
-        pouch_proto = w.add_obj_proto(w.city, OBJ_VNUM_SEED_CONTAINER, ITEM_CONTAINER, "мешочек pouch",
-                                      "мешоч|ек|ка|ку|ек|ком|ке");
-        pouch = w.give_object(pouch_proto, druid);
+        pouch = w.give_seed_pouch(druid);
         out.attach(druid);
         out.attach(w.maria);
         weather_info.hours = 1440 * 500 + 7;
@@ -123,17 +120,6 @@ public:
         ordering_master = nullptr;
         for (ROOM_INDEX_DATA* room : {w.glade, w.thicket, w.square})
             sustained_spells_clear(room->sustained_spells);
-    }
-
-    OBJ_DATA* add_seed(CHAR_DATA* owner, OBJ_DATA* into, int vnum, int charges)
-    {
-        OBJ_INDEX_DATA*& proto = seed_protos_[vnum];
-        if (!proto)
-            proto = w.add_obj_proto(w.city, vnum, ITEM_TRASH, "семечко seed", "семечк|о|а|у|о|ом|е");
-        OBJ_DATA* seed = w.give_object(proto, owner);
-        seed->charges = charges;
-        seed->into_container(into);
-        return seed;
     }
 
     bool cast(int skill, CHAR_DATA* caster, CHAR_DATA* victim, int source = AFFECT_FROM_SPELL)
@@ -153,7 +139,6 @@ public:
 
     TinyWorld w;
     CHAR_DATA* druid = nullptr;
-    OBJ_INDEX_DATA* pouch_proto = nullptr;
     OBJ_DATA* pouch = nullptr;
     OutputCapture out;
 
@@ -161,7 +146,6 @@ private:
     int saved_override_;
     int saved_hours_;
     AREA_DATA* saved_mansions_;
-    std::map<int, OBJ_INDEX_DATA*> seed_protos_;
 };
 
 bool contains(const std::string& text, const std::string& part)
@@ -186,7 +170,7 @@ class SightTest : public SpiritTest, public ::testing::WithParamInterface<SightC
 TEST_P(SightTest, TellsWhoSeesWhat)
 {
     const SightCase& c = GetParam();
-    add_seed(druid, pouch, FORESTER_EYE_SEED, 10);
+    w.add_seed(pouch, FORESTER_EYE_SEED, 10);
     CHAR_DATA* target = c.on_maria ? w.maria : druid;
     if (c.already) {
         ASSERT_TRUE(cast(gsn_forester_eye, druid, target));
@@ -219,11 +203,11 @@ INSTANTIATE_TEST_SUITE_P(ForesterEye, SightTest, ::testing::ValuesIn(sight_cases
 
 TEST_F(SpiritTest, ForesterEyeSpendsItsSeedAndWantsOne)
 {
-    OBJ_DATA* other = add_seed(druid, pouch, OTHER_SEED, 3);
+    OBJ_DATA* other = w.add_seed(pouch, OTHER_SEED, 3);
     EXPECT_FALSE(cast(gsn_forester_eye, druid, druid)) << "a seed of another spell does not serve";
     EXPECT_FALSE(druid->affected_by & AFF_FORESTER_EYE);
 
-    OBJ_DATA* seed = add_seed(druid, pouch, FORESTER_EYE_SEED, 2);
+    OBJ_DATA* seed = w.add_seed(pouch, FORESTER_EYE_SEED, 2);
     EXPECT_TRUE(cast(gsn_forester_eye, druid, druid));
     EXPECT_EQ(seed->charges, 1);
     EXPECT_EQ(other->charges, 3);
@@ -244,7 +228,7 @@ class SpiritRefusalTest : public SpiritTest, public ::testing::WithParamInterfac
 TEST_P(SpiritRefusalTest, RefusesAndStartsNothing)
 {
     const RefusalCase& c = GetParam();
-    add_seed(druid, pouch, OTHER_SEED, 0);
+    w.add_seed(pouch, OTHER_SEED, 0);
     c.setup(*this);
     out.take(druid);
     EXPECT_FALSE(start_ritual(druid));
@@ -331,7 +315,7 @@ std::vector<std::string> own_whispers(const std::string& text)
 
 TEST_F(SpiritTest, TheCallStartsALinkOfFourteenRounds)
 {
-    add_seed(druid, pouch, OTHER_SEED, 0);
+    w.add_seed(pouch, OTHER_SEED, 0);
     ASSERT_TRUE(start_ritual(druid));
     EXPECT_EQ(out.take(druid), "Ты восклицаешь: 'Дух Леса!'\r\n");
     EXPECT_EQ(out.take(w.maria), "Иван восклицает: 'Дух Леса!'\r\n");
@@ -342,7 +326,7 @@ TEST_F(SpiritTest, TheCallStartsALinkOfFourteenRounds)
 
 TEST_F(SpiritTest, TheRitualWhispersTwelveLinesThenChargesThePouch)
 {
-    OBJ_DATA* seed = add_seed(druid, pouch, OTHER_SEED, 0);
+    OBJ_DATA* seed = w.add_seed(pouch, OTHER_SEED, 0);
     druid->mana = 1000;
     ASSERT_TRUE(start_ritual(druid));
     out.take(druid);
@@ -376,7 +360,7 @@ TEST_F(SpiritTest, TheRitualWhispersTwelveLinesThenChargesThePouch)
 
 TEST_F(SpiritTest, AFightEndsTheRitualWithoutCharging)
 {
-    OBJ_DATA* seed = add_seed(druid, pouch, OTHER_SEED, 0);
+    OBJ_DATA* seed = w.add_seed(pouch, OTHER_SEED, 0);
     druid->mana = 1000;
     ASSERT_TRUE(start_ritual(druid));
     round();
@@ -397,9 +381,9 @@ TEST_F(SpiritTest, AFightEndsTheRitualWithoutCharging)
 
 TEST_F(SpiritTest, TheChantIsEveryonesDuringADayPeriodAndChangesWithTheNext)
 {
-    add_seed(druid, pouch, OTHER_SEED, 0);
+    w.add_seed(pouch, OTHER_SEED, 0);
     CHAR_DATA* second = w.maria;
-    add_seed(second, w.give_object(pouch_proto, second), OTHER_SEED, 0);
+    w.add_seed(w.give_seed_pouch(second), OTHER_SEED, 0);
 
     auto whole_ritual = [&](std::vector<CHAR_DATA*> casters) {
         std::vector<std::vector<std::string>> lines(casters.size());

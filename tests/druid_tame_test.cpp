@@ -44,9 +44,7 @@ public:
         druid->act |= ACT_DRUID;
         for (int sn : {gsn_tame, gsn_anesthesia, gsn_energy_trance, gsn_mnemonic_trance, gsn_wild_fusion})
             druid->pcdata->learned[sn] = 100;
-        pouch = w.give_object(w.add_obj_proto(w.city, OBJ_VNUM_SEED_CONTAINER, ITEM_CONTAINER, "мешочек pouch",
-                                              "мешоч|ек|ка|ку|ек|ком|ке"),
-                              druid);
+        pouch = w.give_seed_pouch(druid);
         for (int vnum : {TAME_SEED, 550053, 550037, 550052, 550054})
             seeds[vnum] = add_seed(vnum, 3);
         wolf->form_flags = FORM_ANIMAL;
@@ -58,14 +56,7 @@ public:
     TameScene(const TameScene&) = delete;
     TameScene& operator=(const TameScene&) = delete;
 
-    OBJ_DATA* add_seed(int vnum, int charges)
-    {
-        OBJ_DATA* seed =
-            w.give_object(w.add_obj_proto(w.city, vnum, ITEM_TRASH, "семечко seed", "семечк|о|а|у|о|ом|е"), druid);
-        seed->charges = charges;
-        seed->into_container(pouch);
-        return seed;
-    }
+    OBJ_DATA* add_seed(int vnum, int charges) { return w.add_seed(pouch, vnum, charges); }
     // A fox following the druid in his group, as a tamed one does.
     CHAR_DATA* add_follower()
     {

@@ -47,9 +47,7 @@ protected:
         wolf->max_hit = wolf->hit = 10000;
         for (CHAR_DATA* ch : {druid, w.maria, wolf})
             out.attach(ch);
-        pouch = w.give_object(w.add_obj_proto(w.city, OBJ_VNUM_SEED_CONTAINER, ITEM_CONTAINER, "мешочек pouch",
-                                              "мешоч|ек|ка|ку|ек|ком|ке"),
-                              druid);
+        pouch = w.give_seed_pouch(druid);
     }
     ~ThornsTest() override
     {
@@ -115,16 +113,7 @@ protected:
         return 0;
     }
 
-    OBJ_DATA* add_seed(int vnum, int charges)
-    {
-        OBJ_INDEX_DATA*& proto = seed_protos_[vnum];
-        if (!proto)
-            proto = w.add_obj_proto(w.city, vnum, ITEM_TRASH, "семечко seed", "семечк|о|а|у|о|ом|е");
-        OBJ_DATA* seed = w.give_object(proto, druid);
-        seed->charges = charges;
-        seed->into_container(pouch);
-        return seed;
-    }
+    OBJ_DATA* add_seed(int vnum, int charges) { return w.add_seed(pouch, vnum, charges); }
 
     template <typename Spell>
     bool cast(const Spell& spell, int skill, int level, CHAR_DATA* victim, int source = AFFECT_FROM_SPELL)
@@ -144,7 +133,6 @@ protected:
 
 private:
     int saved_override_;
-    std::map<int, OBJ_INDEX_DATA*> seed_protos_;
 };
 
 // ---------------------------------------------------------------------------

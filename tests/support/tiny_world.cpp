@@ -344,6 +344,25 @@ OBJ_DATA* TinyWorld::give_object(OBJ_INDEX_DATA* proto, CHAR_DATA* ch)
     return obj;
 }
 
+OBJ_DATA* TinyWorld::give_seed_pouch(CHAR_DATA* owner)
+{
+    OBJ_INDEX_DATA* proto = get_obj_index(OBJ_VNUM_SEED_CONTAINER);
+    if (!proto)
+        proto = add_obj_proto(city, OBJ_VNUM_SEED_CONTAINER, ITEM_CONTAINER, "мешочек pouch", "мешоч|ек|ка|ку|ек|ком|ке");
+    return give_object(proto, owner);
+}
+
+OBJ_DATA* TinyWorld::add_seed(OBJ_DATA* pouch, int vnum, int charges)
+{
+    OBJ_INDEX_DATA* proto = get_obj_index(vnum);
+    if (!proto)
+        proto = add_obj_proto(city, vnum, ITEM_TRASH, "семечко seed", "семечк|о|а|у|о|ом|е");
+    OBJ_DATA* seed = create_object(proto, -1, false);
+    seed->charges = charges;
+    seed->into_container(pouch);
+    return seed;
+}
+
 void add_native_event(Event*& events, int kind, const char* name, EventCallback callback)
 {
     if (!events)

@@ -122,6 +122,10 @@ public:
     // prototype's limit refused it.
     OBJ_DATA* add_object(OBJ_INDEX_DATA* proto, ROOM_INDEX_DATA* room);
     OBJ_DATA* give_object(OBJ_INDEX_DATA* proto, CHAR_DATA* ch);
+    // A druid's seed pouch, and a seed of the vnum with its charges put in
+    // it (the seed's prototype is made the first time).
+    OBJ_DATA* give_seed_pouch(CHAR_DATA* owner);
+    OBJ_DATA* add_seed(OBJ_DATA* pouch, int vnum, int charges);
 };
 
 // A native handler of a record's script event (kind: EVENTS_*); the list is
