@@ -24,7 +24,6 @@
 #include "skills.h"
 #include "spell_classes.h"
 #include "stats.h"
-#include "std/scoped_value.h"
 
 namespace {
 
@@ -264,12 +263,9 @@ bool do_mcast(CHAR_DATA* ch, char* argument)
     // The first spell aims the release, at characters only.
     const int level = ch->cast_level();
     CastContext aim(*first, level, ch, static_cast<CHAR_DATA*>(nullptr), MCAST_SOURCE);
-    {
-        int& flags = skill_table[*first].target;
-        const ScopedValue<int> characters_only(flags, flags & ~(TAR_OBJ | TAR_OBJ_WORN | TAR_OBJ_INVENTORY));
-        if (!aim.resolve_target(*first, level, ch, target.c_str(), MCAST_SOURCE, false))
-            return false;
-    }
+    if (!aim.resolve_target(*first, level, ch, target.c_str(), MCAST_SOURCE, false,
+                            TAR_OBJ | TAR_OBJ_WORN | TAR_OBJ_INVENTORY))
+        return false;
     CHAR_DATA* victim = aim.victim;
     if (!victim) {
         const int* aimed = std::find_if(first, end, [](int sn) { return !(skill_table[sn].target & TAR_AREA); });

@@ -245,7 +245,7 @@ bool CastContext::check_item_spells(OBJ_DATA* item, int first, int last)
 // Target resolution
 
 bool CastContext::resolve_target(int skill_, int level_, CHAR_DATA* caster_, const char* text_, int source_,
-                                 bool quiet)
+                                 bool quiet, int ignored_flags)
 {
     auto refuse = [&](const char* why) {
         if (!quiet && caster_)
@@ -266,7 +266,7 @@ bool CastContext::resolve_target(int skill_, int level_, CHAR_DATA* caster_, con
     victim = nullptr;
     obj = nullptr;
 
-    const int flags = skill == 0 ? CAST_ANY_TARGET : skill_table[skill].target;
+    const int flags = (skill == 0 ? CAST_ANY_TARGET : skill_table[skill].target) & ~ignored_flags;
     if ((flags & TAR_TEXT) || !(flags & (TAR_CHAR | TAR_OBJ)))
         return true;
     if (!caster)

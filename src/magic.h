@@ -65,8 +65,10 @@ public:
     CastContext(int skill, int level, CHAR_DATA* caster, const char* text, int source);
 
     // Fills the context from a player's words; false when there is nothing
-    // to cast at (the caster was told why unless quiet).
-    bool resolve_target(int skill, int level, CHAR_DATA* caster, const char* text, int source, bool quiet);
+    // to cast at (the caster was told why unless quiet). The row's target
+    // flags in ignored_flags do not count for this resolution.
+    bool resolve_target(int skill, int level, CHAR_DATA* caster, const char* text, int source, bool quiet,
+                        int ignored_flags = 0);
     // The whole procedure: checks, mana, lag, words, the roll, the victim's
     // reaction, the spell's body and learning.
     void cast();
