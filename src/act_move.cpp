@@ -12,6 +12,7 @@
 #include "fight.h"
 #include "fight_damage.h"
 #include "fight_rules.h"
+#include "forms_powers.h"
 #include "grammar.h"
 #include "group.h"
 #include "handlers.h"

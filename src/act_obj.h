@@ -18,6 +18,9 @@ constexpr int TAKE_OFF_WEARER_ONLY = 0x8; // take_off: the message goes to the w
 // else.
 const char* can_get_obj(CHAR_DATA* taker, OBJ_DATA* obj, OBJ_DATA* container, bool first_person);
 bool corpse_access(CHAR_DATA* ch, OBJ_DATA* corpse);
+// One line naming the attack type (1..43) and its damage kind; nothing for
+// other types.
+void print_attack_type(CHAR_DATA* ch, int type);
 // The character takes the object, telling it why not when it may not.
 bool take_obj(CHAR_DATA* ch, OBJ_DATA* obj, OBJ_DATA* container);
 // Whether the carrier may let go of the object; tells it why not.

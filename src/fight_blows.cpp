@@ -12,6 +12,7 @@
 #include "learning.h"
 #include "mem.h"
 #include "necros.h"
+#include "ninja.h"
 #include "random.h"
 #include "service_standins.h"
 #include "skills.h"

@@ -23,6 +23,7 @@
 #include "learning.h"
 #include "manuals.h"
 #include "mem.h"
+#include "ninja.h"
 #include "position.h"
 #include "random.h"
 #include "resist.h"

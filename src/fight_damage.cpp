@@ -9,10 +9,12 @@
 #include "act.h"
 #include "affects.h"
 #include "blow_standins.h"
+#include "forms_powers.h"
 #include "character.h"
 #include "comm.h"
 #include "fair_battles.h"
 #include "fight.h"
+#include "ninja.h"
 #include "fight_blows.h"
 #include "fight_death.h"
 #include "fight_rules.h"
@@ -42,7 +44,6 @@ namespace {
 constexpr uint64_t SANCTUARY_BIT = 0x80;
 constexpr uint64_t PROTECT_EVIL_BIT = 0x2000;
 constexpr uint64_t PROTECT_GOOD_BIT = 0x4000;
-constexpr uint64_t DOUBLE_BIT = uint64_t(1) << 47;
 constexpr int64_t SUSPICIOUS_BIT = 0x200000000;
 constexpr int MAX_DAMAGE = 30000;
 constexpr int QUEST_POINTS_LOST = 20;
@@ -122,23 +123,6 @@ int message_filters(CHAR_DATA* ch, CHAR_DATA* victim, int dam, int sn, int flags
             filters |= TO_OTHERSPAM;
     }
     return filters;
-}
-
-// The victim's double takes the blow in its place; true when it did.
-bool double_takes_blow(CHAR_DATA* ch, CHAR_DATA* victim, int sn, int flags)
-{
-    if (!(victim->affected_by & DOUBLE_BIT) || victim->position < POS_RESTING)
-        return false;
-    if (is_skill(sn) && (skill_table[sn].target & TAR_AREA))
-        return false;
-    if (random_percent() > 35)
-        return false;
-    const int filter = (flags & DAMAGE_SKILL_ATTACK) ? TO_SKILLSPAM
-                       : (flags & DAMAGE_SPELL)      ? TO_SPELLSPAM
-                                                     : clear_fight_start(ch, victim);
-    act(victim, nullptr, ch, TO_VICT | TO_OTHERS | filter, POS_RESTING, "$C-Ti попадае$Yшь|т| по двойнику $cr.");
-    act(victim, nullptr, ch, TO_CHAR | filter, POS_RESTING, "$C-Ti попадае$Yшь|т| по твоему двойнику.");
-    return true;
 }
 
 // Step 6: the attacker's level, games, drink, sanctuary and the
@@ -249,9 +233,9 @@ void show_messages(CHAR_DATA* ch, CHAR_DATA* victim, int dam, int sn, int flags,
     show_damage_messages(message, message_filters(ch, victim, dam, sn, flags, immune));
 
     if (message.ranged && !message.same_room)
-        distant_attack_seen(ch, victim, sn);
+        note_attack_direction(victim, sn);
     if ((flags & DAMAGE_VORPAL) && dam > 0)
-        add_vorpal_wounds(ch, victim, dam);
+        vorpal_wound(ch, victim, sn);
     ch->comm &= ~COMM_FIRSTHIT;
     victim->comm &= ~COMM_FIRSTHIT;
 }
@@ -390,9 +374,9 @@ bool deal_damage(CHAR_DATA* ch, CHAR_DATA* victim, int dam, int sn, int kind, in
 
     // Step 5: the double and the shell.
     if ((dam > 0 || sn == gsn_bash) && !(flags & DAMAGE_SECONDARY)) {
-        if (double_takes_blow(ch, victim, sn, flags))
+        if (!(is_skill(sn) && (skill_table[sn].target & TAR_AREA)) && double_takes_blow(ch, victim, flags))
             return false;
-        if ((victim->comm & COMM_SHELL) && shell_takes_blow(ch, victim, dam, sn))
+        if ((victim->comm & COMM_SHELL) && shell_absorbs(ch, victim, sn))
             return sn == gsn_bash;
     }
 

@@ -13,6 +13,7 @@
 #include "necros.h"
 #include "mudstate.h"
 #include "name_lists.h"
+#include "ninja.h"
 #include "periodic_standins.h"
 #include "random.h"
 #include "script_events.h"

@@ -12,6 +12,7 @@
 #include "fight.h"
 #include "fight_rules.h"
 #include "find.h"
+#include "forms_powers.h"
 #include "handlers.h"
 #include "interp.h"
 #include "keywords.h"

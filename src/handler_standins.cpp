@@ -109,20 +109,6 @@ STAND_IN(do_remort)
 
 // Magic and class powers.
 STAND_IN(do_alchemy)
-STAND_IN(do_vorpal)
-STAND_IN(do_shoot)
-STAND_IN(do_throw)
-STAND_IN(do_blackjack)
-STAND_IN(do_swoop)
-STAND_IN(do_flight)
-STAND_IN(do_recon)
-STAND_IN(do_web)
-STAND_IN(do_gaze)
-STAND_IN(do_breath)
-STAND_IN(do_shell)
-STAND_IN(do_splash)
-STAND_IN(do_attack)
-STAND_IN(do_masquerade)
 STAND_IN(do_clanskill)
 
 // Communication and community: speech, channels, groups, clans, boards.

@@ -20,6 +20,7 @@
 #include "names.h"
 #include "newolc_containers.h"
 #include "adventure.h"
+#include "ninja.h"
 #include "random.h"
 #include "save.h"
 #include "script_vars.h"

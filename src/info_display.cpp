@@ -9,6 +9,7 @@
 #include "act.h"
 #include "character.h"
 #include "comm.h"
+#include "forms_powers.h"
 #include "grammar.h"
 #include "handlers.h"
 #include "info.h"
@@ -89,8 +90,6 @@ constexpr uint64_t AFF_DETECT_EVIL = 0x4;
 constexpr uint64_t AFF_DETECT_GOOD = 0x40;
 constexpr uint64_t AFF_SANCTUARY = 0x80;
 constexpr uint64_t AFF_PASS_DOOR = 0x100000;
-constexpr uint64_t AFF_FLICKER = 0x100000000000;
-constexpr uint64_t AFF_FALSE_AFFECTS = 0x400000000000;
 constexpr uint64_t AFF_THORNS = 0x8000000000000;
 constexpr uint64_t AFF_BARK = 0x80000000000000;
 constexpr uint64_t AFF_GREEN = uint64_t(1) << 60;

@@ -20,6 +20,7 @@
 #include "handlers.h"
 #include "learning.h"
 #include "mem.h"
+#include "ninja.h"
 #include "random.h"
 #include "riding.h"
 #include "skills.h"

@@ -23,6 +23,7 @@
 #include "lookup.h"
 #include "magic_costs.h"
 #include "mem.h"
+#include "ninja.h"
 #include "periodic_standins.h"
 #include "random.h"
 #include "script_events.h"

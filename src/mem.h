@@ -180,6 +180,11 @@ constexpr uint64_t AFF_SCENT = 0x10000000000; // reads tracks by smell
 constexpr uint64_t AFF_AFFECTS_CHECKING = 0x8000000000; // some affect is timed
 constexpr uint64_t AFF_WANT_STAND = 0x20000000000;      // a position cap holds it down
 constexpr uint64_t AFF_MORPHING = 0x80000000000;        // a change of body is under way
+// The illusions of the lycanthropes.
+constexpr uint64_t AFF_FLICKER = 0x100000000000;
+constexpr uint64_t AFF_FALSE_WOUNDS = 0x200000000000;   // shows a false health
+constexpr uint64_t AFF_FALSE_AFFECTS = 0x400000000000;  // shows false auras
+constexpr uint64_t AFF_DOUBLE = 0x800000000000;         // a double takes some blows
 
 // Immunity, resistance and vulnerability bits (one set each).
 constexpr int64_t IMM_CHARM = 0x2;

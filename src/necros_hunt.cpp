@@ -11,6 +11,7 @@
 #include "comm.h"
 #include "fight_death.h"
 #include "forms.h"
+#include "forms_powers.h"
 #include "grammar.h"
 #include "mem.h"
 #include "necros_ai.h"

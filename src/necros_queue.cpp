@@ -10,6 +10,7 @@
 #include "fight_rules.h"
 #include "find.h"
 #include "forms.h"
+#include "forms_powers.h"
 #include "grammar.h"
 #include "interp.h"
 #include "mem.h"

@@ -20,7 +20,6 @@ bool is_afk(CHAR_DATA* ch) { return ch && (ch->comm & COMM_AFK); }
 bool game_char_unrestricted(CHAR_DATA*) { return true; }
 bool game_allows_group_change(CHAR_DATA*) { return true; }
 bool game_lifts_group_limits(CHAR_DATA*) { return false; }
-void pack_add(CHAR_DATA*, CHAR_DATA*) {}
 bool challenges_hold_char(CHAR_DATA*) { return false; }
 bool game_forbids_superclass_skills(CHAR_DATA*) { return false; }
 
@@ -31,7 +30,6 @@ bool game_forbids_superclass_skills(CHAR_DATA*) { return false; }
 // ---------------------------------------------------------------------------
 // Stand-ins the look commands and the room display call.
 
-bool eagle_eye_peek(CHAR_DATA*, EXIT_DATA*) { return false; }
 void show_container_contents(CHAR_DATA*, OBJ_DATA*) {}
 
 void (*enter_portal_answer)(CHAR_DATA*, OBJ_DATA*, bool) = nullptr;
@@ -45,12 +43,6 @@ bool (*war_enemies_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
 bool war_enemies(CHAR_DATA* a, CHAR_DATA* b)
 {
     return war_enemies_answer && war_enemies_answer(a, b);
-}
-int shown_health_percent(CHAR_DATA* ch)
-{
-    if (!ch || ch->max_hit <= 0)
-        return 100;
-    return int(int64_t(ch->hit) * 100 / ch->max_hit);
 }
 
 // ---------------------------------------------------------------------------
@@ -86,11 +78,6 @@ void labyrinth_trial_check(CHAR_DATA* ch)
 {
     if (labyrinth_trial_check_answer)
         labyrinth_trial_check_answer(ch);
-}
-bool (*web_hinders_move_answer)(CHAR_DATA*) = nullptr;
-bool web_hinders_move(CHAR_DATA* ch)
-{
-    return web_hinders_move_answer && web_hinders_move_answer(ch);
 }
 AREA_DATA* dungeon_template_area = nullptr;
 // Stand-ins a step through an exit calls.

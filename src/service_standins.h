@@ -25,9 +25,6 @@ struct OBJ_COMMON;
 // Magic.
 // The affects the object's rune writing grants (none until runes exist).
 AFFECT_LIST rune_affects(OBJ_DATA* obj);
-// Where a walk of the steps along open exits inside the character's area
-// ends; the character's own room until the transport spells exist.
-ROOM_INDEX_DATA* random_walk_room(CHAR_DATA* ch, int steps);
 
 bool is_afk(CHAR_DATA* ch);
 // The area of player mansions; null until homes are loaded.
@@ -39,8 +36,6 @@ bool game_char_unrestricted(CHAR_DATA* ch);
 // group past the usual limits.
 bool game_allows_group_change(CHAR_DATA* ch);
 bool game_lifts_group_limits(CHAR_DATA* ch);
-// A shape-shifted player's pack.
-void pack_add(CHAR_DATA* ch, CHAR_DATA* mobile);
 bool challenges_hold_char(CHAR_DATA* ch);
 // Whether the game the character takes part in bans superclass skills.
 bool game_forbids_superclass_skills(CHAR_DATA* ch);
@@ -232,9 +227,6 @@ void global_quest_stats_add(int id, const char* display_name, int wins, int tota
 // ---------------------------------------------------------------------------
 // Stand-ins the look commands and the room display call.
 
-struct EXIT_DATA;
-// A ninja's glance through the exit; whether the room beyond was shown.
-bool eagle_eye_peek(CHAR_DATA* ch, EXIT_DATA* exit);
 // What a drink vessel holds, told to the viewer.
 void show_container_contents(CHAR_DATA* viewer, OBJ_DATA* container);
 // Takes the character through the portal; primary is false for the
@@ -246,9 +238,6 @@ extern void (*enter_portal_answer)(CHAR_DATA* ch, OBJ_DATA* portal, bool primary
 // Whether the two players fight on opposite sides of a war; no wars yet.
 bool war_enemies(CHAR_DATA* a, CHAR_DATA* b);
 extern bool (*war_enemies_answer)(CHAR_DATA* a, CHAR_DATA* b);
-// The health in percent that others see of the character; false wounds
-// will disguise it, until then the true figure (100 without a maximum).
-int shown_health_percent(CHAR_DATA* ch);
 
 // ---------------------------------------------------------------------------
 // Stand-ins the movement rules call.
@@ -276,14 +265,13 @@ extern AREA_DATA* (*labyrinth_create_clone_answer)(CHAR_DATA* owner, int templat
 // The labyrinth's completion test for a player entering its area.
 void labyrinth_trial_check(CHAR_DATA* ch);
 extern void (*labyrinth_trial_check_answer)(CHAR_DATA* ch);
-// Whether a web or roots keep the character from moving (it is told so).
-bool web_hinders_move(CHAR_DATA* ch);
+// Tests may answer for web_hinders_move (forms_powers.h) until the web is
+// built.
 extern bool (*web_hinders_move_answer)(CHAR_DATA* ch);
-// Tests may answer for the fade below.
+// Tests may answer for reach_compare (ninja.h) until reach is built.
+extern int (*reach_compare_answer)(CHAR_DATA* attacker, CHAR_DATA* victim);
+// Tests may answer for fade_dodge (ninja.h) until the fade is built.
 extern bool (*fade_dodge_answer)(CHAR_DATA* attacker, CHAR_DATA* victim, int weapon_number, int flags);
-// Whether the victim fades away from the attack (weapon number: the attack
-// type + 1000); nobody fades until ninjas exist.
-bool fade_dodge(CHAR_DATA* attacker, CHAR_DATA* victim, int weapon_number, int flags);
 // The template area of the dungeon game's clones; null while there is none.
 extern AREA_DATA* dungeon_template_area;
 // Stand-ins a step through an exit calls.
@@ -291,13 +279,6 @@ extern AREA_DATA* dungeon_template_area;
 // Each running game sees the step of ch.
 void games_on_move(CHAR_DATA* ch);
 
-// ---------------------------------------------------------------------------
-// Stand-ins the blows of a round call (standins_blows.cpp).
-
-// A ninja's vorpal strike with the weapon at the wear location; whether it
-// was struck. No strike until ninjas' blades exist.
-bool vorpal_strike(CHAR_DATA* attacker, CHAR_DATA* victim, int attack_skill, int vorpal_skill, int wear_loc,
-                   int blow_flags);
 
 // ---------------------------------------------------------------------------
 // Stand-ins the sharing of a kill's experience calls (standins_experience.cpp,
@@ -359,13 +340,6 @@ OBJ_DATA* magic_loot_make();
 bool game_raises_damage(CHAR_DATA* ch);
 // Whether the player's death is a war death whose mode spares its experience.
 bool war_death_keeps_experience(CHAR_DATA* victim, CHAR_DATA* killer);
-// Whether the victim's shell takes the blow; nothing gets through to it yet.
-bool shell_takes_blow(CHAR_DATA* ch, CHAR_DATA* victim, int dam, int sn);
-// The victim of a ranged attack from another room may learn its direction,
-// and the attacker's side of the distant attack is handled.
-void distant_attack_seen(CHAR_DATA* ch, CHAR_DATA* victim, int sn);
-// The wounds of a vorpal blow that dealt damage.
-void add_vorpal_wounds(CHAR_DATA* ch, CHAR_DATA* victim, int dam);
 // A landed weapon blow may wear the victim's armour.
 void random_armour_hit(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon);
 
@@ -377,8 +351,6 @@ void random_armour_hit(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon)
 bool paladin_may_cast_low(CHAR_DATA* ch, int sn);
 // Whether a caster below the spell's minimum position calms its mind.
 bool paladin_position_check(CHAR_DATA* ch, int sn);
-// The mobiles of a room attacked from afar take cover.
-void cover_after_ranged_attack(ROOM_INDEX_DATA* room);
 
 // ---------------------------------------------------------------------------
 // Stand-ins the quest command calls (standins_questors.cpp; questors).

@@ -10,7 +10,9 @@
 
 #include "forms.h"
 #include "druid_spells.h"
+#include "illusion_spells.h"
 #include "necro_spells.h"
+#include "ninja_spells.h"
 #include "platform/files.h"
 #include "spell_classes.h"
 #include "strutil.h"

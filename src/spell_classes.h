@@ -143,6 +143,15 @@ public:
     const char* argument_hint() const override;
 };
 
+// Cover: the caster hides itself on the spot.
+class Class_spell_masquerade : public CastFunctor {
+public:
+    static const Class_spell_masquerade object;
+
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
 // magic1.cpp
 class Class_spell_armor : public CastFunctor {
 public:

@@ -10,6 +10,5 @@
 bool paladin_may_cast_low(CHAR_DATA*, int) { return false; }
 bool paladin_position_check(CHAR_DATA*, int) { return true; }
 
-void cover_after_ranged_attack(ROOM_INDEX_DATA*) {}
 
 bool GameManager::allows_skill(CHAR_DATA*, CHAR_DATA*, int) { return true; }

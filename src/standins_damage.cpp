@@ -6,7 +6,4 @@
 
 bool game_raises_damage(CHAR_DATA*) { return false; }
 bool war_death_keeps_experience(CHAR_DATA*, CHAR_DATA*) { return false; }
-bool shell_takes_blow(CHAR_DATA*, CHAR_DATA*, int, int) { return false; }
-void distant_attack_seen(CHAR_DATA*, CHAR_DATA*, int) {}
-void add_vorpal_wounds(CHAR_DATA*, CHAR_DATA*, int) {}
 void random_armour_hit(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*) {}

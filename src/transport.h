@@ -10,6 +10,9 @@ bool summon_precheck(CHAR_DATA* caster, int source, CastContext& cast);
 // The pre-check of the spells that carry the caster to someone (gate,
 // appearance), on the same terms.
 bool gate_precheck(CHAR_DATA* caster, int source, CastContext& cast);
+// Where a walk of the steps along open exits inside the character's area
+// ends (the start room when no exit qualifies).
+ROOM_INDEX_DATA* random_walk_room(CHAR_DATA* ch, int steps);
 // Where a character carried to the room lands: a player under adrenaline
 // only gets a few rooms away.
 ROOM_INDEX_DATA* adrenaline_destination(CHAR_DATA* ch, ROOM_INDEX_DATA* room);

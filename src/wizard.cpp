@@ -24,6 +24,7 @@
 #include "magic_costs.h"
 #include "materials.h"
 #include "mem.h"
+#include "ninja.h"
 #include "objects.h"
 #include "random.h"
 #include "resist.h"
@@ -476,7 +477,7 @@ void Class_spell_fancy::perform(int skill, int level, CHAR_DATA* caster, CHAR_DA
     if (can_see_char(caster, victim))
         fancy_glance(caster, victim);
     if (!here)
-        distant_attack_seen(caster, victim, skill);
+        note_attack_direction(victim, skill);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // (burning grounds, thunderstorm, whirlpool, violent sun), and the single
 // blows of the elements (ice spears, geyser, tornado).
 #include "wizard.h"
+#include "transport.h"
 #include "wizard_spells.h"
 
 #include <initializer_list>

@@ -21,6 +21,8 @@
 #include "lookup.h"
 #include "mem.h"
 #include "druid_spells.h"
+#include "illusion_spells.h"
+#include "ninja_spells.h"
 #include "necro_spells.h"
 #include "spell_classes.h"
 #include "wizard_spells.h"
