@@ -26,6 +26,8 @@ constexpr int FADE_NO_MISS = 0x800;
 bool eagle_eye_peek(CHAR_DATA* ch, EXIT_DATA* exit);
 // Who reaches higher: above 0 the attacker, below 0 the victim.
 int reach_compare(CHAR_DATA* attacker, CHAR_DATA* victim);
+// The protection of the armour the victim wears on its head; -1 without.
+int helmet_protection(CHAR_DATA* victim);
 // Whether the victim's helmet softens a blow on the head.
 bool helmet_softens(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon);
 

@@ -268,10 +268,6 @@ extern void (*labyrinth_trial_check_answer)(CHAR_DATA* ch);
 // Tests may answer for web_hinders_move (forms_powers.h) until the web is
 // built.
 extern bool (*web_hinders_move_answer)(CHAR_DATA* ch);
-// Tests may answer for reach_compare (ninja.h) until reach is built.
-extern int (*reach_compare_answer)(CHAR_DATA* attacker, CHAR_DATA* victim);
-// Tests may answer for fade_dodge (ninja.h) until the fade is built.
-extern bool (*fade_dodge_answer)(CHAR_DATA* attacker, CHAR_DATA* victim, int weapon_number, int flags);
 // The template area of the dungeon game's clones; null while there is none.
 extern AREA_DATA* dungeon_template_area;
 // Stand-ins a step through an exit calls.

@@ -32,7 +32,7 @@ namespace {
 
 // What a blow of the amount takes after the damage pipeline's level factor
 // of a level-10 attacker; nothing else in the fixture changes it.
-int after_level(int amount)
+int after_level(double amount)
 {
     return int(amount * damage_level_multiplier(10));
 }
@@ -123,7 +123,7 @@ struct DamageCase {
     int victim_position;
     bool backstab;
     int roll;
-    int expected;
+    double expected;
 };
 
 std::ostream& operator<<(std::ostream& out, const DamageCase& c)
@@ -138,8 +138,9 @@ const DamageCase damage_cases[] = {
     {"TwoHandsGiantNoShield", 1, WEAPON_TWO_HANDS, 5, false, POS_STANDING, false, 15, 25},
     {"TwoHandsMediumNoShield", 1, WEAPON_TWO_HANDS, 2, false, POS_STANDING, false, 15, 17},
     {"TwoHandsMediumWithShield", 1, WEAPON_TWO_HANDS, 2, true, POS_STANDING, false, 15, 10},
-    {"VictimAsleep", 1, 0, 2, false, POS_SLEEPING, false, 15, 20},
-    {"VictimResting", 1, 0, 2, false, POS_RESTING, false, 15, 15},
+    // A lying victim is within reach: a tenth of the base more.
+    {"VictimAsleep", 1, 0, 2, false, POS_SLEEPING, false, 15, 22},
+    {"VictimResting", 1, 0, 2, false, POS_RESTING, false, 15, 16.5},
     {"VictimSitting", 1, 0, 2, false, POS_SITTING, false, 15, 15},
     {"VictimFighting", 1, 0, 2, false, POS_FIGHTING, false, 15, 10},
     {"BackstabDagger", 2, 0, 2, false, POS_STANDING, true, 15, 30},
@@ -165,6 +166,7 @@ TEST_P(DamageTable, DealsTheMultipliedBase)
     if (c.with_shield)
         shield(attacker);
     attacker->size = c.size; // after wearing, which takes the race's size
+    victim->size = c.size;   // of a height, so that reach adds nothing standing
     victim->position = c.victim_position;
     roll(c.roll);
 

@@ -42,7 +42,7 @@ class FightRulesTest : public ::testing::Test {
 public:
     FightRulesTest()
         : time_(current_time, RULES_NOW), outcome_(attack_outcome, 0), master_(ordering_master, nullptr),
-          state_(mud_state), fade_(fade_dodge_answer), war_(same_war_answer),
+          state_(mud_state), war_(same_war_answer),
           rule_(war_has_rule_answer)
     {
         random_set_override(0);
@@ -94,7 +94,6 @@ private:
     ScopedValue<int> outcome_;
     ScopedValue<CHAR_DATA*> master_;
     ScopedValue<int64_t> state_;
-    ScopedValue<bool (*)(CHAR_DATA*, CHAR_DATA*, int, int)> fade_;
     ScopedValue<bool (*)(CHAR_DATA*, CHAR_DATA*)> war_;
     ScopedValue<bool (*)(CHAR_DATA*, int64_t, int64_t)> rule_;
 };
@@ -520,8 +519,16 @@ TEST_F(FightRulesTest, EngageVictimResults)
         {"the attack goes through", nullptr, 0, 0, 0, true, ""},
         {"refused", [](FightRulesTest& t) { t.ivan->pcdata->pk_status = 0; }, 0, 1, 2, false,
          "Тебе нельзя нападать на игроков.\r\n"},
-        {"faded away", [](FightRulesTest&) { fade_dodge_answer = [](CHAR_DATA*, CHAR_DATA*, int, int) { return true; }; },
-         0, 2, 1, false, ""},
+        // A standing wolf that knows how to fade, on the lowest roll.
+        {"faded away",
+         [](FightRulesTest& t) {
+             CHAR_DATA* shade = t.wolf();
+             shade->off_flags |= 0x40;
+             shade->position = POS_STANDING;
+             t.maria = shade;
+             random_set_override(1);
+         },
+         0, 2, 1, false, "внезапно превращается в мерцающую тень"},
         {"stopped by a script",
          [](FightRulesTest& t) {
              t.w.square->events = NEW_RECORD Event(EVENTS_ROOM);
@@ -555,13 +562,14 @@ TEST_F(FightRulesTest, EngageVictimResults)
         if (c.fight_begins) {
             EXPECT_NE(victim->fighting, nullptr) << "she fights back unless she fights already";
         }
-        EXPECT_EQ(ivan->wait, c.sn && c.result == 3 && c.outcome == 1 ? std::max(wait, 12) : wait);
+        // A crowd keeping a skill out and a fade both hold the attacker back.
+        const bool held_back = (c.sn && c.result == 3 && c.outcome == 1) || c.result == 2;
+        EXPECT_EQ(ivan->wait, held_back ? std::max(wait, 12) : wait);
         EXPECT_EQ(cap.take(ivan).find(c.ivan_reads) == std::string::npos, false) << c.ivan_reads;
         EXPECT_EQ(ivan->last_fight_time == RULES_NOW, c.result == 0 || c.fight_begins || c.result == 2)
             << "the bookkeeping is done once the attack is allowed";
 
         random_set_override(0);
-        fade_dodge_answer = nullptr;
         if (w.square->events) {
             Event::Release(w.square->events);
             w.square->events = nullptr;

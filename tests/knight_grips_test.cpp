@@ -40,11 +40,6 @@ std::string plain_text(std::string text)
     return text;
 }
 
-int grips_far_reach(CHAR_DATA*, CHAR_DATA*)
-{
-    return 2;
-}
-
 // Ivan, a knight, and Maria with connections in the square beside a
 // she-wolf; rolls are forced per test.
 class GripTest : public ::testing::Test {
@@ -60,7 +55,6 @@ public:
     ~GripTest() override
     {
         random_set_override(saved_override_);
-        reach_compare_answer = nullptr;
     }
 
     bool crush(CHAR_DATA* ch, const char* argument)
@@ -486,7 +480,6 @@ class StompTest : public GripTest {
 public:
     StompTest()
     {
-        reach_compare_answer = grips_far_reach;
         w.ivan->level = 30;
         w.ivan->size = 4;
         wolf->size = 1;
@@ -515,7 +508,14 @@ TEST_F(StompTest, Refusals)
              char_add_affect(wolf, JOIN_STRONGER, gsn_protection_shield, AFFECT_FROM_SPELL, 5, 10, {{APPLY_AC, -10}});
          },
          "Ты пытаешься раздавить волчицу, но волшебный щит блокирует удар.\r\n"},
-        {"OutOfReach", [&] { reach_compare_answer = nullptr; }, "Волчица слишком высоко, чтобы раздавить её ногой.\r\n"},
+        // On a pony he stands no taller than the pony.
+        {"OutOfReach",
+         [&] {
+             CHAR_DATA* pony = w.add_mobile(w.horse_proto, w.square);
+             pony->size = 2;
+             link_rider(w.ivan, pony);
+         },
+         "Волчица слишком высоко, чтобы раздавить её ногой.\r\n"},
         {"FlyingStomper", [&] { w.ivan->affected_by |= int64_t(AFF_FLYING); },
          "Ты безуспешно пытаешься раздавить волчицу всем своим весом... левитирующей пушинки.\r\n"},
         {"FlyingTarget", [&] { wolf->affected_by |= int64_t(AFF_FLYING); },

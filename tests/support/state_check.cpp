@@ -206,7 +206,6 @@ State snapshot()
     FUNCTION(war_forbids_answer);
     FUNCTION(same_war_answer);
     FUNCTION(war_has_rule_answer);
-    FUNCTION(fade_dodge_answer);
     FUNCTION(tournament_battlefield_answer);
     FUNCTION(labyrinth_create_clone_answer);
     FUNCTION(labyrinth_trial_check_answer);
