@@ -121,6 +121,35 @@ int next_draw()
 }
 
 // ---------------------------------------------------------------------------
+// Dan shu and blind fighting
+
+TEST_F(NinjaRollsTest, DanShuIgnoresTheDazeAndBlindFightingIsTheNinjas)
+{
+    ninja->pcdata->learned[gsn_dan_shu] = 90;
+    ninja->pcdata->learned[gsn_blind_fighting] = 90;
+    ninja->daze = 100; // would make 90 into 60
+    const struct {
+        const char* what;
+        std::function<bool()> roll;
+        int highest; // the highest roll that succeeds
+    } cases[] = {
+        {"dan shu: below the skill", [this] { return dan_shu_roll(ninja, 1); }, 89},
+        {"blind fighting: at most the dazed skill", [this] { return blind_fighting_roll(ninja); }, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        random_set_override(c.highest);
+        EXPECT_TRUE(c.roll());
+        random_set_override(c.highest + 1);
+        EXPECT_FALSE(c.roll());
+        EXPECT_EQ(ninja->daze, 100) << "the daze is back";
+    }
+    ninja->act &= ~ACT_NINJA;
+    random_set_override(1);
+    EXPECT_FALSE(blind_fighting_roll(ninja)) << "only ninjas fight blind";
+}
+
+// ---------------------------------------------------------------------------
 // Reach
 
 TEST_F(NinjaRollsTest, ReachCompare)
