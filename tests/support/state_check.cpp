@@ -18,6 +18,7 @@
 #include "manuals.h"
 #include "mem.h"
 #include "necros.h"
+#include "ninja.h"
 #include "mudstate.h"
 #include "newolc.h"
 #include "newolc_sidetables.h"
@@ -121,6 +122,8 @@ State snapshot()
     VALUE(current_direction);
     VALUE(resolving_thorns);
     VALUE(power_of_elements_computed);
+    VALUE(vorpal_mode);
+    VALUE(vorpal_aim_point);
     VALUE(removing_room);
     VALUE(help_file_version);
     VALUE(race_file_version);
