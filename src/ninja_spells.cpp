@@ -256,14 +256,17 @@ void Class_spell_identify_monster::perform(int skill, int level, CHAR_DATA* cast
     const bool russian = is_russian(caster);
     char text[GRAM_TEXT_SIZE];
 
-    const RACE_DATA* race = char_race(victim);
+    // A player in another form shows the form's race; the own self is the
+    // line below.
+    const bool morphed = victim->is_pc() && victim->is_morphed();
+    const RACE_DATA* race = morphed ? victim->form->race : char_race(victim);
     const char* race_name = !race ? "" : russian ? gram_string(text, race->rus_name, 'i') : race->name;
     const std::string forms = form_flag_table.names_of(russian, uint64_t(victim->form_flags) & ~uint64_t(0x1f));
     print_to_char(caster, "Раса: %s\r\nСвойства: %s.\r\n", race_name ? race_name : "", forms.c_str());
     const char* size = size_table.names_of(russian, uint64_t(int64_t(victim->size)));
     print_to_char(caster, "Размер: %s.\r\n", size ? size : "?");
     print_to_char(caster, "Уровень: %d.\r\n", victim->level);
-    if (victim->is_pc() && victim->is_morphed())
+    if (morphed)
         print_to_char(caster, "Истинное обличье: %s.\r\n", victim->name_in_language(text, russian, 'i'));
 
     tell_resist_line(caster, russian, "Неуязвимость к: ", immunity_flag_table, victim->imm_flags, victim->resist, 1);

@@ -569,6 +569,16 @@ TEST_F(KnowledgeSpellTest, IdentifyMonsterRevealsSecretsUnlessTheVictimSavesOrMa
     }
 }
 
+TEST_F(KnowledgeSpellTest, IdentifyMonsterTellsAPlayerInAnotherFormByTheFormAndTheTrueSelf)
+{
+    EXPECT_FALSE(text_has(identify(w.maria, 1), "Истинное обличье"));
+    w.maria->form = w.wolf_proto;
+    const std::string seen = identify(w.maria, 1);
+    w.maria->form = nullptr;
+    EXPECT_EQ(seen.rfind("Раса: волк\r\n", 0), 0u) << seen;
+    EXPECT_TRUE(text_has(seen, "Истинное обличье: Мария.\r\n")) << seen;
+}
+
 TEST_F(KnowledgeSpellTest, IdentifyMonsterTellsNothingOfAnImmortal)
 {
     w.maria->level = LEVEL_IMMORTAL;
