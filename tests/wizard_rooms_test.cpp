@@ -604,6 +604,10 @@ TEST_F(WizardRoomsTest, ATornadoSweepsOnlyTheCastersFight)
     caster->spell_damage[DAM_AIR] = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // The wind carries its victim a few rooms off: each case finds the
+        // wolf back in the glade.
+        if (wolf->in_room != w.glade)
+            char_to_room(wolf, w.glade);
         wr_reset_glade();
         wr_toughen(wolf);
         w.glade->room_flags = c.room_flags;
@@ -626,6 +630,7 @@ TEST_F(WizardRoomsTest, ATornadoSweepsOnlyTheCastersFight)
         EXPECT_GE(heard.size(), ends.size());
         EXPECT_EQ(heard.substr(heard.size() - ends.size()), ends);
         EXPECT_EQ(watch.strikers_of(wolf), c.struck ? std::vector<CHAR_DATA*>{caster} : std::vector<CHAR_DATA*>{});
+        EXPECT_EQ(wolf->in_room != w.glade, c.between.rfind("Смерч уносит", 0) == 0) << "swept off";
         for (CHAR_DATA* ch : {w.maria, other, third})
             EXPECT_TRUE(watch.strikers_of(ch).empty()) << ch->name;
     }
