@@ -422,6 +422,30 @@ TEST(FormAttack, PoisonOnAHalfDraw)
     EXPECT_GT(spared, 0);
 }
 
+TEST(FormAttack, ACriticalBiteOnAQuarterDrawStrikesFourfold)
+{
+    // The loss of a bite on a seed whose first two bits are 0, and of one
+    // whose bits are not.
+    const auto loss_on = [](bool critical) {
+        uint32_t seed = 1;
+        for (;; ++seed) {
+            random_seed(seed, 11);
+            if ((random_bits(2) == 0) == critical)
+                break;
+        }
+        AbilityScene s;
+        s.become(WOLF);
+        random_set_override(100);
+        random_seed(seed, 11);
+        s.run(do_attack, "wolf");
+        return s.victim->max_hit - s.victim->hit;
+    };
+    const int plain = loss_on(false);
+    const int critical = loss_on(true);
+    ASSERT_GT(plain, 10);
+    EXPECT_NEAR(critical, 4 * plain, 4);
+}
+
 struct DrinkCase {
     const char* name;
     int64_t form_bits;
