@@ -8,6 +8,7 @@
 
 #include "act.h"
 #include "act_move.h"
+#include "affects.h"
 #include "arguments.h"
 #include "character.h"
 #include "comm.h"
@@ -41,7 +42,7 @@ constexpr int SHELL_WAIT_FAILURE = 24;
 
 // Chances of the shell taking an attack, by what the attack is.
 constexpr int SHELL_VS_VORPAL = 60;
-constexpr int SHELL_VS_BLUNT = 101; // always
+constexpr int SHELL_VS_CERTAIN = 101; // kicks, backstabs, thrown weapons and arrows
 constexpr int SHELL_VS_SPECIAL = 75;
 constexpr int SHELL_VS_WEAPON = 85;
 constexpr int SHELL_VS_SPELL = 30;
@@ -55,7 +56,6 @@ constexpr int LAST_SKILL_ROW = 417;
 
 constexpr int RECON_WAIT = 12;
 constexpr int FLIGHT_WAIT = 24;
-constexpr int VENOM_WAIT = 12;
 
 // Rooms nobody finds from the air: indoors, private, safe, solitary, the
 // level-bound and god rooms, prisons, gray walls, the labyrinth and rooms
@@ -225,7 +225,7 @@ bool shell_absorbs(CHAR_DATA* attacker, CHAR_DATA* victim, int sn)
     if (vorpal_mode)
         chance = SHELL_VS_VORPAL;
     else if (sn == gsn_kick || sn == gsn_backstab || sn == gsn_throwing || sn == gsn_bow)
-        chance = SHELL_VS_BLUNT;
+        chance = SHELL_VS_CERTAIN;
     else if (forced_outcome > 0)
         chance = SHELL_VS_SPECIAL;
     else if (!skill_row)
@@ -320,6 +320,12 @@ bool do_recon(CHAR_DATA* ch, char* argument)
 
 // ---------------------------------------------------------------------------
 // Venom glands
+
+namespace {
+
+constexpr int VENOM_WAIT = 12;
+
+} // namespace
 
 void venom_glands(CHAR_DATA* ch)
 {
