@@ -8,6 +8,7 @@
 #include "affects.h"
 #include "comm.h"
 #include "effects.h"
+#include "forms_powers.h"
 #include "group.h"
 #include "learning.h"
 #include "mem.h"
@@ -43,26 +44,13 @@ bool relaxed(const CHAR_DATA* ch)
     return ch->position == POS_RESTING || ch->position == POS_SITTING;
 }
 
-// The mobiles of the druid's group that follow him.
-int npc_followers(CHAR_DATA* druid)
-{
-    GROUP* group = group_find(druid);
-    if (!group)
-        return 0;
-    int count = 0;
-    for (CHAR_DATA* member : group->collect_members())
-        if (member->is_npc() && member->master == druid)
-            ++count;
-    return count;
-}
-
 bool may_be_tamed(CHAR_DATA* druid, CHAR_DATA* animal, int skill)
 {
     const int64_t form = animal->form_flags;
     return druid->position == POS_STANDING && animal->position > POS_SLEEPING && !animal->fighting &&
            !(animal->act & ACT_PET) && (form & FORM_ANIMAL) && !(form & (FORM_SENTIENT | FORM_UNDEAD)) &&
            druid->level >= animal->level && !animal->master && !animal->leader &&
-           !(uint64_t(druid->affected_by) & AFF_CHARM) && npc_followers(druid) <= TAMED_FOLLOWERS_LIMIT &&
+           !(uint64_t(druid->affected_by) & AFF_CHARM) && pack_has_room(druid, TAMED_FOLLOWERS_LIMIT) &&
            random_percent() <= skill - 10;
 }
 

@@ -32,7 +32,7 @@ bool shell_absorbs(CHAR_DATA* attacker, CHAR_DATA* victim, int sn);
 void venom_glands(CHAR_DATA* ch);
 // A lycanthrope leader takes a mobile of its form's race into its pack.
 void pack_add(CHAR_DATA* leader, CHAR_DATA* follower);
-// Whether the leader leads fewer than `limit` mobiles yet.
+// Whether the leader leads no more than `limit` mobiles of its group yet.
 bool pack_has_room(CHAR_DATA* leader, int limit);
 
 // The illusions' hooks.
