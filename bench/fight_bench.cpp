@@ -5,7 +5,15 @@
 // round of every fight. Prints the CPU time of a round pass as a fraction
 // of the 250 ms pulse, beside the same pass with no fight, the dearest
 // pass, the CPU per fight round, the hit points lost and how many fights
-// are still going at the end.
+// were still going at the end of each pass. Mobiles fighting mobiles give
+// up and flee now and then: a pair that broke off is put back in its room
+// and set fighting again before the next pass, outside the time, so that
+// every pass plays as many fights.
+//
+// A second run sets the class powers on the blows: vagrants made ninjas
+// (in vorpal stance, a sharpened dagger in hand, fading), shelled turtles
+// and lycanthropes with a double fight one another in as many fights, in
+// the same rooms, once the first run's fighters have gone.
 //
 //   fight_bench [--rounds N] [--fights N]   (defaults 400 and 32)
 
@@ -16,10 +24,14 @@
 #include <cstring>
 #include <vector>
 
+#include "affects.h"
 #include "db.h"
 #include "fight.h"
+#include "forms.h"
 #include "in_process_bench.h"
 #include "mem.h"
+#include "objects.h"
+#include "skills.h"
 #include "service_standins.h"
 #include "services.h"
 
@@ -31,6 +43,25 @@ constexpr int MOBILES[] = {3005, 3006, 3007};
 // Far more than a few hundred rounds of these mobiles' blows take.
 constexpr int STAMINA = 1000000;
 
+// The second run's fighters: the town's vagrant as a ninja, the turtle and
+// the dragon of the forms' bodies.
+constexpr int NINJA_MOBILE = 3005;
+constexpr int TURTLE_MOBILE = FORM_FIRST_VNUM + 20;
+constexpr int LYCANTHROPE_MOBILE = FORM_FIRST_VNUM + 5;
+// The stable's dagger, sharpened to a needle in the ninja's hand.
+constexpr int NINJA_DAGGER = 3028;
+// The mobile ability bit of fading away from attacks.
+constexpr int64_t FADING = 0x40;
+
+enum class Kind { ninja, turtle, lycanthrope };
+constexpr Kind KINDS[] = {Kind::ninja, Kind::turtle, Kind::lycanthrope};
+
+struct Pair {
+    CHAR_DATA* first;
+    CHAR_DATA* second;
+    ROOM_INDEX_DATA* room;
+};
+
 Service* fight_service()
 {
     for (Service* s : get_service_list())
@@ -39,18 +70,150 @@ Service* fight_service()
     return nullptr;
 }
 
-PassCost time_rounds(Service& service, int rounds)
+void give_stamina(CHAR_DATA* ch)
 {
-    return time_passes(rounds, [&] { service.run(); });
+    ch->perm_hit = STAMINA;
+    ch->recalc();
+    ch->hit = ch->max_hit;
 }
 
-int fights_going()
+CHAR_DATA* plain_fighter(int index)
 {
-    int fighters = 0;
-    for (CHAR_DATA* ch = char_list; ch; ch = ch->next)
-        if (ch->valid && ch->fighting)
-            ++fighters;
-    return fighters / 2;
+    MOB_INDEX_DATA* proto = get_mob_index(MOBILES[size_t(index) % std::size(MOBILES)]);
+    return proto ? create_mobile(proto) : nullptr;
+}
+
+CHAR_DATA* powered_fighter(int index)
+{
+    const Kind kind = KINDS[size_t(index) % std::size(KINDS)];
+    const int vnum = kind == Kind::ninja ? NINJA_MOBILE : kind == Kind::turtle ? TURTLE_MOBILE : LYCANTHROPE_MOBILE;
+    MOB_INDEX_DATA* proto = get_mob_index(vnum);
+    if (!proto)
+        return nullptr;
+    CHAR_DATA* ch = create_mobile(proto);
+    switch (kind) {
+    case Kind::ninja:
+        ch->act |= ACT_NINJA;
+        ch->comm |= COMM_VORPAL;
+        ch->off_flags |= FADING;
+        if (OBJ_INDEX_DATA* dagger_proto = get_obj_index(NINJA_DAGGER)) {
+            OBJ_DATA* dagger = create_object(dagger_proto, 0, false);
+            dagger->value[4] |= WEAPON_VORPAL;
+            dagger->give_to(ch);
+            equip_char(dagger, WEAR_WIELD);
+        }
+        break;
+    case Kind::turtle:
+        ch->comm |= COMM_SHELL;
+        break;
+    case Kind::lycanthrope:
+        ch->act |= ACT_LYCANTHROPE;
+        char_add_affect(ch, JOIN_STRONGER, gsn_double, AFFECT_FROM_SKILL, -1, ch->level,
+                        {{APPLY_AFFECT_BITS, int64_t(AFF_DOUBLE)}});
+        break;
+    }
+    return ch;
+}
+
+// The fights of the pairs, the index's fighter against the next one's, in
+// the rooms in turn; empty when a room or a fighter is missing.
+template <typename Make>
+std::vector<Pair> start_fights(int fights, Make make)
+{
+    std::vector<Pair> pairs;
+    for (int i = 0; i < fights; ++i) {
+        ROOM_INDEX_DATA* room = get_room_index(ROOMS[size_t(i) % std::size(ROOMS)]);
+        CHAR_DATA* first = make(i);
+        CHAR_DATA* second = make(i + 1);
+        if (!room || !first || !second)
+            return {};
+        for (CHAR_DATA* fighter : {first, second}) {
+            give_stamina(fighter);
+            fighter->put_in_room(room, true);
+        }
+        begin_fighting(first, second);
+        pairs.push_back({first, second, room});
+    }
+    return pairs;
+}
+
+int fights_going(const std::vector<Pair>& pairs)
+{
+    int going = 0;
+    for (const Pair& p : pairs)
+        going += p.first->fighting == p.second || p.second->fighting == p.first;
+    return going;
+}
+
+// A pair that broke off, one of them having fled, fights again in its room.
+int restart_broken_fights(const std::vector<Pair>& pairs)
+{
+    int restarted = 0;
+    for (const Pair& p : pairs) {
+        if (p.first->fighting == p.second && p.second->fighting == p.first)
+            continue;
+        for (CHAR_DATA* fighter : {p.first, p.second}) {
+            cease_fighting(fighter);
+            if (fighter->in_room != p.room)
+                fighter->put_in_room(p.room, true);
+        }
+        begin_fighting(p.first, p.second);
+        ++restarted;
+    }
+    return restarted;
+}
+
+// The pairs leave their rooms, so that the next run's fights are alone
+// there.
+void end_fights(const std::vector<Pair>& pairs)
+{
+    for (const Pair& p : pairs)
+        for (CHAR_DATA* fighter : {p.first, p.second}) {
+            cease_fighting(fighter);
+            fighter->remove_from_room(true);
+        }
+}
+
+struct Run {
+    int started = 0;
+    PassCost cost;
+    double going = 0; // fights going at the end of a pass, on average
+    int restarted = 0;
+    int64_t lost = 0;
+};
+
+Run run_fights(Service& service, int rounds, const std::vector<Pair>& pairs)
+{
+    Run run;
+    run.started = fights_going(pairs);
+    int64_t going = 0;
+    run.cost = time_passes(
+        rounds, [&] { service.run(); },
+        [&](int i) {
+            if (i > 0) {
+                going += fights_going(pairs);
+                run.restarted += restart_broken_fights(pairs);
+            }
+        });
+    going += fights_going(pairs);
+    run.going = double(going) / rounds;
+    // What the blows took, so that a run without damage shows.
+    for (const Pair& p : pairs)
+        for (const CHAR_DATA* fighter : {p.first, p.second})
+            run.lost += fighter->max_hit - fighter->hit;
+    return run;
+}
+
+void print_run(FILE* out, const char* what, const Run& run, int rounds)
+{
+    const int per = std::max(run.started, 1);
+    print_pass_cost(out, what, run.cost);
+    fprintf(out, "  CPU per fight round: %.4f ms (%.6f of the pulse)\n", run.cost.mean * 1000 / per,
+            run.cost.mean / per / PULSE_SECONDS);
+    fprintf(out, "  hit points lost by the fighters: %lld (%.1f a fighter a round)\n", (long long)run.lost,
+            double(run.lost) / (2.0 * per * rounds));
+    fprintf(out, "  fights going at the end of a pass: %.1f on average; broken off by a flee and restarted: %d\n",
+            run.going, run.restarted);
 }
 
 } // namespace
@@ -72,47 +235,32 @@ int main(int argc, char** argv)
         fprintf(stderr, "no fight service\n");
         return 1;
     }
-    const PassCost idle = time_rounds(*service, rounds);
+    const PassCost idle = time_passes(rounds, [&] { service->run(); });
 
-    for (int i = 0; i < fights; ++i) {
-        ROOM_INDEX_DATA* room = get_room_index(ROOMS[size_t(i) % std::size(ROOMS)]);
-        MOB_INDEX_DATA* first = get_mob_index(MOBILES[size_t(i) % std::size(MOBILES)]);
-        MOB_INDEX_DATA* second = get_mob_index(MOBILES[size_t(i + 1) % std::size(MOBILES)]);
-        if (!room || !first || !second) {
-            fprintf(stderr, "the rooms behind the stable are missing\n");
-            return 1;
-        }
-        CHAR_DATA* attacker = create_mobile(first);
-        CHAR_DATA* victim = create_mobile(second);
-        for (CHAR_DATA* fighter : {attacker, victim}) {
-            fighter->perm_hit = STAMINA;
-            fighter->recalc();
-            fighter->hit = fighter->max_hit;
-        }
-        attacker->put_in_room(room, true);
-        victim->put_in_room(room, true);
-        begin_fighting(attacker, victim);
+    const std::vector<Pair> plain = start_fights(fights, plain_fighter);
+    if (plain.empty()) {
+        fprintf(stderr, "the rooms behind the stable or their mobiles are missing\n");
+        return 1;
     }
-    const int started = fights_going();
-    const PassCost busy = time_rounds(*service, rounds);
-    const int going = fights_going();
-    const int per = std::max(started, 1);
+    const Run mobiles = run_fights(*service, rounds, plain);
+    end_fights(plain);
 
-    // What the blows took, so that a run without damage shows.
-    int64_t lost = 0;
-    for (CHAR_DATA* ch = char_list; ch; ch = ch->next)
-        if (ch->valid && ch->fighting)
-            lost += ch->max_hit - ch->hit;
+    const std::vector<Pair> powered = start_fights(fights, powered_fighter);
+    if (powered.empty()) {
+        fprintf(stderr, "the vagrant, the turtle or the dragon is missing\n");
+        return 1;
+    }
+    const Run powers = run_fights(*service, rounds, powered);
 
-    fprintf(figures, "%d fights started (%d asked for); %d round passes each, blows dealing real damage\n", started,
-            fights, rounds);
+    fprintf(figures, "%d fights started (%d asked for); %d round passes each, blows dealing real damage\n",
+            mobiles.started, fights, rounds);
     print_pass_cost(figures, "round pass without fights", idle);
-    print_pass_cost(figures, "round pass with the fights", busy);
-    fprintf(figures, "  CPU per fight round: %.4f ms (%.6f of the pulse)\n", busy.mean * 1000 / per,
-            busy.mean / per / PULSE_SECONDS);
-    fprintf(figures, "  hit points lost by the fighters: %lld (%.1f a fighter a round)\n", (long long)lost,
-            double(lost) / (2.0 * per * rounds));
-    fprintf(figures, "  fights still going after the passes: %d\n", going);
+    print_run(figures, "round pass with the fights", mobiles, rounds);
+    fprintf(figures, "%d fights of ninjas (vorpal stance, sharpened dagger, fading), shelled turtles and doubled "
+                     "lycanthropes started\n",
+            powers.started);
+    print_run(figures, "round pass with the powered fights", powers, rounds);
     fclose(figures);
-    return started == fights && going == fights && lost > 0 ? 0 : 1;
+    const bool sound = mobiles.started == fights && powers.started == fights && mobiles.lost > 0 && powers.lost > 0;
+    return sound ? 0 : 1;
 }
