@@ -81,7 +81,8 @@ void finish_ability(CHAR_DATA* ch, int sn, bool success, int lag)
 CHAR_DATA* swoop_from_the_air(CHAR_DATA* ch, const char* description)
 {
     CHAR_DATA* found = nullptr;
-    ROOM_INDEX_DATA* room = find_from_the_air(ch, description, &found);
+    // The swoop's own texts tell what came of the search.
+    ROOM_INDEX_DATA* room = find_from_the_air(ch, description, &found, false);
     if (!room || !found) {
         write_to_char("Таких тут не найдено.\r\n", ch);
         return nullptr;

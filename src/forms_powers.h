@@ -22,8 +22,9 @@ bool form_ability_preamble(CHAR_DATA* ch, char* argument, int sn, int& percent, 
 
 // The first thing of the area that fits the description, seen from the air:
 // a character, then an object, then the room's name; its room, or null.
-// The searcher is told what it found; `found` is the character, if any.
-ROOM_INDEX_DATA* find_from_the_air(CHAR_DATA* ch, const char* description, CHAR_DATA** found);
+// With `tell` the searcher is told what it found, or that nothing was;
+// `found` is the character, if any.
+ROOM_INDEX_DATA* find_from_the_air(CHAR_DATA* ch, const char* description, CHAR_DATA** found, bool tell = true);
 
 // Whether the victim's shell takes the attack (a skill, or a blow's attack
 // number from 1000).

@@ -250,12 +250,12 @@ bool shell_absorbs(CHAR_DATA* attacker, CHAR_DATA* victim, int sn)
 // ---------------------------------------------------------------------------
 // The search from the air
 
-ROOM_INDEX_DATA* find_from_the_air(CHAR_DATA* ch, const char* description, CHAR_DATA** found)
+ROOM_INDEX_DATA* find_from_the_air(CHAR_DATA* ch, const char* description, CHAR_DATA** found, bool tell)
 {
     if (found)
         *found = nullptr;
     if (!ch || !ch->in_room || !ch->in_room->area || !description) {
-        if (ch)
+        if (ch && tell)
             write_to_char("Ты не можешь найти ничего подобного.\r\n", ch);
         return nullptr;
     }
@@ -264,7 +264,8 @@ ROOM_INDEX_DATA* find_from_the_air(CHAR_DATA* ch, const char* description, CHAR_
     parsed.parse(ch, text.data(), TARGET_PHRASE, description_case(text.data()), "к|to|на|on");
     // An empty name would fit anyone.
     if (!parsed.name[0]) {
-        write_to_char("Ты не можешь найти ничего подобного.\r\n", ch);
+        if (tell)
+            write_to_char("Ты не можешь найти ничего подобного.\r\n", ch);
         return nullptr;
     }
     AREA_DATA* area = ch->in_room->area;
@@ -278,7 +279,8 @@ ROOM_INDEX_DATA* find_from_the_air(CHAR_DATA* ch, const char* description, CHAR_
             if (may_be_found(ch, victim) && target.matches(nullptr, nullptr, victim)) {
                 if (found)
                     *found = victim;
-                act(ch, nullptr, victim, TO_CHAR, POS_RESTING, "Ты обнаруживаешь $Cv!");
+                if (tell)
+                    act(ch, nullptr, victim, TO_CHAR, POS_RESTING, "Ты обнаруживаешь $Cv!");
                 return room;
             }
         }
@@ -291,7 +293,8 @@ ROOM_INDEX_DATA* find_from_the_air(CHAR_DATA* ch, const char* description, CHAR_
                 continue;
             for (OBJ_DATA* obj = room->contents; obj; obj = obj->next_content) {
                 if (!(obj->extra_flags & ITEM_NO_FLIGHT) && target.matches(nullptr, obj, nullptr)) {
-                    act(ch, nullptr, obj, TO_CHAR, POS_RESTING, "Ты обнаруживаешь $Ov!");
+                    if (tell)
+                        act(ch, nullptr, obj, TO_CHAR, POS_RESTING, "Ты обнаруживаешь $Ov!");
                     return room;
                 }
             }
@@ -300,11 +303,13 @@ ROOM_INDEX_DATA* find_from_the_air(CHAR_DATA* ch, const char* description, CHAR_
     target = parsed;
     for (ROOM_INDEX_DATA* room = area->rooms; room; room = room->next_in_area) {
         if (seen_from_air(ch, room) && target.matches(room->name, nullptr, nullptr)) {
-            write_to_char("Ты обнаруживаешь такое место!\r\n", ch);
+            if (tell)
+                write_to_char("Ты обнаруживаешь такое место!\r\n", ch);
             return room;
         }
     }
-    write_to_char("Ты не можешь найти ничего подобного.\r\n", ch);
+    if (tell)
+        write_to_char("Ты не можешь найти ничего подобного.\r\n", ch);
     return nullptr;
 }
 

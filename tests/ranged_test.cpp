@@ -74,7 +74,7 @@ public:
     {
         CHAR_DATA* mob = w.add_mobile(w.wolf_proto, room);
         mob->level = 50;
-        mob->hit = mob->max_hit = 100000;
+        mob->hit = mob->max_hit = mob->perm_hit = 100000;
         mob->parts |= PART_EYE;
         // Bare hide: a blow that passes the dexterity roll lands unless its
         // roll is below 5.
