@@ -265,9 +265,6 @@ extern AREA_DATA* (*labyrinth_create_clone_answer)(CHAR_DATA* owner, int templat
 // The labyrinth's completion test for a player entering its area.
 void labyrinth_trial_check(CHAR_DATA* ch);
 extern void (*labyrinth_trial_check_answer)(CHAR_DATA* ch);
-// Tests may answer for web_hinders_move (forms_powers.h) until the web is
-// built.
-extern bool (*web_hinders_move_answer)(CHAR_DATA* ch);
 // Tests may answer for reach_compare (ninja.h) until reach is built.
 extern int (*reach_compare_answer)(CHAR_DATA* attacker, CHAR_DATA* victim);
 // Tests may answer for fade_dodge (ninja.h) until the fade is built.

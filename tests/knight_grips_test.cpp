@@ -12,6 +12,7 @@
 #include "mem.h"
 #include "random.h"
 #include "riding.h"
+#include "service_standins.h"
 #include "skills.h"
 #include "stats.h"
 #include "std/scoped_value.h"
