@@ -153,7 +153,7 @@ void hologram_of_object(int level, CHAR_DATA* caster, OBJ_DATA* target, int sour
     act(caster, target, nullptr, TO_ALL, POS_RESTING, "$c-Ti создае$yшь|т| иллюзию $or.");
 }
 
-void hologram_of_creature(int level, CHAR_DATA* caster, CHAR_DATA* target, int source)
+void hologram_of_creature(CHAR_DATA* caster, CHAR_DATA* target, int source)
 {
     // What the illusion looks like: a mobile's own texts, a player's form.
     const CHAR_COMMON* look = target->is_npc() ? static_cast<CHAR_COMMON*>(target)
@@ -182,7 +182,6 @@ void hologram_of_creature(int level, CHAR_DATA* caster, CHAR_DATA* target, int s
     copy->form_flags = target->form_flags & ~FORM_ANIMAL;
     copy->affected = target->affected;
     copy->recalc();
-    (void)level;
     act(caster, nullptr, target, TO_ALL, POS_RESTING, "$c-Ti создае$yшь|т| иллюзию $Cr.");
 }
 
@@ -510,7 +509,7 @@ void Class_spell_hologram::perform(int, int level, CHAR_DATA* caster, CHAR_DATA*
     if (obj)
         hologram_of_object(level, caster, obj, source);
     else if (victim)
-        hologram_of_creature(level, caster, victim, source);
+        hologram_of_creature(caster, victim, source);
 }
 
 bool Class_spell_web::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,

@@ -16,10 +16,12 @@
 #include "fight_damage.h"
 #include "mem.h"
 #include "objects.h"
+#include "forms.h"
 #include "random.h"
 #include "skills.h"
 #include "tables.h"
 
+#include "support/form_prototypes.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
 
@@ -516,6 +518,30 @@ TEST_F(IllusionsTest, AbsorbsAThingIntoTheBodyAndBringsItOut)
     cast(Class_spell_absorption::object, gsn_absorption, ivan, nullptr, bag);
     EXPECT_FALSE(bag->extra_flags & ITEM_ARCANE);
     EXPECT_EQ(out.take(ivan), "Контейнер может стать частью тела только у сумчатого животного.\r\n");
+}
+
+TEST_F(IllusionsTest, AnAnimalBodyGivesUpAWornThingBeforeBringingItOut)
+{
+    FormPrototypes forms(w);
+    forms.put_in_form(ivan, FORM_FIRST_VNUM);
+    ASSERT_TRUE(ivan->is_morphed());
+    OBJ_DATA* torch = w.give_object(w.torch_proto, ivan);
+    equip_char(torch, WEAR_LIGHT);
+    torch->extra_flags |= ITEM_ARCANE;
+    clear_output();
+
+    cast(Class_spell_absorption::object, gsn_absorption, ivan, nullptr, torch);
+    EXPECT_EQ(torch->wear_loc, WEAR_NONE);
+    EXPECT_FALSE(torch->extra_flags & ITEM_ARCANE);
+    EXPECT_EQ(out.take(ivan), "Факел появляется из твоего тела.\r\n");
+
+    equip_char(torch, WEAR_LIGHT);
+    torch->extra_flags |= ITEM_ARCANE | ITEM_MELT_REMOVE;
+    clear_output();
+    cast(Class_spell_absorption::object, gsn_absorption, ivan, nullptr, torch);
+    EXPECT_FALSE(torch->valid) << "a thing that melts when taken off is gone";
+    EXPECT_EQ(out.take(ivan), "Факел появляется из твоего тела и тут же испаряется в дымке.\r\n");
+    EXPECT_EQ(out.take(maria), "");
 }
 
 TEST_F(IllusionsTest, TheBodyHoldsNoMoreOnceOverThreeThingsNotCountingPotionsAndPills)
