@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "boot_standins.h"
+#include "forms_powers.h"
 #include "level_stats.h"
 #include "lookup.h"
 #include "mem.h"
@@ -141,11 +142,13 @@ void index_add_room(ROOM_INDEX_DATA* room)
 void index_remove_mob(MOB_INDEX_DATA* proto)
 {
     remove_from(mob_hash, proto);
+    illusion_prototype_gone(proto);
 }
 
 void index_remove_obj(OBJ_INDEX_DATA* proto)
 {
     remove_from(obj_hash, proto);
+    illusion_prototype_gone(proto);
 }
 
 void index_remove_room(ROOM_INDEX_DATA* room)

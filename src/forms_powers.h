@@ -47,3 +47,5 @@ bool web_hinders_move(CHAR_DATA* ch);
 int shown_health_percent(CHAR_DATA* ch);
 // Whether the caster may make one more illusory creature.
 bool illusion_allowed(CHAR_DATA* caster, int cast_flags);
+// A prototype is going: the illusions forget it if it was theirs.
+void illusion_prototype_gone(const void* proto);

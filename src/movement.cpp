@@ -228,6 +228,11 @@ void remove_char_from_world(CHAR_DATA* ch)
     cease_fighting(ch);
     invalidate_lua_chars(ch);
     get_script_var_store().StoreMob(ch);
+    // An illusion that goes no longer counts against its maker.
+    if (ch->owner) {
+        ch->owner->release_owned_mobile(ch);
+        ch->owner = nullptr;
+    }
     if (ch->is_npc() && ch->counted_in_prototype) {
         if (ch->prototype && ch->prototype->count > 0)
             --ch->prototype->count;

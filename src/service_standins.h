@@ -265,9 +265,6 @@ extern AREA_DATA* (*labyrinth_create_clone_answer)(CHAR_DATA* owner, int templat
 // The labyrinth's completion test for a player entering its area.
 void labyrinth_trial_check(CHAR_DATA* ch);
 extern void (*labyrinth_trial_check_answer)(CHAR_DATA* ch);
-// Tests may answer for web_hinders_move (forms_powers.h) until the web is
-// built.
-extern bool (*web_hinders_move_answer)(CHAR_DATA* ch);
 // The template area of the dungeon game's clones; null while there is none.
 extern AREA_DATA* dungeon_template_area;
 // Stand-ins a step through an exit calls.

@@ -204,14 +204,14 @@ TEST_F(DamageTest, NoDamageToTheDeadTheDyingOrNobody)
     }
 }
 
-TEST_F(DamageTest, TheDoubleTakesABlowOnARollOf35)
+TEST_F(DamageTest, TheDoubleTakesABlowOnARollOf66)
 {
     victim->affected_by |= DOUBLE;
     victim->pcdata->config |= CONFIG_FIGHTSPAM;
     attacker->pcdata->config |= CONFIG_FIGHTSPAM;
-    random_set_override(36);
+    random_set_override(65);
     EXPECT_EQ(blow(10), 10);
-    random_set_override(35);
+    random_set_override(66);
     EXPECT_FALSE(deal_damage(attacker, victim, 10, SLASH_BLOW, DAM_SLASH, DAMAGE_NO_ENGAGE, 0));
     EXPECT_EQ(victim->hit, victim->max_hit - 10);
     EXPECT_NE(plain(cap.take(victim)).find("Иван попадает по твоему двойнику."), std::string::npos);

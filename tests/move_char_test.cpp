@@ -55,7 +55,6 @@ struct MoveWorld {
         tournament_battlefield_answer = nullptr;
         labyrinth_create_clone_answer = nullptr;
         labyrinth_trial_check_answer = nullptr;
-        web_hinders_move_answer = nullptr;
         w.horse_proto->area = w.city;
         w.wolf_proto->area = w.forest;
     }
@@ -74,6 +73,13 @@ struct MoveWorld {
     ROOM_INDEX_DATA* hall = nullptr;
     OBJ_INDEX_DATA* boat_proto = nullptr;
 };
+
+// The druids' roots: a hold that no struggle breaks.
+void entangle(CHAR_DATA* ch)
+{
+    char_add_affect_secs(ch, JOIN_STRONGER, gsn_entangles, AFFECT_FROM_SPELL, 60, ch->level,
+                         {{APPLY_AFFECT_BITS, int64_t(AFF_HOLD)}});
+}
 
 // What one move is made of; a row's setup fills it in.
 struct Scene {
@@ -209,7 +215,7 @@ const MoveRefusalCase refusal_cases[] = {
          s.m.w.forest->max_level = 5;
      },
      "Какая-то сила останавливает тебя.\r\n"},
-    {"Webbed", [](Scene&) { web_hinders_move_answer = [](CHAR_DATA*) { return true; }; }, ""},
+    {"Webbed", [](Scene& s) { entangle(s.mover); }, "Ты пытаешься вырваться, но безуспешно.\r\n"},
     {"PrivateRoom",
      [](Scene& s) {
          s.target->room_flags |= ROOM_PRIVATE;
@@ -448,9 +454,7 @@ TEST_F(MoveCharTest, ARiderRefusedAfterItsMountWentAheadFallsOutOfTheSaddle)
 {
     CHAR_DATA* horse = m.w.add_mobile(m.w.horse_proto, m.w.square);
     link_rider(ivan, horse);
-    static CHAR_DATA* webbed;
-    webbed = ivan;
-    web_hinders_move_answer = [](CHAR_DATA* ch) { return ch == webbed; };
+    entangle(ivan);
 
     EXPECT_EQ(move_char(ivan, m.mountain, MOVE_STEP, nullptr), horse);
     EXPECT_EQ(horse->in_room, m.mountain);
@@ -459,8 +463,10 @@ TEST_F(MoveCharTest, ARiderRefusedAfterItsMountWentAheadFallsOutOfTheSaddle)
     EXPECT_EQ(horse->rider, nullptr);
     EXPECT_GE(ivan->wait, 24);
     EXPECT_GE(ivan->daze, 24);
-    EXPECT_EQ(cap.take(ivan), "Лошадь уехала вперёд, а ты вылетел из седла!\r\n");
-    EXPECT_EQ(cap.take(maria), "Лошадь уехала вперёд, а Иван вылетел из седла!\r\n");
+    EXPECT_EQ(cap.take(ivan),
+              "Ты пытаешься вырваться, но безуспешно.\r\nЛошадь уехала вперёд, а ты вылетел из седла!\r\n");
+    EXPECT_EQ(cap.take(maria),
+              "Иван пытается вырваться, но безуспешно.\r\nЛошадь уехала вперёд, а Иван вылетел из седла!\r\n");
 }
 
 TEST_F(MoveCharTest, ARiderTooBigForTheHallIsKnockedOffWithTheOption)

@@ -212,7 +212,6 @@ State snapshot()
     FUNCTION(tournament_battlefield_answer);
     FUNCTION(labyrinth_create_clone_answer);
     FUNCTION(labyrinth_trial_check_answer);
-    FUNCTION(web_hinders_move_answer);
 #undef VALUE
 #undef POINTER
 #undef FUNCTION
