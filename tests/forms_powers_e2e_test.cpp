@@ -4,16 +4,20 @@
 // vagrant in the stable's back yard before a watcher, and breathes frost,
 // though a breath needs its kind named. A lycanthrope saved in the
 // turtle's form hides in his shell and comes out of it, and splits into
-// two only once. The illusions find their creature and their object in
+// two, but not over a stronger double. The illusions find their creature and their object in
 // the shipped world.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 
+#include "flags.h"
 #include "forms.h"
+#include "mem.h"
 #include "names.h"
 #include "support/world_over_tcp.h"
 
@@ -122,6 +126,17 @@ protected:
             ASSERT_NO_FATAL_FAILURE(add_line_before(c.name, "Sk", std::string("Sk 100 '") + skill + "'"));
     }
 
+    // The lines of his file that begin with the key and hold the text go.
+    void drop_lines_with(const std::string& name, const std::string& key, const std::string& text)
+    {
+        std::istringstream in(read_file(player_file(name)));
+        std::string kept;
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(key, 0) != 0 || line.find(text) == std::string::npos)
+                kept += line + "\n";
+        std::ofstream(player_file(name), std::ios::binary | std::ios::trunc) << kept;
+    }
+
     // His file says he is in the body of the prototype.
     void save_in_form(const NewCharacter& c, const char* body)
     {
@@ -217,13 +232,26 @@ TEST_F(FormsPowersOverTcp, TheTurtleHidesInItsShellAndComesOutAndSplitsInTwoOnly
     expect_said(command(*timur, "shell"), "Ты прячешься в панцирь.");
     expect_said(command(*timur, "shell"), "Ты вылезаешь из панциря.");
 
-    // Whether the cast itself succeeds is rolled; once the double is there,
-    // it is there.
+    // Whether the cast itself succeeds is rolled.
     const std::string doubled = until_success(*timur, "cast double", "Ты раздваиваешься.");
     EXPECT_TRUE(came(doubled, "Ты раздваиваешься.")) << visible(doubled);
+
+    // A second cast of his own would only renew his double; one left by a
+    // stronger hand is refused. His file comes back with the double of an
+    // elder of level 60.
+    timur->say("quit");
+    timur->expect_closed();
+    ASSERT_NO_FATAL_FAILURE(drop_lines_with(FPE_TURTLE.name, "Affect", "'double'"));
+    char bits[FLAG_LETTERS_SIZE];
+    flag_letters(bits, AFF_DOUBLE);
+    ASSERT_NO_FATAL_FAILURE(add_line_before(FPE_TURTLE.name, "Sk",
+                                            std::string("Affect 4096 4000 60 2000 0 ") + bits + " 'double'"));
+    timur = come_back(FPE_TURTLE);
+    timur->drain(200);
     timur->say("cast double");
-    const std::string again = read_until(*timur, "Ты уже раздвоён.");
-    EXPECT_TRUE(came(again, "Ты уже раздвоён.")) << visible(again);
+    // In the turtle's body he speaks of himself as the turtle.
+    const std::string again = read_until(*timur, "Ты уже раздвоена.");
+    EXPECT_TRUE(came(again, "Ты уже раздвоена.")) << visible(again);
 }
 
 // What hologram copies its illusions from lies in the shipped world.
