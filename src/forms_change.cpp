@@ -88,16 +88,6 @@ AFFECT* group_record(CHAR_DATA* ch, int first, int apply)
     return nullptr;
 }
 
-// A roll of a transformation skill, learnt by use; a skill of 0 fails.
-bool transformation_roll(CHAR_DATA* ch, int sn, int multiplier)
-{
-    const int skill = get_skill(ch, sn);
-    if (skill <= 0)
-        return false;
-    const bool success = skill >= random_percent();
-    learn_by_use(ch, sn, success, multiplier);
-    return success;
-}
 
 // ---------------------------------------------------------------------------
 // Hit points, mana and movement keep their share of the maximum
@@ -167,7 +157,7 @@ void fit_carried_objects(CHAR_DATA* ch)
             continue;
         if (obj->wear_loc == WEAR_NONE) {
             if ((obj->item_type == ITEM_POTION || obj->item_type == ITEM_PILL) && marked_glands < glands &&
-                transformation_roll(ch, gsn_gland_transformation, 6)) {
+                skill_roll(ch, gsn_gland_transformation, 6)) {
                 obj->extra_flags |= ITEM_VIS_DEATH;
                 ++marked_glands;
             }
@@ -176,8 +166,8 @@ void fit_carried_objects(CHAR_DATA* ch)
         if (obj->wear_loc == WEAR_FLOAT)
             continue;
         const bool weapon = obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON;
-        const bool kept = weapon ? transformation_roll(ch, gsn_claws_transformation, 3)
-                                 : transformation_roll(ch, gsn_skin_transformation, 6);
+        const bool kept = weapon ? skill_roll(ch, gsn_claws_transformation, 3)
+                                 : skill_roll(ch, gsn_skin_transformation, 6);
         if (kept)
             obj->extra_flags |= ITEM_VIS_DEATH;
         else
@@ -376,9 +366,9 @@ bool run_steps(int skill, CHAR_DATA* ch)
         if (!death_change) {
             bool holds = ch->position >= POS_SLEEPING;
             if (holds && ch->position == POS_FIGHTING)
-                holds = transformation_roll(ch, gsn_battle_transformation, 2);
+                holds = skill_roll(ch, gsn_battle_transformation, 2);
             if (holds && ch->position > POS_SLEEPING)
-                holds = transformation_roll(ch, gsn_awake_transformation, 2);
+                holds = skill_roll(ch, gsn_awake_transformation, 2);
             if (!holds || !ch->valid)
                 return abort_change(sn, nullptr, ch);
         }
@@ -409,7 +399,7 @@ bool run_steps(int skill, CHAR_DATA* ch)
         act(ch, nullptr, nullptr, TO_CHAR, POS_DEAD, "%s", text);
         act(ch, nullptr, nullptr, TO_ROOM, POS_RESTING, "%s", text);
         ch->recalc();
-        if (transformation_roll(ch, gsn_fast_transformation, 2)) {
+        if (skill_roll(ch, gsn_fast_transformation, 2)) {
             const int now = morph_affect_at(ch);
             if (now >= 0)
                 ch->affected[unsigned(now)].duration /= 4;

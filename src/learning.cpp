@@ -285,3 +285,13 @@ void learn_skill_or_group(CHAR_DATA* ch, int number)
     if (!is_superclass_row(row) && main_class != CLASS_NONE && row.ratings[main_class] == RATING_NOT_FOR_CLASS)
         add_creation_points(ch, price);
 }
+
+bool skill_roll(CHAR_DATA* ch, int sn, int multiplier)
+{
+    const int skill = get_skill(ch, sn);
+    if (skill <= 0)
+        return false;
+    const bool success = skill >= random_percent();
+    learn_by_use(ch, sn, success, multiplier);
+    return success;
+}

@@ -26,6 +26,10 @@ int learn_by_use_chance(CHAR_DATA* ch, int sn, int multiplier);
 // One chance to improve a skill by using it; success says whether the use
 // worked, a higher multiplier learns slower.
 void learn_by_use(CHAR_DATA* ch, int sn, bool success, int multiplier);
+// A roll against the character's skill (success when the skill is at least
+// the percentage drawn), learnt by use with its outcome; no roll, and no
+// success, at a skill of 0 or less.
+bool skill_roll(CHAR_DATA* ch, int sn, int multiplier);
 // The improvement step itself, with its messages.
 void skill_improve(CHAR_DATA* ch, int sn, bool success);
 

@@ -50,17 +50,6 @@ bool is_blind(const CHAR_DATA* ch)
     return (uint64_t(ch->affected_by) & AFF_BLIND) != 0;
 }
 
-// A passive roll of a master's skill, learnt with its outcome; no roll
-// without the skill.
-bool master_roll(CHAR_DATA* ch, int sn, int multiplier)
-{
-    const int skill = get_skill(ch, sn);
-    if (skill <= 0)
-        return false;
-    const bool success = skill >= random_percent();
-    learn_by_use(ch, sn, success, multiplier);
-    return success;
-}
 
 // The damage kind of the weapon's blow, as the armour that meets it counts
 // it.
@@ -305,7 +294,7 @@ bool do_shoot(CHAR_DATA* ch, char* argument)
 
     act(ch, nullptr, victim, TO_CHAR | TO_OTHERS | (afar ? 0 : TO_VICT), POS_RESTING, "$c-ti стреляе$yшь|т| в $C-tv!");
     ch->move -= SHOT_MOVEMENT;
-    if (!aim && master_roll(ch, gsn_bowmaster, 3))
+    if (!aim && skill_roll(ch, gsn_bowmaster, 3))
         quick_wait(ch, QUICK_ACTION_PULSES);
     else
         wait_at_least(ch, QUICK_ACTION_PULSES);
@@ -315,7 +304,7 @@ bool do_shoot(CHAR_DATA* ch, char* argument)
     bool hit = false;
     for (int arrow = 1; arrow <= 2; ++arrow) {
         if (arrow == 2) {
-            if (aim || !holds_in(ch, bow, WEAR_WIELD) || bow->value[1] <= 0 || !master_roll(ch, gsn_double_arrow, 3))
+            if (aim || !holds_in(ch, bow, WEAR_WIELD) || bow->value[1] <= 0 || !skill_roll(ch, gsn_double_arrow, 3))
                 break;
             engaged = engage_victim(ch, victim, gsn_bow, 0, shot_flags);
             if (engaged == 1 || engaged == 3 || is_dead_or_invalid(ch) || is_dead_or_invalid(victim))
@@ -468,7 +457,7 @@ bool do_throw(CHAR_DATA* ch, char* argument)
         return false;
     attack_outcome = 0;
 
-    const bool quick = master_roll(ch, gsn_throwmaster, 3);
+    const bool quick = skill_roll(ch, gsn_throwmaster, 3);
     if (quick)
         quick_wait(ch, QUICK_ACTION_PULSES);
     else

@@ -72,14 +72,7 @@ bool flies(CHAR_DATA* ch)
 
 bool blind_fighting_roll(CHAR_DATA* ch)
 {
-    if (!is_ninja(ch))
-        return false;
-    const int skill = get_skill(ch, gsn_blind_fighting);
-    if (skill <= 0)
-        return false;
-    const bool success = skill >= random_percent();
-    learn_by_use(ch, gsn_blind_fighting, success, 2);
-    return success;
+    return is_ninja(ch) && skill_roll(ch, gsn_blind_fighting, 2);
 }
 
 bool dan_shu_roll(CHAR_DATA* ch, int multiplier)
@@ -147,12 +140,7 @@ bool eagle_eye_peek(CHAR_DATA* ch, EXIT_DATA* exit)
     ROOM_INDEX_DATA* to = exit->to_room;
     if (!to || !can_see_room(ch, to))
         return false;
-    const int skill = get_skill(ch, gsn_eagle_eye);
-    if (skill <= 0)
-        return false;
-    const bool success = skill >= random_percent();
-    learn_by_use(ch, gsn_eagle_eye, success, 4);
-    if (!success)
+    if (!skill_roll(ch, gsn_eagle_eye, 4))
         return false;
 
     if (exit->exit_info & EX_CLOSED)

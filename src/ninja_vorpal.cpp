@@ -162,12 +162,7 @@ bool vorpal_strike(CHAR_DATA* attacker, CHAR_DATA* victim, int attack_skill, int
 {
     if (!attacker || !victim)
         return false;
-    const int skill = get_skill(attacker, vorpal_skill);
-    if (skill <= 0)
-        return false;
-    const bool success = skill >= random_percent();
-    learn_by_use(attacker, vorpal_skill, success, 1);
-    if (!success)
+    if (!skill_roll(attacker, vorpal_skill, 1))
         return false;
     const int slot = wear_loc == WEAR_SECONDARY ? WEAR_SECONDARY : WEAR_WIELD;
     ScopedValue<bool> vorpal(vorpal_mode, true);
