@@ -1,6 +1,5 @@
 // Neutral bodies of what the damage pipeline calls in components not built
-// yet: games and wars, shapes and ninjas, armour wear, the
-// fair-battle graph, and looting.
+// yet: games and wars, armour wear, the fair-battle graph, and looting.
 #include "mem.h"
 #include "service_standins.h"
 
