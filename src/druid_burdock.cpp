@@ -33,19 +33,13 @@ constexpr int CAUSTIC_DAZE = 18;
 constexpr int CAUSTIC_DAZE_CHANCE = 20;
 constexpr int POLLEN_CONFUSES_SERVANT = 40;
 
-bool direct(int source)
-{
-    return (source & CAST_OWN_WILL) != 0;
-}
-
-
 // Seeds are thrown at somebody else: the caster of his own will hears that
 // it failed.
 bool refuses_caster(CHAR_DATA* caster, CHAR_DATA* victim, int source)
 {
     if (!caster || victim != caster)
         return false;
-    if (direct(source))
+    if (is_own_will(source))
         write_to_char("У тебя ничего не получилось.\r\n", caster);
     return true;
 }
@@ -75,13 +69,13 @@ void tell_already(CHAR_DATA* caster, CHAR_DATA* victim, int source, const char* 
 bool seed_thrown(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, int source, CastContext& cast,
                  const char* throw_text)
 {
-    if (throw_text && direct(source))
+    if (throw_text && is_own_will(source))
         act(caster, nullptr, victim, TO_ALL, POS_RESTING, "%s", throw_text);
     cast.provoke(victim, true, 0);
     if (is_dead_or_invalid(victim) || is_dead_or_invalid(caster) || victim == caster)
         return false;
     if (spell_saving_throw(level, caster, victim, skill, skill_damage_kind(skill), CAST_LEVEL_SAVE)) {
-        if (direct(source))
+        if (is_own_will(source))
             act(caster, nullptr, victim, TO_ALL, POS_RESTING, "Мимо!");
         return false;
     }
@@ -121,7 +115,7 @@ void Class_spell_agrimony::perform(int skill, int level, CHAR_DATA* caster, CHAR
     if (!seed_thrown(skill, level, caster, victim, source, cast,
                      "$c-Ti достае$yшь|т| колючий репейник и бросае$yшь|т| в $C-tv!"))
         return;
-    if (direct(source))
+    if (is_own_will(source))
         act(victim, nullptr, nullptr, TO_ALL, POS_RESTING, "Репейник превращается в тысячу и облепляет $c-tv со всех сторон!");
     // Nobody sneaks with burrs rustling all over him.
     char_remove_affect_types(victim, {gsn_sneak});
@@ -237,7 +231,7 @@ void Class_spell_beastspite::perform(int skill, int level, CHAR_DATA* caster, CH
     if (!caster || !victim || !valid_skill(skill))
         return;
     spend_seed(caster, source, SEED_BEASTSPITE);
-    if (direct(source)) {
+    if (is_own_will(source)) {
         act(caster, nullptr, victim, TO_VICT, POS_RESTING, "$c-Ti разжёвывает ярко-красную ягоду и плюёт тебе в лицо!");
         act(caster, nullptr, victim, TO_CHAR | TO_OTHERS, POS_RESTING,
             "$c-Ti разжёвывае$yшь|т| ярко-красную ягоду и плюё$yшь|т| в лицо $Cd!");
@@ -249,7 +243,7 @@ void Class_spell_beastspite::perform(int skill, int level, CHAR_DATA* caster, CH
         tell_already(caster, victim, source, "$C-Ti уже проклят$A.");
         return;
     }
-    if (direct(source)) {
+    if (is_own_will(source)) {
         act(victim, nullptr, nullptr, TO_OTHERS, POS_RESTING,
             "Прямое попадание! Красная кашица с шипением впитывается в кожу жертвы.");
         act(victim, nullptr, nullptr, TO_CHAR, POS_RESTING,

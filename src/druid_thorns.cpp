@@ -34,20 +34,9 @@ constexpr int SEED_HARD_THORNS = 550050;
 constexpr int SEED_STRONG_THORNS = 550051;
 constexpr int SEED_BARK = 550021;
 
-// The weapon classes the thorns tell apart besides those of tables.h.
-constexpr int WEAPON_CLASS_EXOTIC = 0;
-constexpr int WEAPON_CLASS_DAGGER = 2;
-constexpr int WEAPON_CLASS_MACE = 4;
-
 // Strong thorns add this much to the level and this many ticks.
 constexpr int STRONG_THORNS_LEVEL = 10;
 constexpr int STRONG_THORNS_TICKS = 120;
-
-
-bool direct_cast(int source)
-{
-    return (source & CAST_OWN_WILL) != 0;
-}
 
 bool immune_to(CHAR_DATA* ch, int kind)
 {
@@ -322,7 +311,7 @@ void Class_spell_bark::perform(int skill, int level, CHAR_DATA* caster, CHAR_DAT
     spend_spell_seed(caster, source, SEED_BARK);
     if (!victim || !valid_skill(skill))
         return;
-    if (caster && direct_cast(source))
+    if (caster && is_own_will(source))
         act(caster, nullptr, nullptr, TO_ALL, POS_RESTING,
             "$c-Ti достае$yшь|т| жёлудь и сильно сжимае$yшь|т| его в кулаке.");
     const int wisdom = current_stat(victim, STAT_WIS);

@@ -87,8 +87,6 @@ bool starts_with_folded(const char* text, const char* prefix)
     return true;
 }
 
-bool is_own_will(int source) { return (source & CAST_OWN_WILL) != 0; }
-
 // Spells that need free hands: a grapple keeps them busy.
 bool needs_free_hands(int sn)
 {

@@ -19,6 +19,7 @@ constexpr int AFFECT_FROM_RACE = AFFECT_FROM_RUNE;     // spells a race grants
 
 // A cast of the character's own will: the command, skills, race powers.
 constexpr int CAST_OWN_WILL = 0x3002;
+inline bool is_own_will(int source) { return (source & CAST_OWN_WILL) != 0; }
 // The same and the casts made from inside another spell.
 constexpr int CAST_OWN_WILL_OR_SECONDARY = 0x3202;
 // A spell tells its caster why it failed only for these sources.

@@ -24,12 +24,12 @@
 #include "riding.h"
 #include "skills.h"
 #include "stats.h"
+#include "tables.h"
 #include "visibility.h"
 #include "wear.h"
 
 namespace {
 
-constexpr int WEAPON_CLASS_MACE = 4;
 constexpr int BLACKJACK_WAIT = 24;
 // A victim already in a fight sees the club coming but for one blow in ten.
 constexpr int FIGHTING_VICTIM_CHANCE = 11;

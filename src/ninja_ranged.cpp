@@ -433,8 +433,8 @@ bool do_throw(CHAR_DATA* ch, char* argument)
         return false;
     }
     OBJ_DATA* second = worn_object(ch, WEAR_SECONDARY);
-    if (!second || second->prototype != first->prototype || !is_throwable(second) || second->value[0] != 2 ||
-        !may_let_go(second) || get_skill(ch, gsn_double_throw) < 1)
+    if (!second || second->prototype != first->prototype || !is_throwable(second) ||
+        second->value[0] != WEAPON_CLASS_DAGGER || !may_let_go(second) || get_skill(ch, gsn_double_throw) < 1)
         second = nullptr;
 
     char word[DESCRIPTOR_DATA::COMMAND_SIZE];

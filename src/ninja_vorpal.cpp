@@ -19,6 +19,7 @@
 #include "random.h"
 #include "skills.h"
 #include "stats.h"
+#include "tables.h"
 #include "util.h"
 #include "std/scoped_value.h"
 
@@ -31,11 +32,6 @@ constexpr int SHARPEN_LAG = 24;
 constexpr int SPOILED_ARROWS = 10;
 constexpr int SPOILED_EDGE = 25;
 constexpr int SHARPEN_MIN_CONDITION = 80;
-constexpr int WEAPON_CLASS_SWORD = 1;
-constexpr int WEAPON_CLASS_DAGGER = 2;
-constexpr int WEAPON_CLASS_SPEAR = 3;
-constexpr int WEAPON_CLASS_BOW = 9;
-constexpr int WEAPON_CLASS_SABRE = 12;
 
 bool sharpenable(int weapon_class)
 {

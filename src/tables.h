@@ -26,8 +26,13 @@ struct WEAPON_CLASS_TYPE {
     double backstab_factor;
 };
 constexpr int WEAPON_CLASS_COUNT = 13;
-// The classes the blows and the fighting skills treat apart.
+// The classes the blows, the fighting skills and the class powers treat
+// apart.
+constexpr int WEAPON_CLASS_EXOTIC = 0;
+constexpr int WEAPON_CLASS_SWORD = 1;
+constexpr int WEAPON_CLASS_DAGGER = 2;
 constexpr int WEAPON_CLASS_SPEAR = 3;
+constexpr int WEAPON_CLASS_MACE = 4;
 constexpr int WEAPON_CLASS_AXE = 5;
 constexpr int WEAPON_CLASS_FLAIL = 6;
 constexpr int WEAPON_CLASS_WHIP = 7;
@@ -35,6 +40,7 @@ constexpr int WEAPON_CLASS_POLEARM = 8;
 constexpr int WEAPON_CLASS_BOW = 9;
 constexpr int WEAPON_CLASS_STAFF = 10;
 constexpr int WEAPON_CLASS_SHIELD = 11;
+constexpr int WEAPON_CLASS_SABRE = 12;
 extern const WEAPON_CLASS_TYPE weapon_class_info[WEAPON_CLASS_COUNT];
 
 // Classes, by CharClass (skills.h).
