@@ -424,6 +424,15 @@ bool char_remove_affect_types(CHAR_DATA* ch, std::initializer_list<int> skills)
     return removed;
 }
 
+int affect_time_left(CHAR_DATA* ch, int skill)
+{
+    const int index = ch ? ch->affected.find(skill) : -1;
+    if (index < 0)
+        return -1000;
+    const int32_t left = ch->affected[unsigned(index)].duration;
+    return left < 0 ? 999999999 : left;
+}
+
 bool CHAR_DATA::remove_affect_type(int skill)
 {
     bool removed = affected.remove_type(skill);

@@ -218,6 +218,9 @@ bool char_add_affect_secs(CHAR_DATA* ch, int mode, int skill, int origin, int se
 bool obj_add_affect(OBJ_DATA* obj, int mode, int skill, int origin, int ticks, int level,
                     std::initializer_list<ApplyValue> applies);
 bool char_remove_affect_types(CHAR_DATA* ch, std::initializer_list<int> skills);
+// The pulses left of the character's affect of the skill: -1000 when it has
+// none, 999999999 when it is permanent.
+int affect_time_left(CHAR_DATA* ch, int skill);
 
 // Slot 1 of the skill's spell object: the victim's or the object's records
 // go, with what the spell undoes beyond that; false for a number outside

@@ -27,6 +27,7 @@
 #include "periodic_standins.h"
 #include "random.h"
 #include "script_events.h"
+#include "paladin.h"
 #include "service_standins.h"
 #include "wizard.h"
 #include "skills.h"

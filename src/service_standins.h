@@ -338,14 +338,6 @@ void random_armour_hit(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon)
 
 
 // ---------------------------------------------------------------------------
-// Stand-ins the casting procedure calls (standins_castproc.cpp; castproc).
-
-// A paladin may cast the spell below its minimum position.
-bool paladin_may_cast_low(CHAR_DATA* ch, int sn);
-// Whether a caster below the spell's minimum position calms its mind.
-bool paladin_position_check(CHAR_DATA* ch, int sn);
-
-// ---------------------------------------------------------------------------
 // Stand-ins the quest command calls (standins_questors.cpp; questors).
 
 // The quest-point shop: its price list and a purchase.

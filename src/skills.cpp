@@ -13,6 +13,8 @@
 #include "illusion_spells.h"
 #include "necro_spells.h"
 #include "ninja_spells.h"
+#include "paladin_spells.h"
+#include "protect_spells.h"
 #include "platform/files.h"
 #include "spell_classes.h"
 #include "strutil.h"

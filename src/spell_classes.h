@@ -67,9 +67,13 @@ public:
     static const Class_spell_berserk object;
     bool remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj) const override;
 };
-class Class_spell_frenzy : public PendingSpell {
+class Class_spell_frenzy : public CastFunctor {
 public:
     static const Class_spell_frenzy object;
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
     bool remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj) const override;
 };
 class Class_spell_calm : public PendingSpell {
@@ -82,14 +86,22 @@ public:
     static const Class_spell_charm_person object;
     bool remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj) const override;
 };
-class Class_spell_giant_strength : public PendingSpell {
+class Class_spell_giant_strength : public CastFunctor {
 public:
     static const Class_spell_giant_strength object;
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
     bool remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj) const override;
 };
-class Class_spell_haste : public PendingSpell {
+class Class_spell_haste : public CastFunctor {
 public:
     static const Class_spell_haste object;
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
     bool remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj) const override;
 };
 class Class_spell_slow : public PendingSpell {
@@ -141,6 +153,17 @@ class Class_spell_ventriloquate : public PendingSpell {
 public:
     static const Class_spell_ventriloquate object;
     const char* argument_hint() const override;
+};
+
+// Sight that reaches a room further.
+class Class_spell_farsight : public CastFunctor {
+public:
+    static const Class_spell_farsight object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
 
 // Cover: the caster hides itself on the spot.

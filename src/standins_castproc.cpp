@@ -1,14 +1,10 @@
 // Neutral bodies of what the casting procedure asks of later powers:
-// paladins, wizards, ranged attacks and the games.
+// wizards, ranged attacks and the games.
 #include <algorithm>
 
 #include "magic_costs.h"
 #include "mem.h"
 #include "periodic_standins.h"
 #include "service_standins.h"
-
-bool paladin_may_cast_low(CHAR_DATA*, int) { return false; }
-bool paladin_position_check(CHAR_DATA*, int) { return true; }
-
 
 bool GameManager::allows_skill(CHAR_DATA*, CHAR_DATA*, int) { return true; }

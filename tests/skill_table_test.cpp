@@ -23,6 +23,8 @@
 #include "druid_spells.h"
 #include "illusion_spells.h"
 #include "ninja_spells.h"
+#include "paladin_spells.h"
+#include "protect_spells.h"
 #include "necro_spells.h"
 #include "spell_classes.h"
 #include "wizard_spells.h"

@@ -14,6 +14,8 @@
 #include "manuals.h"
 #include "mem.h"
 #include "necros.h"
+#include "paladin_spells.h"
+#include "protect_spells.h"
 #include "random.h"
 #include "resist.h"
 #include "service_standins.h"
@@ -80,7 +82,7 @@ TEST_F(SpellsTest, EveryRowHasItsObjectAndOnlySpellRowsCast)
     for (int outside : {-1, MAX_SKILL})
         EXPECT_EQ(&spell_object(outside), &NullSpell::object) << outside;
     EXPECT_EQ(skill_table[gsn_armor].spell, &Class_spell_armor::object);
-    EXPECT_EQ(skill_table[gsn_detect_magic].spell, &PendingSpell::object);
+    EXPECT_EQ(skill_table[gsn_cure_light].spell, &PendingSpell::object);
     // The cause spells and harm share one object, told apart by the row.
     for (int* cause : {&gsn_cause_light, &gsn_cause_serious, &gsn_cause_critical, &gsn_harm})
         EXPECT_EQ(skill_table[*cause].spell, &Class_spell_harm::object) << skill_table[*cause].name;
@@ -108,7 +110,10 @@ TEST_F(SpellsTest, RowsWithTheirOwnRemovalOrHint)
         {&gsn_locate_object, &Class_spell_locate_object::object, "<название предмета>"},
         {&gsn_ventriloquate, &Class_spell_ventriloquate::object, "<текст>"},
         {&gsn_armor, &Class_spell_armor::object, ""},
-        {&gsn_detect_magic, &PendingSpell::object, ""},
+        {&gsn_detect_magic, &Class_spell_detect_magic::object, ""},
+        {&gsn_beacon, &Class_spell_beacon::object, "<предмет где-то на земле>"},
+        {&gsn_oasis, &Class_spell_oasis::object, "<заклинание>"},
+        {&gsn_cure_light, &PendingSpell::object, ""},
         {&gsn_dagger, &NullSpell::object, ""},
     };
     for (const auto& c : cases) {
