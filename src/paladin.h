@@ -7,6 +7,9 @@ struct ROOM_INDEX_DATA;
 // A paladin's healer skill roll (learning by use); the healing adds
 // level / 20 + 3 to a heal the paladin casts of his own will when it succeeds.
 bool paladin_healer_roll(CHAR_DATA* ch);
+// What a heal of the level gains from the caster's healer roll: level / 20 + 3
+// for a cast of the caster's own will when the roll succeeds, else 0.
+int paladin_heal_bonus(CHAR_DATA* caster, int level, int source);
 // The `cast` command: whether a paladin may cast the spell below its minimum position.
 bool paladin_may_cast_low(CHAR_DATA* ch, int sn);
 // The casting: whether a caster below the spell's minimum position calms its mind.
