@@ -23,6 +23,7 @@
 #include "stats.h"
 #include "std/scoped_value.h"
 #include "tracks.h"
+#include "util.h"
 
 #include "support/log_capture.h"
 #include "support/output_capture.h"
@@ -114,7 +115,8 @@ TEST(PurifyTest, ClearsTheRoomsWithinTheDepthItsSkillGives)
             SCOPED_TRACE(room->vnum);
             const bool cleared = c.cleared.count(room->vnum) > 0;
             EXPECT_EQ((room->room_flags & ROOM_CLEAR_BLOOD) != 0, cleared);
-            EXPECT_EQ(room->track->entries[0].smell, cleared ? TRACK_SMELL_POISON : TRACK_SMELL_BLOOD | TRACK_SMELL_POISON);
+            const uint32_t both = TRACK_SMELL_BLOOD | TRACK_SMELL_POISON;
+            EXPECT_EQ(room->track->entries[0].smell, cleared ? TRACK_SMELL_POISON : both);
             EXPECT_EQ(room->track->entries[1].smell, cleared ? 0u : TRACK_SMELL_BLOOD);
         }
         const char* fresh_air = "Ты чувствуешь, как свежий воздух заполняет помещение, изгоняя все запахи.\r\n";
@@ -173,7 +175,11 @@ TEST(HopTest, NoStoneWhereRecallLikeTravelIsBarred)
         {"a safe room", [](HopWorld& t) { t.w.square->room_flags |= ROOM_SAFE; return t.caster; }},
         {"a prison", [](HopWorld& t) { t.w.square->room_flags |= ROOM_PRISON; return t.caster; }},
         {"gray walls", [](HopWorld& t) { t.w.square->room_flags |= ROOM_GRAY_WALL; return t.caster; }},
-        {"a room closed to transport", [](HopWorld& t) { t.w.square->room_flags |= ROOM_NO_TRANSPORT; return t.caster; }},
+        {"a room closed to transport",
+         [](HopWorld& t) {
+             t.w.square->room_flags |= ROOM_NO_TRANSPORT;
+             return t.caster;
+         }},
         {"an area closed to gates", [](HopWorld& t) { t.w.city->flags |= 0x10000000; return t.caster; }},
         {"a clone made for a game", [](HopWorld& t) { t.w.city->flags |= AREA_INSTANCE; return t.caster; }},
         {"the mansions", [](HopWorld& t) { mansion_area = t.w.city; return t.caster; }},
@@ -376,6 +382,31 @@ TEST(BeaconTest, TheCasterAppearsBesideTheObjectAndLooks)
     EXPECT_EQ(out.take(petr), "Иван вдруг появляется из знамени.\r\n");
 }
 
+TEST(BeaconTest, AHiddenTrapBesideTheObjectCatchesTheArrival)
+{
+    BeaconWorld t;
+    CHAR_DATA* setter = t.w.add_player("Kira", "Кир|а|ы|е|у|ой|е", SEX_FEMALE, CAST_LEVEL, t.w.temple);
+    setter->act |= ACT_NINJA;
+    setter->pcdata->learned[gsn_weapon_trap] = 100;
+    for (CHAR_DATA* ch : {setter, t.caster})
+        ch->pcdata->pk_status = 1;
+    t.caster->hit = t.caster->max_hit = 100000;
+    OBJ_INDEX_DATA* dagger_proto =
+        t.w.add_obj_proto(t.w.city, 3021, ITEM_WEAPON, "кинжал dagger", "кинжал||а|у||ом|е");
+    dagger_proto->value[0] = 2;
+    dagger_proto->value[1] = 100;
+    OBJ_DATA* trap = t.w.add_object(dagger_proto, t.w.glade);
+    trap->extra_flags |= ITEM_TRAP | ITEM_HIDDEN;
+    replace_string(trap->owner, "Kira");
+    trap->killer = "Ivan";
+    t.w.glade->room_flags |= ROOM_HAS_TRAPS;
+
+    t.beacon("знамя");
+
+    ASSERT_EQ(t.caster->in_room, t.w.glade);
+    EXPECT_TRUE(text_has(t.out.take(t.caster), "Ты попал в ловушку!\r\n"));
+}
+
 struct BeaconPetCase {
     const char* name;
     std::function<void(BeaconWorld&, CHAR_DATA* pet)> setup;
@@ -492,7 +523,8 @@ TEST(OasisTest, EachRefusalComesInItsTurnAndCostsNothing)
          },
          "фонтан armor", "Неподходящий источник.\r\n"},
         {"no spell named", [](OasisWorld& t) { return t.fountain; }, "фонтан", "Надо указать заклинание.\r\n"},
-        {"no such spell", [](OasisWorld& t) { return t.fountain; }, "фонтан abracadabra", "Неподходящее заклинание.\r\n"},
+        {"no such spell", [](OasisWorld& t) { return t.fountain; }, "фонтан abracadabra",
+         "Неподходящее заклинание.\r\n"},
         {"a spell the caster does not know", [](OasisWorld& t) { return t.fountain; }, "фонтан farsight",
          "Неподходящее заклинание.\r\n"},
         {"a spell for oneself only", [](OasisWorld& t) { return t.fountain; }, "фонтан 'holy rage'",
