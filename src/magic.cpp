@@ -123,8 +123,9 @@ private:
     bool answered_ = false;
 };
 
-// The second word of the text: oasis names the spell it draws on there.
-std::string second_word(const std::string& text)
+} // namespace
+
+std::string oasis_spell_word(const std::string& text)
 {
     std::string copy = text;
     char word[WORD_SIZE];
@@ -132,8 +133,6 @@ std::string second_word(const std::string& text)
     split_first_word(rest, word);
     return word;
 }
-
-} // namespace
 
 const char* cast_failure_ending(CHAR_DATA* ch)
 {
@@ -368,7 +367,7 @@ void CastContext::cast()
         return;
 
     if (skill == gsn_oasis) {
-        const int drawn = spell_index(caster, second_word(text).c_str());
+        const int drawn = spell_index(caster, oasis_spell_word(text).c_str());
         cost = 10 * spell_mana_cost(caster, drawn, caster->cast_level());
         if (cost > 0 && caster->mana < cost) {
             scope.answer_no_mana();

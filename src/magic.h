@@ -122,6 +122,9 @@ extern int action_outcome;
 // The ending of "Ты не смог%s сосредоточиться." by the caster's sex.
 const char* cast_failure_ending(CHAR_DATA* ch);
 
+// The spell oasis draws on: the second word of its text, after the fountain.
+std::string oasis_spell_word(const std::string& text);
+
 // The words a caster mumbles for the spell's english name.
 std::string spell_words(const char* name);
 // Shows "$n бормочет '...'." to everyone else in the caster's room.
