@@ -20,9 +20,6 @@
 
 namespace {
 
-// The bit of the regeneration the health mantle gives.
-constexpr uint64_t AFF_REGENERATION = 0x10000000;
-
 // The Dex of haste and the Str of giant strength: one step at each of the
 // levels where slow grows stronger, so that a haste of the same level
 // outweighs the slow.

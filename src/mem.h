@@ -174,6 +174,7 @@ constexpr uint64_t AFF_MNEMONIC = 0x1000000000000;  // memorising goes faster
 constexpr uint64_t AFF_POLLEN = 0x4000000000000;    // may sneeze instead of acting
 constexpr uint64_t AFF_BARK = 0x80000000000000;
 constexpr uint64_t AFF_SWIM = 0x8000000;
+constexpr uint64_t AFF_REGENERATION = 0x10000000;
 constexpr uint64_t AFF_HOLD = 0x40000000000;
 constexpr uint64_t AFF_TRANSFUSION = 0x4000000000;
 constexpr uint64_t AFF_SCENT = 0x10000000000; // reads tracks by smell

@@ -294,7 +294,9 @@ void Class_spell_judgment::perform(int skill, int level, CHAR_DATA* caster, CHAR
     if (!caster || !victim || victim == caster)
         return;
     // The cooldown comes first: nothing the blow brings back may spare it.
-    char_add_affect_secs(caster, JOIN_STRONGER, gsn_judgment, source, 1, level, {{APPLY_UNFADE, 0}});
+    // It lasts a tick: a shorter one would end within the spell's own lag
+    // and never hold back a second judgment.
+    char_add_affect(caster, JOIN_STRONGER, gsn_judgment, source, 1, level, {{APPLY_UNFADE, 0}});
 
     const bool punished = victim->is_affected(gsn_punishment);
     const bool cracked = victim->is_affected(gsn_crusader_strike);

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr uint64_t AFF_REGENERATION = 0x10000000;
 constexpr uint64_t AFF_HASTE_OR_SLOW = AFF_HASTE | AFF_SLOW;
 
 // A mobile that has not fought for this long is restored.

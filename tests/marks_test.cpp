@@ -530,7 +530,7 @@ TEST_F(MarksTest, JudgmentConsumesEveryMarkIntoItsHeavierForm)
     EXPECT_TRUE(has_text(out.take(w.ivan), "Фёдор проседает под тяжестью своих грехов!"));
 
     EXPECT_EQ(applies_of(exorcist, gsn_judgment), (std::vector<std::pair<int, int>>{{APPLY_UNFADE, 0}}));
-    EXPECT_EQ(affect_time_left(exorcist, gsn_judgment), PULSES_PER_SECOND) << "a one-second cooldown";
+    EXPECT_EQ(affect_time_left(exorcist, gsn_judgment), PULSES_PER_TICK) << "a cooldown longer than the lag";
 
     CHAR_DATA* clean = new_victim();
     exorcist->affected.release();

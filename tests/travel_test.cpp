@@ -32,7 +32,7 @@
 namespace {
 
 constexpr const char* NOTHING_CAME_OF_IT = "У тебя ничего не получилось.\r\n";
-constexpr int CAST_LEVEL = 50;
+constexpr int TRAVEL_CAST_LEVEL = 50;
 
 bool text_has(const std::string& text, const std::string& part)
 {
@@ -51,7 +51,7 @@ public:
     {
         random_set_override(1);
         caster = w.ivan;
-        caster->level = CAST_LEVEL;
+        caster->level = TRAVEL_CAST_LEVEL;
         caster->act |= ACT_PALADIN;
         out.attach(caster);
         out.attach(w.maria);
@@ -107,8 +107,8 @@ TEST(PurifyTest, ClearsTheRoomsWithinTheDepthItsSkillGives)
         door->exit_info = c.market_door_closed ? (EX_ISDOOR | EX_CLOSED) : 0;
         caster->pcdata->learned[gsn_purify] = c.percent;
 
-        CastContext cast(gsn_purify, CAST_LEVEL, caster, caster, AFFECT_FROM_SPELL);
-        Class_spell_clear_blood::object.perform(gsn_purify, CAST_LEVEL, caster, nullptr, nullptr, AFFECT_FROM_SPELL,
+        CastContext cast(gsn_purify, TRAVEL_CAST_LEVEL, caster, caster, AFFECT_FROM_SPELL);
+        Class_spell_clear_blood::object.perform(gsn_purify, TRAVEL_CAST_LEVEL, caster, nullptr, nullptr, AFFECT_FROM_SPELL,
                                                 w.square, cast);
 
         for (ROOM_INDEX_DATA* room : rooms) {
@@ -150,8 +150,8 @@ public:
 
     void hop(CHAR_DATA* who, int source = AFFECT_FROM_SPELL)
     {
-        CastContext cast(gsn_hop, CAST_LEVEL, who, who, source);
-        Class_spell_hop::object.perform(gsn_hop, CAST_LEVEL, who, nullptr, nullptr, source, who->in_room, cast);
+        CastContext cast(gsn_hop, TRAVEL_CAST_LEVEL, who, who, source);
+        Class_spell_hop::object.perform(gsn_hop, TRAVEL_CAST_LEVEL, who, nullptr, nullptr, source, who->in_room, cast);
     }
     int stones()
     {
@@ -189,7 +189,7 @@ TEST(HopTest, NoStoneWhereRecallLikeTravelIsBarred)
         {"the labyrinth", [](HopWorld& t) { labyrinth_area = t.w.city; return t.caster; }},
         {"the mines", [](HopWorld& t) { mine_area = t.w.city; return t.caster; }},
         {"a damned player", [](HopWorld& t) {
-             t.w.maria->level = CAST_LEVEL;
+             t.w.maria->level = TRAVEL_CAST_LEVEL;
              return t.w.maria;
          }},
     };
@@ -281,8 +281,8 @@ public:
 
     void beacon(const char* text, int source = AFFECT_FROM_SPELL)
     {
-        CastContext cast(gsn_beacon, CAST_LEVEL, caster, text, source);
-        Class_spell_beacon::object.perform(gsn_beacon, CAST_LEVEL, caster, nullptr, nullptr, source,
+        CastContext cast(gsn_beacon, TRAVEL_CAST_LEVEL, caster, text, source);
+        Class_spell_beacon::object.perform(gsn_beacon, TRAVEL_CAST_LEVEL, caster, nullptr, nullptr, source,
                                            caster->in_room, cast);
     }
 
@@ -297,13 +297,13 @@ TEST(BeaconTest, ANameIsNeededBeforeAnythingIsPaid)
     CHAR_DATA* caster = t.caster;
     OutputCapture& out = t.out;
     for (const char* text : {"", "   "}) {
-        CastContext cast(gsn_beacon, CAST_LEVEL, caster, text, AFFECT_FROM_SPELL);
-        EXPECT_FALSE(Class_spell_beacon::object.precheck(gsn_beacon, CAST_LEVEL, caster, nullptr, nullptr,
+        CastContext cast(gsn_beacon, TRAVEL_CAST_LEVEL, caster, text, AFFECT_FROM_SPELL);
+        EXPECT_FALSE(Class_spell_beacon::object.precheck(gsn_beacon, TRAVEL_CAST_LEVEL, caster, nullptr, nullptr,
                                                          AFFECT_FROM_SPELL, caster->in_room, cast));
         EXPECT_EQ(out.take(caster), "К чему ты хочешь перенестись?\r\n");
     }
-    CastContext cast(gsn_beacon, CAST_LEVEL, caster, "знамя", AFFECT_FROM_SPELL);
-    EXPECT_TRUE(Class_spell_beacon::object.precheck(gsn_beacon, CAST_LEVEL, caster, nullptr, nullptr,
+    CastContext cast(gsn_beacon, TRAVEL_CAST_LEVEL, caster, "знамя", AFFECT_FROM_SPELL);
+    EXPECT_TRUE(Class_spell_beacon::object.precheck(gsn_beacon, TRAVEL_CAST_LEVEL, caster, nullptr, nullptr,
                                                     AFFECT_FROM_SPELL, caster->in_room, cast));
 }
 
@@ -385,7 +385,7 @@ TEST(BeaconTest, TheCasterAppearsBesideTheObjectAndLooks)
 TEST(BeaconTest, AHiddenTrapBesideTheObjectCatchesTheArrival)
 {
     BeaconWorld t;
-    CHAR_DATA* setter = t.w.add_player("Kira", "Кир|а|ы|е|у|ой|е", SEX_FEMALE, CAST_LEVEL, t.w.temple);
+    CHAR_DATA* setter = t.w.add_player("Kira", "Кир|а|ы|е|у|ой|е", SEX_FEMALE, TRAVEL_CAST_LEVEL, t.w.temple);
     setter->act |= ACT_NINJA;
     setter->pcdata->learned[gsn_weapon_trap] = 100;
     for (CHAR_DATA* ch : {setter, t.caster})
@@ -470,21 +470,21 @@ public:
             caster->pcdata->learned[sn] = 100;
     }
 
-    bool precheck(OBJ_DATA* obj, const char* text, int level = CAST_LEVEL)
+    bool precheck(OBJ_DATA* obj, const char* text, int level = TRAVEL_CAST_LEVEL)
     {
         CastContext cast(gsn_oasis, level, caster, obj, AFFECT_FROM_SPELL);
         cast.text = text;
         return Class_spell_oasis::object.precheck(gsn_oasis, level, caster, nullptr, obj, AFFECT_FROM_SPELL,
                                                   caster->in_room, cast);
     }
-    void perform(const char* text, int level = CAST_LEVEL)
+    void perform(const char* text, int level = TRAVEL_CAST_LEVEL)
     {
         CastContext cast(gsn_oasis, level, caster, fountain, AFFECT_FROM_SPELL);
         cast.text = text;
         Class_spell_oasis::object.perform(gsn_oasis, level, caster, nullptr, fountain, AFFECT_FROM_SPELL,
                                           caster->in_room, cast);
     }
-    void charge(int spell, int doses, int level = CAST_LEVEL)
+    void charge(int spell, int doses, int level = TRAVEL_CAST_LEVEL)
     {
         obj_add_affect(fountain, JOIN_STRONGER, gsn_oasis, AFFECT_FROM_SECONDARY, -1, level,
                        {{APPLY_SPELL, spell}, {APPLY_INTEGER, doses}});
@@ -553,7 +553,7 @@ TEST(OasisTest, EachRefusalComesInItsTurnAndCostsNothing)
          "фонтан armor", NOTHING_CAME_OF_IT},
         {"charged to the caster's level",
          [](OasisWorld& t) {
-             t.charge(gsn_armor, CAST_LEVEL);
+             t.charge(gsn_armor, TRAVEL_CAST_LEVEL);
              return t.fountain;
          },
          "фонтан armor", "Источник уже заряжён до отказа.\r\n"},
@@ -579,14 +579,14 @@ TEST(OasisTest, AHarmfulSpellIsLoadedOutsideSafeRooms)
 TEST_F(OasisChargeTest, TheFountainTakesAPermanentChargeAtTheCastLevel)
 {
     perform("фонтан armor");
-    ASSERT_EQ(held(), std::make_pair(gsn_armor, CAST_LEVEL / 10));
+    ASSERT_EQ(held(), std::make_pair(gsn_armor, TRAVEL_CAST_LEVEL / 10));
     const AFFECT& spell = fountain->affected[unsigned(fountain->affected.find(gsn_oasis))];
     EXPECT_EQ(spell.apply, APPLY_SPELL);
     EXPECT_EQ(spell.origin, AFFECT_FROM_SECONDARY);
     EXPECT_LT(spell.duration, 0);
-    EXPECT_EQ(spell.level, CAST_LEVEL);
+    EXPECT_EQ(spell.level, TRAVEL_CAST_LEVEL);
     EXPECT_EQ(fountain->affected[unsigned(fountain->affected.find(gsn_oasis)) + 1].apply, APPLY_INTEGER);
-    EXPECT_EQ(fountain->level, CAST_LEVEL);
+    EXPECT_EQ(fountain->level, TRAVEL_CAST_LEVEL);
     EXPECT_EQ(out.take(caster), "Струя искрящейся жидкости вытекает из твоих рук и вливается в фонтан.\r\n");
     EXPECT_EQ(out.take(w.maria), "Струя искрящейся жидкости вытекает из рук Ивана и вливается в фонтан.\r\n");
 }
@@ -627,7 +627,7 @@ TEST_F(OasisChargeTest, TheCastCostsTenTimesTheLoadedSpellAndARefusalNothing)
     caster->mana = caster->max_mana = 1000;
     caster->position = POS_STANDING;
     char full[] = "oasis фонтан armor";
-    charge(gsn_armor, CAST_LEVEL);
+    charge(gsn_armor, TRAVEL_CAST_LEVEL);
     do_cast(caster, full);
     const std::string refused = out.take(caster);
     EXPECT_TRUE(text_has(refused, "Источник уже заряжён до отказа.")) << refused;

@@ -35,7 +35,7 @@ namespace {
 
 constexpr int NOBODY_SAVES = 512;  // percent rolls of 100, every range at its top
 constexpr int EVERYBODY_SAVES = -512; // percent rolls of 0
-constexpr int CAST_LEVEL = 40;
+constexpr int UNDEAD_CAST_LEVEL = 40;
 
 // ---------------------------------------------------------------------------
 // The random exit
@@ -127,7 +127,7 @@ protected:
     }
 
     // The spell's pre-check and body, cast by Ivan of his own will.
-    bool cast(int skill, CHAR_DATA* victim, int level = CAST_LEVEL)
+    bool cast(int skill, CHAR_DATA* victim, int level = UNDEAD_CAST_LEVEL)
     {
         CastContext context(skill, level, paladin, victim, AFFECT_FROM_SPELL);
         return context.invoke(INVOKE_PRECHECK);
