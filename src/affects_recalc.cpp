@@ -286,6 +286,9 @@ void OBJ_DATA::recalc()
     if (!valid)
         return;
     extra_flags &= ~OBJ_AFFECT_BITS;
+    // Flight a spell gave ends with its affect; a prototype's own stays.
+    if (prototype && !(prototype->extra_flags & ITEM_FLY))
+        extra_flags &= ~ITEM_FLY;
     if (is_weapon(this))
         value[4] = (value[4] & ~WEAPON_AFFECT_BITS) | (prototype ? prototype->value[4] & WEAPON_AFFECT_BITS : 0);
 

@@ -156,11 +156,11 @@ TEST_F(SpellsTest, PendingSpellTellsOnlyOwnWillCasters)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CastContext cast(gsn_detect_magic, 10, w.ivan, w.maria, c.source);
+        CastContext cast(gsn_blindness, 10, w.ivan, w.maria, c.source);
         EXPECT_FALSE(
-            spell_object(gsn_detect_magic).precheck(gsn_detect_magic, 10, w.ivan, w.maria, nullptr, c.source, w.square, cast));
+            spell_object(gsn_blindness).precheck(gsn_blindness, 10, w.ivan, w.maria, nullptr, c.source, w.square, cast));
         EXPECT_EQ(out.take(w.ivan), c.told ? "Это заклинание пока никому не даётся.\r\n" : "");
-        spell_object(gsn_detect_magic).perform(gsn_detect_magic, 10, w.ivan, w.maria, nullptr, c.source, w.square, cast);
+        spell_object(gsn_blindness).perform(gsn_blindness, 10, w.ivan, w.maria, nullptr, c.source, w.square, cast);
         EXPECT_EQ(out.take(w.maria), "");
     }
 }
