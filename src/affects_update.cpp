@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint64_t AFF_TRANSFUSION = 0x4000000000;
 constexpr int64_t ROOM_LAW = 0x40000;
 constexpr int64_t AREA_NO_WEATHER = 0x20000000;
 constexpr int MANA_SPRING_PERIOD = 12;

@@ -85,13 +85,7 @@ uint64_t settings_of(CHAR_DATA* viewer)
 
 namespace {
 
-// Affect bits the display reads that the records do not name yet.
-constexpr uint64_t AFF_DETECT_EVIL = 0x4;
-constexpr uint64_t AFF_DETECT_GOOD = 0x40;
-constexpr uint64_t AFF_SANCTUARY = 0x80;
-constexpr uint64_t AFF_PASS_DOOR = 0x100000;
-constexpr uint64_t AFF_THORNS = 0x8000000000000;
-constexpr uint64_t AFF_BARK = 0x80000000000000;
+// The green aura's bit, which the flag table leaves unnamed.
 constexpr uint64_t AFF_GREEN = uint64_t(1) << 60;
 
 // Tags a false aura may show or hide; undead and hide stay true.

@@ -11,11 +11,6 @@
 
 namespace {
 
-// Affect bits no other component names.
-constexpr uint64_t AFF_SANCTUARY = 0x80;
-constexpr uint64_t AFF_PROTECT_EVIL = 0x2000;
-constexpr uint64_t AFF_PROTECT_GOOD = 0x4000;
-
 // The alignment the gods of good ask of a caster; below the other bound the
 // gods of evil take one.
 constexpr int GOOD_ALIGNMENT = 350;

@@ -28,14 +28,6 @@ void sight_spell(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, int
         act(caster, nullptr, victim, TO_CHAR, POS_RESTING, "%s", texts.already_other);
 }
 
-namespace {
-
-// Sight bits no other component names.
-constexpr uint64_t AFF_DETECT_EVIL = 0x4;
-constexpr uint64_t AFF_DETECT_GOOD = 0x40;
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // Dark vision
 

@@ -40,8 +40,6 @@ constexpr int64_t ACT_UPDATE_ALWAYS = 0x10000000;
 constexpr int64_t ACT_HUNTER = 0x40000000;
 constexpr int64_t CHR_ANGRY = 0x100;
 
-constexpr uint64_t AFF_BEASTSPITE = 0x2000000000;
-
 // A victim's protections against aggression and what overrides them.
 constexpr int64_t PLR_AGGR_SHIELD = 0x10;
 constexpr int64_t SPECIAL_BEAST_HUNTER = 0x40;
