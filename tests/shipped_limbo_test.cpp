@@ -1,6 +1,6 @@
 // The shipped limbo and waiting areas read by the real reader beside the
-// tiny world: the money, corpse, body-part, trophy and arrow prototypes the
-// game makes objects of, with the one "%s" their texts may hold, and the
+// tiny world: the money, corpse, body-part, trophy, arrow and hop stone
+// prototypes the game makes objects of, with the one "%s" their texts may hold, and the
 // necromancers' doll; the rooms where the dead wake, open to mortals,
 // outside the waiting area that nobody walks out of, and each a step from
 // the altar even with the last movement point; the gods' own rooms, still
@@ -111,7 +111,7 @@ const Prototype prototypes[] = {
     {32, ITEM_FOOD, true},   {33, ITEM_FOOD, true},   {34, ITEM_FOOD, true},   {35, ITEM_FOOD, true},
     {36, ITEM_FOOD, true},   {37, ITEM_FOOD, true},   {38, ITEM_FOOD, true},   {39, ITEM_FOOD, true},
     {40, ITEM_FOOD, true},   {41, ITEM_FOOD, true},   {42, ITEM_FOOD, true},   {44, ITEM_FOOD, true},
-    {45, ITEM_FOOD, true},   {47, ITEM_TRASH, false}, {48, ITEM_WEAPON, false},
+    {45, ITEM_FOOD, true},   {47, ITEM_TRASH, false}, {48, ITEM_WEAPON, false}, {53, ITEM_PORTAL, false},
     {55, ITEM_TRASH, true},  {56, ITEM_TRASH, true},  {57, ITEM_TRASH, true},  {58, ITEM_TRASH, true},
     {59, ITEM_TRASH, true},  {60, ITEM_TRASH, true},  {61, ITEM_FOOD, true},   {62, ITEM_FOOD, true},
     {63, ITEM_FOOD, true},
