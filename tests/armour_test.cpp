@@ -320,7 +320,7 @@ TEST_F(ArmourSpellsTest, EachSpellAddsItsAffectOnceAndTellsSelfAndOther)
 
 TEST_F(ArmourSpellsTest, TheArmourTablesByTheWeakerLevelClampedTo70)
 {
-    const int indices[] = {0, 9, 10, 35, 49, 50, 70, 90};
+    static constexpr int indices[] = {0, 9, 10, 35, 49, 50, 70, 90};
     const struct {
         int* skill;
         int ac[std::size(indices)];

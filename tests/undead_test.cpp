@@ -16,6 +16,7 @@
 #include "magic.h"
 #include "mem.h"
 #include "mines.h"
+#include "movement.h"
 #include "necros.h"
 #include "paladin.h"
 #include "random.h"
@@ -31,11 +32,11 @@
 #include "support/tiny_world.h"
 #include "support/undead_servants.h"
 
-namespace {
+namespace undead_spells {
 
 constexpr int NOBODY_SAVES = 512;  // percent rolls of 100, every range at its top
 constexpr int EVERYBODY_SAVES = -512; // percent rolls of 0
-constexpr int UNDEAD_CAST_LEVEL = 40;
+constexpr int CAST_LEVEL = 40;
 
 // ---------------------------------------------------------------------------
 // The random exit
@@ -127,7 +128,7 @@ protected:
     }
 
     // The spell's pre-check and body, cast by Ivan of his own will.
-    bool cast(int skill, CHAR_DATA* victim, int level = UNDEAD_CAST_LEVEL)
+    bool cast(int skill, CHAR_DATA* victim, int level = CAST_LEVEL)
     {
         CastContext context(skill, level, paladin, victim, AFFECT_FROM_SPELL);
         return context.invoke(INVOKE_PRECHECK);
@@ -455,4 +456,4 @@ TEST_F(UndeadSpellsTest, DetectNecromancyNamesTheRoomsOfNecromancersAndUndead)
         << both;
 }
 
-} // namespace
+} // namespace undead_spells

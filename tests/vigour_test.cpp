@@ -23,7 +23,7 @@
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
 
-namespace {
+namespace vigour_spells {
 
 constexpr int ROLL_HIGH = 512; // every percent roll 100: no dispel is resisted
 constexpr int ROLL_LOW = -512; // every percent roll 0: every dispel is resisted
@@ -642,4 +642,4 @@ TEST_F(VigourTest, BlessCleansesACurseOrBlessesTheObject)
     }
 }
 
-} // namespace
+} // namespace vigour_spells
