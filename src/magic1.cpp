@@ -133,12 +133,6 @@ void Class_spell_armor::perform(int skill, int level, CHAR_DATA* caster, CHAR_DA
 
 constinit const Class_spell_shield Class_spell_shield::object{};
 
-bool Class_spell_shield::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                  int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
-
 void Class_spell_shield::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*, int source,
                                  ROOM_INDEX_DATA*, CastContext&) const
 {
@@ -156,12 +150,6 @@ void Class_spell_shield::perform(int skill, int level, CHAR_DATA* caster, CHAR_D
 // Stone skin
 
 constinit const Class_spell_stone_skin Class_spell_stone_skin::object{};
-
-bool Class_spell_stone_skin::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                      int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_stone_skin::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                      int source, ROOM_INDEX_DATA*, CastContext&) const
@@ -181,12 +169,6 @@ void Class_spell_stone_skin::perform(int skill, int level, CHAR_DATA* caster, CH
 // Magic cloud
 
 constinit const Class_spell_magic_cloud Class_spell_magic_cloud::object{};
-
-bool Class_spell_magic_cloud::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                       int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_magic_cloud::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                       int source, ROOM_INDEX_DATA*, CastContext&) const

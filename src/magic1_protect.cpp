@@ -59,12 +59,6 @@ int weighed_alignment(CHAR_DATA* caster, CHAR_DATA* victim)
 
 constinit const Class_spell_infravision Class_spell_infravision::object{};
 
-bool Class_spell_infravision::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                       int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
-
 void Class_spell_infravision::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                       int source, ROOM_INDEX_DATA*, CastContext&) const
 {
@@ -84,12 +78,6 @@ void Class_spell_infravision::perform(int skill, int level, CHAR_DATA* caster, C
 
 constinit const Class_spell_pass_door Class_spell_pass_door::object{};
 
-bool Class_spell_pass_door::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                     int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
-
 void Class_spell_pass_door::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                     int source, ROOM_INDEX_DATA*, CastContext&) const
 {
@@ -108,12 +96,6 @@ void Class_spell_pass_door::perform(int skill, int level, CHAR_DATA* caster, CHA
 // Sanctuary
 
 constinit const Class_spell_sanctuary Class_spell_sanctuary::object{};
-
-bool Class_spell_sanctuary::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                     int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_sanctuary::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                     int source, ROOM_INDEX_DATA*, CastContext&) const
@@ -140,12 +122,6 @@ void Class_spell_sanctuary::perform(int skill, int level, CHAR_DATA* caster, CHA
 
 constinit const Class_spell_protection_evil Class_spell_protection_evil::object{};
 
-bool Class_spell_protection_evil::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim,
-                                           OBJ_DATA* obj, int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
-
 void Class_spell_protection_evil::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                           int source, ROOM_INDEX_DATA*, CastContext&) const
 {
@@ -161,12 +137,6 @@ void Class_spell_protection_evil::perform(int skill, int level, CHAR_DATA* caste
 }
 
 constinit const Class_spell_protection_good Class_spell_protection_good::object{};
-
-bool Class_spell_protection_good::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim,
-                                           OBJ_DATA* obj, int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_protection_good::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                           int source, ROOM_INDEX_DATA*, CastContext&) const
@@ -185,12 +155,6 @@ void Class_spell_protection_good::perform(int skill, int level, CHAR_DATA* caste
 // Fly
 
 constinit const Class_spell_fly Class_spell_fly::object{};
-
-bool Class_spell_fly::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                               int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_fly::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
                               int source, ROOM_INDEX_DATA*, CastContext&) const

@@ -33,12 +33,6 @@ void sight_spell(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, int
 
 constinit const Class_spell_dark_vision Class_spell_dark_vision::object{};
 
-bool Class_spell_dark_vision::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                       int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
-
 void Class_spell_dark_vision::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                       int source, ROOM_INDEX_DATA*, CastContext&) const
 {
@@ -55,12 +49,6 @@ void Class_spell_dark_vision::perform(int skill, int level, CHAR_DATA* caster, C
 // Detect evil
 
 constinit const Class_spell_detect_evil Class_spell_detect_evil::object{};
-
-bool Class_spell_detect_evil::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                       int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_detect_evil::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                       int source, ROOM_INDEX_DATA*, CastContext&) const
@@ -79,12 +67,6 @@ void Class_spell_detect_evil::perform(int skill, int level, CHAR_DATA* caster, C
 
 constinit const Class_spell_detect_good Class_spell_detect_good::object{};
 
-bool Class_spell_detect_good::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                       int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
-
 void Class_spell_detect_good::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                       int source, ROOM_INDEX_DATA*, CastContext&) const
 {
@@ -101,12 +83,6 @@ void Class_spell_detect_good::perform(int skill, int level, CHAR_DATA* caster, C
 // Detect hidden
 
 constinit const Class_spell_detect_hidden Class_spell_detect_hidden::object{};
-
-bool Class_spell_detect_hidden::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                         int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_detect_hidden::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                         int source, ROOM_INDEX_DATA*, CastContext&) const
@@ -125,12 +101,6 @@ void Class_spell_detect_hidden::perform(int skill, int level, CHAR_DATA* caster,
 
 constinit const Class_spell_detect_invis Class_spell_detect_invis::object{};
 
-bool Class_spell_detect_invis::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                        int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
-
 void Class_spell_detect_invis::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                        int source, ROOM_INDEX_DATA*, CastContext&) const
 {
@@ -148,12 +118,6 @@ void Class_spell_detect_invis::perform(int skill, int level, CHAR_DATA* caster, 
 
 constinit const Class_spell_detect_magic Class_spell_detect_magic::object{};
 
-bool Class_spell_detect_magic::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                        int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
-
 void Class_spell_detect_magic::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                        int source, ROOM_INDEX_DATA*, CastContext&) const
 {
@@ -170,12 +134,6 @@ void Class_spell_detect_magic::perform(int skill, int level, CHAR_DATA* caster, 
 // Scent
 
 constinit const Class_spell_scent Class_spell_scent::object{};
-
-bool Class_spell_scent::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                 int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_scent::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*, int source,
                                 ROOM_INDEX_DATA*, CastContext&) const

@@ -108,12 +108,6 @@ bool is_mortal_here(CHAR_DATA* ch)
 // ---------------------------------------------------------------------------
 // Haste
 
-bool Class_spell_haste::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                 int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
-
 void Class_spell_haste::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*, int source,
                                 ROOM_INDEX_DATA*, CastContext&) const
 {
@@ -148,12 +142,6 @@ void Class_spell_haste::perform(int skill, int level, CHAR_DATA* caster, CHAR_DA
 
 // ---------------------------------------------------------------------------
 // Giant strength
-
-bool Class_spell_giant_strength::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                          int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_giant_strength::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                          int source, ROOM_INDEX_DATA*, CastContext&) const
@@ -190,12 +178,6 @@ void Class_spell_giant_strength::perform(int skill, int level, CHAR_DATA* caster
 
 // ---------------------------------------------------------------------------
 // Frenzy
-
-bool Class_spell_frenzy::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                  int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_frenzy::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*, int source,
                                  ROOM_INDEX_DATA*, CastContext&) const
@@ -240,12 +222,6 @@ void Class_spell_frenzy::perform(int skill, int level, CHAR_DATA* caster, CHAR_D
 
 constinit const Class_spell_health_mantle Class_spell_health_mantle::object{};
 
-bool Class_spell_health_mantle::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                         int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
-
 void Class_spell_health_mantle::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                         int source, ROOM_INDEX_DATA*, CastContext&) const
 {
@@ -278,12 +254,6 @@ void Class_spell_health_mantle::perform(int skill, int level, CHAR_DATA* caster,
 // Invisibility
 
 constinit const Class_spell_invisibility Class_spell_invisibility::object{};
-
-bool Class_spell_invisibility::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                        int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_invisibility::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
                                        int source, ROOM_INDEX_DATA*, CastContext&) const
@@ -321,12 +291,6 @@ void Class_spell_invisibility::perform(int skill, int level, CHAR_DATA* caster, 
 
 constinit const Class_spell_mass_invis Class_spell_mass_invis::object{};
 
-bool Class_spell_mass_invis::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                      int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
-
 void Class_spell_mass_invis::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                      int source, ROOM_INDEX_DATA* room, CastContext&) const
 {
@@ -357,12 +321,6 @@ void Class_spell_mass_invis::perform(int skill, int level, CHAR_DATA* caster, CH
 // Bless
 
 constinit const Class_spell_bless Class_spell_bless::object{};
-
-bool Class_spell_bless::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                 int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_bless::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                                 ROOM_INDEX_DATA*, CastContext&) const
@@ -408,12 +366,6 @@ void Class_spell_bless::perform(int skill, int level, CHAR_DATA* caster, CHAR_DA
 // Farsight
 
 constinit const Class_spell_farsight Class_spell_farsight::object{};
-
-bool Class_spell_farsight::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                    int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_farsight::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*, int source,
                                    ROOM_INDEX_DATA*, CastContext&) const

@@ -220,12 +220,6 @@ void Class_spell_crusader_strike::perform(int skill, int level, CHAR_DATA* caste
 // ---------------------------------------------------------------------------
 // Fist of justice
 
-bool Class_spell_fist_of_justice::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                           int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
-
 void Class_spell_fist_of_justice::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                           int source, ROOM_INDEX_DATA*, CastContext&) const
 {
@@ -341,12 +335,6 @@ void Class_spell_judgment::perform(int skill, int level, CHAR_DATA* caster, CHAR
 // ---------------------------------------------------------------------------
 // Holy rage
 
-bool Class_spell_holy_rage::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                     int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
-
 void Class_spell_holy_rage::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*, int source,
                                     ROOM_INDEX_DATA*, CastContext&) const
 {
@@ -398,12 +386,6 @@ int crystal_mind_seconds(int base, int wisdom)
 }
 
 } // namespace
-
-bool Class_spell_crystal_mind::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                        int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_crystal_mind::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                        int source, ROOM_INDEX_DATA*, CastContext&) const

@@ -194,12 +194,6 @@ const int* const HOLYLIGHT_SPELLS[] = {&gsn_detect_invis, &gsn_detect_hidden, &g
 // ---------------------------------------------------------------------------
 // Prayer jalinne
 
-bool Class_spell_prayer_jalinne::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                          int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
-
 void Class_spell_prayer_jalinne::perform(int, int, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*, int,
                                          ROOM_INDEX_DATA*, CastContext&) const
 {
@@ -219,12 +213,6 @@ void Class_spell_prayer_jalinne::perform(int, int, CHAR_DATA* caster, CHAR_DATA*
 
 // ---------------------------------------------------------------------------
 // Prayer norhat
-
-bool Class_spell_prayer_norhat::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                         int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_prayer_norhat::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                         int source, ROOM_INDEX_DATA*, CastContext&) const
@@ -246,12 +234,6 @@ void Class_spell_prayer_norhat::perform(int skill, int level, CHAR_DATA* caster,
 
 // ---------------------------------------------------------------------------
 // Prayer otini
-
-bool Class_spell_prayer_otini::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                        int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_prayer_otini::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                        int source, ROOM_INDEX_DATA*, CastContext&) const
@@ -312,12 +294,6 @@ void Class_spell_accept_pain::perform(int, int, CHAR_DATA* caster, CHAR_DATA* vi
 // ---------------------------------------------------------------------------
 // Divided health
 
-bool Class_spell_divided_health::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                          int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
-
 void Class_spell_divided_health::perform(int, int, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*, int source,
                                          ROOM_INDEX_DATA*, CastContext&) const
 {
@@ -344,12 +320,6 @@ void Class_spell_divided_health::perform(int, int, CHAR_DATA* caster, CHAR_DATA*
 
 // ---------------------------------------------------------------------------
 // Faerie sparks
-
-bool Class_spell_faerie_sparks::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                         int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_faerie_sparks::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*, int,
                                         ROOM_INDEX_DATA*, CastContext&) const
@@ -382,12 +352,6 @@ void Class_spell_faerie_sparks::perform(int skill, int level, CHAR_DATA* caster,
 // ---------------------------------------------------------------------------
 // Great bless
 
-bool Class_spell_great_bless::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                       int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
-
 void Class_spell_great_bless::perform(int, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*, int source,
                                       ROOM_INDEX_DATA*, CastContext&) const
 {
@@ -413,12 +377,6 @@ void Class_spell_great_bless::perform(int, int level, CHAR_DATA* caster, CHAR_DA
 
 // ---------------------------------------------------------------------------
 // Holylight
-
-bool Class_spell_holylight::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                     int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_holylight::perform(int, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*, int source,
                                     ROOM_INDEX_DATA*, CastContext& cast) const

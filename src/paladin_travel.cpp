@@ -228,12 +228,6 @@ void clear_blood_trail(ROOM_INDEX_DATA* room, int depth)
     }
 }
 
-bool Class_spell_clear_blood::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                       int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
-
 void Class_spell_clear_blood::perform(int skill, int, CHAR_DATA* caster, CHAR_DATA*, OBJ_DATA*, int,
                                       ROOM_INDEX_DATA* room, CastContext&) const
 {
@@ -248,12 +242,6 @@ void Class_spell_clear_blood::perform(int skill, int, CHAR_DATA* caster, CHAR_DA
 
 // ---------------------------------------------------------------------------
 // Hop
-
-bool Class_spell_hop::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                               int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_hop::perform(int, int, CHAR_DATA* caster, CHAR_DATA*, OBJ_DATA*, int source, ROOM_INDEX_DATA*,
                               CastContext&) const

@@ -183,12 +183,6 @@ void flee_in_terror(CHAR_DATA* scarer, CHAR_DATA* victim, const char* room_text,
 
 constinit const Class_spell_holy_water Class_spell_holy_water::object{};
 
-bool Class_spell_holy_water::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                      int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
-
 void Class_spell_holy_water::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                      int source, ROOM_INDEX_DATA* room, CastContext&) const
 {
@@ -203,12 +197,6 @@ void Class_spell_holy_water::perform(int skill, int level, CHAR_DATA* caster, CH
 }
 
 constinit const Class_spell_silver_slivers Class_spell_silver_slivers::object{};
-
-bool Class_spell_silver_slivers::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                          int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_silver_slivers::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                          int source, ROOM_INDEX_DATA* room, CastContext& cast) const
@@ -233,12 +221,6 @@ void Class_spell_silver_slivers::perform(int skill, int level, CHAR_DATA* caster
 // Turn undead
 
 constinit const Class_spell_turn_undead Class_spell_turn_undead::object{};
-
-bool Class_spell_turn_undead::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj,
-                                       int source, ROOM_INDEX_DATA* room, CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_turn_undead::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
                                       int source, ROOM_INDEX_DATA* room, CastContext&) const
@@ -350,13 +332,6 @@ void Class_spell_exorcism::perform(int skill, int level, CHAR_DATA* caster, CHAR
 // Detect necromancy
 
 constinit const Class_spell_detect_necromancy Class_spell_detect_necromancy::object{};
-
-bool Class_spell_detect_necromancy::precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim,
-                                             OBJ_DATA* obj, int source, ROOM_INDEX_DATA* room,
-                                             CastContext& cast) const
-{
-    return CastFunctor::precheck(skill, level, caster, victim, obj, source, room, cast);
-}
 
 void Class_spell_detect_necromancy::perform(int, int, CHAR_DATA* caster, CHAR_DATA*, OBJ_DATA*, int,
                                             ROOM_INDEX_DATA*, CastContext&) const

@@ -64,13 +64,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(add_line_before(name, "Sk", std::string("Sk 100 '") + skill + "'"));
 
         // Only his own things: the first weapon of the creation goes.
-        std::string text = read_file(player_file(name));
-        for (size_t at; (at = text.find("#O\n")) != std::string::npos;) {
-            const size_t end = text.find("End\n", at);
-            ASSERT_NE(end, std::string::npos) << text;
-            text.erase(at, end + 4 - at + (text.compare(end + 4, 1, "\n") == 0 ? 1 : 0));
-        }
-        write_file(player_file(name), text);
+        ASSERT_NO_FATAL_FAILURE(drop_objects(name));
         std::string things;
         for (int vnum : {NJE_MACE, NJE_BOW, NJE_KNIFE, NJE_KNIFE})
             things += "#O\nVnum " + std::to_string(vnum) + (vnum == wielded ? "\nWear 16" : "") + "\nEnd\n\n";

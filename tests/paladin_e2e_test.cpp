@@ -78,13 +78,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(add_line_before(name, "Sk", std::string("Sk 100 '") + spell + "'"));
 
         // Only the sword: the first weapon of the creation goes.
-        std::string text = read_file(player_file(name));
-        for (size_t at; (at = text.find("#O\n")) != std::string::npos;) {
-            const size_t end = text.find("End\n", at);
-            ASSERT_NE(end, std::string::npos) << text;
-            text.erase(at, end + 4 - at + (text.compare(end + 4, 1, "\n") == 0 ? 1 : 0));
-        }
-        write_file(player_file(name), text);
+        ASSERT_NO_FATAL_FAILURE(drop_objects(name));
         ASSERT_NO_FATAL_FAILURE(add_block(name, "#O\nVnum " + std::to_string(PDE_SWORD) + "\nWear 16\nEnd\n\n"));
     }
 

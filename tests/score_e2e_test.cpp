@@ -32,13 +32,7 @@ protected:
     void prepare_hero()
     {
         ASSERT_NO_FATAL_FAILURE(make(SCORE_HERO));
-        std::string text = read_file(player_file(SCORE_HERO.name));
-        for (size_t at; (at = text.find("#O\n")) != std::string::npos;) {
-            const size_t end = text.find("End\n", at);
-            ASSERT_NE(end, std::string::npos) << text;
-            text.erase(at, end + 4 - at + (text.compare(end + 4, 1, "\n") == 0 ? 1 : 0));
-        }
-        write_file(player_file(SCORE_HERO.name), text);
+        ASSERT_NO_FATAL_FAILURE(drop_objects(SCORE_HERO.name));
         ASSERT_NO_FATAL_FAILURE(add_block(SCORE_HERO.name, "#O\nVnum 3028\nWear 16\nEnd\n\n#O\nVnum 3020\nEnd\n\n"));
         const std::pair<const char*, const char*> lines[] = {
             {"Levl", "25"},        {"Attr", "17 12 14 16 15"}, {"Alig", "700"},  {"Gold", "20"},

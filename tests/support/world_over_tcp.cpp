@@ -79,6 +79,17 @@ void WorldOverTcp::turn_flag_letter(const std::string& name, const std::string& 
     write_file(player_file(name), text);
 }
 
+void WorldOverTcp::drop_objects(const std::string& name)
+{
+    std::string text = read_file(player_file(name));
+    for (size_t at; (at = text.find("#O\n")) != std::string::npos;) {
+        const size_t end = text.find("End\n", at);
+        ASSERT_NE(end, std::string::npos) << text;
+        text.erase(at, end + 4 - at + (text.compare(end + 4, 1, "\n") == 0 ? 1 : 0));
+    }
+    write_file(player_file(name), text);
+}
+
 void WorldOverTcp::add_block(const std::string& name, const std::string& block)
 {
     std::string text = read_file(player_file(name));

@@ -49,6 +49,9 @@ protected:
     // A saved flag line ("Act  ...", "Config ...") turned the other way in
     // one flag letter; new characters have it the way the test expects.
     void turn_flag_letter(const std::string& name, const std::string& key, char letter, bool on);
+    // Every object block taken out of the character's saved file: what the
+    // creation gave goes.
+    void drop_objects(const std::string& name);
     // A block put at the end of the character's saved file.
     void add_block(const std::string& name, const std::string& block);
     // A line put into the saved character before the key's first line.
