@@ -60,8 +60,8 @@ public:
 };
 
 // Spells whose end lets a granted spell they held back return (charm
-// person: the freed mobile turns on its master). Their pre-checks and
-// bodies are PendingSpell's until those are written.
+// person: the freed mobile turns on its master). Berserk's pre-check and
+// body are PendingSpell's until they are written.
 class Class_spell_berserk : public PendingSpell {
 public:
     static const Class_spell_berserk object;
@@ -74,14 +74,22 @@ public:
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     bool remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj) const override;
 };
-class Class_spell_calm : public PendingSpell {
+class Class_spell_calm : public CastFunctor {
 public:
     static const Class_spell_calm object;
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
     bool remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj) const override;
 };
-class Class_spell_charm_person : public PendingSpell {
+class Class_spell_charm_person : public CastFunctor {
 public:
     static const Class_spell_charm_person object;
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
     bool remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj) const override;
 };
 class Class_spell_giant_strength : public CastFunctor {
@@ -98,14 +106,22 @@ public:
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     bool remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj) const override;
 };
-class Class_spell_slow : public PendingSpell {
+class Class_spell_slow : public CastFunctor {
 public:
     static const Class_spell_slow object;
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
     bool remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj) const override;
 };
-class Class_spell_weaken : public PendingSpell {
+class Class_spell_weaken : public CastFunctor {
 public:
     static const Class_spell_weaken object;
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
     bool remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj) const override;
 };
 

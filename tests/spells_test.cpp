@@ -82,7 +82,7 @@ TEST_F(SpellsTest, EveryRowHasItsObjectAndOnlySpellRowsCast)
     for (int outside : {-1, MAX_SKILL})
         EXPECT_EQ(&spell_object(outside), &NullSpell::object) << outside;
     EXPECT_EQ(skill_table[gsn_armor].spell, &Class_spell_armor::object);
-    EXPECT_EQ(skill_table[gsn_cure_light].spell, &PendingSpell::object);
+    EXPECT_EQ(skill_table[gsn_identify].spell, &PendingSpell::object);
     // The cause spells and harm share one object, told apart by the row.
     for (int* cause : {&gsn_cause_light, &gsn_cause_serious, &gsn_cause_critical, &gsn_harm})
         EXPECT_EQ(skill_table[*cause].spell, &Class_spell_harm::object) << skill_table[*cause].name;
@@ -113,7 +113,7 @@ TEST_F(SpellsTest, RowsWithTheirOwnRemovalOrHint)
         {&gsn_detect_magic, &Class_spell_detect_magic::object, ""},
         {&gsn_beacon, &Class_spell_beacon::object, "<предмет где-то на земле>"},
         {&gsn_oasis, &Class_spell_oasis::object, "<заклинание>"},
-        {&gsn_cure_light, &PendingSpell::object, ""},
+        {&gsn_identify, &PendingSpell::object, ""},
         {&gsn_dagger, &NullSpell::object, ""},
     };
     for (const auto& c : cases) {
@@ -156,11 +156,11 @@ TEST_F(SpellsTest, PendingSpellTellsOnlyOwnWillCasters)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CastContext cast(gsn_blindness, 10, w.ivan, w.maria, c.source);
+        CastContext cast(gsn_identify, 10, w.ivan, w.maria, c.source);
         EXPECT_FALSE(
-            spell_object(gsn_blindness).precheck(gsn_blindness, 10, w.ivan, w.maria, nullptr, c.source, w.square, cast));
+            spell_object(gsn_identify).precheck(gsn_identify, 10, w.ivan, w.maria, nullptr, c.source, w.square, cast));
         EXPECT_EQ(out.take(w.ivan), c.told ? "Это заклинание пока никому не даётся.\r\n" : "");
-        spell_object(gsn_blindness).perform(gsn_blindness, 10, w.ivan, w.maria, nullptr, c.source, w.square, cast);
+        spell_object(gsn_identify).perform(gsn_identify, 10, w.ivan, w.maria, nullptr, c.source, w.square, cast);
         EXPECT_EQ(out.take(w.maria), "");
     }
 }

@@ -1,0 +1,323 @@
+// The healing, curing and releasing spells' objects, bound to their rows of the skill table.
+#pragma once
+
+#include "spell_classes.h"
+
+// Heals a little.
+class Class_spell_cure_light : public CastFunctor {
+public:
+    static const Class_spell_cure_light object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Heals.
+class Class_spell_cure_serious : public CastFunctor {
+public:
+    static const Class_spell_cure_serious object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Heals much.
+class Class_spell_cure_critical : public CastFunctor {
+public:
+    static const Class_spell_cure_critical object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Heals most.
+class Class_spell_heal : public CastFunctor {
+public:
+    static const Class_spell_heal object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Heals and refreshes everyone in the room.
+class Class_spell_mass_healing : public CastFunctor {
+public:
+    static const Class_spell_mass_healing object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Restores movement.
+class Class_spell_refresh : public CastFunctor {
+public:
+    static const Class_spell_refresh object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Removes the spells on the victim.
+class Class_spell_cancellation : public CastFunctor {
+public:
+    static const Class_spell_cancellation object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Dispels the spells on the victim.
+class Class_spell_dispel_magic : public CastFunctor {
+public:
+    static const Class_spell_dispel_magic object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Lifts curses from a character or an object.
+class Class_spell_remove_curse : public CastFunctor {
+public:
+    static const Class_spell_remove_curse object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Cures blindness.
+class Class_spell_cure_blindness : public CastFunctor {
+public:
+    static const Class_spell_cure_blindness object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Cures the plague and other diseases.
+class Class_spell_cure_disease : public CastFunctor {
+public:
+    static const Class_spell_cure_disease object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Cures poison.
+class Class_spell_cure_poison : public CastFunctor {
+public:
+    static const Class_spell_cure_poison object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Pulls out splinters.
+class Class_spell_remove_splinters : public CastFunctor {
+public:
+    static const Class_spell_remove_splinters object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Undoes one harmful affect.
+class Class_spell_release_blackjack : public CastFunctor {
+public:
+    static const Class_spell_release_blackjack object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Undoes one harmful affect.
+class Class_spell_release_breath : public CastFunctor {
+public:
+    static const Class_spell_release_breath object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Undoes one harmful affect.
+class Class_spell_release_calm : public CastFunctor {
+public:
+    static const Class_spell_release_calm object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Undoes one harmful affect.
+class Class_spell_release_charm : public CastFunctor {
+public:
+    static const Class_spell_release_charm object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Undoes one harmful affect.
+class Class_spell_release_chill : public CastFunctor {
+public:
+    static const Class_spell_release_chill object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Undoes one harmful affect.
+class Class_spell_release_dirt : public CastFunctor {
+public:
+    static const Class_spell_release_dirt object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Undoes one harmful affect.
+class Class_spell_release_faerie : public CastFunctor {
+public:
+    static const Class_spell_release_faerie object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Undoes one harmful affect.
+class Class_spell_release_fancy : public CastFunctor {
+public:
+    static const Class_spell_release_fancy object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Undoes one harmful affect.
+class Class_spell_release_freezing : public CastFunctor {
+public:
+    static const Class_spell_release_freezing object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Undoes one harmful affect.
+class Class_spell_release_petrifaction : public CastFunctor {
+public:
+    static const Class_spell_release_petrifaction object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Undoes one harmful affect.
+class Class_spell_release_sex : public CastFunctor {
+public:
+    static const Class_spell_release_sex object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Undoes one harmful affect.
+class Class_spell_release_slow : public CastFunctor {
+public:
+    static const Class_spell_release_slow object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Undoes one harmful affect.
+class Class_spell_release_vorpal : public CastFunctor {
+public:
+    static const Class_spell_release_vorpal object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Undoes one harmful affect.
+class Class_spell_release_weaken : public CastFunctor {
+public:
+    static const Class_spell_release_weaken object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Undoes one harmful affect.
+class Class_spell_release_agrimony : public CastFunctor {
+public:
+    static const Class_spell_release_agrimony object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
+
+// Undoes one harmful affect.
+class Class_spell_release_plants : public CastFunctor {
+public:
+    static const Class_spell_release_plants object;
+
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
+};
