@@ -44,6 +44,11 @@ CHAR_DATA* responsible_char(CHAR_DATA* ch)
     return ordering_master ? ordering_master : ch;
 }
 
+CHAR_DATA* taker_on_record(CHAR_DATA* ch)
+{
+    return ordering_master && ordering_master != ch ? ordering_master : nullptr;
+}
+
 bool is_on_ground(const CHAR_DATA* ch)
 {
     return (ch->comm & COMM_CRUSHVICT) != 0;

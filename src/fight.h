@@ -30,6 +30,9 @@ private:
 
 // The originator of the current indirect action, else ch itself.
 CHAR_DATA* responsible_char(CHAR_DATA* ch);
+// Who answers for what ch loses now (the caster of the weakening spell at
+// work, else the character forcing ch to act); null when ch acts for itself.
+CHAR_DATA* taker_on_record(CHAR_DATA* ch);
 
 // Ends ch's grip on its opponent, telling the room when asked and giving ch
 // a wait when asked; whether a grip was released.

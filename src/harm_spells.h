@@ -8,8 +8,6 @@ class Class_spell_blindness : public CastFunctor {
 public:
     static const Class_spell_blindness object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -19,8 +17,6 @@ class Class_spell_curse : public CastFunctor {
 public:
     static const Class_spell_curse object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -30,8 +26,6 @@ class Class_spell_change_sex : public CastFunctor {
 public:
     static const Class_spell_change_sex object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -41,8 +35,6 @@ class Class_spell_plague : public CastFunctor {
 public:
     static const Class_spell_plague object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -52,8 +44,6 @@ class Class_spell_poison : public CastFunctor {
 public:
     static const Class_spell_poison object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -101,3 +91,7 @@ public:
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
+
+// The headache as a curse: refused under anesthesia, else a failed throw
+// gives it for the spell's duration; the victim is provoked.
+void headache_curse(int level, CHAR_DATA* caster, CHAR_DATA* victim, int source, CastContext& cast);

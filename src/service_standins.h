@@ -68,9 +68,6 @@ extern int (*skill_prompt_bits_answer)(int sn);
 
 // The area of the dungeon game; null while there is none.
 extern AREA_DATA* dungeon_area;
-// The caster of the weakening spell at work, else the character forcing ch
-// to act; null when there is none.
-CHAR_DATA* taker_on_record(CHAR_DATA* ch);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for object places and destruction.

@@ -5,5 +5,3 @@
 #include "mem.h"
 
 AREA_DATA* dungeon_area = nullptr;
-
-CHAR_DATA* taker_on_record(CHAR_DATA*) { return nullptr; }

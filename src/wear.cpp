@@ -9,6 +9,7 @@
 #include "act.h"
 #include "act_obj.h"
 #include "character.h"
+#include "fight.h"
 #include "iterator_stack.h"
 #include "mem.h"
 #include "mudstate.h"
