@@ -8,8 +8,6 @@ class Class_spell_cure_light : public CastFunctor {
 public:
     static const Class_spell_cure_light object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -19,8 +17,6 @@ class Class_spell_cure_serious : public CastFunctor {
 public:
     static const Class_spell_cure_serious object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -30,8 +26,6 @@ class Class_spell_cure_critical : public CastFunctor {
 public:
     static const Class_spell_cure_critical object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -41,8 +35,6 @@ class Class_spell_heal : public CastFunctor {
 public:
     static const Class_spell_heal object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -52,8 +44,6 @@ class Class_spell_mass_healing : public CastFunctor {
 public:
     static const Class_spell_mass_healing object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -63,8 +53,6 @@ class Class_spell_refresh : public CastFunctor {
 public:
     static const Class_spell_refresh object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -74,8 +62,6 @@ class Class_spell_cancellation : public CastFunctor {
 public:
     static const Class_spell_cancellation object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -85,8 +71,6 @@ class Class_spell_dispel_magic : public CastFunctor {
 public:
     static const Class_spell_dispel_magic object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -96,8 +80,6 @@ class Class_spell_remove_curse : public CastFunctor {
 public:
     static const Class_spell_remove_curse object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };

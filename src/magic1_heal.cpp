@@ -1,19 +1,23 @@
 // The healing routine the spells of healing share with the healer and the
-// holy touch.
+// holy touch, and the spells that heal and refresh.
 #include "magic1.h"
 
 #include <algorithm>
 
 #include "act.h"
+#include "character.h"
 #include "comm.h"
+#include "cure_spells.h"
 #include "fair_battles.h"
 #include "fight.h"
 #include "forms.h"
+#include "iterator_stack.h"
 #include "magic.h"
 #include "mem.h"
 #include "random.h"
 #include "service_standins.h"
 #include "skills.h"
+#include "spell_classes.h"
 #include "stats.h"
 
 namespace {
@@ -84,4 +88,122 @@ void spell_heal(double amount, double minimum, CHAR_DATA* healer, CHAR_DATA* tar
         act(healer, nullptr, target, TO_CHAR | TO_SELF, POS_RESTING, "$C-Td это не помогло.");
     else
         act(healer, nullptr, target, TO_CHAR | TO_SELF, POS_RESTING, "$C-Ti уже здоров$A, как $Gбык|бык|корова||.");
+}
+
+// ---------------------------------------------------------------------------
+// The healing spells
+
+namespace {
+
+struct HealRow {
+    double per_level;
+    double minimum;
+    const char* text;
+};
+
+constexpr HealRow CURE_LIGHT{0.2, 10, "Ты чувствуешь себя слегка лучше!\r\n"};
+constexpr HealRow CURE_SERIOUS{0.25, 5, "Ты чувствуешь себя лучше!\r\n"};
+constexpr HealRow CURE_CRITICAL{0.3, 3, "Ты чувствуешь себя намного лучше!\r\n"};
+constexpr HealRow HEAL{0.6, 4, "Волна тепла заполняет твоё тело.\r\n"};
+
+void heal_by_row(const HealRow& row, int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, int source)
+{
+    if (!victim || !valid_skill(skill))
+        return;
+    spell_heal(row.per_level * level, row.minimum, caster, victim, source, row.text);
+}
+
+bool is_mortal(CHAR_DATA* ch)
+{
+    return trust_level(ch) < LEVEL_IMMORTAL;
+}
+
+} // namespace
+
+constinit const Class_spell_cure_light Class_spell_cure_light::object{};
+
+void Class_spell_cure_light::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
+                                     int source, ROOM_INDEX_DATA*, CastContext&) const
+{
+    heal_by_row(CURE_LIGHT, skill, level, caster, victim, source);
+}
+
+constinit const Class_spell_cure_serious Class_spell_cure_serious::object{};
+
+void Class_spell_cure_serious::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
+                                       int source, ROOM_INDEX_DATA*, CastContext&) const
+{
+    heal_by_row(CURE_SERIOUS, skill, level, caster, victim, source);
+}
+
+constinit const Class_spell_cure_critical Class_spell_cure_critical::object{};
+
+void Class_spell_cure_critical::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*,
+                                        int source, ROOM_INDEX_DATA*, CastContext&) const
+{
+    heal_by_row(CURE_CRITICAL, skill, level, caster, victim, source);
+}
+
+constinit const Class_spell_heal Class_spell_heal::object{};
+
+void Class_spell_heal::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*, int source,
+                               ROOM_INDEX_DATA*, CastContext&) const
+{
+    heal_by_row(HEAL, skill, level, caster, victim, source);
+}
+
+// ---------------------------------------------------------------------------
+// Mass healing
+
+constinit const Class_spell_mass_healing Class_spell_mass_healing::object{};
+
+void Class_spell_mass_healing::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*, int,
+                                       ROOM_INDEX_DATA* room, CastContext& cast) const
+{
+    if (!valid_skill(skill))
+        return;
+    ROOM_INDEX_DATA* where = cast_room(caster, room);
+    if (!where)
+        return;
+    CHAR_DATA* cursor;
+    {
+        IteratorGuard<CHAR_DATA> walk(room_people_iterators, cursor, where->people);
+        while (cursor) {
+            CHAR_DATA* rch = cursor;
+            cursor = rch->next_in_room;
+            if (is_dead_or_invalid(rch) || rch->in_room != where || !is_mortal(rch) ||
+                !area_spell_may_help(caster, rch, victim, skill))
+                continue;
+            cast.cast_on_char(gsn_heal, level, rch);
+            if (!is_dead_or_invalid(rch) && rch->in_room == where)
+                cast.cast_on_char(gsn_refresh, level, rch);
+        }
+    }
+    if (caster && !is_dead_or_invalid(caster))
+        write_to_char("Ok.\r\n", caster);
+}
+
+// ---------------------------------------------------------------------------
+// Refresh
+
+constinit const Class_spell_refresh Class_spell_refresh::object{};
+
+void Class_spell_refresh::perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA*, int source,
+                                  ROOM_INDEX_DATA*, CastContext&) const
+{
+    if (!victim || !valid_skill(skill))
+        return;
+    if (victim->move >= victim->max_move) {
+        if (caster && quiet_text_shown(source))
+            write_to_char(caster == victim ? "Ты совсем не чувствуешь усталости.\r\n" : "Твоя помощь не требуется.\r\n",
+                          caster);
+        return;
+    }
+    victim->move = std::min(victim->max_move, victim->move + number_range(50, level + 50));
+    if (victim->move >= victim->max_move)
+        write_to_awake_char("Ты полностью восстанавливаешь свои силы!\r\n", victim);
+    else
+        act(victim, nullptr, nullptr, TO_CHAR, POS_RESTING, "Ты чувствуешь себя не так$gим|им|ой|| уставш$gим|им|ей||.");
+    if (caster && caster != victim)
+        write_to_char("Заклинание удалось.\r\n", caster);
 }
