@@ -3,57 +3,48 @@
 
 #include "spell_classes.h"
 
-// A dragon's breath.
+// Acid spat at one victim, and at what it carries.
 class Class_spell_acid_breath : public CastFunctor {
 public:
     static const Class_spell_acid_breath object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
 
-// A dragon's breath.
+// Poisonous gas over a room: everyone the breather may hit, and the food
+// and drink there.
 class Class_spell_gas_breath : public CastFunctor {
 public:
     static const Class_spell_gas_breath object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
 
-// A dragon's breath.
+// Flame over a room, its floor and everyone in it.
 class Class_spell_fire_breath : public CastFunctor {
 public:
     static const Class_spell_fire_breath object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
 
-// A dragon's breath.
+// Freezing air over a room, its floor and everyone in it.
 class Class_spell_frost_breath : public CastFunctor {
 public:
     static const Class_spell_frost_breath object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
 
-// A dragon's breath.
+// A ball of lightning at one victim.
 class Class_spell_lightning_breath : public CastFunctor {
 public:
     static const Class_spell_lightning_breath object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
