@@ -63,8 +63,6 @@ class Class_spell_faerie_fire : public CastFunctor {
 public:
     static const Class_spell_faerie_fire object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -74,8 +72,6 @@ class Class_spell_faerie_fog : public CastFunctor {
 public:
     static const Class_spell_faerie_fog object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -85,8 +81,6 @@ class Class_spell_fear : public CastFunctor {
 public:
     static const Class_spell_fear object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
