@@ -23,7 +23,6 @@ namespace {
 
 // The weakness that has no name in the affect flag table.
 constexpr uint64_t AFF_HEADACHE = uint64_t(1) << 58;
-constexpr int64_t COMM_SUSPICIOUS = 0x200000000;
 
 // Sources whose calm leaves the victim's fight going.
 constexpr int FIGHT_KEEPING =

@@ -41,10 +41,6 @@
 
 namespace {
 
-constexpr uint64_t SANCTUARY_BIT = 0x80;
-constexpr uint64_t PROTECT_EVIL_BIT = 0x2000;
-constexpr uint64_t PROTECT_GOOD_BIT = 0x4000;
-constexpr int64_t SUSPICIOUS_BIT = 0x200000000;
 constexpr int MAX_DAMAGE = 30000;
 constexpr int QUEST_POINTS_LOST = 20;
 constexpr int RIDER_FALL_PULSES = 24;
@@ -134,11 +130,11 @@ int protected_damage(CHAR_DATA* ch, CHAR_DATA* victim, int dam, int kind)
         dam = dam * 3 / 2;
     if (dam > 1 && ch->is_drunk())
         dam = dam * 9 / 10;
-    if (dam > 1 && (victim->affected_by & SANCTUARY_BIT) && kind != DAM_HARM)
+    if (dam > 1 && (victim->affected_by & AFF_SANCTUARY) && kind != DAM_HARM)
         dam /= 2;
     if (dam > 1 &&
-        (((victim->affected_by & PROTECT_EVIL_BIT) && victim->alignment >= 350 && ch->alignment <= -350) ||
-         ((victim->affected_by & PROTECT_GOOD_BIT) && victim->alignment <= -350 && ch->alignment >= 350)))
+        (((victim->affected_by & AFF_PROTECT_EVIL) && victim->alignment >= 350 && ch->alignment <= -350) ||
+         ((victim->affected_by & AFF_PROTECT_GOOD) && victim->alignment <= -350 && ch->alignment >= 350)))
         dam -= dam / 4;
     return dam;
 }
@@ -463,7 +459,7 @@ int set_daze(CHAR_DATA* ch, int pulses)
 {
     if (!ch)
         return pulses;
-    ch->comm &= ~SUSPICIOUS_BIT;
+    ch->comm &= ~COMM_SUSPICIOUS;
     ch->daze = std::max(ch->daze, pulses);
     return pulses;
 }

@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int64_t COMM_SUSPICIOUS = 0x200000000;
 constexpr int64_t CONCEALMENT = int64_t(AFF_INVISIBLE | AFF_SNEAK | AFF_HIDE | AFF_MASQUERADE);
 // Casts that keep a fight going or last for good: they bind nobody and
 // only calm the caster.

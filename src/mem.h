@@ -122,6 +122,7 @@ constexpr int64_t COMM_BETA_TESTER = 0x20000000;
 constexpr int64_t COMM_FURIOUS = 0x800000000;
 constexpr int64_t COMM_CRUSHAGGR = 0x80000000;   // holds its opponent in a grip
 constexpr int64_t COMM_CRUSHVICT = 0x100000000; // held in a grip, on the ground
+constexpr int64_t COMM_SUSPICIOUS = 0x200000000; // on guard against being charmed
 constexpr int64_t COMM_SHELL = 0x1000000000;    // hides under its shell
 constexpr int64_t COMM_MULTIATTACK = 0x2000000000; // a knight's stance against all comers
 constexpr int64_t COMM_MIRROR = 0x4000000000;   // a knight's mirror stance
