@@ -108,6 +108,37 @@ protected:
             }
         FAIL() << "fled somewhere unknown:\n" << visible(where);
     }
+
+    // From the stable into the yard, where he attacks the vagrant until a
+    // blow of his lands, then runs and comes back into the stable.
+    static void get_hurt(TcpDialogue& d)
+    {
+        ASSERT_TRUE(hse_has(command(d, "east"), HSE_YARD));
+        d.say("kill vagrant");
+        std::string fight;
+        int hit = -1;
+        int most = -1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * TIMEOUT_MS);
+        while (std::chrono::steady_clock::now() < deadline) {
+            fight += d.next_bytes(100);
+            hit = hit_points_in_prompt(fight);
+            most = hse_max_hit_points(fight);
+            if (hit > 0 && most > 0 && hit < most)
+                break;
+        }
+        ASSERT_GT(hit, 0) << visible(fight);
+        ASSERT_LT(hit, most) << "the vagrant did not hurt him:\n" << visible(fight);
+
+        std::string fled;
+        for (int tries = 0; tries < 20 && !hse_has(fled, HSE_FLED) && !hse_has(fled, HSE_NOT_FIGHTING); ++tries) {
+            d.drain(200);
+            d.say("flee");
+            fled = read_until(d, {HSE_FLED, HSE_NOT_FIGHTING, "сбежать"}, 3000);
+        }
+        ASSERT_TRUE(hse_has(fled, HSE_FLED) || hse_has(fled, HSE_NOT_FIGHTING)) << visible(fled);
+        d.drain(500);
+        ASSERT_NO_FATAL_FAILURE(walk_to_stable(d, command(d, "look")));
+    }
 };
 
 TEST_F(HealSpellsOverTcp, ANewClericLearnsCureLightIsHurtAndHealsHimselfUntilWell)
@@ -123,49 +154,25 @@ TEST_F(HealSpellsOverTcp, ANewClericLearnsCureLightIsHurtAndHealsHimselfUntilWel
     command(*boris, "up");
     boris->drain(1000);
     command(*boris, "south");
-    command(*boris, "east");
-    ASSERT_TRUE(hse_has(command(*boris, "east"), HSE_YARD));
+    expect_said(command(*boris, "east"), HSE_STABLE);
 
-    // The vagrant's blows, until one of them lands.
-    expect_said(command(*boris, "kill vagrant"), "Ты атакуешь бродягу!");
-    std::string fight;
-    int hit = -1;
-    int most = -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * TIMEOUT_MS);
-    while (std::chrono::steady_clock::now() < deadline) {
-        fight += boris->next_bytes(100);
-        hit = hit_points_in_prompt(fight);
-        most = hse_max_hit_points(fight);
-        if (hit > 0 && most > 0 && hit < most)
-            break;
-    }
-    ASSERT_GT(hit, 0) << visible(fight);
-    ASSERT_LT(hit, most) << "the vagrant did not hurt him:\n" << visible(fight);
-
-    // He heals himself in the fight; the cast may lose its focus, and the
-    // blows go on meanwhile.
+    // He lets the vagrant hurt him, runs back into the stable and heals
+    // himself there. Should he have healed by resting before his cast
+    // works, he goes for another blow.
     bool better = false;
-    for (int tries = 0; tries < 30 && !better; ++tries) {
-        boris->drain(200);
-        boris->say("cast 'cure light'");
-        const std::string cast = read_until(*boris, {HSE_LOST_FOCUS, HSE_BETTER, HSE_WELL, HSE_NO_MANA});
-        ASSERT_FALSE(hse_has(cast, HSE_NO_MANA)) << visible(cast);
-        better = hse_has(cast, HSE_BETTER);
+    for (int rounds = 0; rounds < 4 && !better; ++rounds) {
+        ASSERT_NO_FATAL_FAILURE(get_hurt(*boris));
+        for (int tries = 0; tries < 30; ++tries) {
+            const std::string cast = command(*boris, "cast 'cure light'");
+            ASSERT_FALSE(hse_has(cast, HSE_NO_MANA)) << visible(cast);
+            ASSERT_TRUE(hse_has(cast, HSE_LOST_FOCUS) || hse_has(cast, HSE_BETTER) || hse_has(cast, HSE_WELL))
+                << visible(cast);
+            better = hse_has(cast, HSE_BETTER);
+            if (better || hse_has(cast, HSE_WELL))
+                break;
+        }
     }
     EXPECT_TRUE(better);
-
-    // He runs, and walks on to where nobody fights.
-    std::string fled;
-    for (int tries = 0; tries < 20 && !hse_has(fled, HSE_FLED); ++tries) {
-        boris->drain(200);
-        boris->say("flee");
-        fled = read_until(*boris, {HSE_FLED, HSE_NOT_FIGHTING, "Ты не смог", "пытается сбежать", "сбежать"}, 3000);
-        if (hse_has(fled, HSE_NOT_FIGHTING))
-            break;
-    }
-    ASSERT_TRUE(hse_has(fled, HSE_FLED) || hse_has(fled, HSE_NOT_FIGHTING)) << visible(fled);
-    boris->drain(500);
-    ASSERT_NO_FATAL_FAILURE(walk_to_stable(*boris, command(*boris, "look")));
 
     // At full health the spell says he is well already.
     bool well = false;
