@@ -9,8 +9,10 @@
 
 #include <chrono>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 
+#include "support/files.h"
 #include "support/world_over_tcp.h"
 
 namespace harm_spells_e2e {
@@ -78,7 +80,21 @@ protected:
         ASSERT_NO_FATAL_FAILURE(set_line(name, "Room", room));
         ASSERT_NO_FATAL_FAILURE(add_line_before(name, "Sk", std::string("Classes ") + HSE_CLERIC_CLASS));
         for (const char* spell : {"sleep", "calm", "refresh"})
-            ASSERT_NO_FATAL_FAILURE(add_line_before(name, "Sk", std::string("Sk 100 '") + spell + "'"));
+            ASSERT_NO_FATAL_FAILURE(know_at_best(name, spell));
+    }
+
+    // The spell at 100 in the saved character, in place of what the
+    // standard set of skills gave him.
+    void know_at_best(const std::string& name, const std::string& spell)
+    {
+        std::istringstream in(read_file(player_file(name)));
+        std::string kept;
+        const std::string known = "'" + spell + "'";
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("Sk ", 0) != 0 || line.find(known) == std::string::npos)
+                kept += line + "\n";
+        write_file(player_file(name), kept);
+        ASSERT_NO_FATAL_FAILURE(add_line_before(name, "Sk", "Sk 100 " + known));
     }
 
     // The text that arrives until one of the lines (cp1251) has come, or
@@ -115,7 +131,8 @@ TEST_F(HarmSpellsOverTcp, TheCasterIsRefusedWhereNothingIsToBeDoneAndPutsThePilg
     boris->drain(300);
     miron->drain(200);
     miron->say("cast sleep pilgrim");
-    const std::string cast = read_until(*miron, {HSE_FAILED, "Странник"});
+    const std::string cast = read_until(*miron, {HSE_FAILED, HSE_ASLEEP});
+    ASSERT_TRUE(hse_has(cast, HSE_FAILED) || hse_has(cast, HSE_ASLEEP)) << visible(cast);
     if (hse_has(cast, HSE_FAILED))
         return;
     const std::string watched = read_until(*boris, {HSE_ASLEEP});
@@ -130,7 +147,7 @@ TEST_F(HarmSpellsOverTcp, ReleaseSlowTellsTheUnslowedCasterSo)
     // The spell is a paladin's, from the fortieth level.
     ASSERT_NO_FATAL_FAILURE(turn_flag_letter(HSE_CASTER.name, "Act ", HSE_PALADIN_LETTER, true));
     ASSERT_NO_FATAL_FAILURE(set_line(HSE_CASTER.name, "Levl", "40"));
-    ASSERT_NO_FATAL_FAILURE(add_line_before(HSE_CASTER.name, "Sk", "Sk 100 'release slow'"));
+    ASSERT_NO_FATAL_FAILURE(know_at_best(HSE_CASTER.name, "release slow"));
     auto miron = come_back(HSE_CASTER);
 
     expect_said(command(*miron, "cast 'release slow' self"), "Ты не двигаешься замедленно.");
