@@ -22,6 +22,7 @@ const char* const HSE_STABLE = "Храмовая конюшня";
 const char* const HSE_WASTELAND = "Пустырь";
 const char* const HSE_ALLEY = "Глухой тупик";
 const char* const HSE_HAYLOFT = "Сеновал";
+const char* const HSE_WELL_ROOM = "Старый колодец";
 const char* const HSE_FLED = "Ты спасаешься бегством!";
 const char* const HSE_NOT_FIGHTING = "Ты не воюешь в данный момент.";
 const char* const HSE_LOST_FOCUS = "Ты не смог сосредоточиться.";
@@ -83,37 +84,64 @@ protected:
         FAIL() << "the practice sessions do not run out";
     }
 
-    // From wherever the flight took him behind the stable back into the
-    // stable, where nobody fights.
-    static void walk_to_stable(TcpDialogue& d, const std::string& where)
+    // A room around the yard.
+    struct Place {
+        const char* room;
+        // The way into the yard, where the vagrant takes up the fight again
+        // as soon as he sees him.
+        std::initializer_list<const char*> to_yard;
+        // Where he stays out of anyone's reach: the stray dog of the waste
+        // ground bites, so from there he goes on to the old well.
+        const char* to_rest;
+    };
+    // The room the text shows among the rooms around the yard, or null.
+    static const Place* place_of(const std::string& text)
     {
-        struct Way {
-            const char* room;
-            std::initializer_list<const char*> steps;
+        static const Place places[] = {
+            {HSE_YARD, {}, nullptr},
+            {HSE_STABLE, {"east"}, nullptr},
+            {HSE_WASTELAND, {"west"}, "south"},
+            {HSE_ALLEY, {"south"}, nullptr},
+            {HSE_HAYLOFT, {"north"}, nullptr},
+            {HSE_WELL_ROOM, {"north", "west"}, nullptr},
         };
-        const Way ways[] = {
-            {HSE_STABLE, {}},
-            {HSE_YARD, {"west"}},
-            {HSE_WASTELAND, {"west", "west"}},
-            {HSE_ALLEY, {"south", "west"}},
-            {HSE_HAYLOFT, {"north", "west"}},
-        };
-        for (const Way& way : ways)
-            if (hse_has(where, way.room)) {
-                std::string last = where;
-                for (const char* step : way.steps)
-                    last = command(d, step);
-                ASSERT_TRUE(hse_has(last, HSE_STABLE)) << visible(last);
-                return;
-            }
-        FAIL() << "fled somewhere unknown:\n" << visible(where);
+        // The yard's own description names the rooms around it: its name
+        // is looked for first.
+        for (const Place& place : places)
+            if (hse_has(text, place.room))
+                return &place;
+        return nullptr;
     }
 
-    // From the stable into the yard, where he attacks the vagrant until a
-    // blow of his lands, then runs and comes back into the stable.
+    // Flees until he is out of the fight and out of reach; false when the
+    // time is up.
+    static bool escape(TcpDialogue& d)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(6 * TIMEOUT_MS);
+        while (std::chrono::steady_clock::now() < deadline) {
+            d.drain(200);
+            d.say("flee");
+            const std::string fled = read_until(d, {HSE_FLED, HSE_NOT_FIGHTING, "сбежать"}, 3000);
+            if (!hse_has(fled, HSE_FLED) && !hse_has(fled, HSE_NOT_FIGHTING))
+                continue;
+            const Place* place = place_of(command(d, "look"));
+            if (place && place->to_rest)
+                command(d, place->to_rest);
+            // Out of the fight means flee has nothing to run from.
+            if (hse_has(command(d, "flee"), HSE_NOT_FIGHTING))
+                return true;
+        }
+        return false;
+    }
+
+    // Into the yard, where he attacks the vagrant until a blow of the
+    // vagrant lands, then runs out of its reach.
     static void get_hurt(TcpDialogue& d)
     {
-        ASSERT_TRUE(hse_has(command(d, "east"), HSE_YARD));
+        const Place* place = place_of(command(d, "look"));
+        ASSERT_NE(place, nullptr) << "somewhere unknown";
+        for (const char* step : place->to_yard)
+            command(d, step);
         d.say("kill vagrant");
         std::string fight;
         int hit = -1;
@@ -128,16 +156,7 @@ protected:
         }
         ASSERT_GT(hit, 0) << visible(fight);
         ASSERT_LT(hit, most) << "the vagrant did not hurt him:\n" << visible(fight);
-
-        std::string fled;
-        for (int tries = 0; tries < 20 && !hse_has(fled, HSE_FLED) && !hse_has(fled, HSE_NOT_FIGHTING); ++tries) {
-            d.drain(200);
-            d.say("flee");
-            fled = read_until(d, {HSE_FLED, HSE_NOT_FIGHTING, "сбежать"}, 3000);
-        }
-        ASSERT_TRUE(hse_has(fled, HSE_FLED) || hse_has(fled, HSE_NOT_FIGHTING)) << visible(fled);
-        d.drain(500);
-        ASSERT_NO_FATAL_FAILURE(walk_to_stable(d, command(d, "look")));
+        ASSERT_TRUE(escape(d)) << "he could not get away";
     }
 };
 
@@ -156,9 +175,9 @@ TEST_F(HealSpellsOverTcp, ANewClericLearnsCureLightIsHurtAndHealsHimselfUntilWel
     command(*boris, "south");
     expect_said(command(*boris, "east"), HSE_STABLE);
 
-    // He lets the vagrant hurt him, runs back into the stable and heals
-    // himself there. Should he have healed by resting before his cast
-    // works, he goes for another blow.
+    // He lets the vagrant hurt him, runs and heals himself where he is
+    // safe. Should he have healed by resting before his cast works, he goes
+    // for another blow.
     bool better = false;
     for (int rounds = 0; rounds < 4 && !better; ++rounds) {
         ASSERT_NO_FATAL_FAILURE(get_hurt(*boris));

@@ -234,8 +234,9 @@ TEST_F(HealsTest, RefreshRestoresMovementUpToTheMaximum)
         cast(Class_spell_refresh::object, gsn_refresh, 30, target, nullptr, c.source);
         EXPECT_EQ(target->move, c.moved);
         EXPECT_EQ(out.take(caster), c.to_caster);
-        if (c.to_target)
+        if (c.to_target) {
             EXPECT_EQ(out.take(target), c.to_target);
+        }
     }
 }
 
@@ -396,8 +397,9 @@ TEST_F(HealsTest, RemoveCurseCleansObjects)
         ASSERT_NE(torch, nullptr);
         torch->level = 10;
         torch->extra_flags = c.flags;
-        if (c.cursed_affect)
+        if (c.cursed_affect) {
             ASSERT_TRUE(obj_effect_curse(torch, AFFECT_FROM_SPELL, 10, 10));
+        }
         forget_output();
         random_set_override(c.roll);
         cast(Class_spell_remove_curse::object, gsn_remove_curse, 20, nullptr, torch);
@@ -455,8 +457,9 @@ TEST_F(HealsTest, RemoveCurseLiftsACharactersCurseOrTheFirstCursedBelonging)
         SCOPED_TRACE(c.name);
         CHAR_DATA* victim = c.on_himself ? caster : maria;
         victim->remove_affect_type(gsn_curse);
-        if (c.cursed)
+        if (c.cursed) {
             ASSERT_TRUE(curse_char(victim, AFFECT_FROM_SPELL, 10, 10));
+        }
         w.square->room_flags = c.room == safe_room ? (w.square->room_flags | ROOM_SAFE)
                                                    : (w.square->room_flags & ~ROOM_SAFE);
         caster->pcdata->clan = c.same_clan ? w.clan : nullptr;
@@ -478,12 +481,15 @@ TEST_F(HealsTest, RemoveCurseLiftsACharactersCurseOrTheFirstCursedBelonging)
 
         cast(Class_spell_remove_curse::object, gsn_remove_curse, 20, victim);
         EXPECT_EQ(victim->is_affected(gsn_curse), c.curse_after);
-        if (first)
+        if (first) {
             EXPECT_EQ(first->extra_flags, c.first_after);
-        if (second)
+        }
+        if (second) {
             EXPECT_EQ(second->extra_flags, c.second_after);
-        if (c.to_caster)
+        }
+        if (c.to_caster) {
             EXPECT_EQ(out.take(caster), c.to_caster);
+        }
         for (OBJ_DATA* obj : {first, second})
             if (obj)
                 destroy_object(obj);
