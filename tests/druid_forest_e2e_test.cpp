@@ -92,8 +92,6 @@ TEST_F(DruidForestOverTcp, GreenhouseForestGrowsHealsAndIsGuardedTheDryMeadowTak
     ASSERT_NO_FATAL_FAILURE(set_line(FOREST_DRUID.name, "Room", FOREST_GREENHOUSE));
     ASSERT_NO_FATAL_FAILURE(add_block(FOREST_DRUID.name, DRUID_POUCH));
     auto druid = come_back(FOREST_DRUID);
-    // Each planting makes the druid wait six seconds.
-    druid->set_patience(20000);
 
     const std::string greenhouse = plain(command(*druid, "look"));
     ASSERT_NE(greenhouse.find(utf8(FOREST_GREENHOUSE_NAME)), std::string::npos) << visible(greenhouse);

@@ -41,7 +41,8 @@ public:
     explicit TcpDialogue(int port, const char* from = nullptr);
 
     bool connected() const { return client_.connected(); }
-    // How long the calls below wait when no time is given (10 s at first).
+    // How long the calls below wait when no time is given (30 s at first: a
+    // sanitized server on a loaded machine can answer late).
     void set_patience(int timeout_ms) { patience_ms_ = timeout_ms; }
     // The text (UTF-8) up to and including `what` (cp1251); what comes after
     // it is kept for the next call. Throws DialogueBroken when it does not
@@ -74,7 +75,7 @@ public:
 private:
     Client client_;
     std::string pending_;
-    int patience_ms_ = 10000;
+    int patience_ms_ = 30000;
 };
 
 // The first weapon (cp1251) offered by the prompt of the weapon choice.
