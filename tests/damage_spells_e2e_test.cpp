@@ -30,26 +30,6 @@ const char* const DMG_KILLED = "Ты убит!!";
 // Enough for a cast, its wait and the round that follows.
 constexpr int DMG_CAST_MS = 15000;
 
-// Whether one line of the text, colours left out, holds all the words
-// (cp1251).
-bool dmg_line_has(const std::string& text, std::initializer_list<const char*> words)
-{
-    const std::string p = plain(text);
-    for (size_t start = 0; start < p.size();) {
-        size_t end = p.find('\n', start);
-        if (end == std::string::npos)
-            end = p.size();
-        const std::string line = p.substr(start, end - start);
-        bool all = true;
-        for (const char* word : words)
-            all = all && line.find(utf8(word)) != std::string::npos;
-        if (all)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 bool dmg_has(const std::string& text, const char* cp1251)
 {
     return plain(text).find(utf8(cp1251)) != std::string::npos;
@@ -121,9 +101,9 @@ TEST_F(DamageSpellsOverTcp, ANewMageKillsTheCrowWithMagicMissiles)
     ASSERT_TRUE(dmg_has(fight, crow_dies)) << casts << " casts:\n" << visible(fight);
     if (!dmg_has(fight, " опыта."))
         until_one_of(*alex, {" опыта."}, fight);
-    EXPECT_TRUE(dmg_line_has(fight, {DMG_MISSILE, " серую ворону"})) << visible(fight);
-    EXPECT_TRUE(dmg_line_has(fight, {"Серая ворона падает... и УМИРАЕТ."})) << visible(fight);
-    EXPECT_TRUE(dmg_line_has(fight, {"Ты получаешь ", " опыта."})) << visible(fight);
+    EXPECT_TRUE(line_has(fight, {DMG_MISSILE, " серую ворону"})) << visible(fight);
+    EXPECT_TRUE(line_has(fight, {"Серая ворона падает... и УМИРАЕТ."})) << visible(fight);
+    EXPECT_TRUE(line_has(fight, {"Ты получаешь ", " опыта."})) << visible(fight);
 
     // A noise of the forest may come, with a prompt of its own, just before
     // the answer: the next read then holds the look.
@@ -157,12 +137,12 @@ TEST_F(DamageSpellsOverTcp, AFireballIsSeenByTheRoom)
         ivan->say("cast fireball woodcutter");
         ASSERT_TRUE(until_one_of(*ivan, {DMG_LOST_FOCUS, DMG_FIREBALL}, casts));
     }
-    EXPECT_TRUE(dmg_line_has(casts, {DMG_FIREBALL, " дровосека"})) << visible(casts);
+    EXPECT_TRUE(line_has(casts, {DMG_FIREBALL, " дровосека"})) << visible(casts);
 
     // The room reads the fireball by its noun, with its caster and victim.
     std::string seen;
     until_one_of(*boris, {"Огненный шар Ивана "}, seen);
-    EXPECT_TRUE(dmg_line_has(seen, {"Огненный шар Ивана ", " дровосека"})) << visible(seen);
+    EXPECT_TRUE(line_has(seen, {"Огненный шар Ивана ", " дровосека"})) << visible(seen);
 }
 
 } // namespace

@@ -43,26 +43,6 @@ bool hse_has(const std::string& text, const std::string& cp1251)
     return plain(text).find(utf8(cp1251)) != std::string::npos;
 }
 
-// Whether one line of the text, colours left out, holds all the words
-// (cp1251).
-bool hse_line_has(const std::string& text, std::initializer_list<const char*> words)
-{
-    const std::string p = plain(text);
-    for (size_t start = 0; start < p.size();) {
-        size_t end = p.find('\n', start);
-        if (end == std::string::npos)
-            end = p.size();
-        const std::string line = p.substr(start, end - start);
-        bool all = true;
-        for (const char* word : words)
-            all = all && line.find(utf8(word)) != std::string::npos;
-        if (all)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 class HarmSpellsOverTcp : public WorldOverTcp {
 protected:
     // The caster test character: a mage of level 30 reborn once as a cleric,
@@ -178,8 +158,8 @@ TEST_F(HarmSpellsOverTcp, TheDragonFormedLycanthropeBreathesFrostAtTheVagrant)
     ASSERT_TRUE(hse_has(breath, HSE_FROST)) << visible(breath);
     // The damage lines follow the words of the breath.
     breath += read_until(*denis, {"бродяг"});
-    EXPECT_TRUE(hse_line_has(breath, {"морозное дыхание", "бродяг"})) << visible(breath);
-    EXPECT_FALSE(hse_line_has(breath, {"морозное дыхание", "промахивается мимо бродяг"})) << visible(breath);
+    EXPECT_TRUE(line_has(breath, {"морозное дыхание", "бродяг"})) << visible(breath);
+    EXPECT_FALSE(line_has(breath, {"морозное дыхание", "промахивается мимо бродяг"})) << visible(breath);
 
     // Hurt or dead.
     denis->drain(500);

@@ -146,17 +146,7 @@ TEST_F(HealsTest, AHealthyTargetIsLikeABull)
 TEST_F(HealsTest, KnightsAndFormsHealByTheirFactors)
 {
     FormPrototypes forms(w);
-    int stronger = 0;
-    int weaker = 0;
-    double stronger_factor = 0;
-    for (const TRANSMUTTER_FORM& form : transmutter_forms) {
-        if (!form.prototype)
-            continue;
-        if (form.hit > 1.2 && !stronger)
-            stronger = form.prototype->vnum, stronger_factor = form.hit;
-        if (form.hit < 1.0 && !weaker)
-            weaker = form.prototype->vnum;
-    }
+    const auto [stronger, stronger_factor, weaker] = forms.by_hit_factor();
     ASSERT_NE(stronger, 0);
     ASSERT_NE(weaker, 0);
 

@@ -439,18 +439,7 @@ TEST_F(VigourTest, FrenzyTakesTheHolyRageAway)
 TEST_F(VigourTest, TheHealthMantleHealsFiveTimesTheLevelByTheFormsFactor)
 {
     FormPrototypes forms(w);
-    // Forms whose hit factor is above 1 and below it.
-    int stronger = 0;
-    int weaker = 0;
-    double stronger_factor = 0;
-    for (const TRANSMUTTER_FORM& form : transmutter_forms) {
-        if (!form.prototype)
-            continue;
-        if (form.hit > 1.2 && !stronger)
-            stronger = form.prototype->vnum, stronger_factor = form.hit;
-        if (form.hit < 1.0 && !weaker)
-            weaker = form.prototype->vnum;
-    }
+    const auto [stronger, stronger_factor, weaker] = forms.by_hit_factor();
     ASSERT_NE(stronger, 0);
     ASSERT_NE(weaker, 0);
 

@@ -101,3 +101,19 @@ void FormPrototypes::put_in_form(CHAR_DATA* ch, int vnum)
     ch->form_flags = body->form_flags;
     ch->recalc();
 }
+
+FormPrototypes::HitFactorForms FormPrototypes::by_hit_factor() const
+{
+    HitFactorForms found;
+    for (const TRANSMUTTER_FORM& form : transmutter_forms) {
+        if (!form.prototype)
+            continue;
+        if (form.hit > 1.2 && !found.stronger) {
+            found.stronger = form.prototype->vnum;
+            found.stronger_factor = form.hit;
+        }
+        if (form.hit < 1.0 && !found.weaker)
+            found.weaker = form.prototype->vnum;
+    }
+    return found;
+}

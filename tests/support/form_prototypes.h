@@ -40,6 +40,15 @@ public:
     // it: the link, the prototype's part and form bits, a recalculation.
     void put_in_form(CHAR_DATA* ch, int vnum);
 
+    // The first form whose hit factor is above 1.2, with that factor, and
+    // the first whose factor is below 1 (vnums; 0 when there is none).
+    struct HitFactorForms {
+        int stronger = 0;
+        double stronger_factor = 0;
+        int weaker = 0;
+    };
+    HitFactorForms by_hit_factor() const;
+
 private:
     std::vector<RACE_DATA*> races_;
 };

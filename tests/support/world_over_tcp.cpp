@@ -35,6 +35,24 @@ std::unique_ptr<TcpDialogue> WorldOverTcp::come_back(const NewCharacter& c)
     return d;
 }
 
+bool WorldOverTcp::line_has(const std::string& text, std::initializer_list<const char*> words)
+{
+    const std::string p = plain(text);
+    for (size_t start = 0; start < p.size();) {
+        size_t end = p.find('\n', start);
+        if (end == std::string::npos)
+            end = p.size();
+        const std::string line = p.substr(start, end - start);
+        bool all = true;
+        for (const char* word : words)
+            all = all && line.find(utf8(word)) != std::string::npos;
+        if (all)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 std::string WorldOverTcp::command(TcpDialogue& d, const std::string& line)
 {
     d.drain(200);

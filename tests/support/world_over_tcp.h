@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ protected:
     {
         EXPECT_NE(plain(said).find(utf8(cp1251)), std::string::npos) << utf8(cp1251) << " not in\n" << visible(said);
     }
+    // Whether one line of the text, colours left out, holds all the words
+    // (cp1251).
+    static bool line_has(const std::string& text, std::initializer_list<const char*> words);
 
     std::filesystem::path player_file(const std::string& name) const { return server_.directory() / "player" / name; }
 
