@@ -60,11 +60,14 @@ public:
 };
 
 // Spells whose end lets a granted spell they held back return (charm
-// person: the freed mobile turns on its master). Berserk's pre-check and
-// body are PendingSpell's until they are written.
-class Class_spell_berserk : public PendingSpell {
+// person: the freed mobile turns on its master).
+class Class_spell_berserk : public CastFunctor {
 public:
     static const Class_spell_berserk object;
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
     bool remove_affect(int skill, CHAR_DATA* actor, CHAR_DATA* victim, OBJ_DATA* obj) const override;
 };
 class Class_spell_frenzy : public CastFunctor {
@@ -130,34 +133,58 @@ public:
 };
 
 // Spells whose argument the skill display describes.
-class Class_spell_control_weather : public PendingSpell {
+class Class_spell_control_weather : public CastFunctor {
 public:
     static const Class_spell_control_weather object;
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
     const char* argument_hint() const override;
 };
-class Class_spell_gate : public PendingSpell {
+class Class_spell_gate : public CastFunctor {
 public:
     static const Class_spell_gate object;
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
     const char* argument_hint() const override;
 };
-class Class_spell_send : public PendingSpell {
+class Class_spell_send : public CastFunctor {
 public:
     static const Class_spell_send object;
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
     const char* argument_hint() const override;
 };
-class Class_spell_summon : public PendingSpell {
+class Class_spell_summon : public CastFunctor {
 public:
     static const Class_spell_summon object;
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
     const char* argument_hint() const override;
 };
-class Class_spell_locate_object : public PendingSpell {
+class Class_spell_locate_object : public CastFunctor {
 public:
     static const Class_spell_locate_object object;
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
     const char* argument_hint() const override;
 };
-class Class_spell_ventriloquate : public PendingSpell {
+class Class_spell_ventriloquate : public CastFunctor {
 public:
     static const Class_spell_ventriloquate object;
+    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
+    void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
+                 ROOM_INDEX_DATA* room, CastContext& cast) const override;
     const char* argument_hint() const override;
 };
 

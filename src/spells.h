@@ -45,6 +45,9 @@ bool spell_saving_throw(int level, CHAR_DATA* caster, CHAR_DATA* victim, int ski
 int skill_damage_kind(int skill);
 // The same with the damage kind of the skill's row.
 bool skill_saving_throw(int level, CHAR_DATA* caster, CHAR_DATA* victim, int skill, int source);
+// The vnum of a random prototype of the item type among those that may be
+// made at random; 0 when there is none.
+int random_obj_vnum_of_type(int item_type);
 // The character's defence against magic, as score shows it.
 int magic_defence(CHAR_DATA* ch);
 // Whether an affect of the level and kind bits (AFFECT_FROM_*) resists a

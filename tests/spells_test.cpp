@@ -14,6 +14,7 @@
 #include "manuals.h"
 #include "mem.h"
 #include "necros.h"
+#include "gateway_spells.h"
 #include "paladin_spells.h"
 #include "protect_spells.h"
 #include "random.h"
@@ -82,7 +83,10 @@ TEST_F(SpellsTest, EveryRowHasItsObjectAndOnlySpellRowsCast)
     for (int outside : {-1, MAX_SKILL})
         EXPECT_EQ(&spell_object(outside), &NullSpell::object) << outside;
     EXPECT_EQ(skill_table[gsn_armor].spell, &Class_spell_armor::object);
-    EXPECT_EQ(skill_table[gsn_identify].spell, &PendingSpell::object);
+    // Every spell row has a body of its own.
+    for (int sn = 0; sn < MAX_SKILL; ++sn)
+        EXPECT_NE(skill_table[sn].spell, &PendingSpell::object)
+            << sn << " " << (skill_table[sn].name ? skill_table[sn].name : "");
     // The cause spells and harm share one object, told apart by the row.
     for (int* cause : {&gsn_cause_light, &gsn_cause_serious, &gsn_cause_critical, &gsn_harm})
         EXPECT_EQ(skill_table[*cause].spell, &Class_spell_harm::object) << skill_table[*cause].name;
@@ -113,7 +117,8 @@ TEST_F(SpellsTest, RowsWithTheirOwnRemovalOrHint)
         {&gsn_detect_magic, &Class_spell_detect_magic::object, ""},
         {&gsn_beacon, &Class_spell_beacon::object, "<предмет где-то на земле>"},
         {&gsn_oasis, &Class_spell_oasis::object, "<заклинание>"},
-        {&gsn_identify, &PendingSpell::object, ""},
+        {&gsn_portal, &Class_spell_portal::object, "<монстр в другом месте>"},
+        {&gsn_word_of_transportation, &Class_spell_word_transportation::object, "<название зоны>"},
         {&gsn_dagger, &NullSpell::object, ""},
     };
     for (const auto& c : cases) {
@@ -157,10 +162,9 @@ TEST_F(SpellsTest, PendingSpellTellsOnlyOwnWillCasters)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CastContext cast(gsn_identify, 10, w.ivan, w.maria, c.source);
-        EXPECT_FALSE(
-            spell_object(gsn_identify).precheck(gsn_identify, 10, w.ivan, w.maria, nullptr, c.source, w.square, cast));
+        EXPECT_FALSE(PendingSpell::object.precheck(gsn_identify, 10, w.ivan, w.maria, nullptr, c.source, w.square, cast));
         EXPECT_EQ(out.take(w.ivan), c.told ? "Это заклинание пока никому не даётся.\r\n" : "");
-        spell_object(gsn_identify).perform(gsn_identify, 10, w.ivan, w.maria, nullptr, c.source, w.square, cast);
+        PendingSpell::object.perform(gsn_identify, 10, w.ivan, w.maria, nullptr, c.source, w.square, cast);
         EXPECT_EQ(out.take(w.maria), "");
     }
 }
