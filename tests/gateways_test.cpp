@@ -19,7 +19,6 @@
 #include "skills.h"
 #include "spell_classes.h"
 #include "transport.h"
-#include "wear.h"
 
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
