@@ -65,10 +65,11 @@ AFFECT* enchant_record(OBJ_DATA* obj, int skill, unsigned offset)
 }
 
 // An object that loses its enchantment costs its prototype's price again.
-void strip_enchantment(OBJ_DATA* obj, int skill)
+// The failed flash burns off its runes as well.
+void strip_enchantment(OBJ_DATA* obj, int skill, bool with_runes)
 {
     obj->remove_affect_type(skill);
-    if (gsn_runes > 0)
+    if (with_runes && gsn_runes > 0)
         obj->remove_affect_type(gsn_runes);
     if (obj->prototype)
         obj->cost = obj->prototype->cost;
@@ -136,7 +137,7 @@ void enchant_loss(CHAR_DATA* caster, OBJ_DATA* obj, int skill, int r, int plus)
     }
     const int left = plus - loss;
     if (left < 1) {
-        strip_enchantment(obj, skill);
+        strip_enchantment(obj, skill, false);
         obj->extra_flags &= ~(ITEM_GLOW | ITEM_MAGIC);
     } else {
         set_plus(obj, skill, left);
@@ -223,7 +224,7 @@ void enchant_object(CHAR_DATA* caster, OBJ_DATA* obj, int level, int source)
             return;
         }
         act(caster, obj, nullptr, TO_ALL, POS_RESTING, "$p ярко вспыхива$fет|ет|ет|ют| - и гасн$fет|ет|ет|ут|... жаль.");
-        strip_enchantment(obj, skill);
+        strip_enchantment(obj, skill, true);
         obj->extra_flags &= ~(ITEM_GLOW | ITEM_MAGIC);
         return;
     }

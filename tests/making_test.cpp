@@ -379,6 +379,34 @@ TEST_F(EnchantLadderTest, AGainOfTwoTakesAwayInvisibility)
     EXPECT_FALSE(sword->extra_flags & ITEM_INVIS);
 }
 
+TEST_F(EnchantLadderTest, OnlyTheFailedFlashBurnsOffTheRunes)
+{
+    struct Row {
+        const char* name;
+        int roll; // times 0.3
+        bool runes_left;
+        const char* to_caster;
+    };
+    static constexpr Row rows[] = {
+        {"a loss keeps them", 50, true, "Меч угрожающе гудит и дымится.\r\n"},
+        {"the flash burns them", 13, false, "Меч ярко вспыхивает - и гаснет... жаль.\r\n"},
+    };
+    w.square->room_flags |= ROOM_LABORATORY;
+    int vnum = 3310;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OBJ_DATA* sword = carried(vnum++, ITEM_WEAPON, "меч sword", "меч||а|у||ом|е", 40);
+        AFFECT rune;
+        rune.type = gsn_runes;
+        rune.duration = -1;
+        sword->affected.push(rune);
+        random_set_override(row.roll);
+        cast_obj(Class_spell_enchant_weapon::object, gsn_enchant_weapon, sword);
+        EXPECT_EQ(out.take(caster), row.to_caster);
+        EXPECT_EQ(sword->affected.find(gsn_runes) >= 0, row.runes_left);
+    }
+}
+
 TEST_F(MakingTest, EnchantingRefusesTheWrongKindWhateverTheSource)
 {
     OBJ_DATA* sword = carried(3302, ITEM_WEAPON, "меч sword", "меч||а|у||ом|е", 20);
