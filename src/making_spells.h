@@ -3,13 +3,23 @@
 
 #include "spell_classes.h"
 
+// The highest enchantment the object may carry: a quarter of a weapon's
+// level, a fifth of an armour's, rounded, at least 1; 0 for anything else.
+// A limited object counts its prototype's level.
+int obj_max_plus(OBJ_DATA* obj);
+// The enchanting of armour or a weapon by the caster at the level.
+void enchant_object(CHAR_DATA* caster, OBJ_DATA* obj, int level, int source);
+// A liquid for conjured drink: never water, elixir or essence.
+int random_liquid();
+// A charged object weighs its prototype's weight in proportion to its
+// charges; half that once it has been recharged.
+void recompute_charge_weight(OBJ_DATA* obj);
+
 // A ball of light, or an object made to glow.
 class Class_spell_continual_light : public CastFunctor {
 public:
     static const Class_spell_continual_light object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -19,8 +29,6 @@ class Class_spell_create_food : public CastFunctor {
 public:
     static const Class_spell_create_food object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -30,8 +38,6 @@ class Class_spell_create_rose : public CastFunctor {
 public:
     static const Class_spell_create_rose object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -41,8 +47,6 @@ class Class_spell_create_spring : public CastFunctor {
 public:
     static const Class_spell_create_spring object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -52,8 +56,6 @@ class Class_spell_create_water : public CastFunctor {
 public:
     static const Class_spell_create_water object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -85,8 +87,6 @@ class Class_spell_fireproof : public CastFunctor {
 public:
     static const Class_spell_fireproof object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -96,8 +96,6 @@ class Class_spell_floating_disc : public CastFunctor {
 public:
     static const Class_spell_floating_disc object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
@@ -107,8 +105,6 @@ class Class_spell_recharge : public CastFunctor {
 public:
     static const Class_spell_recharge object;
 
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };

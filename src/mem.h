@@ -343,6 +343,7 @@ constexpr int64_t ROOM_PET_SHOP = 0x1000;
 constexpr int64_t ROOM_LAW = 0x40000;
 constexpr int64_t ROOM_NOWHERE = 0x80000;
 constexpr int64_t ROOM_CLEAR_BLOOD = 0x4000000000;
+constexpr int64_t ROOM_LABORATORY = 0x1000000; // alchemy and enchanting go better here
 constexpr int64_t ROOM_NO_TELEPORT = 0x200000;
 constexpr int64_t ROOM_NO_TRANSPORT = 0x20000000000;
 constexpr int64_t ROOM_DEPLETED = 0x2000000;

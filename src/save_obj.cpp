@@ -20,6 +20,7 @@
 #include "fread.h"
 #include "level_stats.h"
 #include "lookup.h"
+#include "making_spells.h"
 #include "mem.h"
 #include "name_lists.h"
 #include "object_sequence.h"

@@ -143,9 +143,6 @@ extern bool (*obj_lost_on_quit_answer)(CHAR_DATA* ch, OBJ_DATA* obj);
 // The level an enchanted object's prototype and paid changes give it; the
 // object's own level until enchanting exists.
 int obj_base_level(OBJ_DATA* obj);
-// The highest enhancement the object may carry: weapons a quarter of the
-// level, armour a fifth.
-int obj_max_plus(OBJ_DATA* obj);
 // The rune writings of the world, and the conversion of an older file's
 // rune affects into writings (nothing until runes exist).
 RuneWritings& rune_writings();

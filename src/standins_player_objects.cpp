@@ -15,15 +15,6 @@ int obj_base_level(OBJ_DATA* obj)
     return obj->level;
 }
 
-int obj_max_plus(OBJ_DATA* obj)
-{
-    if (obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON)
-        return obj->level / 4;
-    if (obj->item_type == ITEM_ARMOR)
-        return obj->level / 5;
-    return 0;
-}
-
 RuneWritings& rune_writings()
 {
     static RuneWritings store;
