@@ -22,6 +22,7 @@
 #include "random.h"
 #include "service_standins.h"
 #include "skills.h"
+#include "spells.h"
 #include "util.h"
 
 namespace {
@@ -201,8 +202,9 @@ int world_get_random_obj_name(lua_State* L)
         lua_script_error(L, "World.get_random_obj_name(): bad type name");
     // A type the generator never draws must not hold the game loop.
     for (int i = 0; i < RANDOM_OBJ_NAME_TRIES; ++i) {
-        if (const char* name = random_obj_name(type)) {
-            lua_pushstring(L, name);
+        const std::string name = random_obj_name(type);
+        if (!name.empty()) {
+            lua_pushstring(L, name.c_str());
             return 1;
         }
     }

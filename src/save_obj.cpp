@@ -27,6 +27,7 @@
 #include "objects.h"
 #include "service_standins.h"
 #include "skills.h"
+#include "spells.h"
 #include "stats.h"
 #include "util.h"
 #include "wiznet.h"
@@ -462,7 +463,7 @@ void apply_version_steps(ObjectRead& r, CHAR_DATA* owner, int class_before)
 
     if (version < 35) {
         if (obj->extra_flags & ITEM_ENCHANTED) {
-            const int base = obj_base_level(obj);
+            const int base = enchanted_obj_level(obj);
             const int sn = is_weapon(obj) ? enchant_weapon_skill()
                            : obj->item_type == ITEM_ARMOR ? enchant_armor_skill()
                                                           : 0;
@@ -516,7 +517,7 @@ void apply_version_steps(ObjectRead& r, CHAR_DATA* owner, int class_before)
     if (version < 44)
         obj->extra_flags &= ~ITEM_DELETED;
     if (version < 48) {
-        obj->level = obj_base_level(obj);
+        obj->level = enchanted_obj_level(obj);
         obj->first_owned = 1;
         obj->owner_id = 0;
     }

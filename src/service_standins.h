@@ -81,11 +81,10 @@ struct RuneWritings {
 // ---------------------------------------------------------------------------
 // Stand-ins for magic, fights and the world around affects (standins_magic.cpp).
 
-// The nominative short description of a random object prototype of the
-// item type, or null when the generator drew none. Until the generator
-// exists it draws none; tests may answer for a draw.
-const char* random_obj_name(int item_type);
-extern const char* (*random_obj_name_answer)(int item_type);
+// What identify tells of a manual after its "Заклинание"/"Умение"; until
+// manuals describe themselves, only the line's end.
+void show_manual_details(CHAR_DATA* viewer, OBJ_DATA* manual);
+
 
 
 // Adds to the casts a player's fight statistics count (nothing is counted
@@ -140,9 +139,6 @@ ROOM_INDEX_DATA* school_clone_room(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
 bool obj_lost_on_quit(CHAR_DATA* ch, OBJ_DATA* obj, int* counter);
 // Until that rule exists tests may answer for it.
 extern bool (*obj_lost_on_quit_answer)(CHAR_DATA* ch, OBJ_DATA* obj);
-// The level an enchanted object's prototype and paid changes give it; the
-// object's own level until enchanting exists.
-int obj_base_level(OBJ_DATA* obj);
 // The rune writings of the world, and the conversion of an older file's
 // rune affects into writings (nothing until runes exist).
 RuneWritings& rune_writings();

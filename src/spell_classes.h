@@ -179,8 +179,6 @@ public:
 class Class_spell_ventriloquate : public CastFunctor {
 public:
     static const Class_spell_ventriloquate object;
-    bool precheck(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
-                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
     const char* argument_hint() const override;

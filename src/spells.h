@@ -4,6 +4,8 @@
 // the dispel roll, the wear-off texts.
 #pragma once
 
+#include <string>
+
 class CastContext;
 struct CHAR_DATA;
 struct OBJ_DATA;
@@ -48,6 +50,19 @@ bool skill_saving_throw(int level, CHAR_DATA* caster, CHAR_DATA* victim, int ski
 // The vnum of a random prototype of the item type among those that may be
 // made at random; 0 when there is none.
 int random_obj_vnum_of_type(int item_type);
+// The nominative short description of such a random prototype; "" when
+// none was drawn.
+std::string random_obj_name(int item_type);
+// The lists are made once, at the first draw; a world torn down and made
+// anew (tests) drops them here.
+void forget_random_obj_lists();
+// The level an object counts at when its enchantments differ from its
+// prototype's (older player files).
+int enchanted_obj_level(OBJ_DATA* obj);
+// The skill's name in the character's language; "" outside the table.
+const char* skill_display_name(CHAR_DATA* ch, int skill);
+// " '<name>'" for each of the four numbers that names a spell, in order.
+std::string spell_names_text(CHAR_DATA* viewer, int first, int second, int third, int fourth);
 // The character's defence against magic, as score shows it.
 int magic_defence(CHAR_DATA* ch);
 // Whether an affect of the level and kind bits (AFFECT_FROM_*) resists a

@@ -2,13 +2,14 @@
 // answer until its component exists.
 #include "service_standins.h"
 
+#include "comm.h"
+
 // ---------------------------------------------------------------------------
 // Casting
 
-const char* (*random_obj_name_answer)(int) = nullptr;
-const char* random_obj_name(int item_type)
+void show_manual_details(CHAR_DATA* viewer, OBJ_DATA*)
 {
-    return random_obj_name_answer ? random_obj_name_answer(item_type) : nullptr;
+    write_to_char("\r\n", viewer);
 }
 
 int (*essence_first_value_answer)(int) = nullptr;

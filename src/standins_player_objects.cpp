@@ -10,9 +10,6 @@ bool obj_lost_on_quit(CHAR_DATA* ch, OBJ_DATA* obj, int*)
     return obj_lost_on_quit_answer && obj_lost_on_quit_answer(ch, obj);
 }
 
-int obj_base_level(OBJ_DATA* obj)
-{
-    return obj->level;
 }
 
 RuneWritings& rune_writings()

@@ -268,25 +268,17 @@ TEST_F(WorldLibTest, FindersAnswerARecordOrNil)
         EXPECT_NE(error_of(c.chunk).find(c.error), std::string::npos) << c.chunk << "\n" << run(c.chunk);
 }
 
-TEST_F(WorldLibTest, RandomObjectNameGivesUpAfterItsTries)
+TEST_F(WorldLibTest, RandomObjectNameIsANominativeOfTheTypeOrNil)
 {
-    static int calls;
-    static int answer_on;
-    ScopedValue<const char* (*)(int)> answer(random_obj_name_answer, [](int type) -> const char* {
-        EXPECT_EQ(type, item_type_table.value_by_name("light"));
-        return ++calls == answer_on ? "факел" : nullptr;
-    });
-    calls = 0;
-    answer_on = 3;
-    ASSERT_EQ(run("v = World.get_random_obj_name('light')"), "");
-    EXPECT_EQ(global_text("v"), "факел");
-    EXPECT_EQ(calls, 3);
+    world.add_obj_proto(world.city, 3200, ITEM_WAND, "жезл wand", "жезл||а|у||ом|е");
+    AREA_DATA* hidden = world.add_area("Hidden", "Тайник", 3300, 3399);
+    hidden->flags |= 0x200;
+    world.add_obj_proto(hidden, 3300, ITEM_POTION, "зелье potion", "зель|е|я|ю|е|ем|е");
 
-    calls = 0;
-    answer_on = -1;
-    ASSERT_EQ(run("v = World.get_random_obj_name('light')"), "");
+    ASSERT_EQ(run("v = World.get_random_obj_name('wand')"), "");
+    EXPECT_EQ(global_text("v"), "жезл");
+    ASSERT_EQ(run("v = World.get_random_obj_name('potion')"), "");
     EXPECT_EQ(global_text("v"), "nil");
-    EXPECT_EQ(calls, RANDOM_OBJ_NAME_TRIES);
 }
 
 TEST_F(WorldLibTest, RandomPlayerFavoursTheFirstAndSkipsImmortals)

@@ -673,6 +673,8 @@ TEST_F(ObjectRecordTest, OlderFilesAreBroughtUpToDate)
          }},
     };
     blade_proto->cost = 0;
+    // An old enchanted object counts from its prototype's level.
+    blade_proto->level = 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OBJ_DATA* obj = read_one("#O\n" + c.record + "End\n\n", c.version);

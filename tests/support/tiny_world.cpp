@@ -12,6 +12,7 @@
 #include "objects.h"
 #include "objlimits.h"
 #include "penalty.h"
+#include "spells.h"
 #include "util.h"
 
 namespace {
@@ -125,6 +126,7 @@ void release_areas_and_prototypes()
 {
     // Entries of prototypes that are going mean nothing to the next world.
     LimitTable::instance().clear();
+    forget_random_obj_lists();
     while (area_first)
         delete area_first;
     for (int bucket = 0; bucket < INDEX_HASH_SIZE; ++bucket) {
