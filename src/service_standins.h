@@ -85,8 +85,6 @@ struct RuneWritings {
 // manuals describe themselves, only the line's end.
 void show_manual_details(CHAR_DATA* viewer, OBJ_DATA* manual);
 
-
-
 // Adds to the casts a player's fight statistics count (nothing is counted
 // until fight statistics exist).
 // The first value of the alchemy essence; until essences exist a middling

@@ -10,8 +10,6 @@ bool obj_lost_on_quit(CHAR_DATA* ch, OBJ_DATA* obj, int*)
     return obj_lost_on_quit_answer && obj_lost_on_quit_answer(ch, obj);
 }
 
-}
-
 RuneWritings& rune_writings()
 {
     static RuneWritings store;
