@@ -194,6 +194,7 @@ constexpr uint64_t AFF_FALSE_AFFECTS = 0x400000000000;  // shows false auras
 constexpr uint64_t AFF_DOUBLE = 0x800000000000;         // a double takes some blows
 
 // Immunity, resistance and vulnerability bits (one set each).
+constexpr int64_t IMM_SUMMON = 0x1;
 constexpr int64_t IMM_CHARM = 0x2;
 constexpr int64_t IMM_MAGIC = 0x4;
 constexpr int64_t IMM_WEAPON = 0x8;

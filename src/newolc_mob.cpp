@@ -20,7 +20,6 @@ constexpr int MAX_VNUM = 700000000;
 constexpr int64_t ACT_SHOPLOADED = 1LL << 12;
 constexpr int64_t ACT_UNDEAD = 1LL << 14;
 constexpr int64_t ACT_TRACK = 1LL << 11;
-constexpr int64_t IMM_SUMMON = 0x1;
 constexpr int64_t OFF_FAST = 1LL << 7;
 constexpr int64_t OFF_FLY = 1LL << 24;
 constexpr int64_t OFF_INVIS = 1LL << 25;

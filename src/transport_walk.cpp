@@ -9,12 +9,6 @@
 
 namespace {
 
-// The rooms no transport brings anyone into.
-constexpr int64_t NO_TRANSPORT_IN = ROOM_PRIVATE | ROOM_SAFE | ROOM_SOLITARY | ROOM_IMP_ONLY | ROOM_GODS_ONLY |
-                                    ROOM_HEROES_ONLY | ROOM_PRISON | ROOM_GRAY_WALL | ROOM_LABYRINTH |
-                                    ROOM_NO_TRANSPORT;
-constexpr int NEWBIE_LEVEL_LIMIT = 6;
-
 // Whose home rights count: a pet walks where its player may.
 CHAR_DATA* home_visitor(CHAR_DATA* ch)
 {
@@ -37,9 +31,8 @@ bool walk_takes(CHAR_DATA* ch, const ROOM_INDEX_DATA* from, const EXIT_DATA* exi
     if (!exit || !exit->to_room || (exit->exit_info & EX_CLOSED))
         return false;
     ROOM_INDEX_DATA* to = exit->to_room;
-    if (to->area != from->area || (to->room_flags & NO_TRANSPORT_IN))
-        return false;
-    if ((to->room_flags & ROOM_NEWBIES_ONLY) && ch->level >= NEWBIE_LEVEL_LIMIT)
+    // Newbies' rooms are among those barred, for newbies too.
+    if (to->area != from->area || (to->room_flags & TRANSPORT_IN_BARRED))
         return false;
     if (ch->is_npc()) {
         const int64_t barred = (ch->act & ACT_AGGRESSIVE) ? ROOM_NO_MOB | ROOM_LAW : ROOM_NO_MOB;

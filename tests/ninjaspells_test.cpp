@@ -96,14 +96,14 @@ TEST(RandomWalkTest, TheWalkKeepsToOpenExitsOfItsAreaAndRoomsTheWalkerMayEnter)
              return w.ivan;
          },
          1, [](TinyWorld& w) { return w.altar; }},
-        {"a newbie may go there",
+        {"no transport brings even a newbie there",
          [](TinyWorld& w) {
              w.temple->room_flags |= ROOM_NEWBIES_ONLY;
              w.ivan->level = 5;
              w.ivan->put_in_room(w.altar, false);
              return w.ivan;
          },
-         1, [](TinyWorld& w) { return w.temple; }},
+         1, [](TinyWorld& w) { return w.altar; }},
         {"a mobile stays out of a room closed to mobiles",
          [](TinyWorld& w) {
              w.temple->room_flags |= ROOM_NO_MOB;
