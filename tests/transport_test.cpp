@@ -15,6 +15,7 @@
 #include "adventure.h"
 #include "affects.h"
 #include "character.h"
+#include "comm.h"
 #include "db.h"
 #include "events.h"
 #include "fight.h"
