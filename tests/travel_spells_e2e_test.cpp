@@ -176,8 +176,11 @@ TEST_F(TravelSpellsOverTcp, InTheMeadowTheCasterMakesSpringAndFoodSteersTheWindA
     boris->drain(200);
     expect_line(answer_with(*miron, "cast 'create spring'", {spring}), spring);
     expect_line(read_until(*boris, {spring}), spring);
-    const char* const spring_line = "Родник бьёт здесь из-под земли.";
-    expect_line(answer_with(*miron, "look", {spring_line}), spring_line);
+    // One spring in four runs with another liquid and says so in the room.
+    const char* const water_spring = "Родник бьёт здесь из-под земли.";
+    const char* const magic_spring = "Ты видишь волшебный родник.";
+    const std::string meadow = answer_with(*miron, "look", {water_spring, magic_spring});
+    EXPECT_TRUE(tse_has(meadow, water_spring) || tse_has(meadow, magic_spring)) << visible(meadow);
 
     // One time in four the food is some other food of the world.
     boris->drain(200);
