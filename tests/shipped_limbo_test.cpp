@@ -1,6 +1,7 @@
 // The shipped limbo and waiting areas read by the real reader beside the
 // tiny world: the money, corpse, body-part, trophy, arrow and hop stone
-// prototypes the game makes objects of, with the one "%s" their texts may hold, and the
+// prototypes the game makes objects of, and those the creation and gateway
+// spells make (food, ball of light, spring, floating disc, portal), with the one "%s" their texts may hold, and the
 // necromancers' doll; the rooms where the dead wake, open to mortals,
 // outside the waiting area that nobody walks out of, and each a step from
 // the altar even with the last movement point; the gods' own rooms, still
@@ -108,6 +109,8 @@ const Prototype prototypes[] = {
     {5, ITEM_MONEY, false},  {10, ITEM_CORPSE_NPC, true}, {11, ITEM_CORPSE_PC, true},
     {12, ITEM_FOOD, true},   {13, ITEM_FOOD, true},   {14, ITEM_FOOD, true},   {15, ITEM_FOOD, true},
     {16, ITEM_FOOD, true},   {17, ITEM_FOOD, true},   {18, ITEM_FOOD, true},   {19, ITEM_FOOD, true},
+    {20, ITEM_FOOD, false},  {21, ITEM_LIGHT, false}, {22, ITEM_FOUNTAIN, false}, {23, ITEM_CONTAINER, false},
+    {25, ITEM_PORTAL, false},
     {32, ITEM_FOOD, true},   {33, ITEM_FOOD, true},   {34, ITEM_FOOD, true},   {35, ITEM_FOOD, true},
     {36, ITEM_FOOD, true},   {37, ITEM_FOOD, true},   {38, ITEM_FOOD, true},   {39, ITEM_FOOD, true},
     {40, ITEM_FOOD, true},   {41, ITEM_FOOD, true},   {42, ITEM_FOOD, true},   {44, ITEM_FOOD, true},
