@@ -23,6 +23,7 @@
 #include "random.h"
 #include "skills.h"
 #include "spell_classes.h"
+#include "spells.h"
 #include "stats.h"
 
 namespace {
@@ -82,7 +83,7 @@ void show_stored_spells(CHAR_DATA* ch)
     }
     write_to_char("Запомнено:\r\n", ch);
     for (int i = 0; i < stored.count; ++i)
-        print_to_char(ch, ":> %s\r\n", spell_name_for(ch, stored.spells[i]));
+        print_to_char(ch, ":> %s\r\n", skill_display_name(ch, stored.spells[i]));
 }
 
 // The lag of memorising a spell of lag d into the slot (-1: no room was
@@ -173,7 +174,7 @@ bool do_memorize(CHAR_DATA* ch, char* argument)
     if (random_percent() > get_skill(ch, gsn_memorization) || random_percent() > get_skill(ch, sn)) {
         learn_by_use(ch, gsn_memorization, false, 2);
         print_to_char(ch, "Ты пытаешься запомнить заклинание '%s', но память подводит тебя.\r\n",
-                      spell_name_for(ch, sn));
+                      skill_display_name(ch, sn));
         ch->mana -= cost / 2;
         wait_at_least(ch, d);
         return false;
@@ -296,13 +297,13 @@ bool do_mcast(CHAR_DATA* ch, char* argument)
         if (!may_cast_at(ch, victim, true, *sn)) {
             if (sn == first)
                 return false;
-            act(ch, nullptr, nullptr, TO_CHAR, POS_RESTING, "Заклинание '%s' сорвалось.", spell_name_for(ch, *sn));
+            act(ch, nullptr, nullptr, TO_CHAR, POS_RESTING, "Заклинание '%s' сорвалось.", skill_display_name(ch, *sn));
             break;
         }
         if (arena.left())
             return false;
         act(ch, nullptr, nullptr, TO_CHAR, POS_RESTING, "$c-Ti освобождае$yшь|т| слова заклинания '%s'.",
-            spell_name_for(ch, *sn));
+            skill_display_name(ch, *sn));
         CastContext cast(*sn, level, ch, victim, MCAST_SOURCE);
         cast.text = target;
         cast.provoke(nullptr, true, 0);

@@ -31,6 +31,7 @@
 #include "script_value.h"
 #include "service_standins.h"
 #include "skills.h"
+#include "spells.h"
 #include "stats.h"
 #include "std/scoped_value.h"
 #include "tables.h"
@@ -81,7 +82,7 @@ void mirror_on(CHAR_DATA* ch, int spell)
     }
     if (spell > 0) {
         print_to_char(ch, "Ты реже бьёшь, но следишь за магическими атаками, особенно {W%s{w.\r\n",
-                      spell_name_for(ch, spell));
+                      skill_display_name(ch, spell));
         ch->remove_affect_type(gsn_mirror);
         char_add_affect(ch, 0, gsn_mirror, AFFECT_FROM_SKILL, -1, ch->level, {{APPLY_SPELL, spell}});
     } else {

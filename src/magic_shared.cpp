@@ -142,9 +142,9 @@ const char* skill_display_name(CHAR_DATA* ch, int skill)
     if (!valid_skill(skill))
         return "";
     const SKILL_ENTRY& row = skill_table[skill];
-    if (!row.name)
-        return "";
-    return is_russian(ch) ? row.rus_name : row.name;
+    if (is_russian(ch) && row.rus_name && *row.rus_name)
+        return row.rus_name;
+    return row.name ? row.name : "";
 }
 
 std::string spell_names_text(CHAR_DATA* viewer, int first, int second, int third, int fourth)

@@ -19,6 +19,7 @@
 #include "random.h"
 #include "service_standins.h"
 #include "skills.h"
+#include "spells.h"
 #include "strutil.h"
 #include "visibility.h"
 
@@ -191,7 +192,7 @@ bool choose_action(CHAR_DATA* servant, const UNDEAD_ORDER& order, CHAR_DATA* tar
         const int sn = heal_spell_for(servant->level);
         if (sn <= 0)
             return false;
-        const char* spell = spell_name_for(master, sn);
+        const char* spell = skill_display_name(master, sn);
         char detail[128];
         snprintf(detail, sizeof detail, " %s", spell);
         if (target == servant) {

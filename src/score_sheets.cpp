@@ -11,6 +11,7 @@
 #include "names.h"
 #include "resist.h"
 #include "skills.h"
+#include "spells.h"
 #include "stats.h"
 #include "strutil.h"
 #include "template.h"
@@ -147,7 +148,7 @@ bool do_oscore(CHAR_DATA* ch, char*)
         const char* mirror = "нет";
         if (ch->comm & COMM_MIRROR) {
             const int spell = watched_spell(ch);
-            mirror = spell > 0 && spell < MAX_SKILL ? spell_name_for(ch, spell) : "общее";
+            mirror = spell > 0 && spell < MAX_SKILL ? skill_display_name(ch, spell) : "общее";
         }
         sheet.set_string('n', mirror, TEMPLATE_LEFT);
         sheet.print_line(14, true);

@@ -295,12 +295,6 @@ const char* skill_short_name(int sn, bool russian)
     return name ? name : "";
 }
 
-const char* spell_name_for(CHAR_DATA* reader, int sn)
-{
-    const SKILL_ENTRY& row = skill_table[sn];
-    return is_russian(reader) && row.rus_name && *row.rus_name ? row.rus_name : row.name;
-}
-
 int player_class(CHAR_DATA* ch)
 {
     if (!ch || !ch->pcdata)

@@ -253,8 +253,6 @@ int skill_number(const char* english);
 // The row's label in the affect table in the language; "" outside the
 // table.
 const char* skill_short_name(int sn, bool russian);
-// The skill's name in the reader's language.
-const char* spell_name_for(CHAR_DATA* reader, int sn);
 
 // Classes (the columns of the level array).
 enum CharClass { CLASS_NONE = -1, CLASS_MAGE = 0, CLASS_CLERIC = 1, CLASS_THIEF = 2, CLASS_WARRIOR = 3 };
