@@ -10,7 +10,6 @@
 #include "act_obj.h"
 #include "affects.h"
 #include "arguments.h"
-#include "censor.h"
 #include "character.h"
 #include "comm.h"
 #include "db.h"
@@ -25,7 +24,6 @@
 #include "magic.h"
 #include "mem.h"
 #include "objects.h"
-#include "penalty.h"
 #include "random.h"
 #include "skills.h"
 #include "spell_classes.h"
@@ -465,19 +463,8 @@ void Class_spell_hallucinations::perform(int, int, CHAR_DATA* caster, CHAR_DATA*
         tell_spell_failed(caster, source);
         return;
     }
-    // Words put in another's mouth pass what his own words would.
-    if (get_censor().check_text(caster, text.c_str(), CENSOR_NO_PENALTY)) {
-        write_to_char("Фразу не одобрила магическая цензура.\r\n", caster);
+    if (!words_may_be_put_in_mouth(caster, victim, text.c_str()))
         return;
-    }
-    if (has_penalty(caster, PENALTY_NOSAY)) {
-        write_to_char("Тебе запретили разговаривать, и с чужой помощью тоже.\r\n", caster);
-        return;
-    }
-    if (has_penalty(victim, PENALTY_NOSAY)) {
-        write_to_char("Твоей жертве запрещено разговаривать.\r\n", caster);
-        return;
-    }
     if (victim->position >= POS_RESTING) {
         if (victim->is_immortal()) {
             char name[GRAM_TEXT_SIZE];

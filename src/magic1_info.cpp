@@ -118,6 +118,24 @@ std::string spoken_text(const std::string& argument)
 
 } // namespace
 
+bool words_may_be_put_in_mouth(CHAR_DATA* caster, CHAR_DATA* victim, const char* text)
+{
+    // Words put in another's mouth pass what the caster's own would.
+    if (get_censor().check_text(caster, text, CENSOR_NO_PENALTY)) {
+        write_to_char("Фразу не одобрила магическая цензура.\r\n", caster);
+        return false;
+    }
+    if (has_penalty(caster, PENALTY_NOSAY)) {
+        write_to_char("Тебе запретили разговаривать, и с чужой помощью тоже.\r\n", caster);
+        return false;
+    }
+    if (has_penalty(victim, PENALTY_NOSAY)) {
+        write_to_char("Твоей жертве запрещено разговаривать.\r\n", caster);
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Detect poison
 
@@ -221,19 +239,8 @@ void Class_spell_ventriloquate::perform(int skill, int level, CHAR_DATA* caster,
         return;
     }
     std::string text = spoken_text(cast.text);
-    // Words put in another's mouth pass what the caster's own would.
-    if (get_censor().check_text(caster, text.c_str(), CENSOR_NO_PENALTY)) {
-        write_to_char("Фразу не одобрила магическая цензура.\r\n", caster);
+    if (!words_may_be_put_in_mouth(caster, victim, text.c_str()))
         return;
-    }
-    if (has_penalty(caster, PENALTY_NOSAY)) {
-        write_to_char("Тебе запретили разговаривать, и с чужой помощью тоже.\r\n", caster);
-        return;
-    }
-    if (has_penalty(victim, PENALTY_NOSAY)) {
-        write_to_char("Твоей жертве запрещено разговаривать.\r\n", caster);
-        return;
-    }
     text = text.empty() ? LOVING_PHRASES[random_bits(3)] : literal_dollars(text.c_str());
 
     // The text is only ever an argument ($t), never part of a format.

@@ -41,6 +41,10 @@ private:
     bool was_;
 };
 
+// Whether the caster may put the words in the victim's mouth: the censor
+// and the no-talk penalty of either; a refusal is told to the caster.
+bool words_may_be_put_in_mouth(CHAR_DATA* caster, CHAR_DATA* victim, const char* text);
+
 // The room a spell works in: the one it was cast at, else the caster's.
 ROOM_INDEX_DATA* cast_room(CHAR_DATA* caster, ROOM_INDEX_DATA* room);
 

@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 
 #include "support/files.h"
@@ -24,8 +23,6 @@ const NewCharacter HSE_DRAGON{"Denis", "Денис", "Secr3t", ""};
 // The old well off the wasteland, where the pilgrim rests.
 const char* const HSE_WELL = "3077";
 const char* const HSE_YARD = "3071";
-// The class number of the clerics, the caster's second incarnation.
-const char* const HSE_CLERIC_CLASS = "1";
 // The act flag letters of the player file: paladins, lycanthropes, and the
 // newcomer's mark that the tests take away.
 constexpr char HSE_PALADIN_LETTER = 'j';
@@ -45,36 +42,10 @@ bool hse_has(const std::string& text, const std::string& cp1251)
 
 class HarmSpellsOverTcp : public WorldOverTcp {
 protected:
-    // The caster test character: a mage of level 30 reborn once as a cleric,
-    // with sleep, calm and refresh at their best, mana for many casts, and
-    // rested.
+    // The caster test character with sleep, calm and refresh at their best.
     void make_caster(const char* room)
     {
-        const std::string& name = HSE_CASTER.name;
-        ASSERT_NO_FATAL_FAILURE(make(HSE_CASTER));
-        ASSERT_NO_FATAL_FAILURE(turn_flag_letter(name, "Act ", 'T', false));
-        ASSERT_NO_FATAL_FAILURE(set_line(name, "Levl", "30"));
-        ASSERT_NO_FATAL_FAILURE(set_line(name, "HMV ", " 300 300 500 500 100 100"));
-        ASSERT_NO_FATAL_FAILURE(set_line(name, "HMVP", "300 500 100"));
-        ASSERT_NO_FATAL_FAILURE(set_line(name, "Incr", "2"));
-        ASSERT_NO_FATAL_FAILURE(set_line(name, "Room", room));
-        ASSERT_NO_FATAL_FAILURE(add_line_before(name, "Sk", std::string("Classes ") + HSE_CLERIC_CLASS));
-        for (const char* spell : {"sleep", "calm", "refresh"})
-            ASSERT_NO_FATAL_FAILURE(know_at_best(name, spell));
-    }
-
-    // The spell at 100 in the saved character, in place of what the
-    // standard set of skills gave him.
-    void know_at_best(const std::string& name, const std::string& spell)
-    {
-        std::istringstream in(read_file(player_file(name)));
-        std::string kept;
-        const std::string known = "'" + spell + "'";
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("Sk ", 0) != 0 || line.find(known) == std::string::npos)
-                kept += line + "\n";
-        write_file(player_file(name), kept);
-        ASSERT_NO_FATAL_FAILURE(add_line_before(name, "Sk", "Sk 100 " + known));
+        ASSERT_NO_FATAL_FAILURE(make_reborn_caster(HSE_CASTER, room, 500, {"sleep", "calm", "refresh"}));
     }
 
     // The text that arrives until one of the lines (cp1251) has come, or

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <filesystem>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 
 #include "support/files.h"
@@ -28,17 +27,11 @@ const char* const TSE_LABORATORY = "3083";
 const char* const TSE_MEADOW = "3058";
 const char* const TSE_TEMPLE_NAME = "Храм Мидгаарда";
 const char* const TSE_GREENHOUSE_NAME = "Оранжерея";
-// The class number of the clerics, the caster's second incarnation: the
-// portal and the word of recall come to clerics first.
-const char* const TSE_CLERIC_CLASS = "1";
 // The level from which a mage crosses to an area by its name.
 const char* const TSE_TRANSPORTATION_LEVEL = "35";
 // Others may gate to a player (the setting bit 0x80000000000), saved as the
 // letter of bit 43 of the "Config" line.
 constexpr char TSE_GATE_LETTER = 'r';
-
-const char* const TSE_SPELLS[] = {"identify",       "create spring", "create food",           "control weather",
-                                  "word of recall", "portal",        "word of transportation"};
 
 const char* const TSE_REPORT_START = "Объект '";
 const char* const TSE_FAILED = "У тебя ничего не получилось.";
@@ -52,23 +45,14 @@ bool tse_has(const std::string& text, const std::string& cp1251)
 
 class TravelSpellsOverTcp : public WorldOverTcp {
 protected:
-    // The caster test character: a mage of level 30 reborn once as a
-    // cleric, carrying nothing, every spell of these scenes at its best,
-    // mana for many casts, and lines without colour (act letter T).
+    // The caster test character, carrying nothing, every spell of these
+    // scenes at its best and mana for many casts.
     void make_caster(const char* room)
     {
-        const std::string& name = TSE_CASTER.name;
-        ASSERT_NO_FATAL_FAILURE(make(TSE_CASTER));
-        ASSERT_NO_FATAL_FAILURE(turn_flag_letter(name, "Act ", 'T', false));
-        ASSERT_NO_FATAL_FAILURE(drop_objects(name));
-        ASSERT_NO_FATAL_FAILURE(set_line(name, "Levl", "30"));
-        ASSERT_NO_FATAL_FAILURE(set_line(name, "HMV ", " 300 300 1000 1000 100 100"));
-        ASSERT_NO_FATAL_FAILURE(set_line(name, "HMVP", "300 1000 100"));
-        ASSERT_NO_FATAL_FAILURE(set_line(name, "Incr", "2"));
-        ASSERT_NO_FATAL_FAILURE(set_line(name, "Room", room));
-        ASSERT_NO_FATAL_FAILURE(add_line_before(name, "Sk", std::string("Classes ") + TSE_CLERIC_CLASS));
-        for (const char* spell : TSE_SPELLS)
-            ASSERT_NO_FATAL_FAILURE(know_at_best(name, spell));
+        ASSERT_NO_FATAL_FAILURE(make_reborn_caster(TSE_CASTER, room, 1000,
+                                                   {"identify", "create spring", "create food", "control weather",
+                                                    "word of recall", "portal", "word of transportation"}));
+        ASSERT_NO_FATAL_FAILURE(drop_objects(TSE_CASTER.name));
     }
 
     // The newcomer, in the room, with the gate setting on (as new players
@@ -87,20 +71,6 @@ protected:
         if (letters.find(TSE_GATE_LETTER) == std::string::npos) {
             ASSERT_NO_FATAL_FAILURE(turn_flag_letter(name, "Config", TSE_GATE_LETTER, true));
         }
-    }
-
-    // The spell at 100 in the saved character, in place of what the
-    // standard set of skills gave him.
-    void know_at_best(const std::string& name, const std::string& spell)
-    {
-        std::istringstream in(read_file(player_file(name)));
-        std::string kept;
-        const std::string known = "'" + spell + "'";
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("Sk ", 0) != 0 || line.find(known) == std::string::npos)
-                kept += line + "\n";
-        write_file(player_file(name), kept);
-        ASSERT_NO_FATAL_FAILURE(add_line_before(name, "Sk", "Sk 100 " + known));
     }
 
     // The text that arrives until one of the lines (cp1251) has come, or

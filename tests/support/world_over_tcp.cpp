@@ -1,5 +1,7 @@
 #include "support/world_over_tcp.h"
 
+#include <sstream>
+
 #include "comm.h"
 #include "support/files.h"
 
@@ -143,4 +145,35 @@ void WorldOverTcp::make_necromancer_player(const NewCharacter& c)
         ASSERT_NO_FATAL_FAILURE(add_line_before(c.name, "Sk", std::string("Sk 100 '") + spell + "'"));
     ASSERT_NO_FATAL_FAILURE(set_line(c.name, "HMV ", " 400 400 500 500 100 100"));
     ASSERT_NO_FATAL_FAILURE(set_line(c.name, "HMVP", "400 500 100"));
+}
+
+void WorldOverTcp::make_reborn_caster(const NewCharacter& c, const char* room, int mana,
+                                      std::initializer_list<const char*> spells)
+{
+    // The class number of the clerics, the caster's second incarnation.
+    constexpr const char* cleric_class = "1";
+    const std::string& name = c.name;
+    const std::string mana_text = std::to_string(mana);
+    ASSERT_NO_FATAL_FAILURE(make(c));
+    ASSERT_NO_FATAL_FAILURE(turn_flag_letter(name, "Act ", 'T', false));
+    ASSERT_NO_FATAL_FAILURE(set_line(name, "Levl", "30"));
+    ASSERT_NO_FATAL_FAILURE(set_line(name, "HMV ", " 300 300 " + mana_text + " " + mana_text + " 100 100"));
+    ASSERT_NO_FATAL_FAILURE(set_line(name, "HMVP", "300 " + mana_text + " 100"));
+    ASSERT_NO_FATAL_FAILURE(set_line(name, "Incr", "2"));
+    ASSERT_NO_FATAL_FAILURE(set_line(name, "Room", room));
+    ASSERT_NO_FATAL_FAILURE(add_line_before(name, "Sk", std::string("Classes ") + cleric_class));
+    for (const char* spell : spells)
+        ASSERT_NO_FATAL_FAILURE(know_at_best(name, spell));
+}
+
+void WorldOverTcp::know_at_best(const std::string& name, const std::string& skill)
+{
+    std::istringstream in(read_file(player_file(name)));
+    std::string kept;
+    const std::string known = "'" + skill + "'";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("Sk ", 0) != 0 || line.find(known) == std::string::npos)
+            kept += line + "\n";
+    write_file(player_file(name), kept);
+    ASSERT_NO_FATAL_FAILURE(add_line_before(name, "Sk", "Sk 100 " + known));
 }

@@ -66,6 +66,14 @@ protected:
     // corpse into a skeleton, raise it or seek paladins; 400 hit points and
     // 500 mana.
     void make_necromancer_player(const NewCharacter& c);
+    // Makes the caster test character: a mage of level 30 reborn once as a
+    // cleric, in the room, rested, with the mana, lines without colour and
+    // the spells at their best.
+    void make_reborn_caster(const NewCharacter& c, const char* room, int mana,
+                            std::initializer_list<const char*> spells);
+    // The skill at 100 in the saved character, in place of what the
+    // standard set of skills gave him.
+    void know_at_best(const std::string& name, const std::string& skill);
 
     ServerProcess server_;
     const int port_ = free_loopback_port();
