@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int SEEN = TO_ALL | TO_VIS_O1;
 constexpr int TO_CASTER = TO_SELF | TO_CHAR;
 constexpr int OBJ_VNUM_FOOD = 20;
 constexpr int OBJ_VNUM_SPRING = 22;
