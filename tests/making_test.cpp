@@ -42,8 +42,10 @@ struct BitsDraw {
 // wanted (forced percent rolls and ranges take no draws).
 void seed_bits(std::initializer_list<BitsDraw> draws)
 {
+    // Seeds that differ in both words: consecutive low words alone give
+    // nearly the same first draws, and the search took millions of tries.
     for (uint32_t seed = 1;; ++seed) {
-        random_seed(seed, 7);
+        random_seed(seed * 0x9e3779b9u, ~seed);
         bool fits = true;
         for (const BitsDraw& d : draws)
             if ((random_bits(d.n) == 0) != d.zero) {
@@ -51,7 +53,7 @@ void seed_bits(std::initializer_list<BitsDraw> draws)
                 break;
             }
         if (fits) {
-            random_seed(seed, 7);
+            random_seed(seed * 0x9e3779b9u, ~seed);
             return;
         }
     }
