@@ -106,6 +106,25 @@ void ServerProcess::signal(int number)
         kill(pid_, number);
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SERVER_REPORTS_SIGNALS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define SERVER_REPORTS_SIGNALS 1
+#endif
+
+void ServerProcess::stop_showing_where()
+{
+#ifdef SERVER_REPORTS_SIGNALS
+    if (pid_ <= 0)
+        return;
+    signal(SIGSEGV);
+    wait_for_exit(5000);
+#endif
+}
+
 int ServerProcess::wait_for_exit(int timeout_ms)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);

@@ -33,6 +33,11 @@ public:
     // Waits until a client can connect to the port; false after timeout_ms.
     bool wait_until_listening(int port, int timeout_ms);
     void signal(int number);
+    // Under the address sanitizer, a server that still runs is stopped by a
+    // segmentation fault: the sanitizer's report on the console then shows
+    // where its game loop was (a test that failed on silence shows what the
+    // server was stuck in). Elsewhere it does nothing.
+    void stop_showing_where();
     // Waits for the exit; the exit status, or -1 after timeout_ms.
     int wait_for_exit(int timeout_ms);
 

@@ -21,11 +21,14 @@ protected:
     static constexpr int TIMEOUT_MS = 10000;
 
     void SetUp() override;
-    // A failed test shows what the server wrote on its console.
+    // A failed test shows what the server wrote on its console, and where
+    // it was when the test gave up.
     void TearDown() override
     {
-        if (HasFailure())
-            ADD_FAILURE() << "console:\n" << server_.console();
+        if (!HasFailure())
+            return;
+        server_.stop_showing_where();
+        ADD_FAILURE() << "console:\n" << server_.console();
     }
 
     // The text, colours taken out, holds the line (given in cp1251).
