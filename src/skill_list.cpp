@@ -11,28 +11,25 @@
 
 namespace {
 
-constexpr int FIRST_LISTED = 1;
-constexpr int LAST_LISTED = 417;
+constexpr int SKILL_LIST_FIRST = 1;
+constexpr int SKILL_LIST_LAST = 417;
 
-bool listable(int sn)
+bool skill_list_number_listed(int sn)
 {
-    return sn >= FIRST_LISTED && sn <= LAST_LISTED;
+    return sn >= SKILL_LIST_FIRST && sn <= SKILL_LIST_LAST;
 }
 
-// One unit of the text form at *length: a blank unless first, then the
-// prefix and the name, quoted together when the name holds a blank so that
-// the reader takes them as one word. Once a unit does not fit, no later one
-// is written either, so that what is written reads back as a list cut at
-// its end rather than one with gaps.
-void append_skill_name(bool russian, char* out, size_t size, size_t* length, int sn, char prefix, bool* full)
+} // namespace
+
+char* append_skill_name(bool russian, char* start, char* at, size_t size, int sn, char prefix)
 {
-    if (*full || !listable(sn))
-        return;
+    if (!skill_list_number_listed(sn))
+        return at;
     const char* name = russian ? skill_table[sn].rus_name : skill_table[sn].name;
     if (!name || !*name)
         name = skill_table[sn].name ? skill_table[sn].name : "";
     std::string unit;
-    if (*length)
+    if (at != start)
         unit += ' ';
     const bool quoted = strchr(name, ' ') != nullptr;
     if (quoted)
@@ -42,17 +39,16 @@ void append_skill_name(bool russian, char* out, size_t size, size_t* length, int
     unit += name;
     if (quoted)
         unit += '\'';
-    if (*length + unit.size() + 1 > size) {
-        *full = true;
+    const size_t length = size_t(at - start);
+    if (length + unit.size() + 1 > size) {
         log_bug("SKILL_LIST::to_text: no room for '%s'", name);
-        return;
+        return nullptr;
     }
-    memcpy(out + *length, unit.data(), unit.size());
-    *length += unit.size();
-    out[*length] = '\0';
+    memcpy(at, unit.data(), unit.size());
+    at += unit.size();
+    *at = '\0';
+    return at;
 }
-
-} // namespace
 
 void SKILL_LIST::add(bool adding, const char* text, bool unique)
 {
@@ -87,7 +83,7 @@ void SKILL_LIST::add(bool adding, const char* text, bool unique)
 
 void SKILL_LIST::op_sn(bool adding, int sn, bool unique)
 {
-    if (!listable(sn))
+    if (!skill_list_number_listed(sn))
         return;
     if (adding) {
         if (!unique || find(sn) < 0)
@@ -131,7 +127,8 @@ const AffectSpell affect_spell_table[] = {
 
 void SKILL_LIST::op_bits(bool adding, int64_t low_bits, int64_t high_bits, bool unique)
 {
-    const int64_t bits = low_bits | high_bits;
+    // The high word holds the bits above the 32nd.
+    const int64_t bits = low_bits | int64_t(uint64_t(high_bits) << 32);
     if (!bits)
         return;
     for (const AffectSpell* row = affect_spell_table; row->spell; ++row)
@@ -152,15 +149,17 @@ void SKILL_LIST::to_text(bool russian, char* out, size_t size, const SKILL_LIST*
     if (!size)
         return;
     out[0] = '\0';
-    size_t length = 0;
-    bool full = false;
+    // Once a unit does not fit, no later one is written either, so that what
+    // is written reads back as a list cut at its end rather than one with
+    // gaps.
+    char* at = out;
     if (base)
         for (int sn : base->skills)
-            if (find(sn) < 0)
-                append_skill_name(russian, out, size, &length, sn, '-', &full);
+            if (at && find(sn) < 0)
+                at = append_skill_name(russian, out, at, size, sn, '-');
     for (int sn : skills)
-        if (!base || base->find(sn) < 0)
-            append_skill_name(russian, out, size, &length, sn, '\0', &full);
-    if (!length && size > 1)
+        if (at && (!base || base->find(sn) < 0))
+            at = append_skill_name(russian, out, at, size, sn, '\0');
+    if (!out[0] && size > 1)
         strcpy(out, "0");
 }
