@@ -14,6 +14,7 @@
 #include "handlers.h"
 #include "magic.h"
 #include "mem.h"
+#include "movement.h"
 #include "random.h"
 #include "skills.h"
 
