@@ -90,9 +90,11 @@ private:
     size_t count_ = 0;
 };
 
-// A room queued for expansion with the first step that leads to it.
+// A room queued for expansion with the first step that leads to it; the
+// room is kept with its vnum, so that the walk looks up only the start.
 struct QueuedRoom {
     int vnum;
+    ROOM_INDEX_DATA* room;
     int first_step;
 };
 
@@ -201,11 +203,11 @@ int find_path(int start_vnum, int target_vnum, CHAR_DATA* ch, int limit, bool st
     recorded_rooms.begin();
     path_queue.clear();
     recorded_rooms.record(start_vnum);
-    path_queue.push_back({start_vnum, NO_STEP});
+    path_queue.push_back({start_vnum, start, NO_STEP});
 
     for (size_t head = 0; head < path_queue.size(); ++head) {
         const QueuedRoom here = path_queue[head];
-        ROOM_INDEX_DATA* room = here.vnum == start_vnum ? start : get_room_index(here.vnum);
+        ROOM_INDEX_DATA* room = here.room;
         if (!room) {
             log("BUG:  Null herep in hunt.c, room #%d", here.vnum);
             continue;
@@ -218,7 +220,7 @@ int find_path(int start_vnum, int target_vnum, CHAR_DATA* ch, int limit, bool st
             if (next->vnum == target_vnum)
                 return true;
             if (recorded_rooms.count() < room_limit && recorded_rooms.record(next->vnum))
-                path_queue.push_back({next->vnum, first_step});
+                path_queue.push_back({next->vnum, next, first_step});
             return false;
         };
         for (int door = 0; door < MAX_DIRECTIONS; ++door) {
