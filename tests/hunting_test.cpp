@@ -17,6 +17,7 @@
 #include "movement.h"
 #include "random.h"
 #include "skills.h"
+#include "update.h"
 
 #include "support/log_capture.h"
 #include "support/output_capture.h"
@@ -515,6 +516,19 @@ TEST(Hunting, ATargetInTheHuntersRoomIsAttackedAtOnce)
     EXPECT_EQ(h.hunter->in_room, h.g.line[2]);
     EXPECT_TRUE(contains(h.heard(h.target), "Умри же стоя!"));
     EXPECT_EQ(h.hunter->fighting, h.target);
+}
+
+TEST(Hunting, TheMobileUpdateMovesOnlyHunters)
+{
+    Hunt h;
+    h.place(h.hunter, h.g.line[0]);
+    h.place(h.target, h.g.line[5]);
+    h.hunter->act = (h.hunter->act & ~ACT_HUNTER) | ACT_SENTINEL; // no wandering after the step
+    MobileUpdate();
+    EXPECT_EQ(h.hunter->in_room, h.g.line[0]) << "a target alone makes no hunter";
+    h.hunter->act |= ACT_HUNTER;
+    MobileUpdate();
+    EXPECT_EQ(h.hunter->in_room, h.g.line[1]);
 }
 
 TEST(Hunting, ArrivalNeedsATargetInTheRoom)
