@@ -313,8 +313,6 @@ void hunt(CHAR_DATA* mobile)
     }
     if (cast_missing_self_spell(mobile))
         return;
-    if (!mobile->valid || !mobile->in_room || mobile->hunting != target || !target->in_room)
-        return;
     // The prey stands here already: no path leads anywhere but back.
     if (target->in_room == mobile->in_room) {
         hunt_arrival(mobile, false);
