@@ -44,7 +44,12 @@ STAND_IN(do_account)
 STAND_IN(do_who)
 STAND_IN(do_whois)
 STAND_IN(do_wizlist)
-STAND_IN(do_open)
+// Hunters open doors with it; until doors open, tests may watch the calls.
+bool (*open_stand_in_answer)(CHAR_DATA* ch, char* argument) = nullptr;
+bool do_open(CHAR_DATA* ch, char* argument)
+{
+    return open_stand_in_answer ? open_stand_in_answer(ch, argument) : not_available(ch);
+}
 STAND_IN(do_brandish)
 STAND_IN(do_close)
 STAND_IN(do_drink)
@@ -103,7 +108,6 @@ STAND_IN(do_setemail)
 
 // Combat, skills and training.
 STAND_IN(do_blacksmith)
-STAND_IN(do_find)
 STAND_IN(do_identify)
 STAND_IN(do_remort)
 

@@ -189,8 +189,6 @@ bool rename_char(CHAR_DATA* actor, CHAR_DATA* ch, const char* new_name, bool by_
 // Stand-ins for what the pulse updates call in fights, commands, games and
 // scripts (standins_pulse.cpp).
 
-// One hunting step of a mobile toward its target.
-void hunt(CHAR_DATA* mobile);
 // The behaviour flags of a mobile that aggression reads (0x40 hunts the
 // beast-spited and ignores sleepers' protection, 0x80 yells at remembered
 // enemies, 0x100 ignores the other protection); none until behaviours carry

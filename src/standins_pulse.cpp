@@ -4,8 +4,6 @@
 #include "periodic_standins.h"
 #include "service_standins.h"
 
-void hunt(CHAR_DATA*) {}
-
 int64_t (*mobile_special_flags_answer)(CHAR_DATA*) = nullptr;
 int64_t mobile_special_flags(CHAR_DATA* mobile)
 {

@@ -14,6 +14,7 @@
 #include "fight_rules.h"
 #include "grammar.h"
 #include "handlers.h"
+#include "hunt.h"
 #include "iterator_stack.h"
 #include "luavm.h"
 #include "movement.h"
@@ -37,7 +38,6 @@ constexpr int64_t ACT_NOPURGE = 0x200000;
 constexpr int64_t ACT_OUTDOORS = 0x400000;
 constexpr int64_t ACT_INDOORS = 0x1000000;
 constexpr int64_t ACT_UPDATE_ALWAYS = 0x10000000;
-constexpr int64_t ACT_HUNTER = 0x40000000;
 constexpr int64_t CHR_ANGRY = 0x100;
 
 // A victim's protections against aggression and what overrides them.

@@ -166,6 +166,13 @@ void WorldOverTcp::make_reborn_caster(const NewCharacter& c, const char* room, i
         ASSERT_NO_FATAL_FAILURE(know_at_best(name, spell));
 }
 
+void WorldOverTcp::make_pathfinder_immortal(const NewCharacter& c)
+{
+    ASSERT_NO_FATAL_FAILURE(make(c));
+    ASSERT_NO_FATAL_FAILURE(set_line(c.name, "Levl", "109"));
+    ASSERT_NO_FATAL_FAILURE(set_line(c.name, "Room", "3054"));
+}
+
 void WorldOverTcp::know_at_best(const std::string& name, const std::string& skill)
 {
     std::istringstream in(read_file(player_file(name)));

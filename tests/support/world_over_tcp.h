@@ -74,6 +74,9 @@ protected:
     // the spells at their best.
     void make_reborn_caster(const NewCharacter& c, const char* room, int mana,
                             std::initializer_list<const char*> spells);
+    // Makes the path-finding test character: an immortal of level 109 by
+    // the altar of the temple.
+    void make_pathfinder_immortal(const NewCharacter& c);
     // The skill at 100 in the saved character, in place of what the
     // standard set of skills gave him.
     void know_at_best(const std::string& name, const std::string& skill);
