@@ -105,7 +105,6 @@ STAND_IN(do_setemail)
 STAND_IN(do_blacksmith)
 STAND_IN(do_find)
 STAND_IN(do_identify)
-STAND_IN(do_remort)
 
 // Magic and class powers.
 STAND_IN(do_alchemy)
