@@ -13,6 +13,7 @@
 #include "classes.h"
 #include "comm.h"
 #include "group.h"
+#include "handlers.h"
 #include "login.h"
 #include "mem.h"
 #include "mob_features.h"

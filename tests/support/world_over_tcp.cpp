@@ -166,6 +166,13 @@ void WorldOverTcp::make_reborn_caster(const NewCharacter& c, const char* room, i
         ASSERT_NO_FATAL_FAILURE(know_at_best(name, spell));
 }
 
+void WorldOverTcp::make_hero(const NewCharacter& c)
+{
+    ASSERT_NO_FATAL_FAILURE(make(c));
+    ASSERT_NO_FATAL_FAILURE(turn_flag_letter(c.name, "Act ", 'T', false));
+    ASSERT_NO_FATAL_FAILURE(set_line(c.name, "Levl", "101"));
+}
+
 void WorldOverTcp::know_at_best(const std::string& name, const std::string& skill)
 {
     std::istringstream in(read_file(player_file(name)));

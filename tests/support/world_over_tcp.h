@@ -71,6 +71,9 @@ protected:
     // the spells at their best.
     void make_reborn_caster(const NewCharacter& c, const char* room, int mana,
                             std::initializer_list<const char*> spells);
+    // Makes the level-101 test character: a hero of one class, the
+    // newcomer's mark taken away, who may be reborn.
+    void make_hero(const NewCharacter& c);
     // The skill at 100 in the saved character, in place of what the
     // standard set of skills gave him.
     void know_at_best(const std::string& name, const std::string& skill);
