@@ -1,6 +1,7 @@
 // Rebirth with the real program on the shipped world, over TCP: the hero
-// of level 101 is asked to confirm, cancels, and is then reborn into the
-// class choice, his file kept in the remort folder as it was.
+// of level 101 is asked to confirm, cancels, and is then reborn: his file
+// is kept in the remort folder as it was, he is offered the classes he
+// lacks and comes into the world as a mage of level 1 who was a warrior.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +16,7 @@ const NewCharacter RE_HERO{"Miron", "Мирон", "Secr3t", ""};
 
 class RemortOverTcp : public WorldOverTcp {};
 
-TEST_F(RemortOverTcp, TheHeroConfirmsCancelsAndIsRebornIntoTheClassChoice)
+TEST_F(RemortOverTcp, TheHeroConfirmsCancelsAndIsRebornInANewClass)
 {
     ASSERT_NO_FATAL_FAILURE(make_hero(RE_HERO));
     auto d = come_back(RE_HERO);
@@ -40,6 +41,21 @@ TEST_F(RemortOverTcp, TheHeroConfirmsCancelsAndIsRebornIntoTheClassChoice)
     const std::filesystem::path copy = server_.directory() / "remort" / (RE_HERO.name + ".remort");
     ASSERT_TRUE(std::filesystem::exists(copy));
     EXPECT_EQ(read_file(copy), before);
+
+    // The rest of the creation dialogue brings a mage of level 1 who was a
+    // warrior into the world.
+    d->answer("маг", "Определите мораль ");
+    d->answer("нейтральный", "Определите этос ");
+    d->answer("нейтральный", "стандартный набор умений ");
+    const std::string weapon = first_offered_weapon(d->answer("да", "Оружие "));
+    d->answer(weapon, PRESS_ENTER);
+    d->say("");
+    d->expect(GAME_PROMPT);
+    command(*d, "save");
+    EXPECT_EQ(saved_number(RE_HERO.name, "Levl"), 1);
+    EXPECT_EQ(saved_number(RE_HERO.name, "Cla"), 0);
+    EXPECT_EQ(saved_number(RE_HERO.name, "Incr"), 2);
+    EXPECT_EQ(saved_number(RE_HERO.name, "Classes"), 3);
 }
 
 } // namespace remort_e2e

@@ -244,6 +244,26 @@ protected:
     std::vector<std::pair<fs::path, std::string>> accounts_;
 };
 
+// The copy is byte for byte, however long a line; a copy that cannot be
+// made is logged and leaves the target as it was.
+TEST_F(RemortTest, PlayerFilesAreCopiedWholeOrNotAtAll)
+{
+    const fs::path from = scratch_directory() / "player" / "Long";
+    const fs::path to = scratch_directory() / "remort" / "Long.remort";
+    const std::string text = "Name Long~\r\n" + std::string(10000, 'x') + std::string("\n\0tail", 6);
+    std::ofstream(from, std::ios::binary) << text;
+    ASSERT_TRUE(copy_player_file(from.c_str(), to.c_str()));
+    EXPECT_EQ(rt_read(to), text);
+
+    std::ofstream(to, std::ios::binary) << "kept";
+    LogCapture log;
+    const fs::path missing = scratch_directory() / "player" / "Nobody";
+    EXPECT_FALSE(copy_player_file(missing.c_str(), to.c_str()));
+    EXPECT_TRUE(sent_contains(log.text(), "Error in copying file " + missing.string() + " to " + to.string() + "!"))
+        << log.text();
+    EXPECT_EQ(rt_read(to), "kept");
+}
+
 TEST_F(RemortTest, AsksForConfirmationAndAWordCancels)
 {
     remort(w.ivan, "now");
