@@ -1,5 +1,6 @@
 #include "act_enter.h"
 
+#include "classes.h"
 #include "db.h"
 #include "mem.h"
 #include "random.h"

@@ -6,6 +6,7 @@
 #include "act.h"
 #include "affects.h"
 #include "character.h"
+#include "classes.h"
 #include "comm.h"
 #include "db.h"
 #include "druid.h"

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "character.h"
+#include "classes.h"
 #include "comm.h"
 #include "service_standins.h"
 #include "skills.h"

@@ -22,6 +22,7 @@
 #include "newolc_sidetables.h"
 #include "penalty.h"
 #include "adventure.h"
+#include "classes.h"
 #include "random.h"
 #include "russian.h"
 #include "service_standins.h"

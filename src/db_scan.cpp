@@ -12,8 +12,8 @@
 #include "mem.h"
 #include "newolc_sidetables.h"
 #include "paths.h"
+#include "remort.h"
 #include "save.h"
-#include "platform/files.h"
 #include "script_vars.h"
 #include "service_standins.h"
 #include "util.h"
@@ -40,7 +40,7 @@ void delete_forgotten_player(const char* file_name)
 {
     const std::string path = std::string(mud.path[PATH_PLAYER_DIR]) + file_name;
     const std::string backup = std::string(mud.path[PATH_DELETED_DIR]) + file_name;
-    if (!copy_file(path.c_str(), backup.c_str())) {
+    if (!copy_player_file(path.c_str(), backup.c_str())) {
         log("Error on creation backup file of %s. Player NOT deleted.", file_name);
         return;
     }

@@ -9,6 +9,7 @@
 #include "act_obj.h"
 #include "arguments.h"
 #include "character.h"
+#include "classes.h"
 #include "comm.h"
 #include "fight.h"
 #include "fight_commands.h"

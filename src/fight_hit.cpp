@@ -6,6 +6,7 @@
 #include "act.h"
 #include "blow_standins.h"
 #include "character.h"
+#include "classes.h"
 #include "comm.h"
 #include "db.h"
 #include "druid.h"
@@ -59,16 +60,6 @@ bool flail_or_whip(const OBJ_COMMON* weapon)
 {
     const int c = weapon_class_of(weapon);
     return c == WEAPON_CLASS_FLAIL || c == WEAPON_CLASS_WHIP;
-}
-
-bool is_warrior(CHAR_DATA* ch)
-{
-    return ch->is_npc() ? (ch->act & ACT_WARRIOR) != 0 : has_class(ch, CLASS_WARRIOR);
-}
-
-bool is_thief(CHAR_DATA* ch)
-{
-    return ch->is_npc() ? (ch->act & ACT_THIEF) != 0 : has_class(ch, CLASS_THIEF);
 }
 
 bool race_has(CHAR_DATA* ch, int64_t flag)

@@ -109,7 +109,6 @@ STAND_IN(do_setemail)
 // Combat, skills and training.
 STAND_IN(do_blacksmith)
 STAND_IN(do_identify)
-STAND_IN(do_remort)
 
 // Magic and class powers.
 STAND_IN(do_alchemy)

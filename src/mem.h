@@ -93,6 +93,7 @@ constexpr int64_t PLR_LOG = 0x400000;   // every command of the player is logged
 constexpr int64_t ACT_TRUE_NAME = 0x10000000; // shown by his own name in any form
 constexpr int64_t PLR_LOADED = 0x40000;          // loaded from its file for a command, not playing
 constexpr int64_t PLR_REMORT = 0x10000000;       // choosing the class of its next life
+constexpr int64_t PLR_FULL_REMORT = 0x20000000;  // took the last rebirth: no more trains or practices
 constexpr int64_t PLR_PERMIT = 0x100000;       // enters from a site banned with "permit"
 // The superclass marks (superclass_table).
 constexpr int64_t ACT_NECROMANCER = 0x400000000;
@@ -1307,6 +1308,7 @@ struct MOB_INDEX_DATA : CHAR_COMMON, ClassedRecord<MC_MOB_INDEX_DATA> {
 // Commands that warn once and go on when repeated (PC_DATA::confirm).
 constexpr uint32_t CONFIRM_QUIT = 0x1;
 constexpr uint32_t CONFIRM_MULTIS_ADD = 0x2;
+constexpr uint32_t CONFIRM_REMORT = 0x4;
 
 // Per-fight counters of a player with the math option, in this order.
 struct FIGHT_STATS {

@@ -11,6 +11,7 @@
 
 #include "act_comm.h"
 #include "arguments.h"
+#include "classes.h"
 #include "comm.h"
 #include "db.h"
 #include "find.h"
@@ -714,8 +715,10 @@ void NannyObj::NANNY_GET_NEW_CLASS::handle(NannyObj& n)
         n.set_state(this);
         return;
     }
-    if (remorting(ch))
+    if (remorting(ch)) {
         ch->pcdata->more_classes.push_back(player_class(ch));
+        ch->pcdata->incarnations = int(ch->pcdata->more_classes.size()) + 1;
+    }
     set_player_class(ch, char_class);
     n.set_state(&n.GET_ALIGNMENT);
 }
@@ -740,6 +743,7 @@ void NannyObj::NANNY_GET_ALIGNMENT::handle(NannyObj& n)
         if (remorting(ch) && classes.size() > 0) {
             set_player_class(ch, classes[classes.size() - 1]);
             classes.resize(classes.size() - 1, 0);
+            ch->pcdata->incarnations = int(classes.size()) + 1;
         }
         n.set_state(&n.GET_NEW_CLASS);
         return;

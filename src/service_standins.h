@@ -169,17 +169,9 @@ extern void (*home_way_out_answer)(HOME_DATA* home, ROOM_INDEX_DATA** room, int*
 void save_bank_account(CHAR_DATA* ch);
 
 // ---------------------------------------------------------------------------
-// Stand-ins for the skills, groups and renames that character creation calls
+// Stand-ins for the renames that character creation calls
 // (standins_creation.cpp).
 
-// Whether a player has the class (main class or class list).
-bool has_class(CHAR_DATA* ch, int char_class);
-// A player with two or more classes; false for mobiles.
-bool is_multiclass(CHAR_DATA* ch);
-// The hit point and mana gain percent of a player's class, the highest of
-// several; 100 without a class.
-int class_hp_percent(CHAR_DATA* ch);
-int class_mana_percent(CHAR_DATA* ch);
 // Renames a player by the alphabet of the new name (English or Russian),
 // with the refusals told to the actor; by_itself when the player renames
 // itself.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "classes.h"
 #include "forms.h"
 #include "druid_spells.h"
 #include "illusion_spells.h"
@@ -317,18 +318,10 @@ bool is_prime_stat(CHAR_DATA* ch, int stat)
         return (stat == STAT_INT && (ch->act & ACT_MAGE)) || (stat == STAT_WIS && (ch->act & ACT_CLERIC)) ||
                (stat == STAT_DEX && (ch->act & ACT_THIEF)) || (stat == STAT_STR && (ch->act & ACT_WARRIOR));
     }
-    switch (player_class(ch)) {
-    case CLASS_MAGE:
-        return stat == STAT_INT;
-    case CLASS_CLERIC:
-        return stat == STAT_WIS;
-    case CLASS_THIEF:
-        return stat == STAT_DEX;
-    case CLASS_WARRIOR:
-        return stat == STAT_STR;
-    default:
-        return false;
-    }
+    for (int c = 0; c < CLASS_COUNT; ++c)
+        if (class_table[c].prime_stat == stat && has_class(ch, c))
+            return true;
+    return false;
 }
 
 int form_first_skill(CHAR_DATA* ch)

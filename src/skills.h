@@ -267,8 +267,9 @@ int skill_level_for(CHAR_DATA* ch, int sn);
 // Whether the row's restriction flags admit the character now: superclass,
 // alignment, transfusion and animal form (learning.cpp).
 bool skill_allowed_for(CHAR_DATA* ch, uint64_t flags, uint64_t high_flags);
-// Whether the statistic is the prime one of the character's class: mage
-// intelligence, cleric wisdom, thief dexterity, warrior strength.
+// Whether the statistic is the prime one of one of the character's classes
+// (a player's main or earlier ones): mage intelligence, cleric wisdom,
+// thief dexterity, warrior strength.
 bool is_prime_stat(CHAR_DATA* ch, int stat);
 
 // The skill of a shape-shifted player's natural weapon: its form's own;

@@ -1,6 +1,6 @@
-// Stand-ins for the class questions, the race view and renaming that character
-// creation calls. Each goes to its own component when that is built; until
-// then each does the least a new character needs to get through creation.
+// Stand-ins for the race view and renaming that character creation calls.
+// Each goes to its own component when that is built; until then each does
+// the least a new character needs to get through creation.
 #include "service_standins.h"
 
 #include <algorithm>
@@ -23,57 +23,6 @@
 #include "strutil.h"
 #include "tables.h"
 #include "util.h"
-
-bool has_class(CHAR_DATA* ch, int char_class)
-{
-    if (!ch || !ch->pcdata || ch->is_npc())
-        return false;
-    if (ch->pcdata->char_class == char_class)
-        return true;
-    for (int held : ch->pcdata->more_classes)
-        if (held == char_class)
-            return true;
-    return false;
-}
-
-bool is_multiclass(CHAR_DATA* ch)
-{
-    return ch && ch->pcdata && !ch->is_npc() && ch->pcdata->more_classes.size() > 0;
-}
-
-namespace {
-
-// The highest of a class column over the player's classes; 100 without one.
-int best_class_percent(CHAR_DATA* ch, int CLASS_TYPE::*column)
-{
-    if (!ch || !ch->pcdata || ch->is_npc())
-        return 100;
-    int best = -1;
-    for (int c = 0; c < CLASS_COUNT; ++c)
-        if (has_class(ch, c))
-            best = std::max(best, class_table[c].*column);
-    return best < 0 ? 100 : best;
-}
-
-} // namespace
-
-int class_hp_percent(CHAR_DATA* ch) { return best_class_percent(ch, &CLASS_TYPE::hp_percent); }
-int class_mana_percent(CHAR_DATA* ch) { return best_class_percent(ch, &CLASS_TYPE::mana_percent); }
-
-bool CHAR_DATA::is_caster_class()
-{
-    for (int c = 0; c < CLASS_COUNT; ++c)
-        if ((class_table[c].flags & CLASS_CASTER) && has_class(this, c))
-            return true;
-    return false;
-}
-
-bool CHAR_DATA::is_cleric()
-{
-    if (is_npc())
-        return (act & ACT_CLERIC) || has_feature(&feature_cast_cleric) || has_feature(&feature_cast_adept);
-    return has_class(this, CLASS_CLERIC);
-}
 
 bool rename_char(CHAR_DATA* actor, CHAR_DATA* ch, const char* new_name, bool)
 {

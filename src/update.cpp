@@ -15,6 +15,7 @@
 #include "act_comm.h"
 #include "censor.h"
 #include "character.h"
+#include "classes.h"
 #include "comm.h"
 #include "db.h"
 #include "fight.h"
@@ -48,8 +49,6 @@ constexpr int QUIT_AFTER_PULSES = 4799;
 constexpr int WAITING_SECONDS = 120;
 constexpr int DRUNK_LIMIT = 20;
 constexpr int AREA_MINUTES_CAP = 4000000;
-
-constexpr int64_t PLR_FULL_REMORT = 0x20000000;
 
 
 // Hit points a level brings for constitution 0..25.

@@ -9,6 +9,7 @@
 #include "act.h"
 #include "affects.h"
 #include "character.h"
+#include "classes.h"
 #include "comm.h"
 #include "fight.h"
 #include "iterator_stack.h"

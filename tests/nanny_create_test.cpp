@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "classes.h"
 #include "comm.h"
 #include "db.h"
 #include "grammar.h"

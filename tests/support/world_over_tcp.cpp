@@ -173,6 +173,13 @@ void WorldOverTcp::make_pathfinder_immortal(const NewCharacter& c)
     ASSERT_NO_FATAL_FAILURE(set_line(c.name, "Room", "3054"));
 }
 
+void WorldOverTcp::make_hero(const NewCharacter& c)
+{
+    ASSERT_NO_FATAL_FAILURE(make(c));
+    ASSERT_NO_FATAL_FAILURE(turn_flag_letter(c.name, "Act ", 'T', false));
+    ASSERT_NO_FATAL_FAILURE(set_line(c.name, "Levl", "101"));
+}
+
 void WorldOverTcp::know_at_best(const std::string& name, const std::string& skill)
 {
     std::istringstream in(read_file(player_file(name)));

@@ -77,6 +77,9 @@ protected:
     // Makes the path-finding test character: an immortal of level 109 by
     // the altar of the temple.
     void make_pathfinder_immortal(const NewCharacter& c);
+    // Makes the level-101 test character: a hero of one class, the
+    // newcomer's mark taken away, who may be reborn.
+    void make_hero(const NewCharacter& c);
     // The skill at 100 in the saved character, in place of what the
     // standard set of skills gave him.
     void know_at_best(const std::string& name, const std::string& skill);
