@@ -25,14 +25,13 @@
 #include "socials.h"
 #include "stats.h"
 #include "strutil.h"
+#include "tables.h"
 #include "util.h"
 
 char crash_command_line[CRASH_COMMAND_LINE_SIZE];
 
 namespace {
 
-constexpr int PENALTY_FREEZE = 5;
-constexpr int PENALTY_PRISON = 6;
 constexpr size_t SUBCOMMAND_LIST_LIMIT = 1018;
 const char* const HIDDEN_ARGUMENT = "<ARG hide>";
 const char* const LAST_COMMAND_FILE = "last_command";

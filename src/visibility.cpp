@@ -7,12 +7,12 @@
 #include "service_standins.h"
 #include "skills.h"
 #include "stats.h"
+#include "tables.h"
 #include "util.h"
 #include "weather.h"
 
 namespace {
 
-constexpr int PENALTY_PRISON = 6;
 // Mobiles of this prototype never make a room crowded.
 constexpr int MOB_VNUM_UNCOUNTED = 8;
 
