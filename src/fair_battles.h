@@ -12,7 +12,9 @@ struct FAIR_LINK;
 
 // Above this many participants around the killer the side search is not
 // run: it grows exponentially with them, and one kill may cost at most a
-// tenth of a pulse (bench/fair_battles_bench.cpp).
+// tenth of a pulse. On bench/fair_battles_bench.cpp the dearest battles of
+// 24 took about a seventieth of the pulse and those of 29 passed the tenth;
+// the margin is for slower machines.
 constexpr int FAIR_SIDES_NODE_LIMIT = 24;
 
 // Who a record names: the key, the name the trophy lists, and the character
