@@ -12,6 +12,7 @@
 #include "comm.h"
 #include "db.h"
 #include "effects.h"
+#include "fair_battles.h"
 #include "fight_death.h"
 #include "forms.h"
 #include "grammar.h"
@@ -616,7 +617,7 @@ void CHAR_DATA::adrenaline_update()
 
     if (!pcdata || has_adrenaline())
         return;
-    fight_registry_remove(this);
+    FAIR_BATTLES::forget(this);
     if (pcdata->strong_adrenaline_end != -1) {
         pcdata->strong_adrenaline_end = -1;
     } else {

@@ -10,8 +10,6 @@ AREA_DATA* labyrinth_area = nullptr;
 
 bool in_global_or_dungeon_game(CHAR_DATA*) { return false; }
 
-void fight_registry_remove(CHAR_DATA*) {}
-
 AFFECT_LIST rune_affects(OBJ_DATA*) { return AFFECT_LIST(); }
 
 bool is_afk(CHAR_DATA* ch) { return ch && (ch->comm & COMM_AFK); }

@@ -18,8 +18,6 @@ struct ROOM_INDEX_DATA;
 // Movement and riding.
 bool in_global_or_dungeon_game(CHAR_DATA* ch);
 
-// Fights.
-void fight_registry_remove(CHAR_DATA* ch);
 struct OBJ_COMMON;
 
 // Magic.

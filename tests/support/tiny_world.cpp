@@ -4,6 +4,7 @@
 #include "db.h"
 #include "db2.h"
 #include "extra.h"
+#include "fair_battles.h"
 #include "fight.h"
 #include "grammar.h"
 #include "level_stats.h"
@@ -198,6 +199,7 @@ TinyWorld::~TinyWorld()
     while (char_list)
         remove_char_from_world(char_list);
     FIGHTS::instance().clean_up();
+    FAIR_BATTLES::instance().clear();
     player_list = nullptr;
     while (object_list)
         destroy_object(object_list);
