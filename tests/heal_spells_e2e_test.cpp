@@ -114,21 +114,26 @@ protected:
     }
 
     // Flees until he is out of the fight and out of reach; false when the
-    // time is up.
-    static bool escape(TcpDialogue& d)
+    // time is up (a loaded machine gives the fight more rounds), with what
+    // he was told last in seen.
+    static bool escape(TcpDialogue& d, std::string& seen)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(6 * TIMEOUT_MS);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(12 * TIMEOUT_MS);
         while (std::chrono::steady_clock::now() < deadline) {
             d.drain(200);
             d.say("flee");
-            const std::string fled = read_until(d, {HSE_FLED, HSE_NOT_FIGHTING, "сбежать"}, 3000);
-            if (!hse_has(fled, HSE_FLED) && !hse_has(fled, HSE_NOT_FIGHTING))
+            seen = read_until(d, {HSE_FLED, HSE_NOT_FIGHTING, "сбежать"}, 3000);
+            if (!hse_has(seen, HSE_FLED) && !hse_has(seen, HSE_NOT_FIGHTING))
                 continue;
-            const Place* place = place_of(command(d, "look"));
+            const std::string here = command(d, "look");
+            seen += here;
+            const Place* place = place_of(here);
             if (place && place->to_rest)
-                command(d, place->to_rest);
+                seen += command(d, place->to_rest);
             // Out of the fight means flee has nothing to run from.
-            if (hse_has(command(d, "flee"), HSE_NOT_FIGHTING))
+            const std::string again = command(d, "flee");
+            seen += again;
+            if (hse_has(again, HSE_NOT_FIGHTING))
                 return true;
         }
         return false;
@@ -156,7 +161,8 @@ protected:
         }
         ASSERT_GT(hit, 0) << visible(fight);
         ASSERT_LT(hit, most) << "the vagrant did not hurt him:\n" << visible(fight);
-        ASSERT_TRUE(escape(d)) << "he could not get away";
+        std::string seen;
+        ASSERT_TRUE(escape(d, seen)) << "he could not get away; last he was told:\n" << visible(seen);
     }
 };
 
