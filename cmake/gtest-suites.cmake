@@ -7,7 +7,8 @@
 # process, named Suite.Test, and start first, so that they wait side by side.
 #
 #   cmake -D TEST_PROGRAM=<program> -D WORKING_DIRECTORY=<dir> -D OUTPUT=<file>
-#         [-D ONE_TEST_PER_PROCESS=<regex>] -P gtest-suites.cmake
+#         [-D ONE_TEST_PER_PROCESS=<regex>] [-D FILES_PER_PROCESS=<n>]
+#         -P gtest-suites.cmake
 set(listing_file ${OUTPUT}.json)
 execute_process(COMMAND ${TEST_PROGRAM} --gtest_list_tests --gtest_output=json:${listing_file}
                 WORKING_DIRECTORY ${WORKING_DIRECTORY}
@@ -73,8 +74,40 @@ endmacro()
 foreach(test IN LISTS server_tests)
   add_one("${test}" "${test}" 10000)
 endforeach()
+# With FILES_PER_PROCESS above 1, that many consecutive files share a
+# process, named after its first and last file (account_test..area_test).
+if(NOT DEFINED FILES_PER_PROCESS OR FILES_PER_PROCESS LESS 1)
+  set(FILES_PER_PROCESS 1)
+endif()
+set(batch_first "")
+set(batch_last "")
+set(batch_suites "")
+set(batch_cost 0)
+set(batch_size 0)
+macro(add_batch)
+  if(batch_size GREATER 0)
+    string(REPLACE ";" ":" filter "${batch_suites}")
+    if(batch_size EQUAL 1)
+      add_one(${batch_first} "${filter}" ${batch_cost})
+    else()
+      add_one("${batch_first}..${batch_last}" "${filter}" ${batch_cost})
+    endif()
+  endif()
+  set(batch_suites "")
+  set(batch_cost 0)
+  set(batch_size 0)
+endmacro()
 foreach(group IN LISTS files)
-  string(REPLACE ";" ":" filter "${suites_of_${group}}")
-  add_one(${group} "${filter}" ${count_of_${group}})
+  if(batch_size EQUAL 0)
+    set(batch_first ${group})
+  endif()
+  set(batch_last ${group})
+  list(APPEND batch_suites ${suites_of_${group}})
+  math(EXPR batch_cost "${batch_cost} + ${count_of_${group}}")
+  math(EXPR batch_size "${batch_size} + 1")
+  if(batch_size EQUAL FILES_PER_PROCESS)
+    add_batch()
+  endif()
 endforeach()
+add_batch()
 file(WRITE ${OUTPUT} "${script}")
