@@ -16,6 +16,7 @@
 #include "magic.h"
 #include "mem.h"
 #include "mob_features.h"
+#include "movement.h"
 #include "random.h"
 #include "service_standins.h"
 #include "skills.h"

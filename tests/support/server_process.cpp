@@ -7,8 +7,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -51,9 +53,10 @@ ServerProcess::ServerProcess() : binary_(ZUR_BINARY)
     fs::copy(fs::path(ZUR_SOURCE_DIR) / "world", directory_, fs::copy_options::recursive);
     // As scripts/start makes them: the server writes into them but does not
     // make them.
-    for (const char* folder :
-         {"area", "data", "player", "gods", "remort", "deleted", "log/player", "containers", "russian", "ipsec", "tmp"})
-        fs::create_directories(directory_ / folder);
+    std::ifstream folders(fs::path(ZUR_SOURCE_DIR) / "scripts" / "run-folders");
+    for (std::string folder; std::getline(folders, folder);)
+        if (!folder.empty() && folder[0] != '#')
+            fs::create_directories(directory_ / folder);
 }
 
 ServerProcess::~ServerProcess()
