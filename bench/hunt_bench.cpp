@@ -4,11 +4,13 @@
 //  - one search for the first step (the hunters' limit of 40,000 rooms):
 //    from a corner to the far corner, and to a room the grid does not
 //    reach, which records every room of the grid;
-//  - the walking string from corner to corner that find prints (one search
-//    from every room on the way);
-//  - the mobile update with 64 hunters on the grid's south edge hunting a
-//    player in its far corner, put back before every update so that each
-//    one searches the grid anew.
+//  - the walking string from corner to corner that find prints: one
+//    search backwards from the target, and beside it the same string made
+//    as it was before, with one forward search from every room on the way;
+//  - 64 hunters on the grid's south edge hunting a player in its far
+//    corner, put back before every pass so that each pass searches the grid
+//    anew: their steps with each hunter searching alone (as before) and
+//    sharing one search, and the whole mobile update.
 // Prints the CPU time as fractions of the 250 ms pulse, the dearest pass,
 // and the mobile update over the shipped world alone.
 //
@@ -23,6 +25,7 @@
 #include "in_process_bench.h"
 #include "mem.h"
 #include "movement.h"
+#include "tables.h"
 #include "update.h"
 #include "util.h"
 
@@ -93,6 +96,19 @@ int main(int argc, char** argv)
     const PassCost walking = time_passes(std::max(1, searches / 20), [&] {
         walk = path_to_commands(nullptr, corner, far_corner, false, true);
     });
+    // The walking string as it was made before: a forward search from every
+    // room on the way (the grid has no portals).
+    std::string walk_before;
+    const PassCost walking_before = time_passes(std::max(1, searches / 20), [&] {
+        walk_before.clear();
+        for (ROOM_INDEX_DATA* room = corner; room != far_corner;) {
+            const int door = find_path(room->vnum, far_corner->vnum, nullptr, -PATH_ROOM_LIMIT, false, true);
+            if (door < 0 || door >= PATH_FIRST_PORTAL_STEP)
+                break;
+            walk_before += direction_names[door][0];
+            room = room->exit[door]->to_room;
+        }
+    });
 
     const MOB_INDEX_DATA* base = get_mob_index(BASE_MOBILE);
     if (!base) {
@@ -127,6 +143,20 @@ int main(int argc, char** argv)
     walked = 0;
     const PassCost hunting = time_passes(updates, MobileUpdate, [&](int) { put_back(); });
     put_back();
+    const int walked_in_updates = walked;
+    auto hunters_step = [&] {
+        for (CHAR_DATA* hunter : pack)
+            hunt(hunter);
+    };
+    const PassCost alone = time_passes(updates, hunters_step, [&](int) { put_back(); });
+    const PassCost sharing = time_passes(
+        updates,
+        [&] {
+            SharedPathSearches share;
+            hunters_step();
+        },
+        [&](int) { put_back(); });
+    put_back();
 
     fprintf(figures, "grid of %d rooms added to the shipped world; searches limited to %d rooms\n", ROOMS,
             PATH_ROOM_LIMIT);
@@ -138,10 +168,16 @@ int main(int argc, char** argv)
     fprintf(figures, "%d walking strings from corner to corner (%zu characters, \"%s\" compressed):\n",
             std::max(1, searches / 20), walk.size(), compress_path_runs(walk).c_str());
     print_pass_cost(figures, "path_to_commands", walking);
+    print_pass_cost(figures, "before: a forward search from every room on the way", walking_before);
+    fprintf(figures, "    (the same string: %s)\n", walk == walk_before ? "yes" : "NO");
     fprintf(figures, "%d mobile updates:\n", updates);
     print_pass_cost(figures, "mobile update of the shipped world", shipped);
     print_pass_cost(figures, ("mobile update with " + std::to_string(hunters) + " hunters").c_str(), hunting);
-    fprintf(figures, "  hunters that had taken their step: %d of %d per update\n", walked / updates, hunters);
+    fprintf(figures, "  hunters that had taken their step: %d of %d per update\n", walked_in_updates / updates,
+            hunters);
+    fprintf(figures, "%d passes of the %d hunters' steps alone:\n", updates, hunters);
+    print_pass_cost(figures, "before: each hunter searching alone", alone);
+    print_pass_cost(figures, "hunters of one prey sharing a search", sharing);
     fclose(figures);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "comm.h"
 #include "db.h"
 #include "fread.h"
+#include "hunt.h"
 #include "iterator_stack.h"
 #include "magic.h"
 #include "mem.h"
@@ -138,6 +139,7 @@ void apply_door_reset(const RESET_DATA* reset, ROOM_INDEX_DATA* room)
     }
     door->exit_info |= bits;
     door->rs_flags |= bits;
+    room_graph_changed();
 }
 
 MOB_INDEX_DATA* mob_for_reset(int vnum)
@@ -250,6 +252,7 @@ bool never_reset(const AREA_DATA* area)
 
 void restore_doors(ROOM_INDEX_DATA* room)
 {
+    room_graph_changed();
     for (int dir = 0; dir < MAX_DIRECTIONS; ++dir) {
         EXIT_DATA* door = room->exit[dir];
         if (!door)
@@ -323,6 +326,7 @@ CHAR_DATA* reset_mobile(ROOM_INDEX_DATA* room, const RESET_DATA* reset)
         mob->act |= ACT_PET;
         proto->act |= ACT_PET;
         room->room_flags |= ROOM_GODS_ONLY | ROOM_NOWHERE | ROOM_LIGHT;
+        room_graph_changed();
     }
     char_to_room(mob, room);
     get_script_var_store().RestoreMob(mob);
@@ -525,6 +529,7 @@ void shuffle_exits(ROOM_INDEX_DATA* room, const RESET_DATA* reset)
         return;
     }
     const int count = reset->arg2 > MAX_DIRECTIONS ? MAX_DIRECTIONS : reset->arg2;
+    room_graph_changed();
     for (int i = 0; i < count - 1; ++i) {
         const int j = number_range(i, count - 1);
         EXIT_DATA* swap = target->exit[i];

@@ -2,8 +2,10 @@
 // them, the hunting mobiles that follow them and the immortals' find.
 #include "hunt.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "act.h"
@@ -30,45 +32,24 @@ constexpr int NO_STEP = -1;
 constexpr int64_t PORTAL_RANDOM = 0x10;
 constexpr int TRANSPORT_LEVEL = 110;
 
-// The rooms one search has recorded: open addressing over a table kept
-// between searches, a slot counting only while it carries the search's
-// generation, so that a search starts without clearing anything.
-class RecordedRooms {
-public:
-    void begin()
-    {
-        count_ = 0;
-        if (++generation_ == 0) {
-            for (Slot& slot : slots_)
-                slot.generation = 0;
-            generation_ = 1;
-        }
-        if (slots_.empty())
-            slots_.resize(INITIAL_SLOTS);
-    }
-    size_t count() const { return count_; }
-    // False when the vnum was recorded already.
-    bool record(int vnum)
-    {
-        if ((count_ + 1) * 2 > slots_.size())
-            grow();
-        Slot& slot = slot_for(slots_, vnum);
-        if (slot.generation == generation_)
-            return false;
-        slot.vnum = vnum;
-        slot.generation = generation_;
-        ++count_;
-        return true;
-    }
-
-private:
+// Rooms a search has recorded, each with a number (a first step, a
+// distance): open addressing over a table kept between searches, a slot
+// counting only while it carries the search's generation, so that a search
+// starts without clearing anything.
+class RoomTable {
     struct Slot {
         int vnum = 0;
+        int value = 0;
         uint32_t generation = 0;
     };
     static constexpr size_t INITIAL_SLOTS = 1024;
 
-    Slot& slot_for(std::vector<Slot>& slots, int vnum) const
+    std::vector<Slot> slots_;
+    uint32_t generation_ = 0;
+    size_t count_ = 0;
+
+    template <class Slots>
+    auto& slot_for(Slots& slots, int vnum) const
     {
         const size_t mask = slots.size() - 1;
         size_t i = (uint32_t(vnum) * 2654435761u) & mask;
@@ -85,9 +66,47 @@ private:
         slots_.swap(larger);
     }
 
-    std::vector<Slot> slots_;
-    uint32_t generation_ = 0;
-    size_t count_ = 0;
+public:
+    void begin()
+    {
+        count_ = 0;
+        if (++generation_ == 0) {
+            for (Slot& slot : slots_)
+                slot.generation = 0;
+            generation_ = 1;
+        }
+        if (slots_.empty())
+            slots_.resize(INITIAL_SLOTS);
+    }
+    size_t count() const { return count_; }
+    // False when the vnum was recorded already.
+    bool record(int vnum, int value = 0)
+    {
+        if ((count_ + 1) * 2 > slots_.size())
+            grow();
+        Slot& slot = slot_for(slots_, vnum);
+        if (slot.generation == generation_)
+            return false;
+        slot.vnum = vnum;
+        slot.value = value;
+        slot.generation = generation_;
+        ++count_;
+        return true;
+    }
+    // The number recorded with the vnum, or -1 when it is not recorded.
+    int value_of(int vnum) const
+    {
+        if (slots_.empty())
+            return -1;
+        const Slot& slot = slot_for(slots_, vnum);
+        return slot.generation == generation_ ? slot.value : -1;
+    }
+    void release()
+    {
+        slots_ = {};
+        generation_ = 0;
+        count_ = 0;
+    }
 };
 
 // A room queued for expansion with the first step that leads to it; the
@@ -98,7 +117,7 @@ struct QueuedRoom {
     int first_step;
 };
 
-RecordedRooms recorded_rooms;
+RoomTable recorded_rooms;
 std::vector<QueuedRoom> path_queue;
 
 // Where a portal usable by a path leads; null for anything else.
@@ -116,6 +135,184 @@ OBJ_DATA* object_at(ROOM_INDEX_DATA* room, int position)
     for (; obj && position > 0; --position)
         obj = obj->next_content;
     return obj;
+}
+
+// Whether a search may step through the exit into the room it leads to.
+bool exit_passable(const EXIT_DATA* exit, CHAR_DATA* ch, bool ignore_doors, bool allow_homes)
+{
+    ROOM_INDEX_DATA* next = exit ? exit->to_room : nullptr;
+    return next && can_see_room(ch, next) && (allow_homes || !next->home) &&
+           (ignore_doors || !(exit->exit_info & EX_CLOSED));
+}
+
+// Counts the changes of what the kept searches read.
+uint64_t room_graph_version = 1;
+
+// What a search toward one target reads besides the room graph itself.
+struct SearchRules {
+    ROOM_INDEX_DATA* target = nullptr;
+    RoomSightKey sight;
+    AREA_DATA* only_area = nullptr; // rooms of other areas are not walked through
+    bool allow_homes = true;
+    bool ignore_doors = true;
+    bool operator==(const SearchRules&) const = default;
+};
+
+// Distances to one target over the rooms a searcher may walk, from a search
+// backwards from the target along the rooms' entrances and the portals that
+// lead into them. The forward search reaches the target first through the
+// earliest step, in step order, into a room one nearer, so that step is its
+// answer from any start. The backward search goes only as far as the starts
+// asked so far need, and on from there for one further away.
+class TargetDistances {
+public:
+    void begin(const SearchRules& rules)
+    {
+        rules_ = rules;
+        version_ = room_graph_version;
+        distances_.begin();
+        queue_.clear();
+        head_ = 0;
+        distances_.record(rules.target->vnum, 0);
+        queue_.push_back(rules.target);
+        collect_portals();
+    }
+    bool serves(const SearchRules& rules) const { return version_ == room_graph_version && rules_ == rules; }
+    // The first step from the start, or -1; the start is not the target.
+    int first_step(ROOM_INDEX_DATA* start, CHAR_DATA* searcher)
+    {
+        reach(start, searcher);
+        const int distance = distance_of(start);
+        if (distance <= 0)
+            return -1;
+        for (int door = 0; door < MAX_DIRECTIONS; ++door) {
+            const EXIT_DATA* exit = start->exit[door];
+            if (exit_passable(exit, searcher, rules_.ignore_doors, rules_.allow_homes) &&
+                distance_of(exit->to_room) == distance - 1)
+                return door;
+        }
+        OBJ_DATA* obj = start->contents;
+        for (int step = PATH_FIRST_PORTAL_STEP; step <= PATH_LAST_STEP && obj; ++step, obj = obj->next_content) {
+            ROOM_INDEX_DATA* next = portal_destination(obj);
+            if (!next)
+                break;
+            if (distance_of(next) == distance - 1)
+                return step;
+        }
+        return -1;
+    }
+    void release()
+    {
+        distances_.release();
+        queue_ = {};
+        portals_ = {};
+        version_ = 0;
+    }
+    uint64_t last_use = 0;
+
+private:
+    struct PortalStep {
+        ROOM_INDEX_DATA* to;
+        ROOM_INDEX_DATA* from;
+        bool operator<(const PortalStep& other) const { return std::less<>()(to, other.to); }
+    };
+
+    int distance_of(const ROOM_INDEX_DATA* room) const { return distances_.value_of(room->vnum); }
+    bool walks_through(const ROOM_INDEX_DATA* room) const
+    {
+        return !rules_.only_area || room->area == rules_.only_area;
+    }
+    // Every step through a portal a forward search could take, by the room
+    // it leads to: the portals ahead of every other object of a room.
+    void collect_portals()
+    {
+        portals_.clear();
+        std::vector<ROOM_INDEX_DATA*> rooms;
+        for (OBJ_DATA* obj = object_list; obj; obj = obj->next)
+            if (obj->in_room && obj->item_type == ITEM_PORTAL)
+                rooms.push_back(obj->in_room);
+        std::sort(rooms.begin(), rooms.end(), std::less<>());
+        rooms.erase(std::unique(rooms.begin(), rooms.end()), rooms.end());
+        for (ROOM_INDEX_DATA* room : rooms) {
+            OBJ_DATA* obj = room->contents;
+            for (int step = PATH_FIRST_PORTAL_STEP; step <= PATH_LAST_STEP && obj; ++step, obj = obj->next_content) {
+                ROOM_INDEX_DATA* next = portal_destination(obj);
+                if (!next)
+                    break;
+                portals_.push_back({next, room});
+            }
+        }
+        std::sort(portals_.begin(), portals_.end());
+    }
+    void record(ROOM_INDEX_DATA* room, int distance)
+    {
+        if (walks_through(room) && distances_.record(room->vnum, distance))
+            queue_.push_back(room);
+    }
+    // Searches on until the room has its distance or nothing is left.
+    void reach(ROOM_INDEX_DATA* room, CHAR_DATA* searcher)
+    {
+        while (distance_of(room) < 0 && head_ < queue_.size()) {
+            ROOM_INDEX_DATA* here = queue_[head_++];
+            const int distance = distance_of(here) + 1;
+            if (can_see_room(searcher, here) && (rules_.allow_homes || !here->home))
+                for (EXIT_DATA* entrance = here->entrances; entrance; entrance = entrance->next) {
+                    ROOM_INDEX_DATA* from = entrance->from_room;
+                    if (!from || (!rules_.ignore_doors && (entrance->exit_info & EX_CLOSED)))
+                        continue;
+                    // An exit counts from the slot it stands in.
+                    for (int door = 0; door < MAX_DIRECTIONS; ++door)
+                        if (from->exit[door] == entrance) {
+                            record(from, distance);
+                            break;
+                        }
+                }
+            auto portals = std::equal_range(portals_.begin(), portals_.end(), PortalStep{here, nullptr});
+            for (auto portal = portals.first; portal != portals.second; ++portal)
+                record(portal->from, distance);
+        }
+    }
+
+    SearchRules rules_;
+    uint64_t version_ = 0;
+    RoomTable distances_;
+    std::vector<ROOM_INDEX_DATA*> queue_;
+    size_t head_ = 0;
+    std::vector<PortalStep> portals_;
+};
+
+// The searches hunters share within one mobile update, the least recently
+// used given up first: a few targets at a time, each at most the world's
+// rooms.
+constexpr size_t SHARED_SEARCHES = 4;
+TargetDistances shared_searches[SHARED_SEARCHES];
+uint64_t shared_search_uses = 0;
+int sharing_depth = 0;
+// The search of the walking strings, kept for its memory only.
+TargetDistances walk_search;
+
+// Whether the backward search gives the forward search's answers: it does
+// unless the forward search could stop at its room limit first.
+bool world_within_limit(int limit)
+{
+    return world_totals.rooms >= 0 && int64_t(world_totals.rooms) <= std::llabs(int64_t(limit));
+}
+
+TargetDistances& shared_search(const SearchRules& rules)
+{
+    TargetDistances* chosen = &shared_searches[0];
+    for (TargetDistances& search : shared_searches) {
+        if (search.serves(rules)) {
+            chosen = &search;
+            chosen->last_use = ++shared_search_uses;
+            return *chosen;
+        }
+        if (search.last_use < chosen->last_use)
+            chosen = &search;
+    }
+    chosen->begin(rules);
+    chosen->last_use = ++shared_search_uses;
+    return *chosen;
 }
 
 struct SelfSpell {
@@ -181,6 +378,7 @@ void hunt_through_exit(CHAR_DATA* mobile, int door)
     // Until doors open for it the hunter waits here and tries again.
     if (exit->exit_info & EX_CLOSED) {
         run_with_copy(mobile, do_open, direction_names[door]);
+        room_graph_changed();
         if (!mobile->valid || !mobile->in_room)
             return;
     }
@@ -192,6 +390,46 @@ void hunt_through_exit(CHAR_DATA* mobile, int door)
 } // namespace hunt_paths
 
 using namespace hunt_paths;
+
+void room_graph_changed()
+{
+    ++room_graph_version;
+}
+
+void forget_path_searches()
+{
+    room_graph_changed();
+    recorded_rooms.release();
+    path_queue = {};
+    for (TargetDistances& search : shared_searches)
+        search.release();
+    walk_search.release();
+}
+
+int hunter_first_step(CHAR_DATA* mobile, ROOM_INDEX_DATA* target_room, bool stay_in_area)
+{
+    ROOM_INDEX_DATA* start = mobile->in_room;
+    if (sharing_depth == 0 || !world_within_limit(PATH_ROOM_LIMIT))
+        return find_path(start->vnum, target_room->vnum, mobile, -PATH_ROOM_LIMIT, stay_in_area, true);
+    SearchRules rules;
+    rules.target = target_room;
+    rules.sight = room_sight_key(mobile);
+    rules.only_area = stay_in_area ? start->area : nullptr;
+    return shared_search(rules).first_step(start, mobile);
+}
+
+SharedPathSearches::SharedPathSearches()
+{
+    // What changed since the last update went unrecorded: start afresh.
+    if (sharing_depth++ == 0)
+        room_graph_changed();
+}
+
+SharedPathSearches::~SharedPathSearches()
+{
+    if (--sharing_depth == 0)
+        room_graph_changed();
+}
 
 int find_path(int start_vnum, int target_vnum, CHAR_DATA* ch, int limit, bool stay_in_area, bool allow_homes)
 {
@@ -253,11 +491,25 @@ std::string path_to_commands(CHAR_DATA* ch, ROOM_INDEX_DATA* from, ROOM_INDEX_DA
         return "#No way";
     std::string path;
     char text[128];
+    // One search backwards from the target answers for every room on the
+    // way, as a search from each would.
+    const bool backward = world_within_limit(PATH_ROOM_LIMIT);
+    SearchRules rules;
+    rules.target = to;
+    rules.sight = room_sight_key(ch);
+    rules.allow_homes = allow_homes;
     ROOM_INDEX_DATA* room = from;
     while (room != to) {
         if (path.size() > PATH_TEXT_LIMIT)
             return "#Buffer overflow";
-        const int step = find_path(room->vnum, to->vnum, ch, -PATH_ROOM_LIMIT, stay_in_area, allow_homes);
+        int step;
+        if (backward) {
+            rules.only_area = stay_in_area ? room->area : nullptr;
+            if (!walk_search.serves(rules))
+                walk_search.begin(rules);
+            step = walk_search.first_step(room, ch);
+        } else
+            step = find_path(room->vnum, to->vnum, ch, -PATH_ROOM_LIMIT, stay_in_area, allow_homes);
         if (step < 0)
             return "#No way";
         if (step < PATH_FIRST_PORTAL_STEP) {
@@ -318,8 +570,7 @@ void hunt(CHAR_DATA* mobile)
         hunt_arrival(mobile, false);
         return;
     }
-    const int step = find_path(mobile->in_room->vnum, target->in_room->vnum, mobile, -PATH_ROOM_LIMIT,
-                               (mobile->act & ACT_MAGE) != 0, true);
+    const int step = hunter_first_step(mobile, target->in_room, (mobile->act & ACT_MAGE) != 0);
     if (step < 0) {
         if (!hunt_arrival(mobile, true) && mobile->valid) {
             act(mobile, nullptr, target, TO_ROOM, POS_RESTING, "$n пpоизносит {w'Я не могу найти путь к $C3!{w'");

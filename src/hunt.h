@@ -29,6 +29,28 @@ int find_path(int start_vnum, int target_vnum, CHAR_DATA* ch, int limit, bool st
 std::string path_to_commands(CHAR_DATA* ch, ROOM_INDEX_DATA* from, ROOM_INDEX_DATA* to, bool stay_in_area,
                              bool allow_homes);
 
+// The first step of a hunter from its room toward another, as find_path
+// gives it with doors ignored and homes allowed; inside SharedPathSearches
+// from a search shared by the hunters of that room who see what it sees.
+int hunter_first_step(CHAR_DATA* mobile, ROOM_INDEX_DATA* target_room, bool stay_in_area);
+
+// Tells the searches kept for reuse that something they read changed: an
+// exit or a door, a room, or the objects lying in a room.
+void room_graph_changed();
+// Frees what the searches keep between calls (a world area went).
+void forget_path_searches();
+
+// While one lives (one mobile update), hunters of the same prey who see the
+// same rooms share one search, kept until the room graph changes; outside
+// one, every hunter searches alone.
+class SharedPathSearches {
+public:
+    SharedPathSearches();
+    ~SharedPathSearches();
+    SharedPathSearches(const SharedPathSearches&) = delete;
+    SharedPathSearches& operator=(const SharedPathSearches&) = delete;
+};
+
 // "3ne" for "nnne": a run of equal characters as its count and the character.
 std::string compress_path_runs(const std::string& path);
 

@@ -21,6 +21,7 @@
 #include "druid.h"
 #include "fight.h"
 #include "group.h"
+#include "hunt.h"
 #include "iterator_stack.h"
 #include "login.h"
 #include "lookup.h"
@@ -181,6 +182,7 @@ AREA_DATA::AREA_DATA()
 AREA_DATA::~AREA_DATA()
 {
     allocator().dec_object_count(MC_AREA_DATA);
+    forget_path_searches();
     while (rooms)
         delete rooms; // the room takes itself out of this list
     unlink_head_tail(area_first, area_last, this); // an area may never have been listed
@@ -324,6 +326,7 @@ EXIT_DATA::EXIT_DATA()
     allocator().inc_object_count(MC_EXIT_DATA);
     keyword = empty_text();
     ++world_totals.exits;
+    room_graph_changed();
 }
 
 EXIT_DATA::EXIT_DATA(ROOM_INDEX_DATA* from, int dir, ROOM_INDEX_DATA* to, int64_t flags) : EXIT_DATA()
@@ -343,6 +346,7 @@ EXIT_DATA::EXIT_DATA(ROOM_INDEX_DATA* from, int dir, ROOM_INDEX_DATA* to, int64_
 
 EXIT_DATA::~EXIT_DATA()
 {
+    room_graph_changed();
     release(keyword);
     if (to_room) {
         unlink_entrance(this);
@@ -359,6 +363,7 @@ void EXIT_DATA::link_to_room(ROOM_INDEX_DATA* room)
 {
     if (!room)
         return;
+    room_graph_changed();
     to_room = room;
     next = room->entrances;
     room->entrances = this;
@@ -368,6 +373,7 @@ void EXIT_DATA::retarget(ROOM_INDEX_DATA* room)
 {
     if (room == to_room)
         return;
+    room_graph_changed();
     if (to_room)
         unlink_entrance(this);
     next = nullptr;
@@ -437,6 +443,7 @@ void ROOM_INDEX_DATA::set_home(HOME_DATA* new_home)
 {
     if (home == new_home)
         return;
+    room_graph_changed();
     if (HOME_DATA* old = home) {
         --old->references;
         home = nullptr;
@@ -831,6 +838,7 @@ ROOM_INDEX_DATA::ROOM_INDEX_DATA()
     allocator().inc_object_count(MC_ROOM_INDEX_DATA);
     name = empty_text();
     ++world_totals.rooms;
+    room_graph_changed();
 }
 
 ROOM_INDEX_DATA::~ROOM_INDEX_DATA()
@@ -963,6 +971,7 @@ ROOM_INDEX_DATA::~ROOM_INDEX_DATA()
     }
 
     --world_totals.rooms;
+    room_graph_changed();
     description.clear(true);
     night_description.clear(true);
     owner_text.clear(true);

@@ -11,6 +11,7 @@
 #include "comm.h"
 #include "find.h"
 #include "handlers.h"
+#include "hunt.h"
 #include "iterator_stack.h"
 #include "keywords.h"
 #include "level_stats.h"
@@ -315,6 +316,7 @@ void OBJ_DATA::detach_from_room()
     ROOM_INDEX_DATA* room = in_room;
     if (!room)
         return;
+    room_graph_changed(); // a portal may lead on from here now, or no more
     for (CHAR_DATA* ch = room->people; ch; ch = ch->next_in_room)
         if (ch->on == this)
             ch->on = nullptr;
@@ -425,6 +427,7 @@ void OBJ_DATA::into_room(ROOM_INDEX_DATA* room)
         return;
     if (OBJ_DATA* partner = heap_partner(this, room->contents))
         merge_heap(partner);
+    room_graph_changed();
     next_content = room->contents;
     room->contents = this;
     in_room = room;

@@ -275,6 +275,7 @@ void AggrUpdate()
 void MobileUpdate()
 {
     ProfileScope scope("mobile_update");
+    SharedPathSearches hunters_share_searches;
     core_info("MobileUpdate", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     CHAR_DATA* cursor;
     {
@@ -287,8 +288,11 @@ void MobileUpdate()
             core_info_set_char(ch);
             ch->adrenaline_update();
             ch->spread_auras();
-            if (ch->events && ch->events->has_random)
+            if (ch->events && ch->events->has_random) {
                 ch->events->RunChar("RANDOM", ch);
+                // A script may change whatever the kept searches read.
+                room_graph_changed();
+            }
             if (ch->valid && ch->is_npc())
                 update_mobile(ch);
         }

@@ -178,6 +178,27 @@ bool can_see_room(CHAR_DATA* viewer, ROOM_INDEX_DATA* room)
     return true;
 }
 
+// Names every fact about the viewer that can_see_room reads above.
+RoomSightKey room_sight_key(CHAR_DATA* viewer)
+{
+    RoomSightKey key;
+    if (!viewer)
+        return key;
+    key.present = true;
+    key.npc = viewer->is_npc();
+    key.has_pcdata = viewer->pcdata != nullptr;
+    key.trust = trust_level(viewer);
+    key.level = viewer->level;
+    key.incarnations = viewer->pcdata ? viewer->pcdata->incarnations : 0;
+    key.helper = (viewer->comm & COMM_HELPER) != 0;
+    key.adrenaline = viewer->has_adrenaline();
+    key.pet_or_undead = (viewer->act & ACT_PET) || viewer->undead;
+    key.home_area = viewer->prototype ? viewer->prototype->area : nullptr;
+    key.clan = viewer->pcdata ? viewer->pcdata->clan : nullptr;
+    key.prisoner = has_penalty(viewer, PENALTY_PRISON);
+    return key;
+}
+
 int look_detail_mask(CHAR_DATA* looker, CHAR_DATA* target)
 {
     if (!looker || !target)
