@@ -31,8 +31,6 @@ const fs::path source_world = fs::path(ZUR_SOURCE_DIR) / "world";
 const fs::path fixture_areas = fs::path(ZUR_SOURCE_DIR) / "tests" / "data" / "areas";
 // The fixture in the classic format: its first load is not the tagged one.
 const char* const CLASSIC_FILE = "mill.are";
-// The shipped area in the classic format, kept so for its old triggers.
-const char* const SHIPPED_CLASSIC_FILE = "belfry.are";
 
 // Copies the fixture areas into the area folder and names them in its list.
 void add_fixture_areas(const fs::path& area_folder)
@@ -107,7 +105,7 @@ TEST_F(SavedWorld, ReloadsTheSameRecordsAndSavesTheSameBytes)
     LogCapture log;
     load_areas();
     const std::vector<std::string> first = describe_world();
-    ASSERT_EQ(first.size(), 11u) << log.text();
+    ASSERT_EQ(first.size(), 10u) << log.text();
     save_all_areas();
     const std::map<std::string, std::string> saved = area_files(fs::current_path());
     EXPECT_EQ(log.text().find("[ FATAL ]"), std::string::npos) << log.text();
@@ -118,8 +116,7 @@ TEST_F(SavedWorld, ReloadsTheSameRecordsAndSavesTheSameBytes)
     const std::vector<std::string> reloaded = describe_world();
     ASSERT_EQ(reloaded.size(), first.size());
     for (size_t i = 0; i < first.size(); ++i) {
-        if (first[i].starts_with(std::string("area ") + CLASSIC_FILE + "|") ||
-            first[i].starts_with(std::string("area ") + SHIPPED_CLASSIC_FILE + "|"))
+        if (first[i].starts_with(std::string("area ") + CLASSIC_FILE + "|"))
             continue; // first read by the classic reader
         EXPECT_EQ(reloaded[i], first[i]);
     }

@@ -1,17 +1,35 @@
 // The immortals' script inspection over TCP on the shipped world: the
-// handlers and variables of the stable horse, the converted triggers of the
-// classic belfry, and the bytecode of the town's bell.
+// handlers and variables of the stable horse, the converted triggers of a
+// classic belfry added to the world, and the bytecode of the town's bell.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/world_over_tcp.h"
+
+namespace fs = std::filesystem;
 
 namespace script_inspect_e2e {
 
 class ScriptInspectionOverTcp : public WorldOverTcp {
 protected:
+    // The belfry is a classic file with old trigger lines. Its handlers run
+    // no Lua and log so whenever they are raised, so the shipped world does
+    // without it.
+    void SetUp() override
+    {
+        const fs::path area = server_.directory() / "area";
+        fs::copy_file(fs::path(ZUR_SOURCE_DIR) / "tests" / "data" / "areas" / "belfry.are", area / "belfry.are");
+        std::string list = read_file(area / "area.lst");
+        const size_t end = list.rfind("$");
+        ASSERT_NE(end, std::string::npos) << list;
+        list.insert(end, "belfry.are\n");
+        write_file(area / "area.lst", list);
+        WorldOverTcp::SetUp();
+    }
     void make_immortal(const NewCharacter& c)
     {
         ASSERT_NO_FATAL_FAILURE(make(c));
@@ -30,7 +48,7 @@ protected:
     }
 };
 
-TEST_F(ScriptInspectionOverTcp, AnImmortalLooksAtScripts)
+TEST_F(ScriptInspectionOverTcp, AnImmortalLooksAtScriptsAndConvertedTriggers)
 {
     ASSERT_NO_FATAL_FAILURE(make_immortal(ALEX));
     ASSERT_NO_FATAL_FAILURE(make(BORIS));
