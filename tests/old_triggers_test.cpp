@@ -211,6 +211,17 @@ TEST_F(OldPrograms, ABodyWithoutDeclarationIsLoggedAndKept)
     }
 }
 
+TEST_F(OldPrograms, ADeclarationOfAnEventWithoutOldTriggerIsLoggedAndKept)
+{
+    // A current-form line may name its action like an old script.
+    load(header() + "#MOBILES\n" + mobile(9001, "V DAMAGE M9001()~\n") + "#0\n#$\n");
+    String out;
+    LogCapture log;
+    ConvertOldSource(out, 9001, 'M', "say hi\n");
+    EXPECT_TRUE(has_bug(log.text(), "ConvertOldSource: no such trigger for specified event DAMAGE (0)")) << log.text();
+    EXPECT_EQ(std::string(out.c_str()), "// M9001: no trigger for the event DAMAGE\nvoid M9001 ( )\n{\n\tsay hi\n}\n\n");
+}
+
 // The area file's handlers and collected source, as the tagged writer keeps
 // them.
 std::string written(const Event* events)
