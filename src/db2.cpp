@@ -17,13 +17,11 @@
 #include "handlers.h"
 #include "mem.h"
 #include "newolc.h"
+#include "old_triggers.h"
 #include "stats.h"
 #include "character.h"
 #include "strutil.h"
 #include "util.h"
-
-// The old-trigger conversion of the scripting component (a stand-in).
-void ConvertOldSource(String& out, int vnum, char kind, const char* text);
 
 AREA_DATA* file_area;
 HELP_AREA* help_area_first;

@@ -138,9 +138,6 @@ STAND_IN(do_bank)
 STAND_IN(do_delete)
 
 // Scripting.
-STAND_IN(do_scdump)
-STAND_IN(do_scdasm)
-STAND_IN(do_scstat)
 STAND_IN(do_script_execute)
 STAND_IN(do_script_event)
 STAND_IN(do_script_stat)

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <lua.hpp>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "db.h"
 #include "lua_qev_lib.h"
@@ -174,6 +177,14 @@ void load_file(lua_State* L, const char* name, int first_line)
         lua_error(L);
 }
 
+// What each text chunk was run from, by its source name, so that a
+// listing can show the script's own lines.
+std::map<std::string, std::pair<std::string, int>>& chunk_texts()
+{
+    static auto* texts = new std::map<std::string, std::pair<std::string, int>>;
+    return *texts;
+}
+
 struct ChunkRun {
     const char* name;
     const char* text;
@@ -193,12 +204,37 @@ int run_chunk(lua_State* L)
         reader.text = run->text;
         reader.length = strlen(run->text);
         lua_pushfstring(L, "@%s", run->chunk_name ? run->chunk_name : "string");
+        chunk_texts()[lua_tostring(L, -1)] = {run->text, run->first_line};
         const int status = lua_load(L, read_chunk, &reader, lua_tostring(L, -1), "t");
         lua_remove(L, -2);
         if (status != LUA_OK)
             lua_error(L);
     }
     lua_call(L, 0, 0);
+    return 0;
+}
+
+struct GlobalDump {
+    const char* name;
+    std::string* dump;
+    bool found;
+};
+
+int append_dump(lua_State*, const void* bytes, size_t size, void* data)
+{
+    static_cast<std::string*>(data)->append(static_cast<const char*>(bytes), size);
+    return 0;
+}
+
+// A raw read: a metatable on the globals must run no script here.
+int dump_global(lua_State* L)
+{
+    GlobalDump* request = protected_data<GlobalDump>(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushstring(L, request->name);
+    lua_rawget(L, -2);
+    if (lua_type(L, -1) == LUA_TFUNCTION && !lua_iscfunction(L, -1))
+        request->found = lua_dump(L, append_dump, request->dump) == 0;
     return 0;
 }
 
@@ -537,6 +573,7 @@ void Close()
     for (DelayedHandler* entry : delayed())
         delete entry;
     delayed().clear();
+    chunk_texts().clear();
     lua_close(state);
     state = nullptr;
 }
@@ -562,6 +599,29 @@ int RunString(const char* text, int first_line, const char* chunk_name)
         Init();
     ChunkRun chunk{nullptr, text, chunk_name, first_line};
     return run(chunk);
+}
+
+bool ChunkText(const char* source, std::string& text, int& first_line)
+{
+    const auto found = chunk_texts().find(source ? source : "");
+    if (found == chunk_texts().end())
+        return false;
+    text = found->second.first;
+    first_line = found->second.second;
+    return true;
+}
+
+bool DumpGlobalFunction(const char* name, std::string& dump)
+{
+    dump.clear();
+    if (!state)
+        return false;
+    GlobalDump request{name, &dump, false};
+    if (protected_run(dump_global, &request) != LUA_OK) {
+        lua_pop(state, 1);
+        return false;
+    }
+    return request.found;
 }
 
 bool GetErrorMessage(char* buffer, int size, lua_State* thread)

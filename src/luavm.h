@@ -2,6 +2,8 @@
 // and the handlers paused by delay.
 #pragma once
 
+#include <string>
+
 #include "std/vector.h"
 
 struct lua_State;
@@ -23,6 +25,13 @@ lua_State* State();
 int RunFile(const char* name, int first_line);
 // The same for a text; chunk_name names it in error messages.
 int RunString(const char* text, int first_line, const char* chunk_name = nullptr);
+// The text a chunk of that source name ("@" and the name) was run from,
+// and the line of the area file it began at; false for a chunk read from
+// a file under lua/ and for names never run.
+bool ChunkText(const char* source, std::string& text, int& first_line);
+// The binary chunk of the Lua function a global of the name holds, read
+// without running any script; false for a C function or any other value.
+bool DumpGlobalFunction(const char* name, std::string& dump);
 // Copies the error text of the thread (the main state's when null).
 bool GetErrorMessage(char* buffer, int size, lua_State* thread);
 // Calls the handler function for an event: 0 or 1 by its result, above 1

@@ -440,6 +440,10 @@ INSTANTIATE_TEST_SUITE_P(
                     AreaFatalCase{"BadShop", "#SHOPS\n9999 0 0 0 0 0 100 100 0 23\n0\n#$\n", "Load_shops: bad shop."},
                     AreaFatalCase{"BadSpecial", "#SPECIALS\nQ\nS\n#$\n", "Load_specials: letter not *MS."},
                     AreaFatalCase{"ProgramWithoutHash", "#MOBPROGS\n9001\n", "Load_progs: # not found."},
+                    AreaFatalCase{"RefusedTrigger", "#MOBILES\n#9001\nw~\nw~\nw\n~\nw\n~\nwolf~\n0 0 0 0\n1 0 1d1+0 "
+                                                    "1d1+0 1d1+0 bite\n0 0 0 0\n0 0 0 0\nstand stand male 0\n0 0 "
+                                                    "medium x\nM greet 9001 40~\n#0\n#$\n",
+                              "!pMobIndex->events->AddTrigger(str)"},
                     AreaFatalCase{"EventsWithoutEnd", "#EVENTS\nfunction f() end\n#", "load_events: unexpected EOF"},
                     AreaFatalCase{"DuplicateRoom", "#ROOMS\n#3001\nx~\ny~\n0 0 0\nS\n#0\n#$\n",
                               "Load_rooms: vnum duplicated."}),
