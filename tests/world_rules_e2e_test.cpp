@@ -1,7 +1,7 @@
 // Rules that read the world's own data, with the real program on the shipped
 // world over TCP: the prompt lists a protective spell the player carries; the
 // belfry's chained hound falls on a beast-spited player with bared teeth; and
-// in the belfry no summons reach out, while the bell-ringer's house below
+// nobody can be summoned into the belfry, while the bell-ringer's house below
 // lets the same caster call the same player.
 #include <gtest/gtest.h>
 
@@ -119,7 +119,7 @@ TEST_F(WorldRulesOverTcp, TheBelfryHoundSnarlsAtTheBeastSpited)
 
 // The same caster calls the same player: refused in the bell chamber, heard
 // in the bell-ringer's house below.
-TEST_F(WorldRulesOverTcp, NoSummonReachesOutOfTheBelfry)
+TEST_F(WorldRulesOverTcp, NobodyIsSummonedIntoTheBelfry)
 {
     ASSERT_NO_FATAL_FAILURE(make_reborn_caster(WRE_CASTER, WRE_BELL_CHAMBER, 1000, {"summon"}));
     ASSERT_NO_FATAL_FAILURE(make_called(SQUARE));
