@@ -3,9 +3,11 @@
 
 #include "comm.h"
 #include "db.h"
+#include "fight.h"
 #include "fight_blows.h"
 #include "mem.h"
 #include "mobile_specials.h"
+#include "mudstate.h"
 #include "platform/clock.h"
 #include "profiler.h"
 #include "random.h"
@@ -265,6 +267,42 @@ TEST_P(SpecialFlagsTest, TheirRulesChooseTheVictim)
 
 INSTANTIATE_TEST_SUITE_P(Rules, SpecialFlagsTest, ::testing::ValuesIn(special_cases),
                          [](const ::testing::TestParamInfo<SpecialCase>& info) { return info.param.name; });
+
+// A mobile falling on a remembered enemy yells its threat about one time in
+// ten, and only when its prototype says it yells.
+TEST_F(PulseUpdateTest, OnlyAYellerThreatensARememberedEnemy)
+{
+    OutputCapture out;
+    CHAR_DATA* victim = w.add_player("Petr", "Петр||а|у|а|ом|е", SEX_MALE, 20, w.market);
+    CHAR_DATA* witness = w.add_player("Oleg", "Олег||а|у|а|ом|е", SEX_MALE, 95, w.market);
+    // Channels reach only those who play, while output is on.
+    ScopedValue<int64_t> output_on(mud_state, mud_state & ~MUD_OUTPUTLOCK);
+    out.attach_playing(witness);
+    CHAR_DATA* mob = aggressive_mobile(w.market, 30);
+    mob->act &= ~ACT_AGGRESSIVE;
+    replace_string(mob->remember, "Petr");
+    for (const int64_t flags : {int64_t(0), MOBILE_SPECIAL_YELLS}) {
+        SCOPED_TRACE(flags);
+        w.shopkeeper_proto->special_flags = flags;
+        int attacks = 0;
+        int threats = 0;
+        for (int i = 0; i < 200; ++i) {
+            watch_.clear();
+            attacks += attacked_within(64) ? 1 : 0;
+            threats += out.take(witness).find("готовься умирать!") != std::string::npos ? 1 : 0;
+            cease_fighting(mob);
+            cease_fighting(victim);
+            mob->wait = 0;
+        }
+        EXPECT_EQ(attacks, 200);
+        if (flags) {
+            EXPECT_GT(threats, 0);
+            EXPECT_LT(threats, 60);
+        } else {
+            EXPECT_EQ(threats, 0);
+        }
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Homes of mobiles
