@@ -707,11 +707,11 @@ void put_affects(PromptWriter& out, CHAR_DATA* ch, bool fading)
         if (sn <= 0 || sn >= MAX_SKILL)
             continue;
         if (fading) {
-            if (!((skill_prompt_bits(sn) & 2) || sn == dust_devil))
+            if (!((skill_prompt_bits(sn) & PROMPT_FADING) || sn == dust_devil))
                 continue;
             if (af.duration < 0 || af.duration > 400)
                 continue;
-        } else if (!(skill_prompt_bits(sn) & 1)) {
+        } else if (!(skill_prompt_bits(sn) & PROMPT_AFFECTS)) {
             continue;
         }
         if (!first)

@@ -17,6 +17,7 @@
 #include "fread.h"
 #include "luavm.h"
 #include "mem.h"
+#include "mobile_specials.h"
 #include "newolc.h"
 #include "newolc_containers.h"
 #include "newolc_sidetables.h"
@@ -50,6 +51,7 @@ AREA_DATA* limbo_area;
 AREA_DATA* waiting_area;
 AREA_DATA* arena_template_area;
 AREA_DATA* mine_area;
+AREA_DATA* second_special_area;
 
 void (*boot_step_observer)(const char* step);
 
@@ -67,6 +69,7 @@ constexpr int ROOM_VNUM_ALTAR = 3054;
 constexpr int MANSION_AREA_VNUM = 400000;
 constexpr int ARENA_TEMPLATE_VNUM = 600000;
 constexpr int MINE_AREA_VNUM = 300000;
+constexpr int SECOND_SPECIAL_AREA_VNUM = 700000;
 // A day and a half of real minutes between automatic reboots.
 constexpr int AUTO_REBOOT_MINUTES = 4320;
 
@@ -162,12 +165,15 @@ void find_arena_template()
     note_boot_step("arena_template_area");
     arena_template_area = nullptr;
     mine_area = nullptr;
+    second_special_area = nullptr;
     for (AREA_DATA* area = area_first; area; area = area->next) {
         if (area->min_vnum == ARENA_TEMPLATE_VNUM)
             arena_template_area = area;
-        // Found with the arena: the other area the world knows by its vnum.
+        // Found with the arena: the other areas the world knows by their vnums.
         if (area->min_vnum == MINE_AREA_VNUM && !mine_area)
             mine_area = area;
+        if (area->min_vnum == SECOND_SPECIAL_AREA_VNUM && !second_special_area)
+            second_special_area = area;
     }
 }
 
@@ -353,6 +359,7 @@ void Boot_db()
     full_scan_in_progress = false;
     clear_file_context();
     boot_transmutter_forms();
+    mark_mobile_specials();
     boot_undead_tables();
     runes_load();
     clear_file_context();

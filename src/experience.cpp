@@ -4,10 +4,12 @@
 #include "experience.h"
 
 #include "comm.h"
+#include "db.h"
 #include "fight_death.h"
 #include "fight_rules.h"
 #include "group.h"
 #include "mem.h"
+#include "mobile_specials.h"
 #include "paths.h"
 #include "adventure.h"
 #include "random.h"

@@ -1303,6 +1303,10 @@ struct MOB_INDEX_DATA : CHAR_COMMON, ClassedRecord<MC_MOB_INDEX_DATA> {
     int rating_percent = 0;
     int group = 0;
     MOB_DROP drop;
+    // Set at boot from the table of mobile specials (mobile_specials.cpp).
+    int64_t special_flags = 0; // MOBILE_SPECIAL_* of mobile_specials.h
+    bool snarls = false;       // shows its teeth when it falls on the beast-spited
+    bool no_experience = false; // its mobiles, unmastered, are worth nothing
 };
 
 // Commands that warn once and go on when repeated (PC_DATA::confirm).

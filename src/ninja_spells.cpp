@@ -12,6 +12,7 @@
 #include "arguments.h"
 #include "character.h"
 #include "comm.h"
+#include "db.h"
 #include "fight_blows.h"
 #include "fight_rules.h"
 #include "flags.h"

@@ -56,10 +56,6 @@ void mines_cave_in_check();
 // The Russian text for a player who reads exits in Russian, else the
 // English one.
 const char* language_text(CHAR_DATA* ch, const char* english, const char* russian);
-// The prompt bits of a skill: 1 shown among the affects, 2 among the
-// fading affects; none until the skill table carries them.
-int skill_prompt_bits(int sn);
-extern int (*skill_prompt_bits_answer)(int sn);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for wear checks, resistances and recalculation.
@@ -179,14 +175,6 @@ bool rename_char(CHAR_DATA* actor, CHAR_DATA* ch, const char* new_name, bool by_
 // Stand-ins for what the pulse updates call in fights, commands, games and
 // scripts (standins_pulse.cpp).
 
-// The behaviour flags of a mobile that aggression reads (0x40 hunts the
-// beast-spited and ignores sleepers' protection, 0x80 yells at remembered
-// enemies, 0x100 ignores the other protection); none until behaviours carry
-// them. Tests may answer for them.
-int64_t mobile_special_flags(CHAR_DATA* mobile);
-extern int64_t (*mobile_special_flags_answer)(CHAR_DATA* mobile);
-// Whether a mobile snarls as it attacks.
-bool mobile_snarls(CHAR_DATA* mobile);
 // Whether the character takes part in a game.
 bool is_in_game(CHAR_DATA* ch);
 // Whether a dream of the player runs, and its next step.
@@ -258,12 +246,6 @@ struct WAR_DATA;
 // null). No tournaments yet; tests may answer.
 bool in_war(CHAR_DATA* ch, WAR_DATA* war);
 extern bool (*in_war_answer)(CHAR_DATA* ch, WAR_DATA* war);
-// The world's second special area, where kills move no alignment; null
-// until the games set it at boot.
-extern AREA_DATA* second_special_area;
-// Whether the prototype's mobiles, unmastered, give no experience; no
-// prototype marks it yet.
-bool prototype_forbids_experience(MOB_INDEX_DATA* proto);
 
 // ---------------------------------------------------------------------------
 // Stand-ins a death calls (standins_death.cpp).

@@ -296,6 +296,11 @@ const char* skill_short_name(int sn, bool russian)
     return name ? name : "";
 }
 
+int skill_prompt_bits(int sn)
+{
+    return sn < 0 || sn >= MAX_SKILL ? 0 : skill_table[sn].prompt_bits;
+}
+
 int player_class(CHAR_DATA* ch)
 {
     if (!ch || !ch->pcdata)

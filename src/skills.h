@@ -40,6 +40,7 @@ struct SKILL_ENTRY {
     uint64_t ability_bits = 0;         // mobile offence bits that stand for the skill
     double tuning[4] = {1.0, 1.0, 1.0, 1.0}; // TUNING_* below; from gsn.txt, never in the data
     int duration = 0;                  // base duration of the affect; 0 none
+    int prompt_bits = 0;               // PROMPT_* below: where the prompt lists the skill's affects
 };
 
 // A skill group. The first fields mean what they mean in SKILL_ENTRY;
@@ -253,6 +254,13 @@ int skill_number(const char* english);
 // The row's label in the affect table in the language; "" outside the
 // table.
 const char* skill_short_name(int sn, bool russian);
+
+// Prompt bits of a row: its affects are listed by the prompt's affect code,
+// and by its fading-affect code while they run out.
+constexpr int PROMPT_AFFECTS = 0x1;
+constexpr int PROMPT_FADING = 0x2;
+// The row's prompt bits; 0 outside the table.
+int skill_prompt_bits(int sn);
 
 // Classes (the columns of the level array).
 enum CharClass { CLASS_NONE = -1, CLASS_MAGE = 0, CLASS_CLERIC = 1, CLASS_THIEF = 2, CLASS_WARRIOR = 3 };

@@ -127,7 +127,9 @@ public:
 };
 
 // The form skills: the wear-off of the transformation affect is the next
-// step of the change of body.
+// step of the change of body. A form is taken with `morph`, which rolls the
+// form's mastery and walks the body through its steps; casting it would skip
+// all that, so the cast keeps the refusal of a spell given to nobody.
 class Class_spell_morphing : public PendingSpell {
 public:
     static const Class_spell_morphing object;

@@ -7,7 +7,3 @@ bool in_war(CHAR_DATA* ch, WAR_DATA* war)
 {
     return in_war_answer && in_war_answer(ch, war);
 }
-
-AREA_DATA* second_special_area = nullptr;
-
-bool prototype_forbids_experience(MOB_INDEX_DATA*) { return false; }

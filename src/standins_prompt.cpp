@@ -9,9 +9,3 @@ const char* language_text(CHAR_DATA* ch, const char* english, const char* russia
     const bool russian_exits = ch && ch->is_pc() && ch->pcdata && (ch->pcdata->config & CONFIG_RUSEXITLANG);
     return russian_exits ? russian : english;
 }
-
-int (*skill_prompt_bits_answer)(int) = nullptr;
-int skill_prompt_bits(int sn)
-{
-    return skill_prompt_bits_answer ? skill_prompt_bits_answer(sn) : 0;
-}

@@ -4,13 +4,6 @@
 #include "periodic_standins.h"
 #include "service_standins.h"
 
-int64_t (*mobile_special_flags_answer)(CHAR_DATA*) = nullptr;
-int64_t mobile_special_flags(CHAR_DATA* mobile)
-{
-    return mobile_special_flags_answer ? mobile_special_flags_answer(mobile) : 0;
-}
-
-bool mobile_snarls(CHAR_DATA*) { return false; }
 bool is_in_game(CHAR_DATA*) { return false; }
 
 

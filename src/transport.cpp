@@ -9,6 +9,7 @@
 #include "adventure.h"
 #include "character.h"
 #include "clans.h"
+#include "db.h"
 #include "fight_rules.h"
 #include "group.h"
 #include "mem.h"

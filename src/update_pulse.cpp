@@ -17,6 +17,7 @@
 #include "hunt.h"
 #include "iterator_stack.h"
 #include "luavm.h"
+#include "mobile_specials.h"
 #include "movement.h"
 #include "mem.h"
 #include "objects.h"
@@ -40,11 +41,8 @@ constexpr int64_t ACT_INDOORS = 0x1000000;
 constexpr int64_t ACT_UPDATE_ALWAYS = 0x10000000;
 constexpr int64_t CHR_ANGRY = 0x100;
 
-// A victim's protections against aggression and what overrides them.
+// A player's shield against the aggression of shield-piercing mobiles.
 constexpr int64_t PLR_AGGR_SHIELD = 0x10;
-constexpr int64_t SPECIAL_BEAST_HUNTER = 0x40;
-constexpr int64_t SPECIAL_YELLS = 0x80;
-constexpr int64_t SPECIAL_SHIELD_PIERCER = 0x100;
 
 // Rooms where a mobile never walks on its own.
 constexpr int64_t ROOM_MOBILES_KEEP_OUT = ROOM_NO_MOB | ROOM_PRIVATE | ROOM_SAFE | ROOM_SOLITARY;
@@ -113,7 +111,7 @@ int attack_reason(CHAR_DATA* mob, CHAR_DATA* victim)
     if (GameManager::instance().may_attack(mob, victim, nullptr) == 0)
         return 0;
     const int64_t special = mobile_special_flags(mob);
-    if ((uint64_t(victim->affected_by) & AFF_BEASTSPITE) && (special & SPECIAL_BEAST_HUNTER) &&
+    if ((uint64_t(victim->affected_by) & AFF_BEASTSPITE) && (special & MOBILE_SPECIAL_BEAST_HUNTER) &&
         random_bits(1) == 0 && !attack_forbidden(mob, victim, 1))
         return 1;
     const int remorts = victim->pcdata ? victim->pcdata->incarnations : 0;
@@ -121,8 +119,8 @@ int attack_reason(CHAR_DATA* mob, CHAR_DATA* victim)
                                    (remorts > 1 && mob->level >= victim->level - 8)))
         return 2;
     if ((mob->act & ACT_AGGRESSIVE) && !mob->desc && mob->level >= victim->level - 8) {
-        const bool shielded = (victim->act & PLR_AGGR_SHIELD) && (special & SPECIAL_SHIELD_PIERCER);
-        const bool asleep = (uint64_t(victim->affected_by) & AFF_SLEEP) && (special & SPECIAL_BEAST_HUNTER);
+        const bool shielded = (victim->act & PLR_AGGR_SHIELD) && (special & MOBILE_SPECIAL_SHIELD_PIERCER);
+        const bool asleep = (uint64_t(victim->affected_by) & AFF_SLEEP) && (special & MOBILE_SPECIAL_BEAST_HUNTER);
         if (is_in_game(victim) || (!shielded && !asleep))
             return 3;
     }
@@ -156,7 +154,7 @@ bool aggress(CHAR_DATA* mob)
             act(mob, nullptr, victim, TO_ROOM, POS_RESTING, "$n, оскалив зубы, атакует $C-tv!");
         else
             act(mob, nullptr, victim, TO_ROOM, POS_RESTING, "$n яростно атакует $C-tv!");
-    } else if (pick.reason == 2 && random_percent() < 10 && (mobile_special_flags(mob) & SPECIAL_YELLS)) {
+    } else if (pick.reason == 2 && random_percent() < 10 && (mobile_special_flags(mob) & MOBILE_SPECIAL_YELLS)) {
         char name[GRAM_TEXT_SIZE];
         char threat[GRAM_TEXT_SIZE + 64];
         victim->name_for(name, mob, 'i');

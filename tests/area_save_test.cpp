@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,19 @@ void add_fixture_areas(const fs::path& area_folder)
     ASSERT_NE(end, std::string::npos) << text;
     text.insert(end, "marsh.are\nestate.are\nmill.are\n");
     write_file(list, text);
+}
+
+// The areas the shipped list names.
+size_t shipped_area_count()
+{
+    std::istringstream list(read_file(source_world / "area" / "area.lst"));
+    size_t count = 0;
+    for (std::string word; list >> word && word != "$";)
+        if (word.starts_with("#"))
+            std::getline(list, word);
+        else
+            ++count;
+    return count;
 }
 
 // Every file under the folder but the lists and side files, by path.
@@ -105,7 +119,7 @@ TEST_F(SavedWorld, ReloadsTheSameRecordsAndSavesTheSameBytes)
     LogCapture log;
     load_areas();
     const std::vector<std::string> first = describe_world();
-    ASSERT_EQ(first.size(), 10u) << log.text();
+    ASSERT_EQ(first.size(), shipped_area_count() + 3) << log.text();
     save_all_areas();
     const std::map<std::string, std::string> saved = area_files(fs::current_path());
     EXPECT_EQ(log.text().find("[ FATAL ]"), std::string::npos) << log.text();

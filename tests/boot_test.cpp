@@ -226,6 +226,7 @@ std::vector<std::string> expected_steps(bool side_files_present, bool check_cont
         "side files",
         "notes_load",
         "boot_transmutter_forms",
+        "mark_mobile_specials",
         "runes_load",
     };
     if (side_files_present)

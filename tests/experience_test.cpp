@@ -1,6 +1,7 @@
 // What a kill is worth, the drift of the killer's alignment, and the
 // sharing of a mobile's death among the killer's group.
 #include "adventure.h"
+#include "db.h"
 #include "experience.h"
 #include "fight_death.h"
 #include "group.h"
@@ -267,6 +268,8 @@ TEST_F(KillExperienceTest, TheGroupInTheRoomSharesTheKill)
          },
          "", "", 40},
         {"a pet pays nothing", [](KillExperienceTest& t) { t.wolf->act |= ACT_PET; }, "", "", 40},
+        {"a prototype marked worthless pays nothing",
+         [](KillExperienceTest& t) { t.wolf->prototype->no_experience = true; }, "", "", 40},
         {"an undead servant pays nothing", [](KillExperienceTest& t) { t.wolf->undead = &t.undead; }, "",
          "", 40},
         {"nor does a kill in a game's clone", [](KillExperienceTest& t) { t.w.city->flags |= AREA_NO_RESET; }, "",
@@ -322,6 +325,7 @@ TEST_F(KillExperienceTest, TheGroupInTheRoomSharesTheKill)
         wolf->level = 50;
         wolf->top_attacker_level = -1;
         wolf->act &= ~ACT_PET;
+        wolf->prototype->no_experience = false;
         wolf->affected.clear();
         wolf->undead = nullptr;
         w.city->flags &= ~AREA_NO_RESET;

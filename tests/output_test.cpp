@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <regex>
 #include <string>
 #include <vector>
@@ -974,16 +975,16 @@ protected:
         OutputTest::SetUp();
         saved_hour_ = weather_info.hour;
         weather_info.hour = 4;
-        skill_prompt_bits_answer = [](int sn) {
-            if (sn == skill_number("armor") || sn == skill_number("fancy"))
-                return 1;
-            if (sn == skill_number("sanctuary") || sn == skill_number("bless"))
-                return 2;
-            return 0;
-        };
-        // Only these rows have labels, whatever the table gives the others.
-        for (SKILL_ENTRY& row : skill_table)
+        // Only these rows have labels and prompt bits, whatever the table
+        // gives the others.
+        for (SKILL_ENTRY& row : skill_table) {
             row.short_name = row.rus_short_name = "";
+            row.prompt_bits = 0;
+        }
+        for (const char* skill : {"armor", "fancy"})
+            skill_table[skill_number(skill)].prompt_bits = PROMPT_AFFECTS;
+        for (const char* skill : {"sanctuary", "bless"})
+            skill_table[skill_number(skill)].prompt_bits = PROMPT_FADING;
         const struct {
             const char* skill;
             const char* english;
@@ -997,7 +998,6 @@ protected:
     }
     void TearDown() override
     {
-        skill_prompt_bits_answer = nullptr;
         mansion_area = nullptr;
         random_set_override(0);
         weather_info.hour = saved_hour_;

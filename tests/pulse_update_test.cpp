@@ -3,8 +3,11 @@
 
 #include "comm.h"
 #include "db.h"
+#include "fight.h"
 #include "fight_blows.h"
 #include "mem.h"
+#include "mobile_specials.h"
+#include "mudstate.h"
 #include "platform/clock.h"
 #include "profiler.h"
 #include "random.h"
@@ -65,7 +68,6 @@ protected:
     }
     ~PulseUpdateTest() override
     {
-        mobile_special_flags_answer = nullptr;
         current_time = saved_time_;
         random_set_override(saved_override_);
         reboot_countdown = saved_countdown_;
@@ -187,20 +189,119 @@ TEST_P(AggressionTest, AttacksOnlyWhomTheRulesAllow)
 INSTANTIATE_TEST_SUITE_P(Rules, AggressionTest, ::testing::ValuesIn(aggression_cases),
                          [](const ::testing::TestParamInfo<AggressionCase>& info) { return info.param.name; });
 
-TEST_F(PulseUpdateTest, ABeastHunterFallsOnTheSpitedBeforeTheRoom)
+// The special flags and the snarl come from the mobile's prototype.
+struct SpecialCase {
+    const char* name;
+    bool aggressive;
+    int64_t flags;
+    bool snarls;
+    void (*victim_setup)(CHAR_DATA* victim);
+    bool attacked;
+    const char* witnessed; // what the room sees before the blows; "" nothing
+};
+void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.name; }
+
+class SpecialFlagsTest : public PulseUpdateTest, public ::testing::WithParamInterface<SpecialCase> {};
+
+void spite(CHAR_DATA* v) { v->affected_by |= int64_t(AFF_BEASTSPITE); }
+void put_to_sleep(CHAR_DATA* v) { v->affected_by |= int64_t(AFF_SLEEP); }
+void raise_shield(CHAR_DATA* v) { v->act |= 0x10; }
+
+// The victim is of level 90, far beyond the plain aggression of a level-30
+// mobile, unless the case lowers him.
+const SpecialCase special_cases[] = {
+    {"BeastHunterFallsOnTheSpited", false, MOBILE_SPECIAL_BEAST_HUNTER, false, spite, true, "яростно атакует Петра!"},
+    {"SnarlingBeastHunter", false, MOBILE_SPECIAL_BEAST_HUNTER, true, spite, true,
+     "Торговец, оскалив зубы, атакует Петра!"},
+    {"SpitedButNoHunter", false, 0, true, spite, false, ""},
+    {"HunterButNoSpite", false, MOBILE_SPECIAL_BEAST_HUNTER, true, [](CHAR_DATA*) {}, false, ""},
+    {"SleeperSafeFromTheHunter", true, MOBILE_SPECIAL_BEAST_HUNTER, false,
+     [](CHAR_DATA* v) {
+         v->level = 20;
+         put_to_sleep(v);
+     },
+     false, ""},
+    {"SleeperTakenByOthers", true, MOBILE_SPECIAL_SHIELD_PIERCER, false,
+     [](CHAR_DATA* v) {
+         v->level = 20;
+         put_to_sleep(v);
+     },
+     true, ""},
+    {"ShieldAgainstThePiercer", true, MOBILE_SPECIAL_SHIELD_PIERCER, false,
+     [](CHAR_DATA* v) {
+         v->level = 20;
+         raise_shield(v);
+     },
+     false, ""},
+    {"ShieldAgainstOthersIsNone", true, MOBILE_SPECIAL_BEAST_HUNTER, false,
+     [](CHAR_DATA* v) {
+         v->level = 20;
+         raise_shield(v);
+     },
+     true, ""},
+};
+
+TEST_P(SpecialFlagsTest, TheirRulesChooseTheVictim)
 {
+    const SpecialCase& c = GetParam();
     OutputCapture out;
     CHAR_DATA* victim = w.add_player("Petr", "Петр||а|у|а|ом|е", SEX_MALE, 90, w.market);
-    CHAR_DATA* witness = w.add_player("Oleg", "Олег||а|у|а|ом|е", SEX_MALE, 20, w.market);
+    CHAR_DATA* witness = w.add_player("Oleg", "Олег||а|у|а|ом|е", SEX_MALE, 95, w.market);
     out.attach(witness);
     CHAR_DATA* mob = aggressive_mobile(w.market, 30);
-    mob->act &= ~ACT_AGGRESSIVE;
-    victim->affected_by |= int64_t(AFF_BEASTSPITE);
-    mobile_special_flags_answer = [](CHAR_DATA*) { return int64_t(0x40); };
+    if (!c.aggressive)
+        mob->act &= ~ACT_AGGRESSIVE;
+    w.shopkeeper_proto->special_flags = c.flags;
+    w.shopkeeper_proto->snarls = c.snarls;
+    c.victim_setup(victim);
 
-    ASSERT_TRUE(attacked_within(64));
-    EXPECT_EQ(attacks_[0].victim, victim);
-    EXPECT_NE(out.take(witness).find("яростно атакует Петра!"), std::string::npos);
+    EXPECT_EQ(attacked_within(64), c.attacked);
+    for (const PulseAttack& a : attacks_)
+        EXPECT_EQ(a.victim, victim);
+    const std::string seen = out.take(witness);
+    if (*c.witnessed) {
+        EXPECT_NE(seen.find(c.witnessed), std::string::npos) << seen;
+    }
+    EXPECT_EQ(seen.find("оскалив зубы") != std::string::npos, c.snarls && c.attacked) << seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, SpecialFlagsTest, ::testing::ValuesIn(special_cases),
+                         [](const ::testing::TestParamInfo<SpecialCase>& info) { return info.param.name; });
+
+// A mobile falling on a remembered enemy yells its threat about one time in
+// ten, and only when its prototype says it yells.
+TEST_F(PulseUpdateTest, OnlyAYellerThreatensARememberedEnemy)
+{
+    OutputCapture out;
+    CHAR_DATA* victim = w.add_player("Petr", "Петр||а|у|а|ом|е", SEX_MALE, 20, w.market);
+    CHAR_DATA* witness = w.add_player("Oleg", "Олег||а|у|а|ом|е", SEX_MALE, 95, w.market);
+    // Channels reach only those who play, while output is on.
+    ScopedValue<int64_t> output_on(mud_state, mud_state & ~MUD_OUTPUTLOCK);
+    out.attach_playing(witness);
+    CHAR_DATA* mob = aggressive_mobile(w.market, 30);
+    mob->act &= ~ACT_AGGRESSIVE;
+    replace_string(mob->remember, "Petr");
+    for (const int64_t flags : {int64_t(0), MOBILE_SPECIAL_YELLS}) {
+        SCOPED_TRACE(flags);
+        w.shopkeeper_proto->special_flags = flags;
+        int attacks = 0;
+        int threats = 0;
+        for (int i = 0; i < 200; ++i) {
+            watch_.clear();
+            attacks += attacked_within(64) ? 1 : 0;
+            threats += out.take(witness).find("готовься умирать!") != std::string::npos ? 1 : 0;
+            cease_fighting(mob);
+            cease_fighting(victim);
+            mob->wait = 0;
+        }
+        EXPECT_EQ(attacks, 200);
+        if (flags) {
+            EXPECT_GT(threats, 0);
+            EXPECT_LT(threats, 60);
+        } else {
+            EXPECT_EQ(threats, 0);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

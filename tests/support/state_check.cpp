@@ -200,10 +200,8 @@ State snapshot()
     FUNCTION(accept_command_connection);
     FUNCTION(accept_game_connection);
     FUNCTION(boot_step_observer);
-    FUNCTION(skill_prompt_bits_answer);
     FUNCTION(essence_first_value_answer);
     FUNCTION(home_way_out_answer);
-    FUNCTION(mobile_special_flags_answer);
     FUNCTION(enter_portal_answer);
     FUNCTION(war_enemies_answer);
     FUNCTION(war_forbids_answer);

@@ -1,0 +1,145 @@
+// Rules that read the world's own data, with the real program on the shipped
+// world over TCP: the prompt lists a protective spell the player carries; the
+// belfry's chained hound falls on a beast-spited player with bared teeth; and
+// nobody can be summoned into the belfry, while the bell-ringer's house below
+// lets the same caster call the same player.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <initializer_list>
+#include <string>
+
+#include "flags.h"
+#include "mem.h"
+#include "support/files.h"
+#include "support/world_over_tcp.h"
+
+namespace world_rules_e2e {
+
+const NewCharacter WRE_CASTER{"Miron", "Мирон", "Secr3t", "", "mage"};
+const NewCharacter WRE_HUNTED{"Gleb", "Глеб", "Secr3t", ""};
+const NewCharacter WRE_CALLED{"Boris", "Борис", "Secr3t", ""};
+
+const char* const WRE_BELL_HOUSE = "3064";
+const char* const WRE_BELFRY_NAME = "Колокольня";
+const char* const WRE_BELL_CHAMBER = "700001";
+const char* const WRE_FAILED = "У тебя ничего не получилось.";
+const char* const WRE_ARRIVED = "Борис внезапно появляется.";
+// Others may summon a player (setting bit 0x10), saved as the letter of
+// bit 4 of the "Config" line.
+constexpr char WRE_SUMMON_LETTER = 'E';
+
+bool wre_has(const std::string& text, const std::string& cp1251)
+{
+    return plain(text).find(utf8(cp1251)) != std::string::npos;
+}
+
+class WorldRulesOverTcp : public WorldOverTcp {
+protected:
+    // What arrives until one of the lines (cp1251) has come, or the time is
+    // up.
+    static std::string wre_read_until(TcpDialogue& d, std::initializer_list<std::string> awaited,
+                                      int timeout_ms = TIMEOUT_MS)
+    {
+        std::string got;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (std::chrono::steady_clock::now() < deadline) {
+            got += d.next_bytes(100);
+            for (const std::string& text : awaited)
+                if (wre_has(got, text))
+                    return got;
+        }
+        return got;
+    }
+
+    // The line typed, then what arrives until one of the lines has come.
+    static std::string wre_answer(TcpDialogue& d, const std::string& line, std::initializer_list<std::string> awaited)
+    {
+        d.drain(200);
+        d.say(line);
+        return wre_read_until(d, awaited);
+    }
+
+    // A player who waits in the room and lets others summon him.
+    void make_called(const char* room)
+    {
+        const std::string& name = WRE_CALLED.name;
+        ASSERT_NO_FATAL_FAILURE(make(WRE_CALLED));
+        ASSERT_NO_FATAL_FAILURE(turn_flag_letter(name, "Act ", 'T', false));
+        ASSERT_NO_FATAL_FAILURE(set_line(name, "Room", room));
+        const std::string text = read_file(player_file(name));
+        const size_t start = text.find("\nConfig ");
+        ASSERT_NE(start, std::string::npos) << text;
+        const size_t end = text.find('\n', start + 1);
+        if (text.substr(start + 8, end - start - 8).find(WRE_SUMMON_LETTER) == std::string::npos) {
+            ASSERT_NO_FATAL_FAILURE(turn_flag_letter(name, "Config", WRE_SUMMON_LETTER, true));
+        }
+    }
+};
+
+// Armour is among the affects the prompt lists; before the cast the list is
+// empty.
+TEST_F(WorldRulesOverTcp, ThePromptListsArmourOnceItIsCast)
+{
+    ASSERT_NO_FATAL_FAILURE(make_reborn_caster(WRE_CASTER, SQUARE, 1000, {"armor"}));
+    ASSERT_NO_FATAL_FAILURE(add_line_before(WRE_CASTER.name, "Room", "Prom <%hhp A<%A>>~"));
+    auto miron = come_back(WRE_CASTER);
+
+    const std::string before = wre_answer(*miron, "look", {"A<"});
+    EXPECT_TRUE(wre_has(before, "A<>")) << visible(before);
+
+    std::string cast;
+    for (int attempt = 0; attempt < 4 && !wre_has(cast, "A<armor>") && !wre_has(cast, "A<броня>"); ++attempt)
+        cast = wre_answer(*miron, "cast armor", {"A<armor>", "A<броня>"});
+    EXPECT_TRUE(wre_has(cast, "Ты чувствуешь, как что-то защищает тебя.")) << visible(cast);
+    EXPECT_TRUE(wre_has(cast, "A<armor>") || wre_has(cast, "A<броня>")) << visible(cast);
+}
+
+// A player under the beast's curse, far beyond the hound's plain
+// aggression, climbs into the belfry: the hound bares its teeth and attacks.
+TEST_F(WorldRulesOverTcp, TheBelfryHoundSnarlsAtTheBeastSpited)
+{
+    const std::string& name = WRE_HUNTED.name;
+    ASSERT_NO_FATAL_FAILURE(make(WRE_HUNTED));
+    ASSERT_NO_FATAL_FAILURE(turn_flag_letter(name, "Act ", 'T', false));
+    ASSERT_NO_FATAL_FAILURE(set_line(name, "Levl", "20"));
+    ASSERT_NO_FATAL_FAILURE(set_line(name, "HMV ", " 900 900 100 100 100 100"));
+    ASSERT_NO_FATAL_FAILURE(set_line(name, "HMVP", "900 100 100"));
+    ASSERT_NO_FATAL_FAILURE(set_line(name, "Room", WRE_BELL_HOUSE));
+    char bits[FLAG_LETTERS_SIZE];
+    flag_letters(bits, AFF_BEASTSPITE);
+    ASSERT_NO_FATAL_FAILURE(add_line_before(name, "Room", std::string("Affect 0 4000 10 2000 0 ") + bits + " 'beastspite'"));
+    auto gleb = come_back(WRE_HUNTED);
+
+    const std::string climbed = wre_answer(*gleb, "up", {WRE_BELFRY_NAME});
+    ASSERT_TRUE(wre_has(climbed, WRE_BELFRY_NAME)) << visible(climbed);
+    const std::string attacked = climbed + wre_read_until(*gleb, {", оскалив зубы, атакует"});
+    EXPECT_TRUE(wre_has(attacked, "Цепной пёс, оскалив зубы, атакует")) << visible(attacked);
+}
+
+// The same caster calls the same player: refused in the bell chamber, heard
+// in the bell-ringer's house below.
+TEST_F(WorldRulesOverTcp, NobodyIsSummonedIntoTheBelfry)
+{
+    ASSERT_NO_FATAL_FAILURE(make_reborn_caster(WRE_CASTER, WRE_BELL_CHAMBER, 1000, {"summon"}));
+    ASSERT_NO_FATAL_FAILURE(make_called(SQUARE));
+    auto boris = come_back(WRE_CALLED);
+    auto miron = come_back(WRE_CASTER);
+
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string refused = wre_answer(*miron, "cast summon boris", {WRE_FAILED, WRE_ARRIVED});
+        EXPECT_TRUE(wre_has(refused, WRE_FAILED)) << visible(refused);
+        EXPECT_FALSE(wre_has(refused, WRE_ARRIVED)) << visible(refused);
+    }
+    expect_said(command(*boris, "look"), SQUARE_NAME);
+
+    expect_said(command(*miron, "down"), WRE_BELFRY_NAME);
+    expect_said(command(*miron, "down"), "Дом звонаря");
+    std::string called;
+    for (int attempt = 0; attempt < 4 && !wre_has(called, WRE_ARRIVED); ++attempt)
+        called = wre_answer(*miron, "cast summon boris", {WRE_ARRIVED, WRE_FAILED});
+    EXPECT_TRUE(wre_has(called, WRE_ARRIVED)) << visible(called);
+    expect_said(wre_read_until(*boris, {"Мирон призвал тебя!"}), "Мирон призвал тебя!");
+}
+
+} // namespace world_rules_e2e
