@@ -22,11 +22,11 @@ protected:
     void SetUp() override
     {
         const fs::path area = server_.directory() / "area";
-        fs::copy_file(fs::path(ZUR_SOURCE_DIR) / "tests" / "data" / "areas" / "belfry.are", area / "belfry.are");
+        fs::copy_file(fs::path(ZUR_SOURCE_DIR) / "tests" / "data" / "areas" / "old_belfry.are", area / "old_belfry.are");
         std::string list = read_file(area / "area.lst");
         const size_t end = list.rfind("$");
         ASSERT_NE(end, std::string::npos) << list;
-        list.insert(end, "belfry.are\n");
+        list.insert(end, "old_belfry.are\n");
         write_file(area / "area.lst", list);
         WorldOverTcp::SetUp();
     }
