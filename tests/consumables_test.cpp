@@ -10,6 +10,7 @@
 #include "magic.h"
 #include "mem.h"
 #include "objects.h"
+#include "paladin_spells.h"
 #include "random.h"
 #include "service_standins.h"
 #include "skills.h"
@@ -825,6 +826,73 @@ TEST_F(ConsumablesTest, PourChecksItsWordsAndTellsOfATorrent)
     run(do_pour, ivan, "flask мария");
     ivan->fighting = nullptr;
     EXPECT_NE(out.take(ivan).find("Во время боя можно вылить жидкость только на землю."), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Fountains charged by an oasis
+
+TEST_F(ConsumablesTest, AnOasisCastsItsSpellAndCountsItsDosesDown)
+{
+    struct Case {
+        const char* what;
+        int doses;
+        bool adrenaline;
+        size_t casts;
+        int doses_after; // -1: the charge is gone
+    };
+    const Case cases[] = {
+        {"two doses: one left", 2, false, 1, 1},
+        {"the last dose: the charge goes", 1, false, 1, -1},
+        {"under adrenaline: nothing", 2, true, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        spells.clear();
+        ivan->wait = 0;
+        // Full of water: an oasis is drunk whatever the thirst, and changes
+        // no condition.
+        set_conditions(ivan, 0, 0, 30, 0);
+        ivan->pcdata->strong_adrenaline_end = c.adrenaline ? current_time + 1000 : 0;
+        OBJ_DATA* source = fountain(0);
+        obj_add_affect(source, JOIN_STRONGER, gsn_oasis, AFFECT_FROM_SECONDARY, -1, 33,
+                       {{APPLY_SPELL, gsn_cure_light}, {APPLY_INTEGER, c.doses}});
+        run(do_drink, ivan, "");
+        EXPECT_EQ(ivan->pcdata->condition[COND_THIRST], 30);
+        ASSERT_EQ(spells.bodies.size(), c.casts);
+        if (c.casts) {
+            EXPECT_EQ(spells.bodies[0].skill, gsn_cure_light);
+            EXPECT_EQ(spells.bodies[0].level, 33);
+            EXPECT_EQ(spells.bodies[0].source, AFFECT_FROM_DRINK);
+            EXPECT_EQ(spells.bodies[0].victim, ivan);
+            EXPECT_GE(ivan->wait, 24);
+        }
+        const int held = oasis_spell_record(source, gsn_oasis);
+        if (c.doses_after < 0) {
+            EXPECT_EQ(source->affected.find(gsn_oasis), -1);
+        } else {
+            ASSERT_GE(held, 0);
+            ASSERT_NE(oasis_doses(source, held), nullptr);
+            EXPECT_EQ(oasis_doses(source, held)->modifier, c.doses_after);
+        }
+        destroy_object(source);
+    }
+}
+
+TEST_F(ConsumablesTest, ACharmedUserWhoSeesMagicWillNotTurnAPotionsAttackOnHimself)
+{
+    spells.make_spell(gsn_magic_missile, TAR_CHAR | TAR_ATTACK);
+    ivan->master = ivan->leader = maria;
+    ivan->affected_by |= int64_t(AFF_CHARM | AFF_DETECT_MAGIC);
+    OBJ_DATA* potion = magic(potion_proto, {5, gsn_armor, gsn_magic_missile});
+    run(do_quaff, ivan, "potion");
+    EXPECT_TRUE(potion->valid);
+    EXPECT_TRUE(spells.bodies.empty());
+    ivan->affected_by &= ~int64_t(AFF_CHARM | AFF_DETECT_MAGIC);
+    ivan->master = ivan->leader = nullptr;
 }
 
 } // namespace
