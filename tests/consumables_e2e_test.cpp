@@ -114,7 +114,8 @@ TEST_F(ConsumablesOverTcp, StudentUsesPotionsPillScrollWandSwordAndManual)
     command(*student, "hold жезл");
     expect_said(command(*student, "zap " + STUDENT.name), "Ты взмахиваешь ясеневым жезлом над собой.");
 
-    expect_said(command(*student, "brandish третье"), "Формат:");
+    const std::string format = command(*student, "brandish третье");
+    expect_said(format, "Формат: разрядить [первое|второе]");
     expect_said(command(*student, "brandish"), "Ты поднимаешь рунный меч.");
 
     const std::string read = plain(command(*student, "recite учебник"));

@@ -459,7 +459,11 @@ TEST_F(ConsumablesTest, MagicObjectsCastTheirSpellsInOrderUntilTheFirstEmptyValu
         }
         EXPECT_GE(ivan->wait, 24);
         EXPECT_EQ(obj->valid, !c.used_up);
-        EXPECT_NE(out.take(ivan).find(c.said), std::string::npos);
+        // Told once for the whole object, however many spells it holds.
+        const std::string said = out.take(ivan);
+        const size_t first = said.find(c.said);
+        EXPECT_NE(first, std::string::npos) << said;
+        EXPECT_EQ(said.find(c.said, first + 1), std::string::npos) << said;
         if (!c.used_up) {
             EXPECT_EQ(obj->charges, 2);
             destroy_object(obj);
