@@ -578,15 +578,37 @@ TEST_F(ConsumablesTest, ZapAndReciteRefuseDistantTargetsAndSpentWands)
 
 TEST_F(ConsumablesTest, ZapTellsByTarget)
 {
+    struct Case {
+        const char* what;
+        int target;
+        const char* words;
+        const char* to_ivan;
+        const char* to_maria;
+    };
+    const Case cases[] = {
+        {"himself", TAR_CHAR | TAR_DEFENSIVE, "", "Ты взмахиваешь жезлом над собой.", "Иван взмахивает жезлом над собой."},
+        {"another", TAR_CHAR | TAR_DEFENSIVE, "мария", "Ты взмахиваешь жезлом в сторону Марии.",
+         "Иван взмахивает жезлом в твою сторону."},
+        {"an object", TAR_OBJ | TAR_OBJ_INVENTORY, "bread", "Ты взмахиваешь жезлом над хлебом.",
+         "Иван взмахивает жезлом над хлебом."},
+        {"nothing", TAR_AREA, "", "Ты взмахиваешь жезлом.", "Иван взмахивает жезлом."},
+    };
     ivan->pcdata->learned[gsn_wands] = 100;
-    OBJ_DATA* wand = magic(wand_proto, {5, 0, 0, gsn_armor});
-    wand->charges = 5;
+    OBJ_DATA* wand = magic(wand_proto, {5, 0, 0, gsn_refresh});
+    wand->charges = 10;
     wand->wear_at(WEAR_HOLD, true);
-    run(do_zap, ivan, "мария");
-    EXPECT_NE(out.take(ivan).find("Ты взмахиваешь жезлом в сторону Марии."), std::string::npos);
-    EXPECT_NE(out.take(maria).find("Иван взмахивает жезлом в твою сторону."), std::string::npos);
-    ASSERT_EQ(spells.bodies.size(), 1u);
-    EXPECT_EQ(spells.bodies[0].victim, maria);
+    magic(food_proto, {1, 1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        spells.clear();
+        spells.make_spell(gsn_refresh, c.target);
+        run(do_zap, ivan, c.words);
+        const std::string to_ivan = out.take(ivan);
+        const std::string to_maria = out.take(maria);
+        EXPECT_NE(to_ivan.find(c.to_ivan), std::string::npos) << to_ivan;
+        EXPECT_NE(to_maria.find(c.to_maria), std::string::npos) << to_maria;
+        EXPECT_EQ(spells.bodies.size(), 1u);
+    }
 }
 
 // ---------------------------------------------------------------------------
