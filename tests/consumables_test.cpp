@@ -16,6 +16,7 @@
 #include "skills.h"
 #include "tables.h"
 
+#include "support/form_prototypes.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
 #include "support/spell_watch.h"
@@ -783,6 +784,19 @@ TEST_F(ConsumablesTest, EnvenomPoisonsByTheRoll)
     magic(blade_proto, {WEAPON_CLASS_SWORD});
     run(do_envenom, ivan, "blade");
     EXPECT_NE(out.take(ivan).find("Ты не умеешь обращаться с ядами и, скорее, отравишь себя."), std::string::npos);
+}
+
+TEST_F(ConsumablesTest, AShapeShiftedPlayerEnvenomsWithHisVenomGlands)
+{
+    FormPrototypes forms{w};
+    ivan->pcdata->learned[gsn_envenom] = 100;
+    OBJ_DATA* blade = magic(blade_proto, {WEAPON_CLASS_SWORD});
+    forms.put_in_form(ivan, 19);
+    // Without the venom bite the glands do nothing; the envenoming skill of
+    // his own body is not asked.
+    run(do_envenom, ivan, "blade");
+    EXPECT_EQ(out.take(ivan), "Ты так не умеешь.\r\n");
+    EXPECT_EQ(blade->affected.find(gsn_poison), -1);
 }
 
 // ---------------------------------------------------------------------------
