@@ -9,3 +9,14 @@ void alchemy_discharge(OBJ_DATA* container);
 // Changes the amount in the container by delta within 0..capacity and
 // keeps its carrier's load right; an emptied container is discharged.
 void container_add_amount(OBJ_DATA* container, int delta);
+
+struct CHAR_DATA;
+
+// Whether a potion, pill, wand or magic weapon still works for the user: an
+// object brewed from an essence draws on the essence's power, and may flare
+// up, smoke or spark instead. count spells of the list (ending at a value
+// below 1) are costed.
+bool alchemy_item_works(CHAR_DATA* user, OBJ_DATA* obj, int count, const int* skills);
+// Pours amount units (-1: all) of the source into the target, or out onto
+// the ground when the target is null, mixing elixirs by the alchemists' rules.
+void alchemy_pour(CHAR_DATA* ch, OBJ_DATA* source, OBJ_DATA* target, int amount);

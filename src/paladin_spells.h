@@ -225,3 +225,10 @@ public:
     void perform(int skill, int level, CHAR_DATA* caster, CHAR_DATA* victim, OBJ_DATA* obj, int source,
                  ROOM_INDEX_DATA* room, CastContext& cast) const override;
 };
+
+// An oasis keeps two records on its fountain: the spell (its modifier, at
+// the record's level) and, right after it, the doses left.
+// The index of the spell record of the skill; -1 when there is none.
+int oasis_spell_record(const OBJ_DATA* obj, int skill);
+// The doses record that follows the spell record; null when missing.
+AFFECT* oasis_doses(OBJ_DATA* obj, int spell_record);

@@ -144,6 +144,8 @@ constexpr int OASIS_ROOM_BARRED = ROOM_SAFE | ROOM_PRISON;
 // A spell aimed at one character, other than oneself.
 constexpr int OASIS_TARGET_BITS = TAR_CHAR | TAR_SELF | TAR_AREA;
 
+} // namespace
+
 // The index of the fountain's spell record; -1 when it holds none.
 int oasis_spell_record(const OBJ_DATA* obj, int skill)
 {
@@ -161,6 +163,8 @@ AFFECT* oasis_doses(OBJ_DATA* obj, int spell_record)
         return nullptr;
     return &obj->affected[at];
 }
+
+namespace {
 
 bool spell_fits_oasis(CHAR_DATA* caster, int drawn)
 {
