@@ -624,7 +624,8 @@ TEST(SaveModes, AreasWithUnkeptVersions)
     }
     // The handler lines and the script block come back as they were written.
     EXPECT_NE(first[1].find("event GREET lua:temple_attendant.greet()\r\n"), std::string::npos);
-    EXPECT_NE(first[1].find("#LUA\r\n-- The temple attendant"), std::string::npos);
+    EXPECT_NE(first[1].find("#LUA\r\n-- The temple bell"), std::string::npos);
+    EXPECT_NE(first[1].find("\n-- The temple attendant"), std::string::npos);
     ASSERT_EQ(save_run(server, {"-saveareas", "-cvsignore"}), "");
     int i = 0;
     for (const char* name : {"limbo.are", "midgaard.are", "mansion.are"})
