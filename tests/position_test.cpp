@@ -145,8 +145,9 @@ const StandCase stand_cases[] = {
      "", "Ты встаёшь.\r\n", "Иван встаёт.\r\n", POS_STANDING, false, false},
     {"mortally_wounded", [](TinyWorld& w, OBJ_DATA*, CHAR_DATA*) { w.ivan->position = POS_MORTAL; }, "", "", "",
      POS_MORTAL, false, false},
-    {"furniture_not_yet", [](TinyWorld& w, OBJ_DATA* chair, CHAR_DATA*) { sit_on(w, chair, POS_SITTING); },
-     "стул", "Эта команда пока недоступна.\r\n", "", POS_SITTING, true, false},
+    {"no_standing_room_on_a_chair",
+     [](TinyWorld& w, OBJ_DATA* chair, CHAR_DATA*) { sit_on(w, chair, POS_SITTING); }, "стул",
+     "Тут негде встать.\r\n", "", POS_SITTING, true, false},
 };
 
 class StandTest : public PositionTest, public ::testing::WithParamInterface<StandCase> {
