@@ -6,21 +6,22 @@
 #include <cstring>
 
 #include "act.h"
+#include "affects.h"
 #include "arguments.h"
-#include "find.h"
 #include "comm.h"
+#include "find.h"
 #include "handlers.h"
-#include "keywords.h"
 #include "learning.h"
 #include "magic.h"
-#include "random.h"
-#include "stats.h"
 #include "mem.h"
+#include "random.h"
 #include "script_events.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "socials.h"
+#include "stats.h"
 #include "strutil.h"
+#include "util.h"
 
 namespace {
 
@@ -353,7 +354,7 @@ bool do_sneak(CHAR_DATA* ch, char* argument)
     }
     char word[WORD_SIZE];
     split_first_word(argument, word);
-    if (word[0] && keyword_matches(ch, word, "-stop|-стоп")) {
+    if (!text_differs(word, "-stop") || !text_differs(word, "-стоп")) {
         if (ch->affected_by & AFF_SNEAK) {
             ch->remove_affect_type(gsn_sneak);
             write_to_char("Ты больше не крадёшься.\r\n", ch);
