@@ -93,10 +93,10 @@ struct Entry {
     std::string text;
 };
 
-std::string name_seen(CHAR_DATA* ch, CHAR_DATA* viewer)
+std::string name_seen(CHAR_DATA* ch, CHAR_DATA* viewer, char case_letter)
 {
     char name[GRAM_TEXT_SIZE];
-    ch->name_for(name, viewer, '1');
+    ch->name_for(name, viewer, case_letter);
     return name;
 }
 
@@ -129,10 +129,11 @@ void scan_room(ROOM_INDEX_DATA* room, CHAR_DATA* viewer, int distance, int direc
         } else {
             continue;
         }
-        const std::string name = name_seen(shown, viewer);
+        const std::string name = name_seen(shown, viewer, '1');
         std::string text = "    " + name;
+        // A rider sits on its mount, named in the case that "ком-то" takes.
         if (mount)
-            text += " на " + (can_see_char(viewer, mount) ? name_seen(mount, viewer) + ", " : std::string("ком-то, "));
+            text += " на " + (can_see_char(viewer, mount) ? name_seen(mount, viewer, '6') + ", " : std::string("ком-то, "));
         else
             text += ", ";
         text += distance_text(distance, direction) + "{x\r\n";
