@@ -8,6 +8,7 @@
 #include "act.h"
 #include "act_enter.h"
 #include "act_move.h"
+#include "arguments.h"
 #include "character.h"
 #include "comm.h"
 #include "db.h"

@@ -158,7 +158,7 @@ void scan_room(ROOM_INDEX_DATA* room, CHAR_DATA* viewer, int distance, int direc
 
 bool do_scan(CHAR_DATA* ch, char* argument)
 {
-    if (!ch->desc || !ch->in_room || !ch->can_see_things(true))
+    if (!ch->desc || !ch->in_room || !ch->can_see_things(false))
         return false;
     int depth = affected(ch, AFF_FARSIGHT) ? 2 : 1;
     int only = -1;

@@ -344,8 +344,9 @@ TEST_P(SeatTest, Furniture)
     snprintf(argument, sizeof argument, "%s", c.argument);
     c.command(w.ivan, argument);
     EXPECT_EQ(cap.text(w.ivan), c.to_ivan);
-    if (c.to_maria)
+    if (c.to_maria) {
         EXPECT_EQ(cap.text(w.maria), c.to_maria);
+    }
     EXPECT_EQ(w.ivan->position, c.position);
     EXPECT_EQ(w.ivan->on, c.on_chair ? chair : nullptr);
     w.maria->on = nullptr;
