@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "act.h"
@@ -58,11 +59,12 @@ int pk_group(CHAR_DATA* ch)
 // not used as a format.
 std::string with_experience(const char* text, int lost)
 {
-    std::string out(text);
-    const size_t at = out.find("%d");
-    if (at != std::string::npos)
-        out.replace(at, 2, std::to_string(lost));
-    return out;
+    const char* at = strstr(text, "%d");
+    if (!at)
+        return text;
+    char line[512];
+    snprintf(line, sizeof line, "%.*s%d%s", int(at - text), text, lost, at + 2);
+    return line;
 }
 
 // Steps up to the arrival; the one who arrived, or null when the prayer

@@ -213,6 +213,17 @@ TEST_F(RecallTest, ThePetPraysAfterItsOwner)
     wolf->master = nullptr;
 }
 
+// Other prayers home may name the experience lost in their fled text.
+TEST_F(RecallTest, AFledTextNamesTheExperienceLost)
+{
+    fight();
+    random_set_override(40);
+    w.ivan->exp = 100000;
+    recall_to(w.ivan, w.market, "$n молится.", "Ты теряешь %d опыта.\r\n", "$n исчезает.");
+    EXPECT_EQ(cap.take(w.ivan).rfind("Ты теряешь 25 опыта.\r\n", 0), 0u);
+    EXPECT_EQ(w.ivan->in_room, w.market);
+}
+
 TEST_F(RecallTest, TheArenaIsNowhere)
 {
     EXPECT_EQ(recall(w.ivan, do_arenarecall), "Ты совсем потерян.\r\n");
