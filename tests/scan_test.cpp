@@ -8,6 +8,7 @@
 #include "mem.h"
 #include "position.h"
 #include "random.h"
+#include "service_standins.h"
 #include "skills.h"
 
 #include "support/output_capture.h"
@@ -234,6 +235,26 @@ TEST_F(ScanTest, TheNamesAreSorted)
     w.ivan->pcdata->config |= CONFIG_SCANSPAM;
     const std::string as_they_stand = scan();
     EXPECT_GT(as_they_stand.find("аист"), as_they_stand.find("Мария")) << as_they_stand;
+}
+
+// One who ignores mansions does not look into a home it may not enter.
+TEST_F(ScanTest, AClosedHomeIsPassedOver)
+{
+    AREA_DATA* const saved = mansion_area;
+    mansion_area = w.add_area("Mansions", "Поместья", 400000, 400099);
+    ROOM_INDEX_DATA* home = w.add_room(mansion_area, 400001, "Дом");
+    home->owner_text = "Petr";
+    w.add_exit(lookout, 3, home);
+    w.maria->put_in_room(home, false);
+    const std::string looking_in = scan();
+    w.ivan->pcdata->config |= CONFIG_IGNOREMANSIONS;
+    const std::string passing_over = scan();
+    home->owner_text = "Ivan";
+    const std::string own_home = scan();
+    mansion_area = saved;
+    EXPECT_TRUE(has(looking_in, "Мария")) << looking_in;
+    EXPECT_FALSE(has(passing_over, "Мария")) << passing_over;
+    EXPECT_TRUE(has(own_home, "Мария")) << own_home;
 }
 
 TEST_F(ScanTest, GrayWallsWaitForBlood)
