@@ -105,11 +105,12 @@ void change_both_sides(CHAR_DATA* ch, int door, int64_t bits, bool set)
 // Everybody behind a two-way door hears what happened to it.
 void tell_far_room(CHAR_DATA* ch, int door, const char* format)
 {
-    EXIT_DATA* back = far_side(ch->in_room, ch->in_room->exit[door], door);
+    EXIT_DATA* exit = ch->in_room->exit[door];
+    EXIT_DATA* back = far_side(ch->in_room, exit, door);
     if (!back)
         return;
     CHAR_DATA* cursor;
-    IteratorGuard<CHAR_DATA> walk(room_people_iterators, cursor, back->from_room->people);
+    IteratorGuard<CHAR_DATA> walk(room_people_iterators, cursor, exit->to_room->people);
     while (cursor) {
         CHAR_DATA* rch = cursor;
         cursor = rch->next_in_room;
