@@ -73,8 +73,6 @@ bool do_whois(CHAR_DATA* ch, char* argument);
 bool do_wizlist(CHAR_DATA* ch, char* argument);
 bool do_worth(CHAR_DATA* ch, char* argument);
 bool do_open(CHAR_DATA* ch, char* argument);
-// Until doors open, tests may answer for the open command.
-extern bool (*open_stand_in_answer)(CHAR_DATA* ch, char* argument);
 bool do_brandish(CHAR_DATA* ch, char* argument);
 bool do_close(CHAR_DATA* ch, char* argument);
 bool do_drink(CHAR_DATA* ch, char* argument);

@@ -375,7 +375,7 @@ void hunt_through_exit(CHAR_DATA* mobile, int door)
         mobile->hunting = nullptr;
         return;
     }
-    // Until doors open for it the hunter waits here and tries again.
+    // A locked door keeps the hunter here; it tries again on its next turn.
     if (exit->exit_info & EX_CLOSED) {
         run_with_copy(mobile, do_open, direction_names[door]);
         room_graph_changed();

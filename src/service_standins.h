@@ -301,3 +301,16 @@ void random_armour_hit(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon)
 // The quest-point shop: its price list and a purchase.
 void quest_shop_list(CHAR_DATA* ch);
 void quest_buy(CHAR_DATA* ch, char* argument);
+
+// ---------------------------------------------------------------------------
+// Stand-ins for the superclass trial and its dreams (standins_superclass.cpp).
+
+// Opening an altar of the superclass trial starts it: all for the altar of
+// every superclass, else the altar of one.
+void labyrinth_trial_start(CHAR_DATA* ch, bool all);
+// Falling asleep in a dream room begins the superclass dream of the bit
+// (bits of the superclass word of the act flags).
+void start_class_dream(CHAR_DATA* ch, int64_t act_bits, int64_t superclass_bits);
+// Tests watch the calls through these.
+extern void (*labyrinth_trial_start_watch)(CHAR_DATA* ch, bool all);
+extern void (*start_class_dream_watch)(CHAR_DATA* ch, int64_t act_bits, int64_t superclass_bits);

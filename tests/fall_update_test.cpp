@@ -321,7 +321,11 @@ const SaddleCase saddle_cases[] = {
     {"not_its_pet", [](CHAR_DATA* rider, CHAR_DATA*) { rider->pet = nullptr; }},
     {"not_rideable", [](CHAR_DATA*, CHAR_DATA* horse) { horse->act &= ~ACT_RIDING; }},
     {"not_larger", [](CHAR_DATA* rider, CHAR_DATA* horse) { horse->size = rider->size; }},
-    {"lying", [](CHAR_DATA*, CHAR_DATA* horse) { horse->position = POS_RESTING; }},
+    // Woken by the fall, a horse gets up unless a spell keeps it asleep.
+    {"lying", [](CHAR_DATA*, CHAR_DATA* horse) {
+         horse->position = POS_SLEEPING;
+         horse->affected_by |= AFF_SLEEP;
+     }},
     {"no_legs", [](CHAR_DATA* rider, CHAR_DATA*) { rider->parts &= ~PART_LEGS; }},
 };
 

@@ -279,8 +279,7 @@ TEST(HuntingFind, PrintsThePathFromTheImmortalsRoom)
 // hunt
 
 // A hunting mobile of the grid after its target; the target's, a witness's
-// and the hunter's output captured. The open command is watched, and opens
-// the door when told to.
+// and the hunter's output captured.
 struct Hunt {
     Grid g;
     MOB_INDEX_DATA* proto = g.w.add_mob_proto(g.area, 6950, "hunter", "охотник||а|у|а|ом|е");
@@ -288,8 +287,6 @@ struct Hunt {
     CHAR_DATA* target = g.w.maria;
     CHAR_DATA* witness = g.w.ivan;
     OutputCapture out;
-    std::vector<std::string> opened;
-    bool open_doors = false;
     const int saved_override = random_override();
     static Hunt* current;
 
@@ -303,18 +300,9 @@ struct Hunt {
         out.attach(target);
         out.attach(witness);
         out.attach(hunter);
-        open_stand_in_answer = [](CHAR_DATA* ch, char* argument) {
-            current->opened.push_back(argument);
-            if (current->open_doors)
-                for (EXIT_DATA* exit : ch->in_room->exit)
-                    if (exit)
-                        exit->exit_info &= ~EX_CLOSED;
-            return false;
-        };
     }
     ~Hunt()
     {
-        open_stand_in_answer = nullptr;
         random_set_override(saved_override);
         for (CHAR_DATA* ch : {hunter, target, witness})
             ch->hunting = ch->fighting = nullptr;
@@ -412,14 +400,16 @@ TEST(Hunting, OpensAClosedDoorBeforeTheStep)
     Hunt h;
     h.place(h.hunter, h.g.before_door);
     h.place(h.target, h.g.behind_door);
-    // Until doors open the hunter waits and tries again.
+    EXIT_DATA* door = h.g.before_door->exit[NORTH];
+    // A locked door holds the hunter back; it tries again on its next turn.
+    door->exit_info |= EX_LOCKED;
     hunt(h.hunter);
-    hunt(h.hunter);
-    EXPECT_EQ(h.opened, (std::vector<std::string>{"north", "north"}));
     EXPECT_EQ(h.hunter->in_room, h.g.before_door);
-    h.open_doors = true;
+    EXPECT_TRUE(door->exit_info & EX_CLOSED);
+    door->exit_info &= ~EX_LOCKED;
     hunt(h.hunter);
-    EXPECT_EQ(h.opened, (std::vector<std::string>{"north", "north", "north"}));
+    EXPECT_FALSE(door->exit_info & EX_CLOSED);
+    EXPECT_TRUE(contains(h.heard(h.target), "Ты видишь, что дверь кто-то открыл.")) << "the far side opened too";
     EXPECT_EQ(h.hunter->in_room, h.g.behind_door);
     EXPECT_EQ(h.hunter->fighting, h.target);
 }
