@@ -96,7 +96,7 @@ TEST_F(WorldRulesOverTcp, ThePromptListsArmourOnceItIsCast)
 }
 
 // A player under the beast's curse, far beyond the hound's plain
-// aggression, climbs into the belfry: the hound bares its teeth and attacks.
+// aggression, goes into the belfry: the hound bares its teeth and attacks.
 TEST_F(WorldRulesOverTcp, TheBelfryHoundSnarlsAtTheBeastSpited)
 {
     const std::string& name = WRE_HUNTED.name;
@@ -111,7 +111,7 @@ TEST_F(WorldRulesOverTcp, TheBelfryHoundSnarlsAtTheBeastSpited)
     ASSERT_NO_FATAL_FAILURE(add_line_before(name, "Room", std::string("Affect 0 4000 10 2000 0 ") + bits + " 'beastspite'"));
     auto gleb = come_back(WRE_HUNTED);
 
-    const std::string climbed = wre_answer(*gleb, "up", {WRE_BELFRY_NAME});
+    const std::string climbed = wre_answer(*gleb, "north", {WRE_BELFRY_NAME});
     ASSERT_TRUE(wre_has(climbed, WRE_BELFRY_NAME)) << visible(climbed);
     const std::string attacked = climbed + wre_read_until(*gleb, {", оскалив зубы, атакует"});
     EXPECT_TRUE(wre_has(attacked, "Цепной пёс, оскалив зубы, атакует")) << visible(attacked);
@@ -134,7 +134,7 @@ TEST_F(WorldRulesOverTcp, NobodyIsSummonedIntoTheBelfry)
     expect_said(command(*boris, "look"), SQUARE_NAME);
 
     expect_said(command(*miron, "down"), WRE_BELFRY_NAME);
-    expect_said(command(*miron, "down"), "Дом звонаря");
+    expect_said(command(*miron, "south"), "Дом звонаря");
     std::string called;
     for (int attempt = 0; attempt < 4 && !wre_has(called, WRE_ARRIVED); ++attempt)
         called = wre_answer(*miron, "cast summon boris", {WRE_ARRIVED, WRE_FAILED});
