@@ -53,12 +53,6 @@ const char* plant_declined_name(const Plant*) { return ""; }
 bool plant_has_fruit(const Plant*) { return false; }
 OBJ_DATA* plant_pick_fruit(CHAR_DATA*, Plant*) { return nullptr; }
 
-Bank* get_bank()
-{
-    note_boot_step("get_bank");
-    return nullptr;
-}
-
 void notes_load() { note_boot_step("notes_load"); }
 
 ItemGenerator& ItemGenerator::instance()

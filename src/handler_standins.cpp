@@ -134,7 +134,6 @@ STAND_IN(do_clanlist)
 STAND_IN(do_undelete)
 STAND_IN(do_penalty)
 STAND_IN(do_guild)
-STAND_IN(do_bank)
 STAND_IN(do_delete)
 
 // Scripting.

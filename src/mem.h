@@ -12,6 +12,7 @@
 #include "std/vector.h"
 
 #include "affects.h"
+#include "bank.h"
 #include "clan_diplomacy.h"
 #include "login.h"
 #include "mob_features.h"
@@ -1433,7 +1434,7 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     int penalty_points = 0;
     int ancient_knowledge[MAX_SKILL] = {}; // manual fragments per skill
     String board_marks[NOTE_SPOOLS]; // read marks per board, as in the file
-    int bank_balance = 0;
+    BankRef bank;
     int old_mobile_vnum = 0;         // the old "Vnum" key
     // The figures of the current fight for the math option; never saved.
     FIGHT_STATS fight_stats;

@@ -52,7 +52,7 @@ ServerProcess::ServerProcess() : binary_(ZUR_BINARY)
     // As scripts/start makes them: the server writes into them but does not
     // make them.
     for (const char* folder :
-         {"area", "data", "player", "gods", "remort", "deleted", "log/player", "containers", "russian", "ipsec", "tmp"})
+         {"area", "data", "player", "gods", "remort", "deleted", "log/player", "containers", "russian", "ipsec", "tmp", "bank"})
         fs::create_directories(directory_ / folder);
 }
 
