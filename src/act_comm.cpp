@@ -7,6 +7,7 @@
 
 #include "act.h"
 #include "channels.h"
+#include "chat.h"
 #include "clans.h"
 #include "comm.h"
 #include "druid.h"

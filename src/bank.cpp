@@ -75,15 +75,20 @@ bool read_bank_lines(const std::string& path, std::vector<BankLine>& lines)
     for (int c; (c = fgetc(fp)) != EOF;) {
         any = true;
         if (c == '\n') {
-            lines.push_back({current});
+            BankLine line;
+            line.text = current;
+            lines.push_back(line);
             current.clear();
             any = false;
         } else {
             current += char(c);
         }
     }
-    if (any)
-        lines.push_back({current});
+    if (any) {
+        BankLine line;
+        line.text = current;
+        lines.push_back(line);
+    }
     fclose(fp);
     for (BankLine& line : lines) {
         if (line.text.empty() || line.text == "\r")

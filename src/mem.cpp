@@ -258,15 +258,11 @@ CHAR_DATA::~CHAR_DATA()
 CHAT_DATA::CHAT_DATA()
 {
     allocator().inc_object_count(MC_CHAT_DATA);
-    for (char*& t : text)
-        t = empty_text();
 }
 
 CHAT_DATA::~CHAT_DATA()
 {
     allocator().dec_object_count(MC_CHAT_DATA);
-    for (char*& t : text)
-        release(t);
 }
 
 // ---------------------------------------------------------------------------

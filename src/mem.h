@@ -837,12 +837,22 @@ struct CLAN_DATA : ClassedRecord<MC_CLAN_DATA> {
 extern CLAN_DATA* clan_first;
 extern CLAN_DATA* clan_last;
 
-// A player's private conversation record.
+// A player's private conversation: he is its host.
+constexpr int CHAT_FREE = 1;   // anyone may join
+constexpr int CHAT_LIMIT = 2;  // joining needs an invitation
+constexpr int CHAT_SECRET = 3; // unlisted, invitation only, no history
 struct CHAT_DATA : ClassedRecord<MC_CHAT_DATA> {
-    static constexpr int TEXTS = 24;
+    static constexpr int HISTORY = 20;
     CHAT_DATA();
     ~CHAT_DATA();
-    char* text[TEXTS];
+    int mode = CHAT_FREE;
+    int count = 1; // the host and the participants
+    String invited;      // blank-separated names
+    String waiting;      // those who asked to join
+    String participants;
+    String topic;
+    String history[HISTORY]; // a ring
+    int next_line = 0;       // the ring slot filled next
 };
 
 // A mansion home bound to rooms.
@@ -1397,6 +1407,7 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     int bank_index = -1;
     CLAN_DATA* clan = nullptr;
     CHAT_DATA* chat = nullptr;
+    String chat_target; // the host whose conversation gets his lines; empty: none
     CHAR_DATA* guarded_by = nullptr; // the player guarding this one
     NOTE_DATA* note_in_progress = nullptr;
     Vector<QUEST_DATA*> quests;      // oldest first; the list owns its records

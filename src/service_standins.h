@@ -112,7 +112,6 @@ void show_waiting_notes(CHAR_DATA* ch, int flags);
 // Quitting. False, after its warning, while the player trades at the auction.
 bool auction_quit_check(CHAR_DATA* ch);
 void auction_on_quit(CHAR_DATA* ch);
-void chat_on_quit(CHAR_DATA* ch);
 void card_game_leave(CHAR_DATA* ch);
 void school_quit(CHAR_DATA* ch);
 void arena_on_quit(CHAR_DATA* ch);
