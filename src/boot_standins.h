@@ -17,8 +17,7 @@ struct lua_State;
 // Data folder.
 void check_build_marker();
 
-// Auction, wars and quests.
-void auction_reset();
+// Wars and quests.
 void wars_reset();
 
 // Runes.

@@ -9,6 +9,7 @@
 
 #include "affects.h"
 #include "ban.h"
+#include "auction.h"
 #include "bank.h"
 #include "boot_standins.h"
 #include "censor.h"

@@ -115,7 +115,6 @@ STAND_IN(do_alchemy)
 STAND_IN(do_clanskill)
 
 // Communication and community: speech, channels, groups, clans, boards.
-STAND_IN(do_auction)
 STAND_IN(do_petition)
 STAND_IN(do_bug)
 STAND_IN(do_changes)

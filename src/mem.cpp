@@ -985,7 +985,6 @@ SHOP_DATA::~SHOP_DATA()
 AUCTION_DATA::AUCTION_DATA()
 {
     allocator().inc_object_count(MC_AUCTION_DATA);
-    seller_name = buyer_name = empty_text();
     valid = true;
 }
 
@@ -993,8 +992,6 @@ AUCTION_DATA::~AUCTION_DATA()
 {
     allocator().dec_object_count(MC_AUCTION_DATA);
     valid = false;
-    release(seller_name);
-    release(buyer_name);
 }
 
 CLANPLR_DATA::CLANPLR_DATA()

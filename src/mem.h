@@ -997,12 +997,20 @@ struct SOCIAL_DATA : ClassedRecord<MC_SOCIAL_DATA> {
     bool valid = false;
 };
 
+// One lot of the auction.
 struct AUCTION_DATA : ClassedRecord<MC_AUCTION_DATA> {
     AUCTION_DATA();
     ~AUCTION_DATA();
-    char* seller_name;
-    char* buyer_name;
     bool valid = false;
+    OBJ_DATA* obj = nullptr;      // out of the seller's hands while on sale
+    CHAR_DATA* seller = nullptr;  // null once he left the game
+    CHAR_DATA* bidder = nullptr;  // null when none or once he left
+    int bet = 0;                  // gold
+    int step = 1;
+    String description;
+    int going = 0;                // 0..3
+    int countdown = 240;          // pulses to the next call
+    int slot = 0;                 // 0..9
 };
 
 // One standing order of an undead servant (necros.h names the kinds and
@@ -1803,6 +1811,8 @@ struct OBJ_DATA : OBJ_COMMON {
     void wear_on_carrier(bool silent);
     // Flags: 8 ignores duels and battles.
     bool may_drop(int flags, bool allow_race);
+    // Whether its carrier may let it go (DROP_* flags); tells him why not.
+    bool can_release(int flags);
     bool may_remove();
     int unit_count();
     int item_count();

@@ -109,9 +109,7 @@ void games_on_quit(CHAR_DATA* ch);
 void show_players_online(CHAR_DATA* ch);
 void show_waiting_notes(CHAR_DATA* ch, int flags);
 
-// Quitting. False, after its warning, while the player trades at the auction.
-bool auction_quit_check(CHAR_DATA* ch);
-void auction_on_quit(CHAR_DATA* ch);
+// Quitting.
 void card_game_leave(CHAR_DATA* ch);
 void school_quit(CHAR_DATA* ch);
 void arena_on_quit(CHAR_DATA* ch);
