@@ -195,7 +195,7 @@ void auction_sell(AUCTION_DATA*, CHAR_DATA* ch, char* argument)
     }
     if (!obj->can_release(0))
         return;
-    if (obj->owner_id) {
+    if (obj->owner && *obj->owner) {
         act(ch, obj, nullptr, TO_CHAR, POS_DEAD, "Именные вещи нельзя передать другому игроку, в том числе через аукцион.");
         return;
     }
