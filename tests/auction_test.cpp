@@ -7,6 +7,8 @@
 #include "mem.h"
 #include "mudstate.h"
 #include "random.h"
+#include "service_standins.h"
+#include "skills.h"
 
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
@@ -134,7 +136,17 @@ TEST_F(AuctionTest, SellRefusals)
         const char* told;
     };
     const Case cases[] = {
+        {"adrenaline", [](AuctionTest& t) { t.ivan->pcdata->strong_adrenaline_end = current_time + 60; }, "sell sword",
+         "У тебя в крови бушует адреналин! Тебе сначала надо успокоиться."},
         {"no object word", nullptr, "sell", "Укажи вещь, которую надо выставить на аукцион.\r\n"},
+        {"cannot be let go", [](AuctionTest& t) { t.sword->extra_flags |= ITEM_NODROP; }, "sell sword",
+         "Ты не можешь избавиться от этой вещи.\r\n"},
+        {"burning light", [](AuctionTest& t) { t.sword->item_type = ITEM_LIGHT; t.sword->value[2] = 5; }, "sell sword",
+         "Этот предмет слишком недолговечен.\r\n"},
+        {"timer kept", [](AuctionTest& t) { t.sword->timer = 10; t.sword->extra_flags |= ITEM_RETAIN | ITEM_STAY_AREA; }, "sell sword",
+         "Это нельзя выставить на аукцион.\r\n"},
+        {"mansion object", [](AuctionTest& t) { mansion_area = t.w.city; }, "sell sword",
+         "Ты не можешь выставить на аукцион вещи из Особняков.\r\n"},
         {"not carried", nullptr, "sell bag", "У тебя нет этой вещи.\r\n"},
         {"named object", [](AuctionTest& t) { set_text(t.sword->owner, "Ivan"); }, "sell sword",
          "Именные вещи нельзя передать другому игроку, в том числе через аукцион."},
@@ -155,17 +167,32 @@ TEST_F(AuctionTest, SellRefusals)
     };
     for (const Case& c : cases) {
         sword->timer = 0;
-        sword->extra_flags &= ~ITEM_STAY_AREA;
+        sword->extra_flags &= ~(ITEM_STAY_AREA | ITEM_NODROP | ITEM_RETAIN);
+        sword->value[2] = 0;
+        ivan->pcdata->strong_adrenaline_end = 0;
+        mansion_area = nullptr;
         sword->item_type = ITEM_WEAPON;
         set_text(sword->owner, "");
         reboot_countdown = -1;
         if (c.prepare)
             c.prepare(*this);
-        EXPECT_EQ(0u, run(ivan, c.line).find(c.told)) << c.name;
+        const std::string told = run(ivan, c.line);
+        EXPECT_EQ(0u, told.find(c.told)) << c.name << ": " << told;
         EXPECT_EQ(nullptr, auction_lots[0]) << c.name;
         if (sword->contains)
             sword->contains->into_inventory(ivan);
     }
+    mansion_area = nullptr;
+    sword->extra_flags &= ~(ITEM_STAY_AREA | ITEM_NODROP);
+    ivan->pcdata->strong_adrenaline_end = 0;
+    // Each refused type is named.
+    for (int type : {0, 4, 6, 7, 14, 16, 18, 20, 21, 25, 27, 29, 31, 35, 38, 41}) {
+        sword->item_type = type;
+        EXPECT_EQ(0u, run(ivan, "sell sword").find("Ты не можешь выставить на аукцион вещи типа '")) << type;
+    }
+    sword->item_type = ITEM_STAFF;
+    EXPECT_NE(std::string::npos, run(ivan, "sell sword").find("'посох'"));
+    sword->item_type = ITEM_WEAPON;
     // A second lot of the same seller is refused; an immortal sells a manual.
     run(ivan, "sell sword");
     w.give_object(w.torch_proto, ivan)->value[2] = -1;
@@ -175,6 +202,11 @@ TEST_F(AuctionTest, SellRefusals)
     maria->level = 105;
     EXPECT_TRUE(holds(run(maria, "sell torch"), ""));
     EXPECT_NE(nullptr, auction_lots[1]);
+    // Ten lots fill the auction.
+    for (int slot = 2; slot < AUCTION_SLOTS; ++slot)
+        auction_lots[slot] = NEW_RECORD AUCTION_DATA;
+    w.give_object(sword_proto, petr);
+    EXPECT_EQ("Аукцион перегружен заказами, тебе надо чуть подождать.\r\n", run(petr, "sell sword"));
 }
 
 TEST_F(AuctionTest, BetRefusals)
@@ -255,6 +287,12 @@ TEST_F(AuctionTest, StopListAndInfo)
     EXPECT_TRUE(holds(info, "Последнюю ставку сделала Maria."));
     EXPECT_TRUE(holds(info, "Уровень "));
     EXPECT_TRUE(holds(info, "Описание продавца: Лучший меч"));
+    // A successful roll identifies the lot.
+    ivan->pcdata->learned[gsn_lore] = 100;
+    random_set_override(1);
+    const std::string identified = run(ivan, "info 1");
+    EXPECT_EQ(std::string::npos, identified.find("Уровень ")) << identified;
+    EXPECT_NE(std::string::npos, identified.find("меч")) << identified;
     // Mortals cannot stop a lot; an immortal confiscates it.
     EXPECT_TRUE(holds(run(petr, "stop 1"), "Возможные команды: "));
     petr->level = 110;
