@@ -2,6 +2,7 @@
 // the refusals of selling and bidding, players who leave, and the list.
 #include "auction.h"
 
+#include "comm.h"
 #include "db.h"
 #include "handlers.h"
 #include "mem.h"
