@@ -11,6 +11,7 @@
 
 #include "act.h"
 #include "act_obj.h"
+#include "affects.h"
 #include "arguments.h"
 #include "channels.h"
 #include "character.h"
@@ -47,6 +48,10 @@ namespace {
 // Who hears news of the auction: the receiver's player flag.
 constexpr int64_t PLR_HEARS_AUCTION = 0x40;
 constexpr int64_t MAX_START_PRICE = 10000000;
+// The extra flags a player may learn of, as lore shows them; the rest are
+// the game's own marks.
+constexpr uint32_t LOT_SHOWN_EXTRA_LOW = 0xf75dbff7;
+constexpr uint32_t LOT_SHOWN_EXTRA_HIGH = 0xc63577ee;
 
 const char* const LIST_FORM =
     "{x #    продавец                    лот                     lvl   ставка   время\n"
@@ -116,7 +121,8 @@ void auction_info(AUCTION_DATA* lot, CHAR_DATA* ch, const char*)
     if (get_skill(ch, gsn_lore) < number_range(1, 100)) {
         print_to_char(ch, "{wЛот '{W%s{w' - %s.\r\nУровень {W%d{w. Флаги {W%s{x\r\n", lot_name(lot).c_str(),
                       item_type_table.names_of(is_russian(ch), uint64_t(obj->item_type)), obj->level,
-                      extra_flag_table.names_of(is_russian(ch), uint64_t(obj->extra_flags)));
+                      extra_flag_names(is_russian(ch), uint32_t(obj->extra_flags) & LOT_SHOWN_EXTRA_LOW,
+                                       uint32_t(uint64_t(obj->extra_flags) >> 32) & LOT_SHOWN_EXTRA_HIGH));
         learn_by_use(ch, gsn_lore, false, 1);
     } else {
         CastContext cast(gsn_identify, 101, ch, obj, AFFECT_FROM_SPELL);

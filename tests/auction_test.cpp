@@ -283,7 +283,10 @@ TEST_F(AuctionTest, StopListAndInfo)
     EXPECT_TRUE(holds(list, "Hабери аукцион ставка <номер> <ставка>, чтобы сделать ставку."));
     // A failed lore roll shows the short line; a seller reads who bid.
     random_set_override(100);
+    sword->extra_flags |= ITEM_MAGIC | 0x4000; // magic, and the hidden nopurge
     const std::string info = run(ivan, "info 1");
+    EXPECT_NE(std::string::npos, info.find("магический")) << info;
+    EXPECT_EQ(std::string::npos, info.find("неочищаемый")) << info;
     EXPECT_TRUE(holds(info, "Текущая ставка на этот лот - 200 золотых монет."));
     EXPECT_TRUE(holds(info, "Последнюю ставку сделала Maria."));
     EXPECT_TRUE(holds(info, "Уровень "));
