@@ -272,6 +272,27 @@ TEST_F(AuctionTest, PlayersWhoLeave)
     EXPECT_FALSE(torch->valid);
 }
 
+TEST_F(AuctionTest, StatisticsTakeTheirPluralForms)
+{
+    struct Case {
+        int put_up, sold;
+        int64_t total;
+        const char* told;
+    };
+    const Case cases[] = {
+        {0, 0, 0, "Всего было 0 аукционов, продано 0 вещей на общую сумму в 0 монет.\r\n"},
+        {2, 1, 1, "Всего было 2 аукциона, продано 1 вещь на общую сумму в 1 золотую монету.\r\n"},
+        {21, 3, 3, "Всего было 21 аукцион, продано 3 вещи на общую сумму в 3 золотые монеты.\r\n"},
+        {11, 5, 5, "Всего было 11 аукционов, продано 5 вещей на общую сумму в 5 золотых монет.\r\n"},
+    };
+    for (const Case& c : cases) {
+        auction_put_up = c.put_up;
+        auction_sold = c.sold;
+        auction_sales_total = c.total;
+        EXPECT_EQ(c.told, run(petr, "list all")) << c.put_up;
+    }
+}
+
 TEST_F(AuctionTest, StopListAndInfo)
 {
     EXPECT_EQ("", run(petr, "list"));
