@@ -231,6 +231,13 @@ TEST_F(AuctionTest, BetRefusals)
     for (const Case& c : cases)
         EXPECT_EQ(0u, run(this->*c.who, c.line).find(c.told)) << c.name;
     EXPECT_EQ(nullptr, auction_lots[0]->bidder);
+    // In an animal's body nobody bids or sells; he may still look.
+    maria->form = w.wolf_proto;
+    ASSERT_TRUE(maria->is_morphed());
+    for (const char* line : {"bet 1 500", "sell sword"})
+        EXPECT_EQ("Аукционер не обращает внимания на звуки издаваемые тобой в теле зверя.\r\n", run(maria, line)) << line;
+    EXPECT_NE(std::string::npos, run(maria, "info 1").find("Текущая ставка"));
+    maria->form = nullptr;
     // A limited object only for players in player fights.
     w.give_object(w.sword_proto, petr)->item_type = ITEM_WEAPON;
     run(petr, "sell sword");
