@@ -431,10 +431,32 @@ bool auction_quit_warning(CHAR_DATA* ch)
     }
 }
 
+namespace {
+
+// The links are kept across pulses: one that died without leaving the
+// game the usual way is dropped.
+void forget_dead_links(AUCTION_DATA* lot)
+{
+    if (lot->seller && !lot->seller->valid)
+        lot->seller = nullptr;
+    if (lot->bidder && !lot->bidder->valid)
+        lot->bidder = nullptr;
+}
+
+} // namespace
+
 void auction_update()
 {
     for (AUCTION_DATA* lot : auction_lots) {
-        if (!lot || --lot->countdown >= 1)
+        if (!lot)
+            continue;
+        forget_dead_links(lot);
+        if (!lot->obj || !lot->obj->valid) {
+            log_bug("auction_update: the object of lot %d is gone", lot->slot + 1);
+            auction_free_lot(lot);
+            continue;
+        }
+        if (--lot->countdown >= 1)
             continue;
         lot->countdown = AUCTION_COUNTDOWN;
         ++lot->going;

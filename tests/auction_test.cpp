@@ -277,6 +277,14 @@ TEST_F(AuctionTest, PlayersWhoLeave)
     auction_on_quit(petr);
     pulses(720);
     EXPECT_FALSE(torch->valid);
+
+    // A lot whose object was destroyed some other way is let go.
+    run(petr, "sell sword");
+    ASSERT_NE(nullptr, auction_lots[0]);
+    sword->valid = false;
+    pulses(1);
+    sword->valid = true;
+    EXPECT_EQ(nullptr, auction_lots[0]);
 }
 
 TEST_F(AuctionTest, StatisticsTakeTheirPluralForms)
