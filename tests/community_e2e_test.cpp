@@ -103,8 +103,7 @@ TEST_F(CommunityOverTcp, AuctionAndBank)
     expect_said(bank, "Банковская информация.\r\nОбщий баланс:      ");
     expect_said(bank, "Список активных счетов\r\n+---------------------+-----------+\r\n");
     expect_said(bank, "| Subtotal            |");
-    // The saved players have their accounts in the letter files.
-    command(*boris, "save");
+    // Every player saved so far has his account in its letter file.
     EXPECT_NE(read_file(server_.directory() / "bank" / "B.dat").find("Boris 0\n"), std::string::npos);
 }
 
