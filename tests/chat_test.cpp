@@ -309,6 +309,23 @@ TEST_F(ChatTest, SecretConversationsAndAutojoin)
     EXPECT_TRUE(holds(heard(maria), "Maria присоединилась к разговору."));
 }
 
+TEST_F(ChatTest, ModeAndTopicChanges)
+{
+    run(ivan, "limit Сад");
+    run(maria, "join ivan");
+    EXPECT_EQ(CHAT_WAITING, chat_relation(maria, ivan, ivan->pcdata->chat));
+    // Opening it lets the waiting in; a new topic is announced.
+    const std::string told = run(ivan, "new Огород");
+    EXPECT_EQ(CHAT_FREE, ivan->pcdata->chat->mode);
+    EXPECT_EQ(CHAT_PARTICIPANT, chat_relation(maria, ivan, ivan->pcdata->chat));
+    EXPECT_TRUE(holds(told, "Разговор теперь идёт в свободном режиме."));
+    EXPECT_TRUE(holds(told, "Новая тема разговора: Огород"));
+    EXPECT_TRUE(holds(heard(maria), "Maria присоединилась к разговору."));
+    EXPECT_STREQ("Огород", ivan->pcdata->chat->topic.c_str());
+    run(ivan, "secret");
+    EXPECT_TRUE(holds(heard(maria), "Разговор теперь идёт в тайном режиме."));
+}
+
 TEST_F(ChatTest, LeavingAndQuitting)
 {
     run(ivan, "free Прощание");
