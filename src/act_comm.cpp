@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include "act.h"
+#include "auction.h"
 #include "channels.h"
+#include "chat.h"
 #include "clans.h"
 #include "comm.h"
 #include "druid.h"

@@ -140,6 +140,12 @@ bool drop_check(OBJ_DATA* obj, int flags)
     return false;
 }
 
+// The object's own refusal when it has one, else the common text.
+bool OBJ_DATA::can_release(int flags)
+{
+    return drop_check(this, flags);
+}
+
 void OBJ_DATA::drop(int flags)
 {
     CHAR_DATA* ch = carried_by;

@@ -11,7 +11,6 @@
 
 void check_build_marker() { note_boot_step("check_build_marker"); }
 
-void auction_reset() { note_boot_step("auction_reset"); }
 void wars_reset() { note_boot_step("wars_reset"); }
 
 void runes_load() { note_boot_step("runes_load"); }
@@ -52,12 +51,6 @@ Plant* plant_list_find(ROOM_INDEX_DATA*, CHAR_DATA*, const char*) { return nullp
 const char* plant_declined_name(const Plant*) { return ""; }
 bool plant_has_fruit(const Plant*) { return false; }
 OBJ_DATA* plant_pick_fruit(CHAR_DATA*, Plant*) { return nullptr; }
-
-Bank* get_bank()
-{
-    note_boot_step("get_bank");
-    return nullptr;
-}
 
 void notes_load() { note_boot_step("notes_load"); }
 

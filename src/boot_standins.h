@@ -17,8 +17,7 @@ struct lua_State;
 // Data folder.
 void check_build_marker();
 
-// Auction, wars and quests.
-void auction_reset();
+// Wars and quests.
 void wars_reset();
 
 // Runes.
@@ -30,7 +29,7 @@ void meteor_store_vars();
 
 // Area files and their links.
 
-// Homes, rating, mines, alchemy, votes, flora, bank and notes.
+// Homes, rating, mines, alchemy, votes, flora and notes.
 void mansions_load();
 struct Rating {
     static Rating& instance();
@@ -60,8 +59,6 @@ bool plant_has_fruit(const Plant* plant);
 // One fruit goes to the character (the room sees it picked); null when he
 // could not take it (he was told why).
 OBJ_DATA* plant_pick_fruit(CHAR_DATA* ch, Plant* plant);
-struct Bank;
-Bank* get_bank();
 void notes_load();
 
 // Item generator.

@@ -9,6 +9,8 @@
 
 #include "affects.h"
 #include "ban.h"
+#include "auction.h"
+#include "bank.h"
 #include "boot_standins.h"
 #include "censor.h"
 #include "db2.h"
@@ -350,6 +352,7 @@ void Boot_db()
     clear_file_context();
     find_limbo_and_waiting_areas();
     clear_file_context();
+    note_boot_step("get_bank");
     get_bank();
     clear_file_context();
     const bool side_files = side_files_exist();

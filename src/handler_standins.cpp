@@ -85,7 +85,6 @@ STAND_IN(do_alchemy)
 STAND_IN(do_clanskill)
 
 // Communication and community: speech, channels, groups, clans, boards.
-STAND_IN(do_auction)
 STAND_IN(do_petition)
 STAND_IN(do_bug)
 STAND_IN(do_changes)
@@ -98,13 +97,11 @@ STAND_IN(do_unread)
 STAND_IN(do_play)
 STAND_IN(do_clanbank)
 STAND_IN(do_save)
-STAND_IN(do_conversation)
 STAND_IN(do_vote)
 STAND_IN(do_clanlist)
 STAND_IN(do_undelete)
 STAND_IN(do_penalty)
 STAND_IN(do_guild)
-STAND_IN(do_bank)
 STAND_IN(do_delete)
 
 // Scripting.

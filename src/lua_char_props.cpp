@@ -439,7 +439,7 @@ int set_silver(lua_State* L, void* record)
 int get_money(lua_State* L, void* record)
 {
     need_pc(L, as_char(record), "Char.money(): char is non pc");
-    return push_int(L, BankRef{as_char(record)->pcdata}.balance());
+    return push_int(L, bank_ref(as_char(record))->balance());
 }
 
 int get_position(lua_State* L, void* record)

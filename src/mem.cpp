@@ -260,15 +260,11 @@ CHAR_DATA::~CHAR_DATA()
 CHAT_DATA::CHAT_DATA()
 {
     allocator().inc_object_count(MC_CHAT_DATA);
-    for (char*& t : text)
-        t = empty_text();
 }
 
 CHAT_DATA::~CHAT_DATA()
 {
     allocator().dec_object_count(MC_CHAT_DATA);
-    for (char*& t : text)
-        release(t);
 }
 
 // ---------------------------------------------------------------------------
@@ -998,7 +994,6 @@ SHOP_DATA::~SHOP_DATA()
 AUCTION_DATA::AUCTION_DATA()
 {
     allocator().inc_object_count(MC_AUCTION_DATA);
-    seller_name = buyer_name = empty_text();
     valid = true;
 }
 
@@ -1006,8 +1001,6 @@ AUCTION_DATA::~AUCTION_DATA()
 {
     allocator().dec_object_count(MC_AUCTION_DATA);
     valid = false;
-    release(seller_name);
-    release(buyer_name);
 }
 
 CLANPLR_DATA::CLANPLR_DATA()

@@ -12,6 +12,7 @@
 #include "std/vector.h"
 
 #include "affects.h"
+#include "bank.h"
 #include "clan_diplomacy.h"
 #include "login.h"
 #include "mob_features.h"
@@ -836,12 +837,22 @@ struct CLAN_DATA : ClassedRecord<MC_CLAN_DATA> {
 extern CLAN_DATA* clan_first;
 extern CLAN_DATA* clan_last;
 
-// A player's private conversation record.
+// A player's private conversation: he is its host.
+constexpr int CHAT_FREE = 1;   // anyone may join
+constexpr int CHAT_LIMIT = 2;  // joining needs an invitation
+constexpr int CHAT_SECRET = 3; // unlisted, invitation only, no history
 struct CHAT_DATA : ClassedRecord<MC_CHAT_DATA> {
-    static constexpr int TEXTS = 24;
+    static constexpr int HISTORY = 20;
     CHAT_DATA();
     ~CHAT_DATA();
-    char* text[TEXTS];
+    int mode = CHAT_FREE;
+    int count = 1; // the host and the participants
+    String invited;      // blank-separated names
+    String waiting;      // those who asked to join
+    String participants;
+    String topic;
+    String history[HISTORY]; // a ring
+    int next_line = 0;       // the ring slot filled next
 };
 
 // A mansion home bound to rooms.
@@ -986,12 +997,20 @@ struct SOCIAL_DATA : ClassedRecord<MC_SOCIAL_DATA> {
     bool valid = false;
 };
 
+// One lot of the auction.
 struct AUCTION_DATA : ClassedRecord<MC_AUCTION_DATA> {
     AUCTION_DATA();
     ~AUCTION_DATA();
-    char* seller_name;
-    char* buyer_name;
     bool valid = false;
+    OBJ_DATA* obj = nullptr;      // out of the seller's hands while on sale
+    CHAR_DATA* seller = nullptr;  // null once he left the game
+    CHAR_DATA* bidder = nullptr;  // null when none or once he left
+    int bet = 0;                  // gold
+    int step = 1;
+    String description;
+    int going = 0;                // 0..3
+    int countdown = 240;          // pulses to the next call
+    int slot = 0;                 // 0..9
 };
 
 // One standing order of an undead servant (necros.h names the kinds and
@@ -1400,6 +1419,7 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     int bank_index = -1;
     CLAN_DATA* clan = nullptr;
     CHAT_DATA* chat = nullptr;
+    String chat_target; // the host whose conversation gets his lines; empty: none
     CHAR_DATA* guarded_by = nullptr; // the player guarding this one
     NOTE_DATA* note_in_progress = nullptr;
     Vector<QUEST_DATA*> quests;      // oldest first; the list owns its records
@@ -1437,7 +1457,7 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     int penalty_points = 0;
     int ancient_knowledge[MAX_SKILL] = {}; // manual fragments per skill
     String board_marks[NOTE_SPOOLS]; // read marks per board, as in the file
-    int bank_balance = 0;
+    BankRef bank;
     int old_mobile_vnum = 0;         // the old "Vnum" key
     // The figures of the current fight for the math option; never saved.
     FIGHT_STATS fight_stats;
@@ -1795,6 +1815,8 @@ struct OBJ_DATA : OBJ_COMMON {
     void wear_on_carrier(bool silent);
     // Flags: 8 ignores duels and battles.
     bool may_drop(int flags, bool allow_race);
+    // Whether its carrier may let it go (DROP_* flags); tells him why not.
+    bool can_release(int flags);
     bool may_remove();
     int unit_count();
     int item_count();

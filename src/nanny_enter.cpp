@@ -8,6 +8,7 @@
 
 #include "act.h"
 #include "act_comm.h"
+#include "auction.h"
 #include "channels.h"
 #include "arguments.h"
 #include "ban.h"
@@ -472,8 +473,7 @@ bool do_quit(CHAR_DATA* ch, char* argument)
             write_to_char("У тебя осталось недописанное сообщение.\r\n", ch);
             write_to_char("Если ты всё же хочешь окончить игру, набери quit ещё раз.\r\n", ch);
             warned = true;
-        } else if (!auction_quit_check(ch)) {
-            write_to_char("Если ты всё же хочешь окончить игру, набери quit ещё раз.\r\n", ch);
+        } else if (!auction_quit_warning(ch)) {
             warned = true;
         }
         if (warned) {

@@ -18,7 +18,6 @@ GameManager& GameManager::instance()
 void GameManager::update() {}
 
 void alchemy_hour_update() {}
-void auction_update() {}
 void song_update() {}
 void PulseMine() {}
 void labyrinth_update() {}

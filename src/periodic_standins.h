@@ -39,7 +39,6 @@ struct GameManager {
 };
 
 void alchemy_hour_update();
-void auction_update();
 void song_update();
 void PulseMine();
 void labyrinth_update();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "bank.h"
 #include "boot_standins.h"
 #include "character.h"
 #include "comm.h"

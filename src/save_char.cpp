@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "adventure.h"
+#include "bank.h"
 #include "clans.h"
 #include "comm.h"
 #include "db.h"
@@ -516,12 +517,12 @@ void read_bank_data(CharReader& r)
         fread_skip_line(r.fp);
         return;
     }
-    int64_t sum = 0;
+    BankRef* bank = bank_ref(r.ch);
+    bank->add(-bank->balance());
     for (int i = 0; i < std::min(pairs, 3); ++i) {
-        sum += r.number();
+        bank->add(r.number());
         r.number();
     }
-    r.pc->bank_balance = int(clamp_read_number(sum, r.key, INT32_MIN, INT32_MAX));
     if (pairs > 3)
         fread_skip_line(r.fp);
 }

@@ -105,10 +105,7 @@ void games_on_quit(CHAR_DATA* ch);
 void show_players_online(CHAR_DATA* ch);
 void show_waiting_notes(CHAR_DATA* ch, int flags);
 
-// Quitting. False, after its warning, while the player trades at the auction.
-bool auction_quit_check(CHAR_DATA* ch);
-void auction_on_quit(CHAR_DATA* ch);
-void chat_on_quit(CHAR_DATA* ch);
+// Quitting.
 void card_game_leave(CHAR_DATA* ch);
 void school_quit(CHAR_DATA* ch);
 void arena_on_quit(CHAR_DATA* ch);
@@ -149,7 +146,7 @@ void apply_old_note_marks(CHAR_DATA* ch, const char* marks);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for what loading and saving players call in the account, clan,
-// bank, container and mansion components (standins_player_file.cpp).
+// container and mansion components (standins_player_file.cpp).
 
 // Whether the character owns the room's home.
 bool is_room_owner(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
@@ -159,8 +156,6 @@ bool mansion_open_to_mobiles(ROOM_INDEX_DATA* room);
 // answer for them.
 struct HOME_DATA;
 extern void (*home_way_out_answer)(HOME_DATA* home, ROOM_INDEX_DATA** room, int* direction);
-// The player's bank account record written.
-void save_bank_account(CHAR_DATA* ch);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for the renames that character creation calls

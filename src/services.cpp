@@ -1,4 +1,5 @@
 #include "adventure.h"
+#include "auction.h"
 #include "druid.h"
 #include "services.h"
 

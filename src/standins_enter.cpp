@@ -11,9 +11,6 @@ void games_on_quit(CHAR_DATA*) {}
 void show_players_online(CHAR_DATA*) {}
 void show_waiting_notes(CHAR_DATA*, int) {}
 
-bool auction_quit_check(CHAR_DATA*) { return true; }
-void auction_on_quit(CHAR_DATA*) {}
-void chat_on_quit(CHAR_DATA*) {}
 void card_game_leave(CHAR_DATA*) {}
 void school_quit(CHAR_DATA*) {}
 void arena_on_quit(CHAR_DATA*) {}

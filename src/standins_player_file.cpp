@@ -1,8 +1,7 @@
 // Stand-ins that loading and saving players call in the account, clan,
-// bank, container and mansion components. Each moves to its owner, with
+// container and mansion components. Each moves to its owner, with
 // its real behaviour, when that is built.
 #include "mem.h"
-#include "bank.h"
 #include "service_standins.h"
 
 bool is_room_owner(CHAR_DATA*, ROOM_INDEX_DATA*)
@@ -24,8 +23,3 @@ void HOME_DATA::way_out(ROOM_INDEX_DATA** room, int* direction)
         home_way_out_answer(this, room, direction);
 }
 
-void save_bank_account(CHAR_DATA*) {}
-long BankRef::balance() const
-{
-    return pc ? pc->bank_balance : 0;
-}

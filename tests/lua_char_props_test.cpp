@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "bank.h"
 #include "lua_qev_lib.h"
 #include "luavm.h"
 #include "mem.h"
@@ -44,7 +45,7 @@ public:
         pc->silver = 45;
         pc->carry_weight = carry_weight_limit(pc) - 7 / 5 - 45 / 20;
         pc->carry_number = carry_count_limit(pc);
-        pc->pcdata->bank_balance = 1234;
+        bank_ref(pc)->add(1234 - bank_ref(pc)->balance());
         pc->pcdata->facet = -1;
         pc->pcdata->ethos = 9;
         pc->pcdata->spouse = "Maria";

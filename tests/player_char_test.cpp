@@ -1,5 +1,6 @@
 #include "save_files.h"
 
+#include "bank.h"
 #include "comm.h"
 #include "db.h"
 #include "flags.h"
@@ -365,10 +366,10 @@ const OldKeyCase old_key_cases[] = {
          EXPECT_EQ(PENALTY_FREEZE, ch->pcdata->penalties->next->kind);
          EXPECT_EQ(-1, ch->pcdata->penalties->end);
      }},
-    {"BankData", "BankData 2 100 1 50 2", [](CHAR_DATA* ch) { EXPECT_EQ(150, ch->pcdata->bank_balance); }},
+    {"BankData", "BankData 2 100 1 50 2", [](CHAR_DATA* ch) { EXPECT_EQ(150, bank_ref(ch)->balance()); }},
     {"BankDataCappedAtThree", "BankData 4 1 0 2 0 4 0 8 0\nLevl 3",
      [](CHAR_DATA* ch) {
-         EXPECT_EQ(7, ch->pcdata->bank_balance);
+         EXPECT_EQ(7, bank_ref(ch)->balance());
          EXPECT_EQ(3, ch->level);
      }},
     {"ClassesClampedToTheTable", "Incr 100000\nClasses 1 2 3 0 1 2\nLevl 4",

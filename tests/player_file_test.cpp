@@ -4,6 +4,7 @@
 // process killed in the middle of a save).
 #include "save.h"
 
+#include "bank.h"
 #include "comm.h"
 #include "db.h"
 #include "mem.h"
@@ -886,8 +887,8 @@ TEST_F(PlayerFileTest, NumbersOutOfRangeAreClampedAsTheyAreRead)
         {"incarnations", "Incr -2147483648\nClasses 1 2", [](CHAR_DATA* ch) { return ch->pcdata->incarnations == 0; }},
         {"trains", "Trai 2147483647", [](CHAR_DATA* ch) { return ch->train == 1000000; }},
         {"skill", "Sk 1000 'razors'", [](CHAR_DATA* ch) { return ch->pcdata->learned[sn_of("razors")] == 100; }},
-        {"bank", "BankData 3 2000000000 0 2000000000 0 2000000000 0",
-         [](CHAR_DATA* ch) { return ch->pcdata->bank_balance == INT32_MAX; }},
+        {"bank", "BankData 2 9999999999 0 1 0",
+         [](CHAR_DATA* ch) { return bank_ref(ch)->balance() == int64_t(INT32_MAX) + 1; }},
         {"affects", "Affect 0 10 50 1 9999999999 0 'razors'\nAffect 0 10 50 1 2147483647 0 'razors'",
          [](CHAR_DATA* ch) { return current_stat(ch, 0) <= 25; }},
     };

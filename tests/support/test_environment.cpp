@@ -31,6 +31,7 @@ public:
         std::filesystem::create_directories(scratch_root / "area");
         std::filesystem::create_directories(scratch_root / "data");
         std::filesystem::create_directories(scratch_root / "ipsec");
+        std::filesystem::create_directories(scratch_root / "bank");
         // Player files of the shared fixtures name these accounts.
         for (const char* account : {"Ivan", "Ivanov", "Newbie", "Petrov"}) {
             std::ofstream file(scratch_root / "ipsec" / (std::string(account) + ".ips"), std::ios::binary);
