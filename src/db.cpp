@@ -22,6 +22,7 @@
 #include "newolc_sidetables.h"
 #include "object_sequence.h"
 #include "paths.h"
+#include "murder.h"
 #include "periodic_standins.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -394,8 +395,8 @@ void Boot_db()
     clear_file_context();
     build_best_affects();
     clear_file_context();
-    note_boot_step("Murder::instance");
-    Murder::instance();
+    note_boot_step("Murder::load");
+    Murder::instance().load();
     clear_file_context();
     GameManager::instance().add(new GQ(1), 1860, 0);
     clear_file_context();

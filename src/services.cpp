@@ -13,6 +13,7 @@
 #include "fight.h"
 #include "necros.h"
 #include "objlimits.h"
+#include "murder.h"
 #include "periodic_standins.h"
 #include "profiler.h"
 #include "random.h"

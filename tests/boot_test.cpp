@@ -240,7 +240,7 @@ std::vector<std::string> expected_steps(bool side_files_present, bool check_cont
                                   "load_bans [not booting]",
                                   "music_load [not booting]",
                                   "best_affects [not booting]",
-                                  "Murder::instance [not booting]",
+                                  "Murder::load [not booting]",
                                   "GQ [not booting]",
                                   "GameManager::add [not booting]",
                                   "dungeon_templates_load [not booting]",

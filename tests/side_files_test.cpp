@@ -300,7 +300,7 @@ TEST_F(ClanFile, Refusals)
          "FIN::finit_block: Clan Recall room not found for clan W.."},
         {"#CLAN\nName W\nWhoname W\nAltarHall 3054\nRecallHall 3002\n",
          "FIN::finit_block: Clan Recall or Altar room in different or unnamed homes for clan W."},
-        {"#CLAN\nName W\nClanbankGold -1\n", "FIN::get_val: number -1 is out of bounds 0..700000000"},
+        {"#CLAN\nName W\nClanbankGold -1\n", "FIN::get_val: number -1 is out of bounds 0..9223372036854775807"},
         {"#CLAN\nName W\nDiplomacy 17 1\n", "FIN::get_diplomacy: bad diplomacy entry in ' 17 1'."},
     };
     for (const Case& c : cases) {
