@@ -19,6 +19,7 @@
 #include "forms.h"
 #include "mem.h"
 #include "names.h"
+#include "support/files.h"
 #include "support/world_over_tcp.h"
 
 namespace {
