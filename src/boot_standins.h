@@ -30,8 +30,7 @@ void meteor_store_vars();
 
 // Area files and their links.
 
-// Homes, rating, mines, alchemy, votes, flora, bank and notes.
-void mansions_load();
+// Rating, mines, alchemy, votes, flora, bank and notes.
 struct Rating {
     static Rating& instance();
     void load();

@@ -10,6 +10,7 @@
 #include "affects.h"
 #include "ban.h"
 #include "boot_standins.h"
+#include "building.h"
 #include "censor.h"
 #include "db2.h"
 #include "forms.h"
@@ -327,7 +328,7 @@ void Boot_db()
     run_area_lua_chunks();
     clear_file_context();
     find_mansion_area();
-    mansions_load();
+    check_mansions();
     clear_file_context();
     note_boot_step("load_clans");
     if (!load_clans())

@@ -22,6 +22,7 @@
 #include "russian.h"
 #include "save_files.h"
 #include "save_obj.h"
+#include "building.h"
 #include "service_standins.h"
 #include "services.h"
 #include "skills.h"

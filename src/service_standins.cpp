@@ -5,6 +5,13 @@
 #include "objects.h"
 
 AREA_DATA* mansion_area = nullptr;
+
+void (*recall_to_answer)(CHAR_DATA*, ROOM_INDEX_DATA*, const char*, const char*, const char*) = nullptr;
+void recall_to(CHAR_DATA* ch, ROOM_INDEX_DATA* room, const char* prayer, const char* fled, const char* vanish)
+{
+    if (recall_to_answer)
+        recall_to_answer(ch, room, prayer, fled, vanish);
+}
 AREA_DATA* arena_clone_area = nullptr;
 AREA_DATA* labyrinth_area = nullptr;
 

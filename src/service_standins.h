@@ -25,6 +25,13 @@ struct OBJ_COMMON;
 AFFECT_LIST rune_affects(OBJ_DATA* obj);
 
 bool is_afk(CHAR_DATA* ch);
+
+// The recall prayer toward the room, with the prayer the room sees, the
+// text after fleeing a fight and the text of vanishing. Nothing happens
+// until the prayer exists; tests may answer.
+void recall_to(CHAR_DATA* ch, ROOM_INDEX_DATA* room, const char* prayer, const char* fled, const char* vanish);
+extern void (*recall_to_answer)(CHAR_DATA* ch, ROOM_INDEX_DATA* room, const char* prayer, const char* fled,
+                                const char* vanish);
 // The area of player mansions; null until homes are loaded.
 extern AREA_DATA* mansion_area;
 
@@ -155,14 +162,6 @@ void apply_old_note_marks(CHAR_DATA* ch, const char* marks);
 // Stand-ins for what loading and saving players call in the account, clan,
 // bank, container and mansion components (standins_player_file.cpp).
 
-// Whether the character owns the room's home.
-bool is_room_owner(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
-// Whether mobiles may stand in the room of the mansion area.
-bool mansion_open_to_mobiles(ROOM_INDEX_DATA* room);
-// Until homes know their doors (HOME_DATA::way_out finds none) tests may
-// answer for them.
-struct HOME_DATA;
-extern void (*home_way_out_answer)(HOME_DATA* home, ROOM_INDEX_DATA** room, int* direction);
 // The player's bank account record written.
 void save_bank_account(CHAR_DATA* ch);
 

@@ -212,7 +212,7 @@ std::vector<std::string> expected_steps(bool side_files_present, bool check_cont
         "fix_exits",
         "run_area_lua_chunks",
         "mansion_area",
-        "mansions_load",
+        "check_mansions",
         "load_clans",
         "Rating::instance",
         "Rating::load",

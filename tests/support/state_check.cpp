@@ -202,7 +202,7 @@ State snapshot()
     FUNCTION(boot_step_observer);
     FUNCTION(skill_prompt_bits_answer);
     FUNCTION(essence_first_value_answer);
-    FUNCTION(home_way_out_answer);
+    FUNCTION(recall_to_answer);
     FUNCTION(mobile_special_flags_answer);
     FUNCTION(enter_portal_answer);
     FUNCTION(war_enemies_answer);

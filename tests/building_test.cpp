@@ -1,0 +1,242 @@
+// Player homes on a small mansion area: the boot check binding rooms to
+// homes through entrances, exits and portals; conflicts, merged and stray
+// rooms; who may enter and set a home point; and the home point's price.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "building.h"
+#include "comm.h"
+#include "handlers.h"
+#include "mem.h"
+#include "service_standins.h"
+
+#include "std/scoped_value.h"
+#include "support/log_capture.h"
+#include "support/output_capture.h"
+#include "support/tiny_world.h"
+
+namespace {
+
+bool building_text_holds(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+int count_of(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// Ivan's home: the hall 400010 south to the square, its room 400011 east,
+// and 400012 reached only through a portal reset in 400011. Maria's home:
+// the hall 400020 north of the market and south of Ivan's room, 400021
+// west of it, and 400030 above it, left from a home without an entrance. 400040 is a stray room, 400041 a stray room of the gods.
+class Mansions : public testing::Test {
+protected:
+    Mansions()
+    {
+        area = w.add_area("Mansions", "Поместья|||||", 400000, 400999);
+        set_text(area->file_name, "mansion.are");
+        ivan_hall = room(400010);
+        ivan_room = room(400011);
+        behind_portal = room(400012);
+        maria_hall = room(400020);
+        maria_room = room(400021);
+        old_room = room(400030);
+        stray = room(400040);
+        gods_room = room(400041);
+        gods_room->room_flags |= ROOM_GODS_ONLY;
+        ivan_hall->owner_text = "Ivan";
+        maria_hall->owner_text = "Maria";
+
+        w.add_exit(ivan_hall, 2, w.square);
+        w.add_exit(w.square, 0, ivan_hall);
+        both_ways(ivan_hall, 1, ivan_room);
+        both_ways(ivan_room, 0, maria_hall);
+        w.add_exit(maria_hall, 0, w.market);
+        w.add_exit(w.market, 2, maria_hall);
+        both_ways(maria_hall, 3, maria_room);
+        both_ways(maria_hall, 4, old_room);
+
+        OBJ_INDEX_DATA* portal = w.add_obj_proto(area, 400050, ITEM_PORTAL, "portal", "портал||а|у||ом|е");
+        portal->value[3] = behind_portal->vnum;
+        w.add_reset(ivan_room, 'O', portal->vnum, 1, ivan_room->vnum, 1);
+
+        // What the area file gave the old home.
+        HOME_DATA* old = new HOME_DATA(old_room);
+        old->set_room(nullptr);
+        old->name = "Old home";
+        old->flags = 1;
+    }
+    ~Mansions() override
+    {
+        for (ROOM_INDEX_DATA* r = area->rooms; r; r = r->next_in_area)
+            r->set_home(nullptr);
+    }
+
+    ROOM_INDEX_DATA* room(int vnum) { return w.add_room(area, vnum, "Комната"); }
+    void both_ways(ROOM_INDEX_DATA* from, int direction, ROOM_INDEX_DATA* to)
+    {
+        static const int back[6] = {2, 3, 0, 1, 5, 4};
+        w.add_exit(from, direction, to);
+        w.add_exit(to, back[direction], from);
+    }
+
+    TinyWorld w;
+    AREA_DATA* area = nullptr;
+    ScopedValue<AREA_DATA*> mansions_{mansion_area, nullptr};
+    ROOM_INDEX_DATA *ivan_hall, *ivan_room, *behind_portal, *maria_hall, *maria_room, *old_room, *stray, *gods_room;
+};
+
+TEST_F(Mansions, EveryRoomJoinsTheHomeOfItsEntrance)
+{
+    mansion_area = area;
+    LogCapture log;
+    check_mansions();
+    ASSERT_TRUE(ivan_hall->home);
+    ASSERT_TRUE(maria_hall->home);
+    EXPECT_EQ(ivan_hall->home->room, ivan_hall);
+    EXPECT_EQ(maria_hall->home->room, maria_hall);
+    EXPECT_EQ(ivan_room->home, ivan_hall->home);
+    EXPECT_EQ(behind_portal->home, ivan_hall->home) << "reached only through the portal";
+    EXPECT_EQ(maria_room->home, maria_hall->home) << "both homes keep their rooms";
+    EXPECT_EQ(old_room->home, maria_hall->home) << "merged";
+    EXPECT_STREQ(maria_hall->home->name.c_str(), "Old home");
+    EXPECT_EQ(maria_hall->home->flags, 1);
+    EXPECT_EQ(home_entrance(behind_portal), ivan_hall);
+    EXPECT_EQ(home_entrance(w.square), nullptr);
+
+    const std::string text = log.text();
+    EXPECT_EQ(count_of(text, "Found home conflict: passage between room "), 2) << text;
+    EXPECT_TRUE(building_text_holds(text, "Found home conflict: passage between room 400011 (entrance 400010, master ) "
+                                          "and 400020 (entrance 400020, master Maria)"))
+        << text;
+    EXPECT_TRUE(building_text_holds(text, "Found home conflict: passage between room 400020 (entrance 400020, master "
+                                          "Maria) and 400011 (entrance 400010, master )"))
+        << text;
+    EXPECT_TRUE(building_text_holds(text, "Room 400040 without HOME_DATA")) << text;
+    EXPECT_FALSE(building_text_holds(text, "Room 400041")) << text;
+    EXPECT_EQ(stray->home, nullptr);
+}
+
+TEST_F(Mansions, TheWayOutIsTheEntrancesFirstExitOutside)
+{
+    mansion_area = area;
+    check_mansions();
+    ROOM_INDEX_DATA* outside = nullptr;
+    int direction = -1;
+    ivan_hall->home->way_out(&outside, &direction);
+    EXPECT_EQ(outside, w.square);
+    EXPECT_EQ(direction, 0) << "north, back into the home";
+    maria_hall->home->way_out(&outside, &direction);
+    EXPECT_EQ(outside, w.market);
+    EXPECT_EQ(direction, 2);
+}
+
+TEST_F(Mansions, WhoMayEnterAndSetAPoint)
+{
+    mansion_area = area;
+    check_mansions();
+    ivan_hall->home->flags = 0;
+    maria_hall->home->guests = "Zoya Пётр";
+    CHAR_DATA* zoya = w.add_player("Zoya", "Зо|я|и|е|ю|ей|е", SEX_FEMALE, 10, w.square);
+    CHAR_DATA* petr = w.add_player("Peter", "Пётр||а|у|а|ом|е", SEX_MALE, 10, w.square);
+    CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
+
+    EXPECT_TRUE(is_room_owner(w.ivan, ivan_hall));
+    EXPECT_FALSE(is_room_owner(w.maria, ivan_hall));
+    EXPECT_FALSE(is_room_owner(wolf, ivan_hall));
+    EXPECT_FALSE(is_room_owner(w.ivan, ivan_room)) << "an empty owner field";
+    LoginMulti other;
+    other.eng = "Maria";
+    w.ivan->pcdata->login.multis.push_back(other);
+    EXPECT_TRUE(is_room_owner(w.ivan, maria_hall)) << "a character of his account";
+    w.ivan->pcdata->login.multis.clear();
+
+    const struct {
+        const char* name;
+        CHAR_DATA* ch;
+        ROOM_INDEX_DATA* room;
+        bool allowed;
+    } cases[] = {
+        {"owner before his door", w.ivan, w.square, true},
+        {"stranger before the door", w.maria, w.square, false},
+        {"owner inside", w.ivan, ivan_hall, false},
+        {"guest by name", zoya, w.market, true},
+        {"guest by Russian name", petr, w.market, true},
+        {"nowhere near a door", w.ivan, w.temple, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(home_recall_allowed(c.ch, c.room), c.allowed) << c.name;
+
+    // A clan hall lets in its clan.
+    maria_hall->home->flags = HOME_CLAN;
+    w.clan->hall_home = maria_hall->home;
+    EXPECT_EQ(mansion_access(w.ivan, maria_room), -1);
+    w.ivan->pcdata->clan = w.clan;
+    EXPECT_EQ(mansion_access(w.ivan, maria_room), 1);
+    EXPECT_EQ(mansion_access(wolf, maria_room), -1);
+    EXPECT_EQ(mansion_access(w.ivan, ivan_room), 0) << "not a clan hall";
+    EXPECT_EQ(mansion_access(w.ivan, w.square), 0) << "outside the mansions";
+    wolf->affected_by |= AFF_CHARM;
+    wolf->master = w.ivan;
+    w.ivan->pet = wolf;
+    EXPECT_EQ(mansion_access(wolf, maria_room), 1) << "a pet counts as its master";
+    w.ivan->pet = nullptr;
+    wolf->master = nullptr;
+    w.ivan->pcdata->clan = nullptr;
+    w.clan->hall_home = nullptr;
+}
+
+TEST_F(Mansions, TheFirstPointIsFreeAndMovingItCosts)
+{
+    mansion_area = area;
+    check_mansions();
+    OutputCapture out;
+    out.attach(w.ivan);
+    out.attach(w.maria);
+    auto homerecall = [&](CHAR_DATA* ch, const char* argument) {
+        std::string line = argument;
+        do_homerecall(ch, line.data());
+        return out.take(ch);
+    };
+    w.ivan->pcdata->recall_vnum = -1;
+    w.ivan->pcdata->quest_points = 199;
+    EXPECT_EQ(homerecall(w.ivan, "set"),
+              "Точка установлена.\r\nПеренос точки в другое место будет стоить 100 квестовых очков.\r\n");
+    EXPECT_EQ(w.ivan->pcdata->recall_vnum, w.square->vnum);
+    EXPECT_EQ(w.ivan->pcdata->quest_points, 199);
+    EXPECT_EQ(homerecall(w.ivan, "установить"), "У тебя уже установлена точка возврата здесь.\r\n");
+
+    // Ivan is a guest of Maria's home too.
+    maria_hall->home->guests = "Ivan";
+    w.ivan->put_in_room(w.market, false);
+    EXPECT_EQ(homerecall(w.ivan, "set"),
+              "Точка установлена.\r\nПеренос точки в другое место будет стоить 100 квестовых очков.\r\n");
+    EXPECT_EQ(w.ivan->pcdata->quest_points, 99);
+    w.ivan->put_in_room(w.square, false);
+    EXPECT_EQ(homerecall(w.ivan, "set"), "Тебе нужно 100 квестовых очков.\r\n");
+    EXPECT_EQ(w.ivan->pcdata->recall_vnum, w.market->vnum) << "the point stays";
+
+    EXPECT_EQ(homerecall(w.maria, "set"), "Ты не можешь установить точку возврата здесь.\r\n");
+    EXPECT_EQ(homerecall(w.maria, "жить"), "Неправильный аргумент.\r\n");
+    EXPECT_TRUE(building_text_holds(homerecall(w.maria, ""), "Сейчас не указано, какой особняк"));
+
+    static ROOM_INDEX_DATA* prayed_for;
+    prayed_for = nullptr;
+    ScopedValue<void (*)(CHAR_DATA*, ROOM_INDEX_DATA*, const char*, const char*, const char*)> hook(
+        recall_to_answer, [](CHAR_DATA*, ROOM_INDEX_DATA* room, const char*, const char*, const char*) { prayed_for = room; });
+    homerecall(w.ivan, "");
+    EXPECT_EQ(prayed_for, w.market);
+    maria_hall->home->guests = "";
+    prayed_for = nullptr;
+    EXPECT_EQ(homerecall(w.ivan, ""), "Похоже, тебя там уже не ждут.\r\n");
+    EXPECT_EQ(prayed_for, nullptr);
+}
+
+} // namespace
