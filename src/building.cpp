@@ -2,25 +2,38 @@
 // boot, the access rules asked by movement and shops, and the home point.
 #include "building.h"
 
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "act.h"
+#include "act_move.h"
 #include "arguments.h"
 #include "character.h"
 #include "comm.h"
 #include "db.h"
+#include "fight_death.h"
+#include "find.h"
+#include "iterator_stack.h"
+#include "platform/files.h"
+#include "russian.h"
 #include "grammar.h"
 #include "handlers.h"
 #include "keywords.h"
 #include "mem.h"
 #include "save.h"
 #include "service_standins.h"
+#include "stats.h"
 #include "util.h"
 
 namespace {
 
 constexpr int reverse_direction[MAX_DIRECTIONS] = {2, 3, 0, 1, 5, 4};
+// The area is to be written.
+constexpr int64_t AREA_CHANGED_MARK = 0x10;
 
 // The boot check reaches a room more than once; a passage between two homes
 // is reported once.
@@ -171,6 +184,180 @@ void check_mansions()
         if (!room->home && !(room->room_flags & ROOM_GODS_ONLY))
             log_warning("Room %d without HOME_DATA", room->vnum);
     reported_conflicts = nullptr;
+    if (server_options.free_lots)
+        free_mansion_lots();
+}
+
+int lot_compensation(const char* area_file)
+{
+    // The stock city's plots are worth the most.
+    static const struct {
+        const char* file;
+        int quest_points;
+    } table[] = {{"midgaard.are", 10000}};
+    for (const auto& row : table)
+        if (area_file && !text_differs(area_file, row.file))
+            return row.quest_points;
+    return 1000;
+}
+
+void free_mansion_lots()
+{
+    if (!mansion_area)
+        return;
+    std::vector<ROOM_INDEX_DATA*> lots;
+    for (ROOM_INDEX_DATA* room = mansion_area->rooms; room; room = room->next_in_area)
+        if ((room->room_flags & ROOM_FREE_LOT) && room->home && room->home->room == room &&
+            room->home->references == 1)
+            lots.push_back(room);
+    std::map<std::string, int> owed;
+    for (ROOM_INDEX_DATA* room : lots) {
+        ROOM_INDEX_DATA* outside = nullptr;
+        int direction = -1;
+        room->home->way_out(&outside, &direction);
+        const char* file = outside && outside->area ? outside->area->file_name : nullptr;
+        const std::string owner = room->owner_text.length() ? room->owner_text.c_str() : "none";
+        owed[owner] += lot_compensation(file);
+        destroy_room(room, "{RКомната уничтожена{x!\r\n", "Где-то что-то шарахнуло.\r\n");
+    }
+    ReplacementFile report(MANSION_REPORT_FILE);
+    if (FILE* out = report.stream()) {
+        for (const auto& [owner, total] : owed)
+            fprintf(out, "%11s %d\n", owner.c_str(), total);
+        if (!report.commit())
+            log_bug("free_mansion_lots: %s was not written.", MANSION_REPORT_FILE);
+    }
+    for (const auto& [owner, total] : owed) {
+        // An owner field is world text: only a player name opens a file.
+        if (check_name_alphabet(owner.c_str()) < 0)
+            continue;
+        LoadedPlayer handle;
+        handle.load(owner.c_str());
+        if (CHAR_DATA* ch = handle.get(nullptr); ch && ch->pcdata) {
+            ch->pcdata->quest_points += total;
+            handle.save();
+        }
+    }
+}
+
+void link_rooms(ROOM_INDEX_DATA* from, int direction, ROOM_INDEX_DATA* to, bool one_way)
+{
+    if (!from || !to || direction < 0 || direction >= MAX_DIRECTIONS)
+        return;
+    sort_exits(from);
+    sort_exits(to);
+    delete exit_toward(from, direction);
+    NEW_RECORD EXIT_DATA(from, direction, to, one_way ? EX_ONESIDE : 0);
+    if (one_way)
+        return;
+    const int back = reverse_direction[direction];
+    delete exit_toward(to, back);
+    NEW_RECORD EXIT_DATA(to, back, from, 0);
+}
+
+void unlink_exit(ROOM_INDEX_DATA* room, int direction)
+{
+    EXIT_DATA* exit = room ? exit_toward(room, direction) : nullptr;
+    if (!exit)
+        return;
+    ROOM_INDEX_DATA* target = exit->to_room;
+    const bool one_way = (exit->exit_info | exit->rs_flags) & EX_ONESIDE;
+    delete exit;
+    if (one_way || !target)
+        return;
+    // Only the way that really leads back goes with it.
+    EXIT_DATA* back = exit_toward(target, reverse_direction[direction]);
+    if (back && back->to_room == room)
+        delete back;
+}
+
+void sort_exits(ROOM_INDEX_DATA* room)
+{
+    if (!room)
+        return;
+    EXIT_DATA* exits[MAX_DIRECTIONS] = {};
+    std::vector<EXIT_DATA*> extra;
+    for (EXIT_DATA*& slot : room->exit) {
+        EXIT_DATA* exit = slot;
+        slot = nullptr;
+        if (!exit)
+            continue;
+        if (exit->direction >= 0 && exit->direction < MAX_DIRECTIONS && !exits[exit->direction])
+            exits[exit->direction] = exit;
+        else
+            extra.push_back(exit);
+    }
+    for (int d = 0; d < MAX_DIRECTIONS; ++d)
+        if (exits[d]) {
+            room->exit[d] = exits[d];
+            exits[d]->slot = d;
+        }
+    // Two exits of one direction keep a free slot each rather than be lost.
+    for (EXIT_DATA* exit : extra)
+        for (int d = 0; d < MAX_DIRECTIONS; ++d)
+            if (!room->exit[d]) {
+                room->exit[d] = exit;
+                exit->slot = d;
+                break;
+            }
+}
+
+void destroy_room(ROOM_INDEX_DATA* room, const char* inside, const char* nearby)
+{
+    if (!room)
+        return;
+    for (CHAR_DATA* ch = player_list; ch; ch = ch->next_player)
+        if (ch->in_room && ch->in_room != room && ch->in_room->area == room->area && ch->position > POS_SLEEPING)
+            write_to_char(nearby, ch);
+    CHAR_DATA* cursor;
+    {
+        IteratorGuard<CHAR_DATA> guard(room_people_iterators, cursor, room->people);
+        while (cursor) {
+            CHAR_DATA* ch = cursor;
+            cursor = ch->next_in_room;
+            if (trust_level(ch) >= LEVEL_IMMORTAL) {
+                transfer_char(ch, get_room_index(ROOM_VNUM_TEMPLE), true);
+            } else if (!ch->is_npc()) {
+                write_to_char(inside, ch);
+                raw_kill_keep_inventory(ch);
+            }
+        }
+    }
+    room->set_home(nullptr);
+    delete room;
+}
+
+void room_remove_object_resets(ROOM_INDEX_DATA* room, OBJ_INDEX_DATA* proto, char command)
+{
+    if (!room || !proto)
+        return;
+    bool removed = false;
+    bool dropping_contents = false;
+    for (RESET_DATA** link = &room->resets; *link;) {
+        RESET_DATA* reset = *link;
+        const bool match = reset->command == command && reset->arg1 == proto->vnum;
+        if (match || (dropping_contents && reset->command == 'P')) {
+            dropping_contents = match ? proto->item_type == ITEM_CONTAINER : dropping_contents;
+            *link = reset->next;
+            delete reset;
+            removed = true;
+            continue;
+        }
+        dropping_contents = false;
+        link = &reset->next;
+    }
+    if (removed)
+        mark_changed(room);
+}
+
+void mark_changed(ROOM_INDEX_DATA* room)
+{
+    if (!room)
+        return;
+    if (room->home)
+        room->home->flags |= HOME_CHANGED;
+    else if (room->area)
+        room->area->flags |= AREA_CHANGED_MARK;
 }
 
 int mansion_access(CHAR_DATA* ch, ROOM_INDEX_DATA* room)

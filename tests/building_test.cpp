@@ -3,16 +3,19 @@
 // rooms; who may enter and set a home point; and the home point's price.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 
 #include "building.h"
 #include "comm.h"
+#include "db.h"
 #include "handlers.h"
 #include "mem.h"
 #include "service_standins.h"
 
 #include "std/scoped_value.h"
+#include "support/files.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
@@ -237,6 +240,152 @@ TEST_F(Mansions, TheFirstPointIsFreeAndMovingItCosts)
     prayed_for = nullptr;
     EXPECT_EQ(homerecall(w.ivan, ""), "Похоже, тебя там уже не ждут.\r\n");
     EXPECT_EQ(prayed_for, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Building rooms
+
+TEST_F(Mansions, LinkingReplacesTheOldExitsBothWaysOrOne)
+{
+    ROOM_INDEX_DATA* a = room(400060);
+    ROOM_INDEX_DATA* b = room(400061);
+    ROOM_INDEX_DATA* c = room(400062);
+    link_rooms(a, 1, b, false);
+    ASSERT_TRUE(a->exit[1] && b->exit[3]);
+    EXPECT_EQ(a->exit[1]->to_room, b);
+    EXPECT_EQ(b->exit[3]->to_room, a);
+    EXPECT_FALSE(a->exit[1]->exit_info & EX_ONESIDE);
+
+    link_rooms(a, 1, c, true);
+    EXPECT_EQ(a->exit[1]->to_room, c) << "the old exit replaced";
+    EXPECT_TRUE(a->exit[1]->exit_info & EX_ONESIDE);
+    EXPECT_EQ(c->exit[3], nullptr) << "one way";
+    EXPECT_EQ(b->exit[3]->to_room, a) << "b's way back is not a's to remove";
+
+    unlink_exit(a, 1);
+    EXPECT_EQ(a->exit[1], nullptr);
+    link_rooms(b, 0, c, false);
+    unlink_exit(c, 2);
+    EXPECT_EQ(c->exit[2], nullptr);
+    EXPECT_EQ(b->exit[0], nullptr) << "a two-way passage goes both ways";
+    unlink_exit(b, 3);
+    EXPECT_EQ(b->exit[3], nullptr);
+    EXPECT_EQ(a->exit[1], nullptr);
+}
+
+TEST_F(Mansions, SortingPutsEveryExitInTheSlotOfItsDirection)
+{
+    ROOM_INDEX_DATA* a = room(400060);
+    EXIT_DATA* up = w.add_exit(a, 0, ivan_room);
+    EXIT_DATA* east = w.add_exit(a, 2, stray);
+    up->direction = 4;
+    east->direction = 1;
+    sort_exits(a);
+    EXPECT_EQ(a->exit[4], up);
+    EXPECT_EQ(a->exit[1], east);
+    EXPECT_EQ(a->exit[0], nullptr);
+    EXPECT_EQ(a->exit[2], nullptr);
+    EXPECT_EQ(up->slot, 4);
+}
+
+TEST_F(Mansions, RemovingObjectResetsTakesAContainersContentsAndMarksTheChange)
+{
+    mansion_area = area;
+    check_mansions();
+    OBJ_INDEX_DATA* chest = w.add_obj_proto(area, 400070, ITEM_CONTAINER, "chest", "сундук||а|у||ом|е");
+    OBJ_INDEX_DATA* coin = w.add_obj_proto(area, 400071, ITEM_TREASURE, "coin", "монет|а|ы|е|у|ой|е");
+    w.add_reset(ivan_room, 'O', chest->vnum, 1, ivan_room->vnum, 1);
+    w.add_reset(ivan_room, 'P', coin->vnum, 1, chest->vnum, 1);
+    w.add_reset(ivan_room, 'P', coin->vnum, 1, chest->vnum, 1);
+    w.add_reset(ivan_room, 'O', coin->vnum, 1, ivan_room->vnum, 1);
+    ivan_room->home->flags &= ~HOME_CHANGED;
+    room_remove_object_resets(ivan_room, chest, 'O');
+    std::string left;
+    for (RESET_DATA* r = ivan_room->resets; r; r = r->next)
+        left += std::string(1, r->command) + std::to_string(r->arg1) + " ";
+    EXPECT_EQ(left, "O400050 O400071 ") << "the portal and the loose coin stay";
+    EXPECT_TRUE(ivan_room->home->flags & HOME_CHANGED);
+
+    area->flags = 0;
+    room_remove_object_resets(stray, chest, 'O');
+    EXPECT_EQ(area->flags, 0) << "nothing removed, nothing marked";
+    mark_changed(stray);
+    EXPECT_EQ(area->flags, 0x10) << "a room without a home marks its area";
+}
+
+// ---------------------------------------------------------------------------
+// Freeing plots
+
+class FreeLots : public Mansions {
+protected:
+    FreeLots()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(MANSION_REPORT_FILE, ignored);
+    }
+    ~FreeLots() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove(MANSION_REPORT_FILE, ignored);
+    }
+    // A single-room plot north of the room of the area, owned by the owner.
+    ROOM_INDEX_DATA* plot(int vnum, ROOM_INDEX_DATA* outside, int direction, const char* owner)
+    {
+        ROOM_INDEX_DATA* lot = room(vnum);
+        lot->room_flags |= ROOM_FREE_LOT;
+        lot->owner_text = owner;
+        w.add_exit(lot, direction, outside);
+        return lot;
+    }
+    ScopedValue<bool> option_{server_options.free_lots, true};
+};
+
+TEST_F(FreeLots, OwnersArePaidOnceForAllTheirPlots)
+{
+    plot(400080, w.square, 2, "Ivan");   // the city: 10000
+    plot(400081, w.glade, 2, "Ivan");    // elsewhere: 1000
+    plot(400082, w.market, 1, "");
+    plot(400083, w.square, 3, "../x");
+    ROOM_INDEX_DATA* kept = plot(400084, w.temple, 2, "Maria");
+    room(400085);
+    w.add_exit(kept, 0, get_room_index(400085)); // two rooms: not a single plot
+    w.add_exit(get_room_index(400085), 2, kept);
+    set_text(w.city->file_name, "midgaard.are");
+    mansion_area = area;
+    ScopedValue<int> qp(w.ivan->pcdata->quest_points, 5);
+    check_mansions();
+
+    EXPECT_EQ(get_room_index(400080), nullptr);
+    EXPECT_EQ(get_room_index(400081), nullptr);
+    EXPECT_EQ(get_room_index(400082), nullptr);
+    EXPECT_EQ(get_room_index(400084), kept);
+    EXPECT_EQ(read_file(MANSION_REPORT_FILE), "       ../x 10000\n       Ivan 11000\n       none 10000\n");
+    EXPECT_EQ(w.ivan->pcdata->quest_points, 5 + 11000);
+    EXPECT_EQ(lot_compensation("midgaard.are"), 10000);
+    EXPECT_EQ(lot_compensation("other.are"), 1000);
+    EXPECT_EQ(lot_compensation(nullptr), 1000);
+}
+
+TEST_F(FreeLots, APlayerInsideDiesAndAnImmortalGoesToTheTemple)
+{
+    ROOM_INDEX_DATA* lot = plot(400080, w.square, 2, "Ivan");
+    OutputCapture out;
+    out.attach(w.ivan);
+    out.attach(w.maria);
+    w.ivan->put_in_room(lot, false);
+    CHAR_DATA* god = w.add_player("Gleb", "Глеб||а|у|а|ом|е", SEX_MALE, 110, lot);
+    out.attach(god);
+    CHAR_DATA* neighbour = w.add_player("Zoya", "Зо|я|и|е|ю|ей|е", SEX_FEMALE, 10, ivan_hall);
+    out.attach(neighbour);
+    OBJ_DATA* torch = w.give_object(w.torch_proto, w.ivan);
+    mansion_area = area;
+    check_mansions();
+    EXPECT_EQ(god->in_room, w.temple);
+    EXPECT_TRUE(building_text_holds(out.take(w.ivan), "Комната уничтожена"));
+    EXPECT_EQ(torch->carried_by, w.ivan) << "he keeps what he carried";
+    EXPECT_NE(w.ivan->in_room, nullptr);
+    EXPECT_TRUE(building_text_holds(out.take(neighbour), "Где-то что-то шарахнуло.\r\n"));
+    EXPECT_FALSE(building_text_holds(out.take(w.maria), "шарахнуло")) << "another area";
 }
 
 } // namespace
