@@ -312,6 +312,19 @@ TEST_F(ClanFile, Refusals)
     }
 }
 
+TEST_F(ClanFile, ABankBeyondThirtyTwoBitsComesBack)
+{
+    ASSERT_TRUE(clans("#CLAN\nName Wolves\nWhoname Wolves\nAltarHall 3054\nRecallHall 3001\n"
+                      "ClanbankGold 5000000000\nClanbankQP 2147483648\n"));
+    ASSERT_NE(clan_first, nullptr);
+    EXPECT_EQ(clan_first->bank_gold, 5'000'000'000);
+    clan_first->bank_qp += 1;
+    save_clan_file();
+    const std::string text = read_file(std::string(mud.path[PATH_DATA_DIR]) + mud.path[PATH_CLAN_FILE]);
+    EXPECT_NE(text.find("ClanbankGold 5000000000\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("ClanbankQP 2147483649\r\n"), std::string::npos) << text;
+}
+
 TEST_F(ClanFile, NoClansIsAccepted)
 {
     EXPECT_TRUE(clans(""));
