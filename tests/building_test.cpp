@@ -10,12 +10,15 @@
 #include "building.h"
 #include "comm.h"
 #include "db.h"
+#include "find.h"
 #include "handlers.h"
 #include "mem.h"
 #include "service_standins.h"
 
 #include "std/scoped_value.h"
 #include "support/files.h"
+#include "support/player_saving.h"
+#include "support/test_environment.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
@@ -364,6 +367,23 @@ TEST_F(FreeLots, OwnersArePaidOnceForAllTheirPlots)
     EXPECT_EQ(lot_compensation("midgaard.are"), 10000);
     EXPECT_EQ(lot_compensation("other.are"), 1000);
     EXPECT_EQ(lot_compensation(nullptr), 1000);
+}
+
+TEST_F(FreeLots, AnOwnerAwayIsPaidInHisFile)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(scratch_directory() / "player");
+    write_file(scratch_directory() / "player" / "Petr", "#PLAYER\nName Petr~\nQuestPnts 7\nEnd\n\n#END\n");
+    plot(400080, w.glade, 2, "Petr");
+    mansion_area = area;
+    {
+        SavingScope saving(true);
+        check_mansions();
+    }
+    const std::string text = read_file(scratch_directory() / "player" / "Petr");
+    fs::remove_all(scratch_directory() / "player");
+    EXPECT_NE(text.find("QuestPnts 1007\n"), std::string::npos) << text;
+    EXPECT_EQ(find_player_by_name("Petr"), nullptr) << "let go after the payment";
 }
 
 TEST_F(FreeLots, APlayerInsideDiesAndAnImmortalGoesToTheTemple)
