@@ -276,6 +276,22 @@ TEST_F(Mansions, LinkingReplacesTheOldExitsBothWaysOrOne)
     EXPECT_EQ(a->exit[1], nullptr);
 }
 
+TEST_F(Mansions, ANewRoomTakesTheFirstFreeVnumUntilTheRangeIsFull)
+{
+    AREA_DATA* tiny = w.add_area("Tiny", "Крошка|||||", 600000, 600002);
+    room(400000);
+    ROOM_INDEX_DATA* first = create_room(area, -1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->vnum, 400001);
+    EXPECT_EQ(get_room_index(400001), first);
+    w.add_room(tiny, 600001, "Комната");
+    EXPECT_EQ(create_room(tiny, -1)->vnum, 600000);
+    EXPECT_EQ(create_room(tiny, -1)->vnum, 600002);
+    EXPECT_EQ(create_room(tiny, -1), nullptr) << "the range is full";
+    EXPECT_EQ(create_room(tiny, 600001), nullptr) << "taken";
+    EXPECT_EQ(tiny->room_count, 3);
+}
+
 TEST_F(Mansions, SortingPutsEveryExitInTheSlotOfItsDirection)
 {
     ROOM_INDEX_DATA* a = room(400060);
