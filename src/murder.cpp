@@ -137,6 +137,8 @@ void Murder::load()
     if (MOB_INDEX_DATA* keeper = get_mob_index(MURDER_KEEPER_VNUM)) {
         if (!keeper->events)
             keeper->events = NEW_RECORD Event(0);
+        // A second load (a reboot of the tables) leaves one handler.
+        keeper->events->RemoveEventCallback("TICK", murder_board_tick);
         keeper->events->AddEventCallback("TICK", 100, "", murder_board_tick);
         // Keepers already standing in the world share their prototype's list.
         for (CHAR_DATA* ch = char_list; ch; ch = ch->next)
