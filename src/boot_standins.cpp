@@ -19,7 +19,6 @@ void meteor_store_vars() {}
 
 
 
-void mansions_load() { note_boot_step("mansions_load"); }
 
 Rating& Rating::instance()
 {

@@ -29,8 +29,7 @@ void meteor_store_vars();
 
 // Area files and their links.
 
-// Homes, rating, mines, alchemy, votes, flora and notes.
-void mansions_load();
+// Rating, mines, alchemy, votes, flora and notes.
 struct Rating {
     static Rating& instance();
     void load();

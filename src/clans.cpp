@@ -2,11 +2,13 @@
 // records, and the clanwork command that leads to the clan's affairs.
 #include "clans.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "act_move.h"
 #include "arguments.h"
+#include "clan_commands.h"
 #include "clan_diplomacy.h"
 #include "comm.h"
 #include "db.h"
@@ -86,18 +88,19 @@ struct ClanworkRow {
     NAME_PAIR name;
     const char* help;
     int min_rank;
-    bool (*handler)(CHAR_DATA* ch, char* argument); // null: not open yet, the usage is shown
+    bool (*handler)(CHAR_DATA* ch, char* argument);
 };
 
 const ClanworkRow clanwork_rows[] = {
-    {{"list", "список"}, "Посмотреть полный список игроков в клане", 5, nullptr},
-    {{"remove", "исключить"}, "Исключить игрока из клана", 8, nullptr},
-    {{"desc", "описание"}, "Поменять описание клана, выводимое по команде clans", 10, nullptr},
-    {{"raise", "звание"}, "Повысить или понизить в звании игроков клана", 8, nullptr},
-    {{"status", "таблица"}, "Изменить или просмотреть таблицу званий клана", 10, nullptr},
-    {{"petition", "прошения"}, "Изменить или просмотреть список подавших прошение на вступление в клан", 5, nullptr},
+    {{"list", "список"}, "Посмотреть полный список игроков в клане", 5, clanwork_list},
+    {{"remove", "исключить"}, "Исключить игрока из клана", 8, clanwork_remove},
+    {{"desc", "описание"}, "Поменять описание клана, выводимое по команде clans", 10, clanwork_desc},
+    {{"raise", "звание"}, "Повысить или понизить в звании игроков клана", 8, clanwork_raise},
+    {{"status", "таблица"}, "Изменить или просмотреть таблицу званий клана", 10, clanwork_status},
+    {{"petition", "прошения"}, "Изменить или просмотреть список подавших прошение на вступление в клан", 5,
+     clanwork_petition},
     {{"diplomacy", "дипломатия"}, "Дипломатия клана", 0, clanwork_diplomacy},
-    {{"social", "социал"}, "Клановые социалы", 0, nullptr},
+    {{"social", "социал"}, "Клановые социалы", 0, clanwork_social},
 };
 
 void clanwork_usage(CHAR_DATA* ch, int rank)
@@ -140,8 +143,6 @@ void run_clanwork(CHAR_DATA* ch, char* argument)
     if (word[0])
         for (const ClanworkRow& row : clanwork_rows)
             if (rank >= row.min_rank && pair_name_matches(&row.name, ch, word)) {
-                if (!row.handler)
-                    break;
                 row.handler(ch, rest);
                 return;
             }
@@ -364,6 +365,35 @@ const char* clan_plain_name(CLAN_DATA* clan)
         who = "";
     copy_language_variant(false, english, who, CLAN_NAME_COLUMNS);
     return compact_capitalised(strip_colour_codes_in_place(english));
+}
+
+const char* clan_who_name(bool russian, CLAN_DATA* clan)
+{
+    static char centred[GRAM_TEXT_SIZE];
+    const char* who = clan && clan->who_name ? clan->who_name : "";
+    if (!clan || strlen(who) + CLAN_NAME_COLUMNS + 3 > sizeof centred / 2) {
+        snprintf(centred, sizeof centred, "%*s", CLAN_NAME_COLUMNS, "");
+        return centred;
+    }
+    const int width = std::min(CLAN_NAME_COLUMNS, visible_length(russian, who));
+    char variant[GRAM_TEXT_SIZE / 2];
+    copy_language_variant(russian, variant, who, width);
+    // The language chosen, its section marks go: a reader of the other
+    // language would otherwise see nothing of it.
+    char* out = variant;
+    for (const char* p = variant; *p;) {
+        if (p[0] == '{' && (p[1] == 'E' || p[1] == 'P')) {
+            p += 2;
+            continue;
+        }
+        if (p[0] == '{' && p[1])
+            *out++ = *p++;
+        *out++ = *p++;
+    }
+    *out = '\0';
+    const int blanks = CLAN_NAME_COLUMNS - width;
+    snprintf(centred, sizeof centred, "%*s%s%*s", blanks / 2, "", variant, blanks - blanks / 2, "");
+    return centred;
 }
 
 int clan_rank_of(CHAR_DATA* ch)

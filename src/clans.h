@@ -66,5 +66,10 @@ const char* compact_capitalised(const char* text);
 // notes address it (shared buffer).
 const char* clan_plain_name(CLAN_DATA* clan);
 
+// The clan's who-name for a reader of the language, centred in twelve
+// columns (colour codes take none); twelve blanks without a clan. In a
+// shared buffer.
+const char* clan_who_name(bool russian, CLAN_DATA* clan);
+
 // The rank a character acts with in clan commands.
 int clan_rank_of(CHAR_DATA* ch);

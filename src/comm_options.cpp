@@ -127,7 +127,7 @@ std::string command_line_usage(const char* program)
            " when none is given.\n"
            "Options:\n"
            "  -test                      test server: only testers may create characters\n"
-           "  -freelots                  free the mansion lots whose master is \"none\" at boot\n"
+           "  -freelots                  free the single-room mansion plots marked for freeing at boot\n"
            "  -compensate VNUM ...       objects the player files pay back\n"
            "  -cvsignore                 area files get a fixed version line\n"
            "Save-only runs (the files are written, then the server stops):\n"

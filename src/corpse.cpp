@@ -13,6 +13,7 @@
 #include "mem.h"
 #include "names.h"
 #include "objects.h"
+#include "murder.h"
 #include "periodic_standins.h"
 #include "adventure.h"
 #include "random.h"

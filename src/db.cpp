@@ -12,6 +12,7 @@
 #include "auction.h"
 #include "bank.h"
 #include "boot_standins.h"
+#include "building.h"
 #include "censor.h"
 #include "db2.h"
 #include "forms.h"
@@ -25,6 +26,7 @@
 #include "newolc_sidetables.h"
 #include "object_sequence.h"
 #include "paths.h"
+#include "murder.h"
 #include "periodic_standins.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -334,7 +336,7 @@ void Boot_db()
     run_area_lua_chunks();
     clear_file_context();
     find_mansion_area();
-    mansions_load();
+    check_mansions();
     clear_file_context();
     note_boot_step("load_clans");
     if (!load_clans())
@@ -404,8 +406,8 @@ void Boot_db()
     clear_file_context();
     build_best_affects();
     clear_file_context();
-    note_boot_step("Murder::instance");
-    Murder::instance();
+    note_boot_step("Murder::load");
+    Murder::instance().load();
     clear_file_context();
     GameManager::instance().add(new GQ(1), 1860, 0);
     clear_file_context();

@@ -85,23 +85,18 @@ STAND_IN(do_alchemy)
 STAND_IN(do_clanskill)
 
 // Communication and community: speech, channels, groups, clans, boards.
-STAND_IN(do_petition)
 STAND_IN(do_bug)
 STAND_IN(do_changes)
 STAND_IN(do_idea)
 STAND_IN(do_news)
 STAND_IN(do_note)
 STAND_IN(do_poem)
-STAND_IN(do_homerecall)
 STAND_IN(do_unread)
 STAND_IN(do_play)
-STAND_IN(do_clanbank)
 STAND_IN(do_save)
 STAND_IN(do_vote)
-STAND_IN(do_clanlist)
 STAND_IN(do_undelete)
 STAND_IN(do_penalty)
-STAND_IN(do_guild)
 STAND_IN(do_delete)
 
 // Scripting.

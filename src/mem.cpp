@@ -1061,14 +1061,11 @@ HELP_DATA::~HELP_DATA()
 MURDER_DATA::MURDER_DATA()
 {
     allocator().inc_object_count(MC_MURDER_DATA);
-    killer = victim = empty_text();
 }
 
 MURDER_DATA::~MURDER_DATA()
 {
     allocator().dec_object_count(MC_MURDER_DATA);
-    release(killer);
-    release(victim);
 }
 
 NOTE_DATA::NOTE_DATA()

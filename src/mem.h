@@ -814,8 +814,9 @@ struct CLAN_DATA : ClassedRecord<MC_CLAN_DATA> {
     char* name;
     char* who_name; // bilingual display name
     String description;
-    int bank_gold = 0;
-    int bank_qp = 0;
+    // 64-bit: deposits add up past what an int holds.
+    int64_t bank_gold = 0;
+    int64_t bank_qp = 0;
     ROOM_INDEX_DATA* altar_room = nullptr;
     ROOM_INDEX_DATA* recall_room = nullptr;
     HOME_DATA* hall_home = nullptr;
@@ -1047,8 +1048,24 @@ struct UNDEAD_DATA : ClassedRecord<MC_UNDEAD_DATA> {
 struct MURDER_DATA : ClassedRecord<MC_MURDER_DATA> {
     MURDER_DATA();
     ~MURDER_DATA();
-    char* killer;
-    char* victim;
+    int killer_id = 0;
+    int victim_id = 0;
+    CLAN_DATA* killer_clan = nullptr;
+    CLAN_DATA* victim_clan = nullptr;
+    String killer_name; // bilingual, undeclined
+    String victim_name;
+    int killer_sex = 0;
+    int victim_sex = 0;
+    int killer_level = 0;
+    int victim_level = 0;
+    int killer_pk = 0;
+    int victim_pk = 0;
+    int killer_rank = 0; // title ranks 0..9
+    int victim_rank = 0;
+    int64_t time = 1;
+    int number = 0;
+    int room = 0;
+    uint8_t duel = 0;
 };
 
 struct WAR_PLAYER : ClassedRecord<MC_WAR_PLAYER> {

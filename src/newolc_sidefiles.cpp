@@ -1,7 +1,10 @@
 // Readers of the clan, help and race files.
 #include "newolc.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -361,10 +364,20 @@ private:
             int* field;
             int min, max;
         };
+        int64_t* const bank = key_is("clanbankgold") ? &clan->bank_gold : key_is("clanbankqp") ? &clan->bank_qp : nullptr;
+        if (bank) {
+            const char* word = get_word_static();
+            char* end = nullptr;
+            errno = 0;
+            const long long value = strtoll(word, &end, 10);
+            if (end == word || *end || errno == ERANGE || value < 0)
+                fail("FIN::get_val: number %s is out of bounds 0..%lld", word, LLONG_MAX);
+            *bank = value;
+            pass_line();
+            return true;
+        }
         int ignored = 0;
         const Number numbers[] = {
-            {"clanbankgold", nullptr, &clan->bank_gold, 0, 700000000},
-            {"clanbankqp", nullptr, &clan->bank_qp, 0, 700000000},
             {"altarhall", "clanhall", &altar_vnum, 1, 700000000},
             {"altarhalluid", "clanhalluid", &altar_uid, 1, 700000000},
             {"recallhall", nullptr, &recall_vnum, 1, 700000000},

@@ -2,6 +2,7 @@
 // every key left out whose value the reader would assume.
 #include "newolc.h"
 
+#include <cinttypes>
 #include <cstdio>
 
 #include "character.h"
@@ -47,8 +48,10 @@ private:
         put_format("RecallHall %d\r\n", clan->recall_room ? clan->recall_room->vnum : DEFAULT_RECALL_VNUM);
         put_str("RecMsgChar", clan->recall_message, nullptr);
         put_str("RecMsgRoom", clan->recall_leave_message, nullptr);
-        put_int("ClanbankGold", clan->bank_gold, 0);
-        put_int("ClanbankQP", clan->bank_qp, 0);
+        if (clan->bank_gold)
+            put_format("ClanbankGold %" PRId64 "\r\n", clan->bank_gold);
+        if (clan->bank_qp)
+            put_format("ClanbankQP %" PRId64 "\r\n", clan->bank_qp);
         put_str("CrucifixLongDescr", clan->crucifix_long_descr, nullptr);
         put_text("CrucifixDescription", clan->crucifix_description, nullptr);
         static const char* const rank_keys[3] = {"StatusName", "StatusNameF", "StatusNameN"};

@@ -1,14 +1,6 @@
 // Stand-ins: none of this work exists yet, so each run does nothing.
 #include "periodic_standins.h"
 
-Murder& Murder::instance()
-{
-    static Murder murders;
-    return murders;
-}
-
-void Murder::update() {}
-
 GameManager& GameManager::instance()
 {
     static GameManager manager;

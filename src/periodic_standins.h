@@ -6,13 +6,6 @@ struct AREA_DATA;
 struct CHAR_DATA;
 struct MOB_INDEX_DATA;
 
-struct Murder {
-    static Murder& instance();
-    void update();
-    // Records a kill (duel 1: a duel won) and returns its number; 0 when
-    // nothing was recorded.
-    int add(CHAR_DATA* killer, CHAR_DATA* victim, int duel);
-};
 struct GAME;
 
 struct GameManager {

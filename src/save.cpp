@@ -23,6 +23,7 @@
 #include "russian.h"
 #include "save_files.h"
 #include "save_obj.h"
+#include "building.h"
 #include "service_standins.h"
 #include "services.h"
 #include "skills.h"

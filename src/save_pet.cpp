@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "building.h"
 #include "db.h"
 #include "flags.h"
 #include "fread.h"
@@ -109,13 +110,13 @@ void replace_text(char*& field, FILE* fp)
     }
 }
 
-bool room_refused(CHAR_DATA* owner, ROOM_INDEX_DATA* room)
+bool room_refused(CHAR_DATA* owner, CHAR_DATA* pet, ROOM_INDEX_DATA* room)
 {
     if ((room->room_flags & ROOM_NOQUIT) && !can_enter_home(owner, room))
         return true;
     if (room->area && (room->area->flags & AREA_NO_QUIT))
         return true;
-    return mansion_area && room->area == mansion_area && !mansion_open_to_mobiles(room);
+    return mansion_access(pet, room) == -1;
 }
 
 // Reads one key; false at the section's end.
@@ -195,7 +196,7 @@ bool read_pet_key(CHAR_DATA* owner, CHAR_DATA* pet, const char* word, FILE* fp, 
         riding = true;
     } else if (!text_differs(word, "Room")) {
         ROOM_INDEX_DATA* room = get_room_index(read_int(fp, word));
-        pet->saved_room = room && !room_refused(owner, room) ? room : nullptr;
+        pet->saved_room = room && !room_refused(owner, pet, room) ? room : nullptr;
     } else if (!text_differs(word, "Save")) {
         pet->saving_throw = read_int(fp, word, -SAVES_LIMIT, SAVES_LIMIT);
     } else if (!text_differs(word, "Sex")) {

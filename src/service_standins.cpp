@@ -5,6 +5,7 @@
 #include "objects.h"
 
 AREA_DATA* mansion_area = nullptr;
+
 AREA_DATA* arena_clone_area = nullptr;
 AREA_DATA* labyrinth_area = nullptr;
 

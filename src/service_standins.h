@@ -25,6 +25,7 @@ struct OBJ_COMMON;
 AFFECT_LIST rune_affects(OBJ_DATA* obj);
 
 bool is_afk(CHAR_DATA* ch);
+
 // The area of player mansions; null until homes are loaded.
 extern AREA_DATA* mansion_area;
 
@@ -148,14 +149,6 @@ void apply_old_note_marks(CHAR_DATA* ch, const char* marks);
 // Stand-ins for what loading and saving players call in the account, clan,
 // container and mansion components (standins_player_file.cpp).
 
-// Whether the character owns the room's home.
-bool is_room_owner(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
-// Whether mobiles may stand in the room of the mansion area.
-bool mansion_open_to_mobiles(ROOM_INDEX_DATA* room);
-// Until homes know their doors (HOME_DATA::way_out finds none) tests may
-// answer for them.
-struct HOME_DATA;
-extern void (*home_way_out_answer)(HOME_DATA* home, ROOM_INDEX_DATA** room, int* direction);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for the renames that character creation calls

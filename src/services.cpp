@@ -14,6 +14,7 @@
 #include "fight.h"
 #include "necros.h"
 #include "objlimits.h"
+#include "murder.h"
 #include "periodic_standins.h"
 #include "profiler.h"
 #include "random.h"

@@ -1,11 +1,9 @@
-// Stand-ins the corpse calls: murder records, the rating, wars, the arena,
+// Stand-ins the corpse calls: the rating, wars, the arena,
 // runes and random magic loot. Each gives the neutral answer until its
 // component exists.
 #include "mem.h"
 #include "periodic_standins.h"
 #include "service_standins.h"
-
-int Murder::add(CHAR_DATA*, CHAR_DATA*, int) { return 0; }
 
 bool (*war_death_mode_is_answer)(CHAR_DATA*, CHAR_DATA*, int) = nullptr;
 bool war_death_mode_is(CHAR_DATA* a, CHAR_DATA* b, int mode)

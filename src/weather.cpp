@@ -417,6 +417,28 @@ void show_date(CHAR_DATA* ch, const char* label, const Calendar& d)
 // ---------------------------------------------------------------------------
 // The clock and its listeners
 
+void calendar_day_at(const CLIMATE_DATA& climate, int64_t when, int* day, int* month)
+{
+    const Calendar c = calendar_of(floor_div(when - EPOCH_SECONDS, 60) + climate.time_zone);
+    *day = c.day;
+    *month = c.month;
+}
+
+const char* weekday_name(int day)
+{
+    return weekday_names[((day % 7) + 7) % 7];
+}
+
+const char* month_name(int month)
+{
+    return month >= 0 && month < MONTHS_PER_YEAR ? month_names[month] : "";
+}
+
+const char* day_number_suffix(int day_number)
+{
+    return day_suffix(day_number);
+}
+
 void start_game_clock()
 {
     weather_info.hours = int((current_time - EPOCH_SECONDS) / 60);

@@ -95,6 +95,14 @@ extern CLIMATE_DATA world_climate;
 // The wind over the area: direction 0..7 (north, then clockwise) and force.
 void area_wind(AREA_DATA* area, int* direction, int* force);
 
+// The day (0..34) and month (0..16) where the climate lies at a moment of
+// real time; the day's and the month's names, and the suffix of a day's
+// number ("-ой", "-ий", "-ый").
+void calendar_day_at(const CLIMATE_DATA& climate, int64_t when, int* day, int* month);
+const char* weekday_name(int day);
+const char* month_name(int month);
+const char* day_number_suffix(int day_number);
+
 // The commands `time` and `weather` on the climate of the character's room.
 void time_command(CHAR_DATA* ch);
 void weather_command(CHAR_DATA* ch);

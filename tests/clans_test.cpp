@@ -717,7 +717,7 @@ TEST(Clans, ClanworkLeadsToTheSubCommandsTheRankAllows)
                        "  дипломатия  Дипломатия клана\r\n"
                        "      социал  Клановые социалы\r\n");
     EXPECT_EQ(clanwork("список"), offered) << "a sub-command above the rank is not there";
-    EXPECT_EQ(clanwork("social"), offered) << "not open yet";
+    EXPECT_EQ(clanwork("social"), "Список клановых социалов:\r\nКлановых социалов не определено.\r\n");
     EXPECT_TRUE(clan_text_holds(clanwork("дипл"), "Синтаксис:"));
 
     w.ivan->level = 110;

@@ -300,7 +300,7 @@ TEST_F(ClanFile, Refusals)
          "FIN::finit_block: Clan Recall room not found for clan W.."},
         {"#CLAN\nName W\nWhoname W\nAltarHall 3054\nRecallHall 3002\n",
          "FIN::finit_block: Clan Recall or Altar room in different or unnamed homes for clan W."},
-        {"#CLAN\nName W\nClanbankGold -1\n", "FIN::get_val: number -1 is out of bounds 0..700000000"},
+        {"#CLAN\nName W\nClanbankGold -1\n", "FIN::get_val: number -1 is out of bounds 0..9223372036854775807"},
         {"#CLAN\nName W\nDiplomacy 17 1\n", "FIN::get_diplomacy: bad diplomacy entry in ' 17 1'."},
     };
     for (const Case& c : cases) {
@@ -310,6 +310,19 @@ TEST_F(ClanFile, Refusals)
         EXPECT_TRUE(has_bug(log.text(), c.bug)) << log.text();
         EXPECT_EQ(clan_first, nullptr);
     }
+}
+
+TEST_F(ClanFile, ABankBeyondThirtyTwoBitsComesBack)
+{
+    ASSERT_TRUE(clans("#CLAN\nName Wolves\nWhoname Wolves\nAltarHall 3054\nRecallHall 3001\n"
+                      "ClanbankGold 5000000000\nClanbankQP 2147483648\n"));
+    ASSERT_NE(clan_first, nullptr);
+    EXPECT_EQ(clan_first->bank_gold, 5'000'000'000);
+    clan_first->bank_qp += 1;
+    save_clan_file();
+    const std::string text = read_file(std::string(mud.path[PATH_DATA_DIR]) + mud.path[PATH_CLAN_FILE]);
+    EXPECT_NE(text.find("ClanbankGold 5000000000\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("ClanbankQP 2147483649\r\n"), std::string::npos) << text;
 }
 
 TEST_F(ClanFile, NoClansIsAccepted)

@@ -52,7 +52,6 @@ protected:
         current_time = saved_time_;
         random_set_override(saved_override_);
         mansion_area = nullptr;
-        home_way_out_answer = nullptr;
     }
 
     // The clock as a boot at that many hours after the epoch sets it.
@@ -763,8 +762,6 @@ TEST_F(WeatherTest, SpellsPushTheWind)
     }
 }
 
-ROOM_INDEX_DATA* door_leads_to = nullptr;
-
 TEST_F(WeatherTest, MansionRoomsHaveTheWeatherOutsideTheirDoor)
 {
     AREA_DATA* homes = w.add_area("Homes", "Дома|||||", 400000, 400099);
@@ -772,17 +769,13 @@ TEST_F(WeatherTest, MansionRoomsHaveTheWeatherOutsideTheirDoor)
     hall->set_home(new HOME_DATA(hall));
     mansion_area = homes;
 
-    door_leads_to = w.glade;
-    home_way_out_answer = [](HOME_DATA*, ROOM_INDEX_DATA** room, int* direction) {
-        *room = door_leads_to;
-        *direction = 3;
-    };
+    EXIT_DATA* door = w.add_exit(hall, 1, w.glade);
     EXPECT_EQ(room_climate(hall), sky);
     EXPECT_EQ(room_climate(w.glade), sky);
     EXPECT_EQ(room_climate(w.square), &world_climate); // the city has no climate of its own
     EXPECT_EQ(room_climate(nullptr), &world_climate);
 
-    door_leads_to = nullptr; // no way out: the homes' own sky
+    door->retarget(nullptr); // no way out: the homes' own sky
     EXPECT_EQ(room_climate(hall), &world_climate);
     homes->climate = new CLIMATE_DATA;
     EXPECT_EQ(room_climate(hall), homes->climate);

@@ -201,7 +201,6 @@ State snapshot()
     FUNCTION(accept_game_connection);
     FUNCTION(boot_step_observer);
     FUNCTION(essence_first_value_answer);
-    FUNCTION(home_way_out_answer);
     FUNCTION(enter_portal_answer);
     FUNCTION(war_enemies_answer);
     FUNCTION(war_forbids_answer);
