@@ -9,7 +9,6 @@
 #include "mem.h"
 #include "periodic_standins.h"
 
-void check_build_marker() { note_boot_step("check_build_marker"); }
 
 void auction_reset() { note_boot_step("auction_reset"); }
 void wars_reset() { note_boot_step("wars_reset"); }
@@ -59,7 +58,6 @@ Bank* get_bank()
     return nullptr;
 }
 
-void notes_load() { note_boot_step("notes_load"); }
 
 ItemGenerator& ItemGenerator::instance()
 {

@@ -14,9 +14,6 @@ struct OBJ_INDEX_DATA;
 struct ROOM_INDEX_DATA;
 struct lua_State;
 
-// Data folder.
-void check_build_marker();
-
 // Auction, wars and quests.
 void auction_reset();
 void wars_reset();
@@ -62,7 +59,6 @@ bool plant_has_fruit(const Plant* plant);
 OBJ_DATA* plant_pick_fruit(CHAR_DATA* ch, Plant* plant);
 struct Bank;
 Bank* get_bank();
-void notes_load();
 
 // Item generator.
 struct ItemGenerator {

@@ -29,6 +29,7 @@
 #include "random.h"
 #include "save.h"
 #include "script_vars.h"
+#include "note.h"
 #include "service_standins.h"
 #include "services.h"
 #include "skills.h"
@@ -348,7 +349,7 @@ void Boot_db()
     clear_file_context();
     const bool side_files = side_files_exist();
     clear_file_context();
-    notes_load();
+    load_notes();
     clear_file_context();
     full_scan_in_progress = false;
     clear_file_context();

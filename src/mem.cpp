@@ -738,8 +738,8 @@ PC_DATA::~PC_DATA()
     delete[] saved_skills;
     saved_skills = nullptr;
     quest_list_clear(quests);
-    for (Vector<int>& list : note_lists)
-        list.clear();
+    for (NoteList& list : note_lists)
+        list.entries.clear();
     while (PENALTY_DATA* penalty = penalties) {
         penalties = penalty->next;
         delete penalty;
@@ -1072,7 +1072,6 @@ MURDER_DATA::~MURDER_DATA()
 NOTE_DATA::NOTE_DATA()
 {
     allocator().inc_object_count(MC_NOTE_DATA);
-    sender = date = to_list = subject = empty_text();
     valid = true;
 }
 
@@ -1080,10 +1079,6 @@ NOTE_DATA::~NOTE_DATA()
 {
     allocator().dec_object_count(MC_NOTE_DATA);
     valid = false;
-    release(sender);
-    release(date);
-    release(to_list);
-    release(subject);
 }
 
 PCRACE_DATA::PCRACE_DATA()

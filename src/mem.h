@@ -938,13 +938,23 @@ struct NOTE_DATA : ClassedRecord<MC_NOTE_DATA> {
     NOTE_DATA();
     ~NOTE_DATA();
     NOTE_DATA* next = nullptr;
-    char* sender;
-    char* date;
-    char* to_list;
-    char* subject;
+    int vnum = 0;   // one counter serves all boards; 0 only in old records
+    int board = 0;
+    String sender;
+    String russian_sender; // declinable
+    String real_sender;    // empty unless an immortal wrote under another name
+    String extra;          // the author's attributes at posting
+    String date;
+    String to_list;
+    String subject;
     String text;
-    int64_t date_stamp = 0;
+    String label;          // empty when none
+    int64_t stamp = 0;
+    int flags = 0;         // a bug report's state, type, priority and paid mark
+    bool overflow = false; // the text reached its limit while being written
     bool valid = false;
+
+    bool can_read(CHAR_DATA* ch) const;
 };
 
 struct PENALTY_DATA : ClassedRecord<MC_PENALTY_DATA> {
@@ -1329,6 +1339,18 @@ constexpr int FACET_HEALER = 0;
 constexpr int FACET_EXORCIST = 1;
 constexpr int FACET_INQUISITOR = 2;
 
+// The notes of one board a player may read, ordered by vnum.
+struct NoteEntry {
+    NOTE_DATA* note = nullptr;
+    unsigned char read = 0;
+};
+struct NoteList {
+    Vector<NoteEntry> entries;
+    // Inserted unread at its vnum position, or the index it already has.
+    unsigned insert(NOTE_DATA* note);
+    int index_of(const NOTE_DATA* note) const;
+};
+
 struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     static constexpr int TIMESTAMPS = 7;
     static constexpr int NOTE_SPOOLS = 7;
@@ -1399,7 +1421,9 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     CHAR_DATA* guarded_by = nullptr; // the player guarding this one
     NOTE_DATA* note_in_progress = nullptr;
     Vector<QUEST_DATA*> quests;      // oldest first; the list owns its records
-    Vector<int> note_lists[NOTE_SPOOLS];
+    NoteList note_lists[NOTE_SPOOLS];
+    bool note_lists_built = false; // else board_marks are what counts
+    String old_note_marks;         // the read vnums of the old one-line form
 
     // The account of the player's characters.
     LOGIN_DATA login;

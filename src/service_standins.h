@@ -102,12 +102,12 @@ void generated_manuals_forget(CHAR_DATA* ch);
 
 // The account's vote mark of a finished poll is cleared.
 void clear_outdated_vote(CHAR_DATA* ch);
-void rebuild_note_lists(CHAR_DATA* ch);
 // Running games learn that the character entered or left.
 void games_on_enter_world(CHAR_DATA* ch);
 void games_on_quit(CHAR_DATA* ch);
 void show_players_online(CHAR_DATA* ch);
-void show_waiting_notes(CHAR_DATA* ch, int flags);
+// The reminder of an open poll, after the unread summary.
+void vote_remind(CHAR_DATA* ch);
 
 // Quitting. False, after its warning, while the player trades at the auction.
 bool auction_quit_check(CHAR_DATA* ch);
@@ -147,9 +147,6 @@ bool rune_wear_allowed(OBJ_DATA* obj, bool silent);
 // ---------------------------------------------------------------------------
 // Stand-ins for the keys of the player file (standins_player_char.cpp).
 
-// Read marks of the old form: every note of every board addressed to the
-// player is read when its number is in the list. Nothing until boards exist.
-void apply_old_note_marks(CHAR_DATA* ch, const char* marks);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for what loading and saving players call in the account, clan,

@@ -5,11 +5,10 @@
 #include "mem.h"
 
 void clear_outdated_vote(CHAR_DATA*) {}
-void rebuild_note_lists(CHAR_DATA*) {}
 void games_on_enter_world(CHAR_DATA*) {}
 void games_on_quit(CHAR_DATA*) {}
 void show_players_online(CHAR_DATA*) {}
-void show_waiting_notes(CHAR_DATA*, int) {}
+void vote_remind(CHAR_DATA*) {}
 
 bool auction_quit_check(CHAR_DATA*) { return true; }
 void auction_on_quit(CHAR_DATA*) {}

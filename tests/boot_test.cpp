@@ -224,7 +224,7 @@ std::vector<std::string> expected_steps(bool side_files_present, bool check_cont
         "limbo and waiting areas",
         "get_bank",
         "side files",
-        "notes_load",
+        "load_notes",
         "boot_transmutter_forms",
         "runes_load",
     };
