@@ -850,21 +850,38 @@ void bug_change_message(CHAR_DATA* ch, const char* what, const char* value, cons
 
 void close_bug_report(CHAR_DATA* ch, NOTE_DATA* note, const char* comment);
 
-// Reads "<vnum> <value> [comment]"; null after a message.
-NOTE_DATA* bug_target(CHAR_DATA* ch, char*& argument, NOTE_DATA* list)
+// Reads "<vnum> <value> [comment]", or the value first as the option
+// shortcut reads it ("dup 16"); null after a message. The value word goes
+// into value.
+NOTE_DATA* bug_target(CHAR_DATA* ch, char*& argument, NOTE_DATA* list, char* value, size_t size)
 {
-    return note_find_by_vnum(ch, &argument, list);
+    char first[WORD_SIZE];
+    char* after_first = split_first_word(argument, first);
+    if (!is_signed_number(first) && *first) {
+        char second[WORD_SIZE];
+        split_first_word(after_first, second);
+        if (is_signed_number(second)) {
+            strzcpy(value, int(size), first);
+            argument = after_first;
+            NOTE_DATA* note = note_find_by_vnum(ch, &argument, list);
+            return note;
+        }
+    }
+    NOTE_DATA* note = note_find_by_vnum(ch, &argument, list);
+    if (!note)
+        return nullptr;
+    argument = split_first_word(argument, value, size);
+    return note;
 }
 
 bool note_priority(CHAR_DATA* ch, char* argument, int board, NOTE_DATA*& list)
 {
     if (board != NOTE_BUG)
         return false;
-    NOTE_DATA* note = bug_target(ch, argument, list);
+    char word[WORD_SIZE];
+    NOTE_DATA* note = bug_target(ch, argument, list, word, sizeof word);
     if (!note)
         return false;
-    char word[WORD_SIZE];
-    split_first_word(argument, word);
     const int value = note_option_value(ch, bug_priority_names, BUG_PRIORITIES, word);
     if (value < 0)
         return false;
@@ -882,11 +899,11 @@ bool note_state(CHAR_DATA* ch, char* argument, int board, NOTE_DATA*& list)
 {
     if (board != NOTE_BUG)
         return false;
-    NOTE_DATA* note = bug_target(ch, argument, list);
+    char word[WORD_SIZE];
+    NOTE_DATA* note = bug_target(ch, argument, list, word, sizeof word);
     if (!note)
         return false;
-    char word[WORD_SIZE];
-    char* comment = split_first_word(argument, word);
+    char* comment = argument;
     const int value = note_option_value(ch, bug_state_names, BUG_STATES, word);
     if (value < 0)
         return false;
@@ -912,11 +929,11 @@ bool note_type(CHAR_DATA* ch, char* argument, int board, NOTE_DATA*& list)
 {
     if (board != NOTE_BUG)
         return false;
-    NOTE_DATA* note = bug_target(ch, argument, list);
+    char word[WORD_SIZE];
+    NOTE_DATA* note = bug_target(ch, argument, list, word, sizeof word);
     if (!note)
         return false;
-    char word[WORD_SIZE];
-    char* comment = split_first_word(argument, word);
+    char* comment = argument;
     const int value = note_option_value(ch, bug_type_names, BUG_TYPES, word);
     if (value < 0)
         return false;
