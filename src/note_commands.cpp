@@ -429,17 +429,17 @@ bool note_list(CHAR_DATA* ch, char* argument, int board, NOTE_DATA*&)
             read_filter = 1;
         } else if (keyword_matches(ch, word, "unreaded|непрочитанные")) {
             read_filter = 2;
-        } else if (keyword_matches(ch, word, "-all|-все")) {
+        } else if (keyword_matches(ch, word_after_dash(word), "-all|-все")) {
             read_filter = 0;
-        } else if (keyword_matches(ch, word, "-from|-от")) {
+        } else if (keyword_matches(ch, word_after_dash(word), "-from|-от")) {
             rest = split_first_word(rest, word);
             const char* group = note_group_of_word(word);
             senders += std::string(" ") + (group ? group : word);
-        } else if (keyword_matches(ch, word, "-to|-для")) {
+        } else if (keyword_matches(ch, word_after_dash(word), "-to|-для")) {
             rest = split_first_word(rest, word);
             const char* group = note_group_of_word(word);
             recipients += std::string(" ") + (group ? group : word);
-        } else if (keyword_matches(ch, word, "-subj|-subject|-тема")) {
+        } else if (keyword_matches(ch, word_after_dash(word), "-subj|-subject|-тема")) {
             rest = split_first_word(rest, word);
             subjects += std::string(" ") + word;
         } else if (board == NOTE_BUG && keyword_matches(ch, word, "priority|приоритет")) {
@@ -1059,7 +1059,7 @@ bool note_prize(CHAR_DATA* ch, char* argument, int board, NOTE_DATA*& list)
         return false;
     char word[WORD_SIZE];
     char* rest = split_first_word(argument, word);
-    if (keyword_matches(ch, word, "-all|-все")) {
+    if (keyword_matches(ch, word_after_dash(word), "-all|-все")) {
         pay_all_prizes(ch);
         return true;
     }
