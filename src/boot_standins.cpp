@@ -11,7 +11,6 @@
 
 
 void auction_reset() { note_boot_step("auction_reset"); }
-void wars_reset() { note_boot_step("wars_reset"); }
 
 void runes_load() { note_boot_step("runes_load"); }
 

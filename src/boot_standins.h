@@ -16,7 +16,6 @@ struct lua_State;
 
 // Auction, wars and quests.
 void auction_reset();
-void wars_reset();
 
 // Runes.
 void runes_load();

@@ -367,6 +367,26 @@ const char* clan_plain_name(CLAN_DATA* clan)
     return compact_capitalised(strip_colour_codes_in_place(english));
 }
 
+const char* clan_who_name(int language, CLAN_DATA* clan)
+{
+    static char out[GRAM_TEXT_SIZE];
+    if (!clan || !clan->who_name || strlen(clan->who_name) + CLAN_NAME_COLUMNS + 3 > sizeof out) {
+        snprintf(out, sizeof out, "%*s", CLAN_NAME_COLUMNS, "");
+        return out;
+    }
+    char name[GRAM_TEXT_SIZE];
+    const bool russian = language != 0;
+    // The language's part alone, then centred by what the reader sees.
+    copy_language_variant(russian, name, clan->who_name, CLAN_NAME_COLUMNS);
+    for (size_t length = strlen(name); length > 0 && name[length - 1] == ' '; --length)
+        name[length - 1] = '\0';
+    const int shown = visible_length(russian, name);
+    const int left = shown < CLAN_NAME_COLUMNS ? (CLAN_NAME_COLUMNS - shown) / 2 : 0;
+    const int right = shown < CLAN_NAME_COLUMNS ? CLAN_NAME_COLUMNS - shown - left : 0;
+    snprintf(out, sizeof out, "%*s%s%*s", left, "", name, right, "");
+    return out;
+}
+
 int clan_rank_of(CHAR_DATA* ch)
 {
     return ch && ch->pcdata ? ch->pcdata->clan_status : 0;

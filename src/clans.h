@@ -66,5 +66,10 @@ const char* compact_capitalised(const char* text);
 // notes address it (shared buffer).
 const char* clan_plain_name(CLAN_DATA* clan);
 
+// The clan's who-list name for a reader of the language (0 English,
+// otherwise Russian), centred in 12 columns; 12 blanks without a clan.
+// Shared buffer.
+const char* clan_who_name(int language, CLAN_DATA* clan);
+
 // The rank a character acts with in clan commands.
 int clan_rank_of(CHAR_DATA* ch);

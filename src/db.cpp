@@ -30,6 +30,7 @@
 #include "save.h"
 #include "script_vars.h"
 #include "note.h"
+#include "war.h"
 #include "service_standins.h"
 #include "services.h"
 #include "skills.h"
@@ -301,7 +302,7 @@ void Boot_db()
     note_boot_step("start_game_clock");
     start_game_clock();
     auction_reset();
-    wars_reset();
+    wars_init();
     quest_set_epoch();
     note_boot_step("reboot_countdown");
     reboot_countdown = AUTO_REBOOT_MINUTES;

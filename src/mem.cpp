@@ -1152,7 +1152,7 @@ UNDEAD_DATA::~UNDEAD_DATA()
 WAR_DATA::WAR_DATA()
 {
     allocator().inc_object_count(MC_WAR_DATA);
-    name = description = empty_text();
+    organizer = organizer_case = empty_text();
     valid = true;
 }
 
@@ -1165,8 +1165,8 @@ WAR_DATA::~WAR_DATA()
         delete players;
         players = next_player;
     }
-    release(name);
-    release(description);
+    release(organizer);
+    release(organizer_case);
 }
 
 WAR_PLAYER::WAR_PLAYER()

@@ -1047,14 +1047,31 @@ struct WAR_PLAYER : ClassedRecord<MC_WAR_PLAYER> {
     ~WAR_PLAYER();
     WAR_PLAYER* next = nullptr;
     char* name;
+    int kills = 0;
+    int flags = 0; // 1 accepted, 4 waiting for the organiser
     bool valid = false;
 };
 
 struct WAR_DATA : ClassedRecord<MC_WAR_DATA> {
     WAR_DATA();
     ~WAR_DATA();
-    char* name;
-    char* description;
+    WAR_DATA* next = nullptr;
+    int number = 0;
+    char* organizer;
+    char* organizer_case; // the organiser's Russian name, instrumental
+    int count = 0;        // accepted participants still in
+    int duration = 20;
+    int time_left = 20;
+    int phase = 0;        // 0 template, 1 gathering, 2 running
+    int cost_qp = 0;
+    int min_level = 1;
+    int max_level = 101;
+    int cost_gold = 0;
+    int death_mode = 1;
+    AREA_DATA* area = nullptr;
+    int64_t rules = 0;
+    int win_condition = 0;
+    int bank = 0;
     WAR_PLAYER* players = nullptr;
     bool valid = false;
 };
@@ -1420,6 +1437,8 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     CHAT_DATA* chat = nullptr;
     CHAR_DATA* guarded_by = nullptr; // the player guarding this one
     NOTE_DATA* note_in_progress = nullptr;
+    WAR_DATA* war = nullptr;          // registered in this tournament
+    WAR_PLAYER* war_player = nullptr;
     Vector<QUEST_DATA*> quests;      // oldest first; the list owns its records
     NoteList note_lists[NOTE_SPOOLS];
     bool note_lists_built = false; // else board_marks are what counts

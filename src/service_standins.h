@@ -116,7 +116,7 @@ void chat_on_quit(CHAR_DATA* ch);
 void card_game_leave(CHAR_DATA* ch);
 void school_quit(CHAR_DATA* ch);
 void arena_on_quit(CHAR_DATA* ch);
-void war_leave(CHAR_DATA* ch);
+bool war_leave(CHAR_DATA* ch);
 // The guardian links of script variables between two players dissolve.
 void dissolve_guardian_links(CHAR_DATA* ch);
 

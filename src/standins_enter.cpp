@@ -16,7 +16,6 @@ void chat_on_quit(CHAR_DATA*) {}
 void card_game_leave(CHAR_DATA*) {}
 void school_quit(CHAR_DATA*) {}
 void arena_on_quit(CHAR_DATA*) {}
-void war_leave(CHAR_DATA*) {}
 void dissolve_guardian_links(CHAR_DATA*) {}
 
 ROOM_INDEX_DATA* labyrinth_clone_room(CHAR_DATA*, int) { return nullptr; }

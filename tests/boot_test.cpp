@@ -199,7 +199,7 @@ std::vector<std::string> expected_steps(bool side_files_present, bool check_cont
         "load_races",
         "start_game_clock",
         "auction_reset",
-        "wars_reset",
+        "wars_init",
         "reboot_countdown",
         "ScriptVarStore::Load",
         "area.lst",

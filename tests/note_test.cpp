@@ -393,8 +393,9 @@ TEST_P(NoteListTest, ListsTheChosenEntries)
         if (out.find("[" + std::string(i < 10 ? "  " : " ") + std::to_string(i)) != std::string::npos)
             shown.push_back(i);
     EXPECT_EQ(shown, GetParam().shown) << out;
-    if (GetParam().shown.empty())
+    if (GetParam().shown.empty()) {
         EXPECT_NE(out.find("Ни одного сообщения не найдено."), std::string::npos) << out;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
