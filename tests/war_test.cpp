@@ -10,6 +10,7 @@
 #include <string>
 
 #include "comm.h"
+#include "fight_death.h"
 #include "handlers.h"
 #include "mem.h"
 #include "mudstate.h"
@@ -286,6 +287,23 @@ TEST_F(WarTest, LastClanStandingSharesTheBank)
     EXPECT_EQ(w.maria->pcdata->war, nullptr);
     w.maria->pcdata->clan = nullptr;
     petr->pcdata->clan = nullptr;
+}
+
+TEST_F(WarTest, AKillEndsAGenocideAndPaysTheKiller)
+{
+    AREA_DATA* limbo = w.add_limbo();
+    w.add_body_part_protos(limbo);
+    for (int vnum = 5; vnum <= 20; ++vnum)
+        w.add_room(limbo, vnum, "У врат смерти");
+    WAR_DATA* war = running(0);
+    war->bank = 1000;
+    const int gold = petr->gold;
+    raw_kill(petr, w.maria, nullptr);
+    EXPECT_EQ(war_list, nullptr);
+    EXPECT_EQ(petr->gold, gold + 1000);
+    EXPECT_EQ(petr->pcdata->stats[8], 1);
+    EXPECT_EQ(petr->pcdata->war, nullptr);
+    EXPECT_EQ(w.maria->pcdata->war, nullptr);
 }
 
 TEST_F(WarTest, TalkShowsTheTextAsTyped)
