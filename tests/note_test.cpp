@@ -477,6 +477,23 @@ INSTANTIATE_TEST_SUITE_P(
         BugCase{"PrizePaid", bug_flags(1, 5, true), "prize 1", 1, 5, 0, "Уже оплачено."}),
     [](const ::testing::TestParamInfo<BugCase>& info) { return std::string(info.param.name); });
 
+TEST_F(NoteTest, OptionShortcutTakesTheLongestLine)
+{
+    write_file(data("bugs.not"), record(1, "immortal", NOW, 0, "../x"));
+    load_notes();
+    w.ivan->trust = 110;
+    // Every word a value, as long as a line can be: the re-entered lines
+    // grow with the input and nothing overruns.
+    std::string line = "bug";
+    while (line.size() + 4 < 4000)
+        line += " bug";
+    line += " 1 " + std::string(4096 - line.size() - 3, 'x');
+    const std::string said = run(w.ivan, NOTE_BUG, line);
+    EXPECT_NE(said.find("Тип 'обычный баг' для рапорта #1"), std::string::npos) << said.substr(0, 200);
+    EXPECT_NE(said.find("Уже."), std::string::npos);
+    EXPECT_EQ(bug_type(note_board_lists[NOTE_BUG]->flags), BUG_TYPE_BUG);
+}
+
 TEST_F(NoteTest, PrizesArePaidOnceAndAddonPaysAgain)
 {
     write_file(data("bugs.not"), record(1, "immortal", NOW, bug_flags(1, BUG_TYPE_BUG), "Maria") +
