@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "affects.h"
+#include "war.h"
 
 struct AREA_DATA;
 struct CHAR_DATA;
@@ -116,7 +117,6 @@ void chat_on_quit(CHAR_DATA* ch);
 void card_game_leave(CHAR_DATA* ch);
 void school_quit(CHAR_DATA* ch);
 void arena_on_quit(CHAR_DATA* ch);
-bool war_leave(CHAR_DATA* ch);
 // The guardian links of script variables between two players dissolve.
 void dissolve_guardian_links(CHAR_DATA* ch);
 
@@ -208,29 +208,9 @@ void show_container_contents(CHAR_DATA* viewer, OBJ_DATA* container);
 void enter_portal(CHAR_DATA* ch, OBJ_DATA* portal, bool primary);
 extern void (*enter_portal_answer)(CHAR_DATA* ch, OBJ_DATA* portal, bool primary);
 
-// Whether the two players fight on opposite sides of a war; no wars yet.
-bool war_enemies(CHAR_DATA* a, CHAR_DATA* b);
-extern bool (*war_enemies_answer)(CHAR_DATA* a, CHAR_DATA* b);
-
 // ---------------------------------------------------------------------------
 // Stand-ins the movement rules call.
 
-// Whether the player takes part in a war whose rules lack every given bit
-// (8: safe rooms); no wars yet. Tests may answer.
-bool war_forbids(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high);
-extern bool (*war_forbids_answer)(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high);
-// Whether the two players signed up for the same war; no wars yet. Tests
-// may answer.
-bool same_war(CHAR_DATA* a, CHAR_DATA* b);
-extern bool (*same_war_answer)(CHAR_DATA* a, CHAR_DATA* b);
-// Whether the player takes part in a war whose rules have one of the given
-// bits (0x40 attacks beyond the level range, 0x80 nobody else may attack the
-// players); no wars yet. Tests may answer.
-bool war_has_rule(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high);
-extern bool (*war_has_rule_answer)(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high);
-// The battlefield area of the player's tournament record; null without one.
-AREA_DATA* tournament_battlefield(CHAR_DATA* ch);
-extern AREA_DATA* (*tournament_battlefield_answer)(CHAR_DATA* ch);
 // A new clone of the labyrinth block around the template room, owned by the
 // character; null when none can be made (none until games exist).
 AREA_DATA* labyrinth_create_clone(CHAR_DATA* owner, int template_vnum);
@@ -251,10 +231,6 @@ void games_on_move(CHAR_DATA* ch);
 // added by experience).
 struct WAR_DATA;
 
-// Whether ch is an accepted participant of the tournament (of any, for
-// null). No tournaments yet; tests may answer.
-bool in_war(CHAR_DATA* ch, WAR_DATA* war);
-extern bool (*in_war_answer)(CHAR_DATA* ch, WAR_DATA* war);
 // The world's second special area, where kills move no alignment; null
 // until the games set it at boot.
 extern AREA_DATA* second_special_area;
@@ -268,12 +244,6 @@ bool prototype_forbids_experience(MOB_INDEX_DATA* proto);
 // The contests learn that a player died in the arena; nobody fights there
 // until contests exist.
 void arena_on_kill(CHAR_DATA* killer, CHAR_DATA* victim);
-// The tournament's death modes.
-constexpr int WAR_DEATH_RESTORING = 0;
-constexpr int WAR_DEATH_STANDARD = 1;
-constexpr int WAR_DEATH_LOOTING = 2;
-// The tournament records the death.
-void war_death(CHAR_DATA* killer, CHAR_DATA* victim);
 // Where a player who died in the labyrinth comes back (after its price is
 // paid); null: the ordinary recall room. No labyrinth runs yet.
 ROOM_INDEX_DATA* labyrinth_death_room(CHAR_DATA* ch);
@@ -281,10 +251,6 @@ ROOM_INDEX_DATA* labyrinth_death_room(CHAR_DATA* ch);
 // ---------------------------------------------------------------------------
 // Stand-ins the corpse calls (standins_corpse.cpp).
 
-// Whether both players take part in one war whose death mode is the mode
-// (0 restoring, 1 standard, 2 looting); no wars yet. Tests may answer.
-bool war_death_mode_is(CHAR_DATA* a, CHAR_DATA* b, int mode);
-extern bool (*war_death_mode_is_answer)(CHAR_DATA* a, CHAR_DATA* b, int mode);
 // The rating hears of a player kill: fairness 1 for an outnumbered killer,
 // -1 for an outnumbering one, 0 otherwise.
 void rating_on_pk(CHAR_DATA* killer, CHAR_DATA* victim, int fairness);
@@ -304,8 +270,6 @@ OBJ_DATA* magic_loot_make();
 
 // Whether a running game raises the character's damage by half.
 bool game_raises_damage(CHAR_DATA* ch);
-// Whether the player's death is a war death whose mode spares its experience.
-bool war_death_keeps_experience(CHAR_DATA* victim, CHAR_DATA* killer);
 // A landed weapon blow may wear the victim's armour.
 void random_armour_hit(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon);
 

@@ -26,21 +26,11 @@
 #include "mem.h"
 #include "mudstate.h"
 #include "names.h"
-#include "service_standins.h"
 #include "stats.h"
 #include "strutil.h"
 #include "tables.h"
 #include "template.h"
 #include "util.h"
-
-// Tests that need an answer without setting up a tournament give one here.
-bool (*war_enemies_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
-bool (*war_forbids_answer)(CHAR_DATA*, int64_t, int64_t) = nullptr;
-bool (*same_war_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
-bool (*war_has_rule_answer)(CHAR_DATA*, int64_t, int64_t) = nullptr;
-AREA_DATA* (*tournament_battlefield_answer)(CHAR_DATA*) = nullptr;
-bool (*in_war_answer)(CHAR_DATA*, WAR_DATA*) = nullptr;
-bool (*war_death_mode_is_answer)(CHAR_DATA*, CHAR_DATA*, int) = nullptr;
 
 WAR_DATA* war_list = nullptr;
 unsigned char war_next_number = 1;
@@ -742,15 +732,11 @@ int war_cost(const WAR_DATA* war)
 
 bool same_war(CHAR_DATA* a, CHAR_DATA* b)
 {
-    if (same_war_answer)
-        return same_war_answer(a, b);
     return is_player(a) && is_player(b) && a->pcdata->war && a->pcdata->war == b->pcdata->war;
 }
 
 bool in_war(CHAR_DATA* ch, WAR_DATA* war)
 {
-    if (in_war_answer)
-        return in_war_answer(ch, war);
     return accepted_in(ch, war);
 }
 
@@ -779,38 +765,28 @@ bool war_opponents(CHAR_DATA* a, CHAR_DATA* b)
 
 bool war_enemies(CHAR_DATA* a, CHAR_DATA* b)
 {
-    if (war_enemies_answer)
-        return war_enemies_answer(a, b);
     return war_opponents(a, b);
 }
 
 bool war_death_mode_is(CHAR_DATA* a, CHAR_DATA* b, int mode)
 {
-    if (war_death_mode_is_answer)
-        return war_death_mode_is_answer(a, b, mode);
     return accepted_in(a, nullptr) && accepted_in(b, a->pcdata->war) && a->pcdata->war->death_mode == mode;
 }
 
 bool war_forbids(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high)
 {
-    if (war_forbids_answer)
-        return war_forbids_answer(ch, rules_low, rules_high);
     const int64_t bits = (rules_low & 0xFFFFFFFF) | int64_t(uint64_t(rules_high) << 32);
     return accepted_in(ch, nullptr) && !(ch->pcdata->war->rules & bits);
 }
 
 bool war_has_rule(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high)
 {
-    if (war_has_rule_answer)
-        return war_has_rule_answer(ch, rules_low, rules_high);
     const int64_t bits = (rules_low & 0xFFFFFFFF) | int64_t(uint64_t(rules_high) << 32);
     return accepted_in(ch, nullptr) && (ch->pcdata->war->rules & bits);
 }
 
 AREA_DATA* tournament_battlefield(CHAR_DATA* ch)
 {
-    if (tournament_battlefield_answer)
-        return tournament_battlefield_answer(ch);
     return is_player(ch) && ch->pcdata->war ? ch->pcdata->war->area : nullptr;
 }
 
