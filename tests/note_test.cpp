@@ -151,6 +151,7 @@ TEST_F(NoteTest, FirstBootOfANewBuildClosesFixedReports)
     const std::string marker = (data("build")).string();
     std::error_code ignored;
     fs::remove(marker, ignored);
+    const std::string saved_build_text = build_time_text;
     build_time_text = "build one";
 
     check_build_marker();
@@ -168,6 +169,7 @@ TEST_F(NoteTest, FirstBootOfANewBuildClosesFixedReports)
     load_notes();
     EXPECT_EQ(bug_state(note_board_lists[NOTE_BUG]->flags), BUG_STATE_FIXED);
     fs::remove(marker, ignored);
+    build_time_text = saved_build_text;
 }
 
 TEST_F(NoteTest, WrittenSpoolReadsBackByteForByte)
