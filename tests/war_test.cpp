@@ -240,10 +240,6 @@ TEST_F(WarTest, TimerRunsThePhases)
 TEST_F(WarTest, OpponentsFollowTheWinCondition)
 {
     WAR_DATA* war = running(0);
-    struct Case {
-        int condition;
-        void (*differ)(CHAR_DATA* a, CHAR_DATA* b);
-    };
     EXPECT_TRUE(war_opponents(w.maria, petr));
     war->win_condition = 5;
     EXPECT_TRUE(war_opponents(w.maria, petr)); // female against male
