@@ -9,9 +9,7 @@
 #include "mem.h"
 #include "periodic_standins.h"
 
-void check_build_marker() { note_boot_step("check_build_marker"); }
 
-void wars_reset() { note_boot_step("wars_reset"); }
 
 void runes_load() { note_boot_step("runes_load"); }
 
@@ -51,7 +49,6 @@ const char* plant_declined_name(const Plant*) { return ""; }
 bool plant_has_fruit(const Plant*) { return false; }
 OBJ_DATA* plant_pick_fruit(CHAR_DATA*, Plant*) { return nullptr; }
 
-void notes_load() { note_boot_step("notes_load"); }
 
 ItemGenerator& ItemGenerator::instance()
 {

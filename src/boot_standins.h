@@ -14,12 +14,6 @@ struct OBJ_INDEX_DATA;
 struct ROOM_INDEX_DATA;
 struct lua_State;
 
-// Data folder.
-void check_build_marker();
-
-// Wars and quests.
-void wars_reset();
-
 // Runes.
 void runes_load();
 
@@ -29,7 +23,7 @@ void meteor_store_vars();
 
 // Area files and their links.
 
-// Rating, mines, alchemy, votes, flora and notes.
+// Rating, mines, alchemy, votes and flora.
 struct Rating {
     static Rating& instance();
     void load();
@@ -58,7 +52,6 @@ bool plant_has_fruit(const Plant* plant);
 // One fruit goes to the character (the room sees it picked); null when he
 // could not take it (he was told why).
 OBJ_DATA* plant_pick_fruit(CHAR_DATA* ch, Plant* plant);
-void notes_load();
 
 // Item generator.
 struct ItemGenerator {

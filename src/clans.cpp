@@ -22,6 +22,7 @@
 #include "name_lists.h"
 #include "newolc.h"
 #include "newolc_sidetables.h"
+#include "note.h"
 #include "service_standins.h"
 #include "stats.h"
 #include "util.h"

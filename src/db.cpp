@@ -34,6 +34,8 @@
 #include "random.h"
 #include "save.h"
 #include "script_vars.h"
+#include "note.h"
+#include "war.h"
 #include "service_standins.h"
 #include "services.h"
 #include "skills.h"
@@ -310,7 +312,7 @@ void Boot_db()
     note_boot_step("start_game_clock");
     start_game_clock();
     auction_reset();
-    wars_reset();
+    wars_init();
     quest_set_epoch();
     note_boot_step("reboot_countdown");
     reboot_countdown = AUTO_REBOOT_MINUTES;
@@ -359,7 +361,7 @@ void Boot_db()
     clear_file_context();
     const bool side_files = side_files_exist();
     clear_file_context();
-    notes_load();
+    load_notes();
     clear_file_context();
     full_scan_in_progress = false;
     clear_file_context();

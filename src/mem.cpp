@@ -741,8 +741,8 @@ PC_DATA::~PC_DATA()
     delete[] saved_skills;
     saved_skills = nullptr;
     quest_list_clear(quests);
-    for (Vector<int>& list : note_lists)
-        list.clear();
+    for (NoteList& list : note_lists)
+        list.entries.clear();
     while (PENALTY_DATA* penalty = penalties) {
         penalties = penalty->next;
         delete penalty;
@@ -1071,7 +1071,6 @@ MURDER_DATA::~MURDER_DATA()
 NOTE_DATA::NOTE_DATA()
 {
     allocator().inc_object_count(MC_NOTE_DATA);
-    sender = date = to_list = subject = empty_text();
     valid = true;
 }
 
@@ -1079,10 +1078,6 @@ NOTE_DATA::~NOTE_DATA()
 {
     allocator().dec_object_count(MC_NOTE_DATA);
     valid = false;
-    release(sender);
-    release(date);
-    release(to_list);
-    release(subject);
 }
 
 PCRACE_DATA::PCRACE_DATA()
@@ -1156,7 +1151,7 @@ UNDEAD_DATA::~UNDEAD_DATA()
 WAR_DATA::WAR_DATA()
 {
     allocator().inc_object_count(MC_WAR_DATA);
-    name = description = empty_text();
+    organizer = organizer_case = empty_text();
     valid = true;
 }
 
@@ -1169,8 +1164,8 @@ WAR_DATA::~WAR_DATA()
         delete players;
         players = next_player;
     }
-    release(name);
-    release(description);
+    release(organizer);
+    release(organizer_case);
 }
 
 WAR_PLAYER::WAR_PLAYER()

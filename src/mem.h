@@ -950,13 +950,23 @@ struct NOTE_DATA : ClassedRecord<MC_NOTE_DATA> {
     NOTE_DATA();
     ~NOTE_DATA();
     NOTE_DATA* next = nullptr;
-    char* sender;
-    char* date;
-    char* to_list;
-    char* subject;
+    int vnum = 0;   // one counter serves all boards; 0 only in old records
+    int board = 0;
+    String sender;
+    String russian_sender; // declinable
+    String real_sender;    // empty unless an immortal wrote under another name
+    String extra;          // the author's attributes at posting
+    String date;
+    String to_list;
+    String subject;
     String text;
-    int64_t date_stamp = 0;
+    String label;          // empty when none
+    int64_t stamp = 0;
+    int flags = 0;         // a bug report's state, type, priority and paid mark
+    bool overflow = false; // the text reached its limit while being written
     bool valid = false;
+
+    bool can_read(CHAR_DATA* ch) const;
 };
 
 struct PENALTY_DATA : ClassedRecord<MC_PENALTY_DATA> {
@@ -1073,14 +1083,31 @@ struct WAR_PLAYER : ClassedRecord<MC_WAR_PLAYER> {
     ~WAR_PLAYER();
     WAR_PLAYER* next = nullptr;
     char* name;
+    int kills = 0;
+    int flags = 0; // 1 accepted, 4 waiting for the organiser
     bool valid = false;
 };
 
 struct WAR_DATA : ClassedRecord<MC_WAR_DATA> {
     WAR_DATA();
     ~WAR_DATA();
-    char* name;
-    char* description;
+    WAR_DATA* next = nullptr;
+    int number = 0;
+    char* organizer;
+    char* organizer_case; // the organiser's Russian name, instrumental
+    int count = 0;        // accepted participants still in
+    int duration = 20;
+    int time_left = 20;
+    int phase = 0;        // 0 template, 1 gathering, 2 running
+    int cost_qp = 0;
+    int min_level = 1;
+    int max_level = 101;
+    int cost_gold = 0;
+    int death_mode = 1;
+    AREA_DATA* area = nullptr;
+    int64_t rules = 0;
+    int win_condition = 0;
+    int bank = 0;
     WAR_PLAYER* players = nullptr;
     bool valid = false;
 };
@@ -1369,6 +1396,18 @@ constexpr int FACET_HEALER = 0;
 constexpr int FACET_EXORCIST = 1;
 constexpr int FACET_INQUISITOR = 2;
 
+// The notes of one board a player may read, ordered by vnum.
+struct NoteEntry {
+    NOTE_DATA* note = nullptr;
+    unsigned char read = 0;
+};
+struct NoteList {
+    Vector<NoteEntry> entries;
+    // Inserted unread at its vnum position, or the index it already has.
+    unsigned insert(NOTE_DATA* note);
+    int index_of(const NOTE_DATA* note) const;
+};
+
 struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     static constexpr int TIMESTAMPS = 7;
     static constexpr int NOTE_SPOOLS = 7;
@@ -1439,8 +1478,12 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     String chat_target; // the host whose conversation gets his lines; empty: none
     CHAR_DATA* guarded_by = nullptr; // the player guarding this one
     NOTE_DATA* note_in_progress = nullptr;
+    WAR_DATA* war = nullptr;          // registered in this tournament
+    WAR_PLAYER* war_player = nullptr;
     Vector<QUEST_DATA*> quests;      // oldest first; the list owns its records
-    Vector<int> note_lists[NOTE_SPOOLS];
+    NoteList note_lists[NOTE_SPOOLS];
+    bool note_lists_built = false; // else board_marks are what counts
+    String old_note_marks;         // the read vnums of the old one-line form
 
     // The account of the player's characters.
     LOGIN_DATA login;

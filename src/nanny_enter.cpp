@@ -31,6 +31,7 @@
 #include "russian.h"
 #include "script_value.h"
 #include "save.h"
+#include "note.h"
 #include "service_standins.h"
 #include "stats.h"
 #include "strutil.h"
@@ -82,7 +83,7 @@ void run_tester_command(CHAR_DATA* ch, const char* notice, const char* command)
 void finish_entry(CHAR_DATA* ch)
 {
     show_players_online(ch);
-    show_waiting_notes(ch, 0);
+    do_unread(ch, nullptr);
     write_to_char("\r\n", ch);
     char look[] = "auto";
     do_look(ch, look);

@@ -13,7 +13,6 @@ void alchemy_hour_update() {}
 void song_update() {}
 void PulseMine() {}
 void labyrinth_update() {}
-void war_update() {}
 
 void clear_damage_stats() {}
 void helpedit_release_connection(DESCRIPTOR_DATA*) {}

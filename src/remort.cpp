@@ -22,6 +22,7 @@
 #include "riding.h"
 #include "save.h"
 #include "service_standins.h"
+#include "war.h"
 #include "skills.h"
 #include "stats.h"
 #include "strutil.h"
@@ -71,6 +72,9 @@ void leave_old_life(CHAR_DATA* ch)
     games_on_quit(ch);
     arena_on_quit(ch);
     war_leave(ch);
+    // A template he organises goes with the old life; a started one stays.
+    if (war_organized_by(ch))
+        do_tournament_cancel(ch, const_cast<char*>(""));
     card_game_leave(ch);
     unlink_rider(ch, true);
     release_undead_servants(ch);

@@ -21,6 +21,7 @@
 #include "paths.h"
 #include "penalty.h"
 #include "save.h"
+#include "note.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "strutil.h"
@@ -1076,8 +1077,10 @@ void fwrite_char(CHAR_DATA* ch, FILE* fp)
     if (ch->form)
         fprintf(fp, "Trans %d\n", ch->form->vnum);
     fprintf(fp, "Notes2\n");
-    for (const String& marks : pc->board_marks)
+    for (int board = 0; board < PC_DATA::NOTE_SPOOLS; ++board) {
+        const String marks = note_marks_text(ch, board);
         fprintf(fp, "%s ~\n", marks.length() ? line_safe(marks.c_str()).c_str() : "0");
+    }
     write_penalties(fp, pc);
     fprintf(fp, "PenaltyPoints %d\n", pc->penalty_points);
     for (int i = 0; i < MAX_ALIAS && *pc->alias[i]; ++i)

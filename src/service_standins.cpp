@@ -37,35 +37,10 @@ void enter_portal(CHAR_DATA* ch, OBJ_DATA* portal, bool primary)
         enter_portal_answer(ch, portal, primary);
 }
 
-bool (*war_enemies_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
-bool war_enemies(CHAR_DATA* a, CHAR_DATA* b)
-{
-    return war_enemies_answer && war_enemies_answer(a, b);
-}
 
 // ---------------------------------------------------------------------------
 // Stand-ins the movement rules call.
 
-bool (*war_forbids_answer)(CHAR_DATA*, int64_t, int64_t) = nullptr;
-bool war_forbids(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high)
-{
-    return war_forbids_answer && war_forbids_answer(ch, rules_low, rules_high);
-}
-bool (*same_war_answer)(CHAR_DATA*, CHAR_DATA*) = nullptr;
-bool same_war(CHAR_DATA* a, CHAR_DATA* b)
-{
-    return same_war_answer && same_war_answer(a, b);
-}
-bool (*war_has_rule_answer)(CHAR_DATA*, int64_t, int64_t) = nullptr;
-bool war_has_rule(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high)
-{
-    return war_has_rule_answer && war_has_rule_answer(ch, rules_low, rules_high);
-}
-AREA_DATA* (*tournament_battlefield_answer)(CHAR_DATA*) = nullptr;
-AREA_DATA* tournament_battlefield(CHAR_DATA* ch)
-{
-    return tournament_battlefield_answer ? tournament_battlefield_answer(ch) : nullptr;
-}
 AREA_DATA* (*labyrinth_create_clone_answer)(CHAR_DATA*, int) = nullptr;
 AREA_DATA* labyrinth_create_clone(CHAR_DATA* owner, int template_vnum)
 {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "affects.h"
+#include "war.h"
 
 struct AREA_DATA;
 struct CHAR_DATA;
@@ -99,18 +100,17 @@ void generated_manuals_forget(CHAR_DATA* ch);
 
 // The account's vote mark of a finished poll is cleared.
 void clear_outdated_vote(CHAR_DATA* ch);
-void rebuild_note_lists(CHAR_DATA* ch);
 // Running games learn that the character entered or left.
 void games_on_enter_world(CHAR_DATA* ch);
 void games_on_quit(CHAR_DATA* ch);
 void show_players_online(CHAR_DATA* ch);
-void show_waiting_notes(CHAR_DATA* ch, int flags);
+// The reminder of an open poll, after the unread summary.
+void vote_remind(CHAR_DATA* ch);
 
 // Quitting.
 void card_game_leave(CHAR_DATA* ch);
 void school_quit(CHAR_DATA* ch);
 void arena_on_quit(CHAR_DATA* ch);
-void war_leave(CHAR_DATA* ch);
 // The guardian links of script variables between two players dissolve.
 void dissolve_guardian_links(CHAR_DATA* ch);
 
@@ -141,9 +141,6 @@ bool rune_wear_allowed(OBJ_DATA* obj, bool silent);
 // ---------------------------------------------------------------------------
 // Stand-ins for the keys of the player file (standins_player_char.cpp).
 
-// Read marks of the old form: every note of every board addressed to the
-// player is read when its number is in the list. Nothing until boards exist.
-void apply_old_note_marks(CHAR_DATA* ch, const char* marks);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for what loading and saving players call in the account, clan,
@@ -187,29 +184,9 @@ void show_container_contents(CHAR_DATA* viewer, OBJ_DATA* container);
 void enter_portal(CHAR_DATA* ch, OBJ_DATA* portal, bool primary);
 extern void (*enter_portal_answer)(CHAR_DATA* ch, OBJ_DATA* portal, bool primary);
 
-// Whether the two players fight on opposite sides of a war; no wars yet.
-bool war_enemies(CHAR_DATA* a, CHAR_DATA* b);
-extern bool (*war_enemies_answer)(CHAR_DATA* a, CHAR_DATA* b);
-
 // ---------------------------------------------------------------------------
 // Stand-ins the movement rules call.
 
-// Whether the player takes part in a war whose rules lack every given bit
-// (8: safe rooms); no wars yet. Tests may answer.
-bool war_forbids(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high);
-extern bool (*war_forbids_answer)(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high);
-// Whether the two players signed up for the same war; no wars yet. Tests
-// may answer.
-bool same_war(CHAR_DATA* a, CHAR_DATA* b);
-extern bool (*same_war_answer)(CHAR_DATA* a, CHAR_DATA* b);
-// Whether the player takes part in a war whose rules have one of the given
-// bits (0x40 attacks beyond the level range, 0x80 nobody else may attack the
-// players); no wars yet. Tests may answer.
-bool war_has_rule(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high);
-extern bool (*war_has_rule_answer)(CHAR_DATA* ch, int64_t rules_low, int64_t rules_high);
-// The battlefield area of the player's tournament record; null without one.
-AREA_DATA* tournament_battlefield(CHAR_DATA* ch);
-extern AREA_DATA* (*tournament_battlefield_answer)(CHAR_DATA* ch);
 // A new clone of the labyrinth block around the template room, owned by the
 // character; null when none can be made (none until games exist).
 AREA_DATA* labyrinth_create_clone(CHAR_DATA* owner, int template_vnum);
@@ -230,10 +207,6 @@ void games_on_move(CHAR_DATA* ch);
 // added by experience).
 struct WAR_DATA;
 
-// Whether ch is an accepted participant of the tournament (of any, for
-// null). No tournaments yet; tests may answer.
-bool in_war(CHAR_DATA* ch, WAR_DATA* war);
-extern bool (*in_war_answer)(CHAR_DATA* ch, WAR_DATA* war);
 
 // ---------------------------------------------------------------------------
 // Stand-ins a death calls (standins_death.cpp).
@@ -241,12 +214,6 @@ extern bool (*in_war_answer)(CHAR_DATA* ch, WAR_DATA* war);
 // The contests learn that a player died in the arena; nobody fights there
 // until contests exist.
 void arena_on_kill(CHAR_DATA* killer, CHAR_DATA* victim);
-// The tournament's death modes.
-constexpr int WAR_DEATH_RESTORING = 0;
-constexpr int WAR_DEATH_STANDARD = 1;
-constexpr int WAR_DEATH_LOOTING = 2;
-// The tournament records the death.
-void war_death(CHAR_DATA* killer, CHAR_DATA* victim);
 // Where a player who died in the labyrinth comes back (after its price is
 // paid); null: the ordinary recall room. No labyrinth runs yet.
 ROOM_INDEX_DATA* labyrinth_death_room(CHAR_DATA* ch);
@@ -254,10 +221,6 @@ ROOM_INDEX_DATA* labyrinth_death_room(CHAR_DATA* ch);
 // ---------------------------------------------------------------------------
 // Stand-ins the corpse calls (standins_corpse.cpp).
 
-// Whether both players take part in one war whose death mode is the mode
-// (0 restoring, 1 standard, 2 looting); no wars yet. Tests may answer.
-bool war_death_mode_is(CHAR_DATA* a, CHAR_DATA* b, int mode);
-extern bool (*war_death_mode_is_answer)(CHAR_DATA* a, CHAR_DATA* b, int mode);
 // The rating hears of a player kill: fairness 1 for an outnumbered killer,
 // -1 for an outnumbering one, 0 otherwise.
 void rating_on_pk(CHAR_DATA* killer, CHAR_DATA* victim, int fairness);
@@ -277,8 +240,6 @@ OBJ_DATA* magic_loot_make();
 
 // Whether a running game raises the character's damage by half.
 bool game_raises_damage(CHAR_DATA* ch);
-// Whether the player's death is a war death whose mode spares its experience.
-bool war_death_keeps_experience(CHAR_DATA* victim, CHAR_DATA* killer);
 // A landed weapon blow may wear the victim's armour.
 void random_armour_hit(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon);
 

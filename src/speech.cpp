@@ -18,6 +18,7 @@
 #include "random.h"
 #include "russian.h"
 #include "script_events.h"
+#include "note.h"
 #include "service_standins.h"
 #include "socials.h"
 #include "stats.h"

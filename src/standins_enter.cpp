@@ -5,16 +5,14 @@
 #include "mem.h"
 
 void clear_outdated_vote(CHAR_DATA*) {}
-void rebuild_note_lists(CHAR_DATA*) {}
 void games_on_enter_world(CHAR_DATA*) {}
 void games_on_quit(CHAR_DATA*) {}
 void show_players_online(CHAR_DATA*) {}
-void show_waiting_notes(CHAR_DATA*, int) {}
+void vote_remind(CHAR_DATA*) {}
 
 void card_game_leave(CHAR_DATA*) {}
 void school_quit(CHAR_DATA*) {}
 void arena_on_quit(CHAR_DATA*) {}
-void war_leave(CHAR_DATA*) {}
 void dissolve_guardian_links(CHAR_DATA*) {}
 
 ROOM_INDEX_DATA* labyrinth_clone_room(CHAR_DATA*, int) { return nullptr; }

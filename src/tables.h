@@ -111,6 +111,10 @@ constexpr int PENALTY_NOTELL = 3;
 constexpr int PENALTY_DENY = 4;
 constexpr int PENALTY_FREEZE = 5;
 constexpr int PENALTY_PRISON = 6;
+constexpr int PENALTY_NONOTE = 7;
+constexpr int PENALTY_NOIDEA = 8;
+constexpr int PENALTY_NOPOEM = 9;
+constexpr int PENALTY_NOBUG = 10;
 constexpr int PENALTY_NOSAY = 12;
 extern const PENALTY_TYPE penalty_table[PENALTY_COUNT];
 

@@ -65,7 +65,7 @@ TEST(ExperiencePoints, FollowTheCurvesRoundedHalfUp)
 class KillExperienceTest : public ::testing::Test {
 public:
     KillExperienceTest()
-        : bonus_(bonus_exp_countdown, 0), war_(in_war_answer, nullptr), special_(second_special_area, nullptr)
+        : bonus_(bonus_exp_countdown, 0), special_(second_special_area, nullptr)
     {
         random_set_override(1000);
         ivan = w.ivan;
@@ -97,7 +97,6 @@ public:
 
 private:
     ScopedValue<int> bonus_;
-    ScopedValue<bool (*)(CHAR_DATA*, WAR_DATA*)> war_;
     ScopedValue<AREA_DATA*> special_;
 };
 
@@ -275,7 +274,7 @@ TEST_F(KillExperienceTest, TheGroupInTheRoomSharesTheKill)
         {"nor does a kill in a game's clone", [](KillExperienceTest& t) { t.w.city->flags |= AREA_NO_RESET; }, "",
          "", 40},
         {"no experience in a tournament",
-         [](KillExperienceTest&) { in_war_answer = [](CHAR_DATA* ch, WAR_DATA*) { return ch->level == 50; }; },
+         [](KillExperienceTest& t) { enlist_in_war({t.ivan}, 0); },
          "Во время турнира опыт не даётся.\r\n", "Ты слишком слаба для этой гpуппы.\r\n", 40},
         {"the credited killer away earns for his own blow",
          [](KillExperienceTest& t) { t.ivan->put_in_room(t.w.market, false); }, "Ты получаешь 33 очка опыта.\r\n",
@@ -329,7 +328,7 @@ TEST_F(KillExperienceTest, TheGroupInTheRoomSharesTheKill)
         wolf->affected.clear();
         wolf->undead = nullptr;
         w.city->flags &= ~AREA_NO_RESET;
-        in_war_answer = nullptr;
+        end_wars();
         bonus_exp_countdown = 0;
         random_set_override(1000);
         c.setup(*this);

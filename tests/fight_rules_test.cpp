@@ -42,8 +42,7 @@ class FightRulesTest : public ::testing::Test {
 public:
     FightRulesTest()
         : time_(current_time, RULES_NOW), outcome_(attack_outcome, 0), master_(ordering_master, nullptr),
-          state_(mud_state), war_(same_war_answer),
-          rule_(war_has_rule_answer)
+          state_(mud_state)
     {
         random_set_override(0);
         ivan = w.ivan;
@@ -94,8 +93,6 @@ private:
     ScopedValue<int> outcome_;
     ScopedValue<CHAR_DATA*> master_;
     ScopedValue<int64_t> state_;
-    ScopedValue<bool (*)(CHAR_DATA*, CHAR_DATA*)> war_;
-    ScopedValue<bool (*)(CHAR_DATA*, int64_t, int64_t)> rule_;
 };
 
 // ---------------------------------------------------------------------------
@@ -282,13 +279,13 @@ TEST_F(FightRulesTest, AttackForbiddenFollowsTheRulesInOrder)
          true, ""},
         {"a tournament player",
          [](FightRulesTest& t) {
-             war_has_rule_answer = [](CHAR_DATA* ch, int64_t low, int64_t) { return ch->level == 10 && low == 0x80; };
+             enlist_in_war({t.ivan}, 0x80);
              return std::pair(t.ivan, t.maria);
          },
          true, "Hо ты участвуешь в туpниpе!\r\n"},
         {"war enemies far apart",
          [](FightRulesTest& t) {
-             same_war_answer = [](CHAR_DATA*, CHAR_DATA*) { return true; };
+             enlist_in_war({t.ivan, t.maria}, 0);
              t.ivan->pcdata->pk_status = 0;
              t.ivan->level = 30;
              t.maria->put_in_room(t.arena, false);
@@ -308,8 +305,7 @@ TEST_F(FightRulesTest, AttackForbiddenFollowsTheRulesInOrder)
         EXPECT_EQ(without_escapes(cap.take(reader)), c.reads);
         // Undo what the row changed.
         ordering_master = nullptr;
-        same_war_answer = nullptr;
-        war_has_rule_answer = nullptr;
+        end_wars();
         group_leave_all(maria, nullptr, nullptr, nullptr);
         for (CHAR_DATA* p : {ivan, maria}) {
             p->put_in_room(w.square, false);
@@ -383,8 +379,7 @@ TEST_F(FightRulesTest, LevelGapAndRange)
     ivan->level = 50;
     maria->level = 20;
     EXPECT_FALSE(in_level_range(ivan, maria, false));
-    same_war_answer = [](CHAR_DATA*, CHAR_DATA*) { return true; };
-    war_has_rule_answer = [](CHAR_DATA*, int64_t low, int64_t) { return low == 0x40; };
+    enlist_in_war({ivan, maria}, 0x40);
     EXPECT_TRUE(in_level_range(ivan, maria, true)) << "a war without the range";
 }
 

@@ -65,7 +65,7 @@ struct Scene {
     }
     ~Scene()
     {
-        war_forbids_answer = nullptr;
+        end_wars();
         for (CHAR_DATA* ch : {caster, maria, oleg})
             ch->rider = ch->mount = ch->fighting = nullptr;
     }
@@ -155,9 +155,7 @@ TEST(GatewaysConcealment, RefusalsSpeakOnlyToLoudSourcesAndSuccessesAlways)
         s.maria->mount = s.oleg;
         s.oleg->rider = s.maria;
     };
-    const auto war_hides_nothing = [](Scene&) {
-        war_forbids_answer = [](CHAR_DATA*, int64_t low, int64_t) { return low == 4; };
-    };
+    const auto war_hides_nothing = [](Scene& s) { enlist_in_war({s.caster}, ~int64_t(0x4)); };
     const Class_spell_hide& hide = Class_spell_hide::object;
     const Class_spell_masquerade& masq = Class_spell_masquerade::object;
     const Class_spell_sneak& sneak = Class_spell_sneak::object;
@@ -473,12 +471,12 @@ TEST(GatewaysPortals, RefusalsBeforeTheWayIsLookedAt)
 {
     GatewayScene s;
     OBJ_DATA* stone = s.hold_stone();
-    war_forbids_answer = [](CHAR_DATA*, int64_t low, int64_t) { return low == 2; };
+    enlist_in_war({s.caster}, ~int64_t(0x2));
     s.cast_text(Class_spell_portal::object, gsn_portal, "Oleg", 50, CAST_STATE_NO_LEARNING);
     EXPECT_EQ(s.out.take(s.caster), "Правилами турнира запрещено использовать 'portal'.\r\n");
     s.cast_text(Class_spell_nexus::object, gsn_nexus, "Oleg", 50, CAST_STATE_NO_LEARNING);
     EXPECT_EQ(s.out.take(s.caster), "Правилами турнира запрещено использовать 'nexus'.\r\n");
-    war_forbids_answer = nullptr;
+    end_wars();
 
     EXPECT_EQ(s.cast_text(Class_spell_portal::object, gsn_portal, "Nobody", 50, CAST_STATE_NO_LEARNING),
               CAST_STATE_NO_LEARNING);

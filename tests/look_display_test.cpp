@@ -48,7 +48,7 @@ protected:
     }
     ~LookDisplayTest() override
     {
-        war_enemies_answer = nullptr;
+        end_wars();
         random_set_override(0);
     }
 
@@ -583,7 +583,7 @@ TEST_F(LookDisplayTest, PlayerMarks)
          "(Проклятая) (Wizi) Мария тут."},
         {"an enemy at war", [this] {
              out.attach(w.maria);
-             war_enemies_answer = [](CHAR_DATA*, CHAR_DATA*) { return true; };
+             enlist_in_war({w.ivan, w.maria}, 0);
          },
          "[ВРАГ] (Проклятая) Мария тут."},
         {"title in the detailed look", [this] {
@@ -606,7 +606,7 @@ TEST_F(LookDisplayTest, PlayerMarks)
         w.maria->sex = SEX_FEMALE;
         w.maria->pcdata->invis_level = 0;
         replace_string(w.maria->pcdata->title, "");
-        war_enemies_answer = nullptr;
+        end_wars();
         c.setup();
         EXPECT_EQ(line_of(w.maria, w.ivan), c.expected + "\r\n");
         w.maria->desc = nullptr;

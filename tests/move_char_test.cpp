@@ -51,8 +51,7 @@ struct MoveWorld {
         mansion_area = nullptr;
         labyrinth_area = nullptr;
         current_direction = -1;
-        war_forbids_answer = nullptr;
-        tournament_battlefield_answer = nullptr;
+        end_wars();
         labyrinth_create_clone_answer = nullptr;
         labyrinth_trial_check_answer = nullptr;
         w.horse_proto->area = w.city;
@@ -245,13 +244,13 @@ const MoveRefusalCase refusal_cases[] = {
     {"WarForbidsSafeRooms",
      [](Scene& s) {
          s.target->room_flags |= ROOM_SAFE;
-         war_forbids_answer = [](CHAR_DATA*, int64_t low, int64_t) { return low == 8; };
+         enlist_in_war({s.mover}, ~int64_t(0x8));
      },
      "Правилами турнира запрещено входить в safe room.\r\n"},
     {"LeavingTheBattlefield",
      [](Scene& s) {
          s.target = s.m.w.glade;
-         tournament_battlefield_answer = [](CHAR_DATA* ch) { return ch->in_room->area; };
+         enlist_in_war({s.mover}, ~int64_t(0), s.mover->in_room->area);
      },
      "Правилами турнира запрещено покидать поле боя.\r\n"},
     {"ForeignGuild", [](Scene& s) { s.target = s.m.w.add_room(s.m.w.city, 3003, "Храм клериков"); }, "Тебя не хотят здесь видеть.\r\n"},

@@ -74,7 +74,7 @@ public:
     ~SmokeTest() override
     {
         remove_undead_servants();
-        war_forbids_answer = nullptr;
+        end_wars();
         limbo_area = saved_limbo_;
         random_set_override(saved_override_);
     }
@@ -249,7 +249,7 @@ TEST_F(SmokeTest, AppearanceRefusesInItsOrder)
     // The script case comes last: its handler stays with the square.
     const Case cases[] = {
         {"a war forbids it",
-         [](SmokeTest&) { war_forbids_answer = [](CHAR_DATA*, int64_t low, int64_t) { return low == 2; }; },
+         [](SmokeTest& t) { enlist_in_war({t.necro}, ~int64_t(0x2)); },
          "Правилами турнира запрещено использовать 'appearance'.\r\n"},
         {"no servant of the name", [](SmokeTest& t) { t.servant->undead->name = "Other"; }, SMOKE_TEST_FAILED},
         {"a cursed caster", [](SmokeTest& t) { t.necro->affected_by |= AFF_CURSE; }, SMOKE_TEST_FAILED},
@@ -289,7 +289,7 @@ TEST_F(SmokeTest, AppearanceRefusesInItsOrder)
         EXPECT_NE(state & CAST_STATE_NO_LEARNING, 0u);
         EXPECT_EQ(out.take(necro), c.told);
 
-        war_forbids_answer = nullptr;
+        end_wars();
         servant->undead->name = "Kostey";
         necro->affected_by &= ~AFF_CURSE;
         if (necro->mount)

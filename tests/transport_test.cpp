@@ -51,16 +51,6 @@ ScriptValue refuse_exit(const Vector<ScriptValue>&)
     return ScriptValue(1);
 }
 
-bool war_forbids_everything(CHAR_DATA*, int64_t, int64_t)
-{
-    return true;
-}
-
-AREA_DATA* some_battlefield(CHAR_DATA*)
-{
-    return area_first;
-}
-
 void curse(CHAR_DATA* ch)
 {
     ch->affected.add_group(JOIN_SUM, gsn_curse, AFFECT_FROM_SPELL, 10, 10, {{APPLY_AFFECT_BITS, int64_t(AFF_CURSE)}});
@@ -92,8 +82,7 @@ public:
     ~Travel()
     {
         group_list_clear();
-        war_forbids_answer = nullptr;
-        tournament_battlefield_answer = nullptr;
+        end_wars();
         labyrinth_area = saved_labyrinth_;
         second_special_area = saved_special_;
         mansion_area = saved_mansion_;
@@ -397,7 +386,7 @@ TEST(TransportTableTest, AGateThatDoesNotOpenLeavesTheCasterAndTeachesNothing)
         {"a script keeps the caster",
          [](Travel& t) { add_native_event(t.w.square->events, EVENTS_ROOM, "EXIT", refuse_exit); }, "Oleg",
          GATE_FAILED},
-        {"a war forbids it", [](Travel&) { war_forbids_answer = war_forbids_everything; }, "Oleg",
+        {"a war forbids it", [](Travel& t) { enlist_in_war({t.caster}, 0); }, "Oleg",
          "Правилами турнира запрещено использовать 'gate'.\r\n"},
         {"a home the caster may not enter",
          [](Travel& t) { t.oleg->put_in_room(t.add_home("Oleg"), false); }, "Oleg",
@@ -485,7 +474,7 @@ TEST(TransportTableTest, ASummonThatFailsLeavesTheTargetAndTeachesNothing)
          "Oleg", "Олег не хочет идти к тебе в гости...\r\n"},
         {"a war forbids it to the target",
          [](Travel& t) {
-             war_forbids_answer = war_forbids_everything;
+             enlist_in_war({t.oleg}, 0);
              return t.oleg;
          },
          "Oleg", "Правилами турнира запрещено использовать 'summon'.\r\n"},
@@ -672,7 +661,7 @@ TEST(TransportTableTest, TeleportRefusalsKeepTheCasterInPlace)
         const char* told;
     };
     const Row rows[] = {
-        {"a war forbids it", [](Travel&) { war_forbids_answer = war_forbids_everything; },
+        {"a war forbids it", [](Travel& t) { enlist_in_war({t.caster}, 0); },
          "Правилами турнира запрещено использовать 'teleport'.\r\n"},
         {"a room nobody is carried out of",
          [](Travel& t) { t.w.square->room_flags |= ROOM_NO_RECALL; }, SPELL_FAILED},
@@ -748,7 +737,7 @@ TEST(TransportTableTest, WordOfRecallRefusals)
              t.caster->put_in_room(t.w.market, false);
          },
          ALREADY_THERE},
-        {"a tournament", [](Travel&) { tournament_battlefield_answer = some_battlefield; },
+        {"a tournament", [](Travel& t) { enlist_in_war({t.caster}, ~int64_t(0), area_first); },
          "Ты участвуешь в турнире - веди себя прилично.\r\n"},
         {"an excited player", [](Travel& t) { excite(t.caster); },
          "Ты слишком возбуждён, чтобы молиться.\r\n"},

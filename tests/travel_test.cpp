@@ -47,7 +47,7 @@ public:
     TravelWorld()
         : mansion_(mansion_area, nullptr), limbo_(limbo_area, nullptr), waiting_(waiting_area, nullptr),
           arena_(arena_template_area, nullptr), labyrinth_(labyrinth_area, nullptr), mine_(mine_area, nullptr),
-          war_(war_forbids_answer, nullptr), roll_(random_override())
+          roll_(random_override())
     {
         random_set_override(1);
         caster = w.ivan;
@@ -66,7 +66,6 @@ public:
 
 private:
     ScopedValue<AREA_DATA*> mansion_, limbo_, waiting_, arena_, labyrinth_, mine_;
-    ScopedValue<bool (*)(CHAR_DATA*, int64_t, int64_t)> war_;
     int roll_;
 };
 
@@ -318,7 +317,7 @@ TEST(BeaconTest, TheCasterStaysWhereNoBeaconServes)
     constexpr const char* NOT_FOUND = "Тебе не удалось найти такой маяк.\r\n";
     const BeaconRefusalCase cases[] = {
         {"a war without teleporting",
-         [](BeaconWorld&) { war_forbids_answer = [](CHAR_DATA*, int64_t low, int64_t) { return low == 1; }; },
+         [](BeaconWorld& t) { enlist_in_war({t.caster}, ~int64_t(0x1)); },
          "Правилами турнира запрещено использовать 'beacon'.\r\n"},
         {"nothing of the name",
          [](BeaconWorld& t) {

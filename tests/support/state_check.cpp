@@ -202,11 +202,6 @@ State snapshot()
     FUNCTION(boot_step_observer);
     FUNCTION(essence_first_value_answer);
     FUNCTION(enter_portal_answer);
-    FUNCTION(war_enemies_answer);
-    FUNCTION(war_forbids_answer);
-    FUNCTION(same_war_answer);
-    FUNCTION(war_has_rule_answer);
-    FUNCTION(tournament_battlefield_answer);
     FUNCTION(labyrinth_create_clone_answer);
     FUNCTION(labyrinth_trial_check_answer);
 #undef VALUE

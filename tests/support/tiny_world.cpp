@@ -15,6 +15,7 @@
 #include "penalty.h"
 #include "spells.h"
 #include "util.h"
+#include "war.h"
 
 namespace {
 
@@ -196,6 +197,7 @@ TinyWorld::TinyWorld()
 
 TinyWorld::~TinyWorld()
 {
+    end_wars();
     while (char_list)
         remove_char_from_world(char_list);
     FIGHTS::instance().clean_up();
@@ -372,4 +374,38 @@ void add_native_event(Event*& events, int kind, const char* name, EventCallback 
     if (!events)
         events = NEW_RECORD Event(kind);
     events->AddEventCallback(name, 100, "", callback);
+}
+
+WAR_DATA* enlist_in_war(std::initializer_list<CHAR_DATA*> players, int64_t rules, AREA_DATA* area)
+{
+    WAR_DATA* war = NEW_RECORD WAR_DATA;
+    war->number = war_next_number++;
+    war->phase = 2;
+    war->rules = rules;
+    war->area = area;
+    war->next = war_list;
+    war_list = war;
+    WAR_PLAYER** link = &war->players;
+    for (CHAR_DATA* ch : players) {
+        WAR_PLAYER* record = NEW_RECORD WAR_PLAYER;
+        release_string(record->name);
+        record->name = dup_string(ch->name);
+        record->flags = WAR_PLAYER_ACCEPTED;
+        *link = record;
+        link = &record->next;
+        ch->pcdata->war = war;
+        ch->pcdata->war_player = record;
+        ++war->count;
+    }
+    return war;
+}
+
+void end_wars()
+{
+    for (CHAR_DATA* ch = player_list; ch; ch = ch->next_player)
+        if (ch->pcdata) {
+            ch->pcdata->war = nullptr;
+            ch->pcdata->war_player = nullptr;
+        }
+    wars_init();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "mem.h"
@@ -131,3 +132,9 @@ public:
 // A native handler of a record's script event (kind: EVENTS_*); the list is
 // made on first use and goes with the record.
 void add_native_event(Event*& events, int kind, const char* name, EventCallback callback);
+
+// A running genocide tournament with the rule bits (and battlefield, when
+// given) whose accepted participants are the players.
+WAR_DATA* enlist_in_war(std::initializer_list<CHAR_DATA*> players, int64_t rules, AREA_DATA* area = nullptr);
+// Every tournament gone and every player out of them.
+void end_wars();
