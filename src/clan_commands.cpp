@@ -27,6 +27,7 @@
 #include "names.h"
 #include "newolc.h"
 #include "newolc_sidetables.h"
+#include "note.h"
 #include "periodic_standins.h"
 #include "russian.h"
 #include "service_standins.h"

@@ -59,7 +59,7 @@ public:
     ~ConsumablesTest() override
     {
         random_set_override(0);
-        war_forbids_answer = nullptr;
+        end_wars();
     }
 
     // The command with a writable copy of its words.
@@ -374,7 +374,10 @@ TEST_F(ConsumablesTest, EatAndQuaffRefuseInOrder)
     OBJ_INDEX_DATA* thing_proto = w.add_obj_proto(w.city, 3069, ITEM_FOOD, "thing", "вещ|ь|и|и|ь|ью|и");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        war_forbids_answer = c.war ? +[](CHAR_DATA*, int64_t low, int64_t) { return low == 16; } : nullptr;
+        // A tournament whose rules allow everything but potions.
+        end_wars();
+        if (c.war)
+            enlist_in_war({ivan}, ~int64_t(16));
         set_conditions(ivan, 0, c.full, 20, c.hunger);
         OBJ_DATA* obj = magic(thing_proto, {1, gsn_armor}, c.level);
         obj->item_type = c.type;

@@ -36,7 +36,7 @@ protected:
     ~RecallTest() override
     {
         random_set_override(saved_override_);
-        tournament_battlefield_answer = nullptr;
+        end_wars();
         for (CHAR_DATA* ch : {w.ivan, w.maria})
             ch->fighting = nullptr;
     }
@@ -76,7 +76,7 @@ const RefusalCase refusal_cases[] = {
      "Только игроки и петы могут молиться о возвращении.\r\n"},
     {"in_a_tournament",
      [](TinyWorld& w) {
-         tournament_battlefield_answer = [](CHAR_DATA* ch) { return ch->in_room->area; };
+         enlist_in_war({w.ivan}, 0, w.ivan->in_room->area);
          return w.ivan;
      },
      "Ты участвуешь в турнире - веди себя прилично.\r\n"},
