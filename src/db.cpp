@@ -15,6 +15,7 @@
 #include "forms.h"
 #include "necros.h"
 #include "fread.h"
+#include "labirint.h"
 #include "luavm.h"
 #include "mem.h"
 #include "newolc.h"
@@ -169,6 +170,7 @@ void find_arena_template()
         if (area->min_vnum == MINE_AREA_VNUM && !mine_area)
             mine_area = area;
     }
+    find_labyrinth_area();
 }
 
 void find_limbo_and_waiting_areas()
@@ -397,7 +399,8 @@ void Boot_db()
     note_boot_step("Murder::instance");
     Murder::instance();
     clear_file_context();
-    GameManager::instance().add(new GQ(1), 1860, 0);
+    note_boot_step("GameManager::schedule");
+    GameManager::instance().schedule(new GQ(1), 1860);
     clear_file_context();
     dungeon_templates_load();
     sphere_maps_load();

@@ -9,19 +9,10 @@ Murder& Murder::instance()
 
 void Murder::update() {}
 
-GameManager& GameManager::instance()
-{
-    static GameManager manager;
-    return manager;
-}
-
-void GameManager::update() {}
-
 void alchemy_hour_update() {}
 void auction_update() {}
 void song_update() {}
 void PulseMine() {}
-void labyrinth_update() {}
 void war_update() {}
 
 void clear_damage_stats() {}

@@ -6,8 +6,6 @@
 
 void clear_outdated_vote(CHAR_DATA*) {}
 void rebuild_note_lists(CHAR_DATA*) {}
-void games_on_enter_world(CHAR_DATA*) {}
-void games_on_quit(CHAR_DATA*) {}
 void show_players_online(CHAR_DATA*) {}
 void show_waiting_notes(CHAR_DATA*, int) {}
 
@@ -20,6 +18,5 @@ void arena_on_quit(CHAR_DATA*) {}
 void war_leave(CHAR_DATA*) {}
 void dissolve_guardian_links(CHAR_DATA*) {}
 
-ROOM_INDEX_DATA* labyrinth_clone_room(CHAR_DATA*, int) { return nullptr; }
 bool is_school_room(ROOM_INDEX_DATA*) { return false; }
 ROOM_INDEX_DATA* school_clone_room(CHAR_DATA*, ROOM_INDEX_DATA*) { return nullptr; }
