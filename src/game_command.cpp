@@ -180,7 +180,7 @@ bool do_game_talk(CHAR_DATA* ch, char* argument)
     }
     char name[GRAM_TEXT_SIZE];
     const std::string line = std::string("# ") + game->tag() + "{x[" + ch->bilingual_name(name, 'i', false) +
-                             "]: " + (argument ? argument : "") + "\r\n";
+                             "]: " + literal_dollars(argument ? argument : "") + "\r\n";
     std::vector<CHAR_DATA*> listeners;
     for (DESCRIPTOR_DATA* d = descriptor_list; d; d = d->next)
         if (!d->nanny && d->character)
