@@ -231,8 +231,12 @@ void find_labyrinth_area()
         }
     std::vector<AREA_DATA*>& reapable = reapable_clone_templates();
     reapable.clear();
-    if (labyrinth_area)
-        reapable.push_back(labyrinth_area);
+    if (!labyrinth_area)
+        return;
+    // Nobody visits the template: its rooms are reset only in the copies,
+    // when they are made, each copy counting its own mobiles.
+    labyrinth_area->flags |= AREA_NO_RESET;
+    reapable.push_back(labyrinth_area);
 }
 
 std::vector<AREA_DATA*>& reapable_clone_templates()
