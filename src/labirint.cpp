@@ -158,8 +158,10 @@ void link_exits(AREA_DATA* clone, ROOM_INDEX_DATA* room, int start, int end)
             exit->retarget(there);
             EXIT_DATA* back = there ? there->exit[REVERSE_DIRECTION[direction]] : nullptr;
             if (back) {
+                // One door seen from both sides: the far side takes this side's state.
                 back->retarget(room);
-                exit->exit_info = back->exit_info;
+                back->exit_info = exit->exit_info;
+                back->rs_flags = exit->rs_flags;
             }
         } else {
             exit->link_to_room(get_room_index(target));
