@@ -382,6 +382,36 @@ TEST_F(GameTest, TheListShowsEveryGameAndTheirCount)
         << two;
 }
 
+// The type's colour: green for one's own game, yellow for a running one,
+// white for one that waits for players.
+TEST_F(GameTest, TheListColoursEachGameByWhereTheReaderStands)
+{
+    w.ivan->act |= PLR_COLOUR;
+    auto colour = [&](const char* code) {
+        write_to_char(code, w.ivan);
+        return cap.take(w.ivan);
+    };
+    const std::string green = colour("{G"), yellow = colour("{Y"), white = colour("{w");
+    ASSERT_NE(green, yellow);
+    GameManager& games = GameManager::instance();
+    auto* own = new FakeGame(games);
+    auto* running = new FakeGame(games);
+    auto* waiting = new FakeGame(games);
+    for (FakeGame* game : {own, running, waiting})
+        games.add(game);
+    own->members.insert(w.ivan);
+    own->state = running->state = 1;
+    const std::string list = run(do_game_list, w.ivan, "");
+    const size_t first = list.find(green + "  подделка");
+    const size_t second = list.find(yellow + "  подделка");
+    const size_t third = list.find(white + "  подделка");
+    ASSERT_NE(first, std::string::npos) << list;
+    ASSERT_NE(second, std::string::npos) << list;
+    ASSERT_NE(third, std::string::npos) << list;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+}
+
 TEST_F(GameTest, JoiningIsRefusedInItsOrder)
 {
     GameManager& games = GameManager::instance();
