@@ -105,7 +105,7 @@ TEST_F(SavedWorld, ReloadsTheSameRecordsAndSavesTheSameBytes)
     LogCapture log;
     load_areas();
     const std::vector<std::string> first = describe_world();
-    ASSERT_EQ(first.size(), 10u) << log.text();
+    ASSERT_EQ(first.size(), 11u) << log.text();
     save_all_areas();
     const std::map<std::string, std::string> saved = area_files(fs::current_path());
     EXPECT_EQ(log.text().find("[ FATAL ]"), std::string::npos) << log.text();
