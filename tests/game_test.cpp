@@ -286,10 +286,12 @@ TEST_F(GameTest, GamesEndingInsideAWalk)
         EXPECT_EQ(games.find(1), nullptr) << walk.label;
         EXPECT_EQ(games.find(2), nullptr) << walk.label;
         ASSERT_EQ(games.find(3), third) << walk.label;
-        if (std::string(walk.label) == "tick")
+        if (std::string(walk.label) == "tick") {
             EXPECT_EQ(third->ticks, 1);
-        if (std::string(walk.label) == "on_kill")
+        }
+        if (std::string(walk.label) == "on_kill") {
             EXPECT_EQ(third->kills, 1);
+        }
         games.remove(third);
     }
 }

@@ -179,8 +179,9 @@ TEST_F(LabyrinthCloneTest, TheBlockSearchAndItsRefusals)
         c.setup(*this);
         LogCapture log;
         EXPECT_EQ(labyrinth_create_clone(w.ivan, c.vnum), nullptr) << c.label;
-        if (c.bug)
+        if (c.bug) {
             EXPECT_TRUE(has_bug(log.text(), c.bug)) << c.label << "\n" << log.text();
+        }
         w.ivan->level = saved_level;
         for (int i = 0; i < 4; ++i)
             rooms[i]->room_flags = flags[i];
