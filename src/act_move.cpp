@@ -120,7 +120,7 @@ bool is_labyrinth_clone(const AREA_DATA* area)
 // Template vnums plus the offset are the vnums of the clone's rooms.
 int clone_offset(const AREA_DATA* clone)
 {
-    return clone->source ? clone->min_vnum - clone->source->min_vnum : 0;
+    return clone->vnum_offset;
 }
 
 bool steps_into_mansions(const ROOM_INDEX_DATA* from, const ROOM_INDEX_DATA* to)

@@ -63,12 +63,15 @@ void ItemGenerator::add_template(int, int64_t, int) {}
 void music_load() { note_boot_step("music_load"); }
 
 GQ::GQ(int) { note_boot_step("GQ"); }
-
-void GameManager::add(GAME* game, int, int)
-{
-    note_boot_step("GameManager::add");
-    delete game;
-}
+const char* GQ::name() const { return "global"; }
+const char* GQ::russian_name() const { return "глобал"; }
+const char* GQ::tag() const { return "{C[ГЛОБАЛЬНОЕ ЗАДАНИЕ]"; }
+void GQ::tick() {}
+void GQ::finish() { GameManager::instance().remove(this); }
+void GQ::info(CHAR_DATA*) {}
+void GQ::join(CHAR_DATA*, const char*) {}
+void GQ::leave(CHAR_DATA*) {}
+GAME* GQ::spawn() { return nullptr; }
 
 void dungeon_templates_load() { note_boot_step("dungeon_templates_load"); }
 void sphere_maps_load() { note_boot_step("sphere_maps_load"); }

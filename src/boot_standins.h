@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "game.h"
+
 struct AREA_DATA;
 struct CHAR_DATA;
 struct CLAN_DATA;
@@ -63,13 +65,18 @@ struct ItemGenerator {
 
 // Music, games, dungeons, spheres.
 void music_load();
-// A scheduled game; the game manager owns it once added.
-struct GAME {
-    virtual ~GAME() = default;
-};
-// The standing global quest game.
+// The global quest's prototype: it never makes a game yet.
 struct GQ : GAME {
     explicit GQ(int value);
+    const char* name() const override;
+    const char* russian_name() const override;
+    const char* tag() const override;
+    void tick() override;
+    void finish() override;
+    void info(CHAR_DATA* ch) override;
+    void join(CHAR_DATA* ch, const char* argument) override;
+    void leave(CHAR_DATA* ch) override;
+    GAME* spawn() override;
 };
 void dungeon_templates_load();
 void sphere_maps_load();

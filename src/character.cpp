@@ -311,7 +311,8 @@ bool CHAR_DATA::in_arena() const
 
 bool CHAR_DATA::in_labyrinth() const
 {
-    return in_room && in_room->area && in_room->area == labyrinth_area && (in_room->area->flags & AREA_INSTANCE);
+    return labyrinth_area && in_room && in_room->area && in_room->area->source == labyrinth_area &&
+           (in_room->area->flags & AREA_INSTANCE);
 }
 
 bool CHAR_DATA::has_facet(int facet, bool check_game)

@@ -18,6 +18,7 @@
 #include "forms.h"
 #include "necros.h"
 #include "fread.h"
+#include "labirint.h"
 #include "luavm.h"
 #include "mem.h"
 #include "mobile_specials.h"
@@ -181,6 +182,7 @@ void find_arena_template()
         if (area->min_vnum == SECOND_SPECIAL_AREA_VNUM && !second_special_area)
             second_special_area = area;
     }
+    find_labyrinth_area();
 }
 
 void find_limbo_and_waiting_areas()
@@ -411,7 +413,8 @@ void Boot_db()
     note_boot_step("Murder::load");
     Murder::instance().load();
     clear_file_context();
-    GameManager::instance().add(new GQ(1), 1860, 0);
+    note_boot_step("GameManager::schedule");
+    GameManager::instance().schedule(new GQ(1), 1860);
     clear_file_context();
     dungeon_templates_load();
     sphere_maps_load();

@@ -30,7 +30,6 @@ namespace {
 
 constexpr int64_t AREA_LOADING = 0x4;
 constexpr int64_t AREA_SPECIAL_LOADING = 0x10;
-constexpr int64_t AREA_HIDDEN = 0x200;
 
 void append_area(AREA_DATA* area)
 {

@@ -942,8 +942,7 @@ ROOM_INDEX_DATA::~ROOM_INDEX_DATA()
 
     invalidate_lua_rooms(this);
     get_script_var_store().StoreRoom(this);
-    if (!(area && (area->flags & AREA_INSTANCE)))
-        Event::Release(events);
+    Event::Release(events);
     events = nullptr;
 
     release(name);

@@ -334,6 +334,7 @@ constexpr int64_t ROOM_NEWBIES_ONLY = 0x20000;
 constexpr int64_t ROOM_PC_ONLY = 0x400000;
 constexpr int64_t ROOM_PRISON = 0x800000;
 constexpr int64_t ROOM_LABYRINTH = 0x800000000;
+constexpr int64_t ROOM_RETURN = 0x1000000000; // the first room of a labyrinth block
 constexpr int64_t ROOM_FREE_KILL = 0x100000;
 constexpr int64_t ROOM_NON_EXISTENCE = 0x100000000000;
 constexpr int64_t ROOM_NOQUEST = 0x200000000000;
@@ -368,6 +369,7 @@ constexpr int64_t AREA_MULTIFILE = 0x1000; // stored as a folder of files
 constexpr int64_t AREA_LAW = 0x8000000000;
 constexpr int64_t AREA_BINDS_OBJECTS = 0x400000000; // objects marked stay_area stay here
 constexpr int64_t AREA_INSTANCE = 0x800000000; // a clone made for one game
+constexpr int64_t AREA_HIDDEN = 0x200;
 constexpr int64_t AREA_LEVEL_STRICT = 0x4000000000; // only its level range may enter
 constexpr int64_t AREA_NO_IMPROVESKILL = 0x40000000; // nobody learns by use here
 
@@ -715,8 +717,11 @@ struct Event : ClassedRecord<MC_EVENT> {
     bool RunArea(const char* event, AREA_DATA* area);
 
     // Owners free their list through this: a list that is running (its
-    // handler destroyed the owner) goes when the run ends.
+    // handler destroyed the owner) goes when the run ends. A shared list
+    // goes with its last owner.
     static void Release(Event* events);
+    // One more owner of the list (clone rooms share their template's).
+    static Event* Share(Event* events);
 
     int entity_kind;
     Vector<EventHandler*> handlers;
@@ -731,6 +736,7 @@ private:
     bool append(EventHandler* handler);
     bool run_handlers(const char* event, Vector<ScriptValue>& args);
     int running_ = 0;
+    int owners_ = 1;
     bool released_ = false;
 };
 
@@ -1127,6 +1133,8 @@ struct AREA_DATA : ClassedRecord<MC_AREA_DATA> {
     AREA_DATA* next = nullptr;
     AREA_DATA* source = nullptr;   // the area a clone was made from; itself otherwise
     CHAR_DATA* clone_owner = nullptr; // who a clone was made for
+    String clone_owner_name;          // kept when the owner goes, to find it again
+    int vnum_offset = 0;              // a clone's vnum less its template's
     ROOM_INDEX_DATA* rooms = nullptr; // through next_in_area
     ROOM_INDEX_DATA* recall_room = nullptr;
     int recall_vnum = 0;
@@ -1602,6 +1610,12 @@ struct CHAR_DATA : CHAR_COMMON {
 
     // Placement (movement.cpp).
     void put_in_room(ROOM_INDEX_DATA* room, bool leave_fight);
+    // Entering a game's room and coming back to the saved one (labirint.cpp).
+    void enter_game_room(ROOM_INDEX_DATA* room);
+    void return_from_game_room();
+    // Follows the master who enters the world, into his copy of its saved
+    // labyrinth room when he stands in one.
+    void follow_into_world(CHAR_DATA* master);
     void remove_from_room(bool leave_fight);
     void leave_room();
     // Destroys carried objects bound to the area being left for another.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "find.h"
+#include "game.h"
 #include "fread.h"
 #include "grammar.h"
 #include "login.h"
@@ -251,7 +252,7 @@ bool scan_file(const char* name, const char* path, bool loadable, CLANPLR_DATA* 
 
     const std::string display =
         std::string("{E{W") + member->name.c_str() + "{x{E{P{W" + member->short_descr.c_str() + "{x{P";
-    global_quest_stats_add(s.id, display.c_str(), s.quests_won, s.quests_taken);
+    GqStatTable::instance().put(s.id, display.c_str(), s.quests_won, s.quests_taken);
     member->last_seen = last_seen(name, path, loadable, s);
 
     if (!s.clan || clan_member_by_name(member->name.c_str(), s.clan))

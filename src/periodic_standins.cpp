@@ -1,18 +1,10 @@
 // Stand-ins: none of this work exists yet, so each run does nothing.
 #include "periodic_standins.h"
 
-GameManager& GameManager::instance()
-{
-    static GameManager manager;
-    return manager;
-}
-
-void GameManager::update() {}
 
 void alchemy_hour_update() {}
 void song_update() {}
 void PulseMine() {}
-void labyrinth_update() {}
 
 void clear_damage_stats() {}
 void helpedit_release_connection(DESCRIPTOR_DATA*) {}

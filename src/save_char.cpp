@@ -158,8 +158,8 @@ ROOM_INDEX_DATA* saved_room(CHAR_DATA* ch, int* vnum)
     }
     *vnum = room->vnum;
     AREA_DATA* area = room->area;
-    if (area && (area->flags & AREA_NO_RESET) && area->source && area->source != area)
-        *vnum -= area->min_vnum - area->source->min_vnum;
+    if (area && (area->flags & AREA_INSTANCE))
+        *vnum -= area->vnum_offset;
     return room;
 }
 

@@ -62,8 +62,8 @@ int room_vnum_to_write(CHAR_DATA* pet)
     if (!room)
         return ROOM_VNUM_TEMPLE;
     AREA_DATA* area = room->area;
-    if (area && (area->flags & AREA_NO_RESET) && area->source && area->source != area)
-        return room->vnum - (area->min_vnum - area->source->min_vnum);
+    if (area && (area->flags & AREA_INSTANCE))
+        return room->vnum - area->vnum_offset;
     return room->vnum;
 }
 

@@ -129,9 +129,16 @@ bool run_list(Event* events, const char* event, Vector<ScriptValue> args)
 }
 } // namespace
 
+Event* Event::Share(Event* events)
+{
+    if (events)
+        ++events->owners_;
+    return events;
+}
+
 void Event::Release(Event* events)
 {
-    if (!events)
+    if (!events || --events->owners_ > 0)
         return;
     if (events->running_)
         events->released_ = true;

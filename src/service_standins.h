@@ -7,6 +7,8 @@
 
 #include "affects.h"
 #include "war.h"
+#include "game.h"
+#include "labirint.h"
 
 struct AREA_DATA;
 struct CHAR_DATA;
@@ -15,9 +17,6 @@ struct MOB_INDEX_DATA;
 struct OBJ_DATA;
 struct RACE_DATA;
 struct ROOM_INDEX_DATA;
-
-// Movement and riding.
-bool in_global_or_dungeon_game(CHAR_DATA* ch);
 
 struct OBJ_COMMON;
 
@@ -31,16 +30,9 @@ bool is_afk(CHAR_DATA* ch);
 extern AREA_DATA* mansion_area;
 
 // Games.
-bool game_char_unrestricted(CHAR_DATA* ch);
-// Whether the running games let ch change his group; whether one lets him
-// group past the usual limits.
-bool game_allows_group_change(CHAR_DATA* ch);
-bool game_lifts_group_limits(CHAR_DATA* ch);
 bool challenges_hold_char(CHAR_DATA* ch);
-// Whether the game the character takes part in bans superclass skills.
-bool game_forbids_superclass_skills(CHAR_DATA* ch);
+extern bool (*challenges_hold_char_answer)(CHAR_DATA* ch);
 extern AREA_DATA* arena_clone_area;
-extern AREA_DATA* labyrinth_area;
 
 // Resets.
 // The mines refresh a hills room at its reset.
@@ -100,9 +92,6 @@ void generated_manuals_forget(CHAR_DATA* ch);
 
 // The account's vote mark of a finished poll is cleared.
 void clear_outdated_vote(CHAR_DATA* ch);
-// Running games learn that the character entered or left.
-void games_on_enter_world(CHAR_DATA* ch);
-void games_on_quit(CHAR_DATA* ch);
 void show_players_online(CHAR_DATA* ch);
 // The reminder of an open poll, after the unread summary.
 void vote_remind(CHAR_DATA* ch);
@@ -114,8 +103,6 @@ void arena_on_quit(CHAR_DATA* ch);
 // The guardian links of script variables between two players dissolve.
 void dissolve_guardian_links(CHAR_DATA* ch);
 
-// Placing: the character's copy of a labyrinth room (null: none made).
-ROOM_INDEX_DATA* labyrinth_clone_room(CHAR_DATA* ch, int vnum);
 bool is_school_room(ROOM_INDEX_DATA* room);
 // The school copy of a saved school room, with its teacher; null: none.
 ROOM_INDEX_DATA* school_clone_room(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
@@ -160,18 +147,9 @@ bool rename_char(CHAR_DATA* actor, CHAR_DATA* ch, const char* new_name, bool by_
 // Stand-ins for what the pulse updates call in fights, commands, games and
 // scripts (standins_pulse.cpp).
 
-// Whether the character takes part in a game.
-bool is_in_game(CHAR_DATA* ch);
 // Whether a dream of the player runs, and its next step.
 bool dream_in_progress(CHAR_DATA* ch);
 void dream_advance(CHAR_DATA* ch);
-
-// ---------------------------------------------------------------------------
-// Stand-in for the global-quest statistics that the player file quick scan
-// fills (standins_quickscan.cpp).
-
-// Replaces the player's entry by one with the display name and the counts.
-void global_quest_stats_add(int id, const char* display_name, int wins, int total);
 
 // ---------------------------------------------------------------------------
 // Stand-ins the look commands and the room display call.
@@ -187,19 +165,11 @@ extern void (*enter_portal_answer)(CHAR_DATA* ch, OBJ_DATA* portal, bool primary
 // ---------------------------------------------------------------------------
 // Stand-ins the movement rules call.
 
-// A new clone of the labyrinth block around the template room, owned by the
-// character; null when none can be made (none until games exist).
-AREA_DATA* labyrinth_create_clone(CHAR_DATA* owner, int template_vnum);
-extern AREA_DATA* (*labyrinth_create_clone_answer)(CHAR_DATA* owner, int template_vnum);
 // The labyrinth's completion test for a player entering its area.
 void labyrinth_trial_check(CHAR_DATA* ch);
 extern void (*labyrinth_trial_check_answer)(CHAR_DATA* ch);
 // The template area of the dungeon game's clones; null while there is none.
 extern AREA_DATA* dungeon_template_area;
-// Stand-ins a step through an exit calls.
-
-// Each running game sees the step of ch.
-void games_on_move(CHAR_DATA* ch);
 
 
 // ---------------------------------------------------------------------------
@@ -238,8 +208,6 @@ OBJ_DATA* magic_loot_make();
 // ---------------------------------------------------------------------------
 // Stand-ins the damage pipeline calls (standins_damage.cpp; damage).
 
-// Whether a running game raises the character's damage by half.
-bool game_raises_damage(CHAR_DATA* ch);
 // A landed weapon blow may wear the victim's armour.
 void random_armour_hit(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon);
 
@@ -263,3 +231,9 @@ void start_class_dream(CHAR_DATA* ch, int64_t act_bits, int64_t superclass_bits)
 // Tests watch the calls through these.
 extern void (*labyrinth_trial_start_watch)(CHAR_DATA* ch, bool all);
 extern void (*start_class_dream_watch)(CHAR_DATA* ch, int64_t act_bits, int64_t superclass_bits);
+
+// Stand-in for the reward objects of the manuals (service_standins.cpp).
+
+// A random reward object for ch, not yet placed; null while none can be made.
+OBJ_DATA* create_random_manual(CHAR_DATA* ch);
+extern OBJ_DATA* (*create_random_manual_answer)(CHAR_DATA* ch);

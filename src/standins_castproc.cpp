@@ -6,5 +6,3 @@
 #include "mem.h"
 #include "periodic_standins.h"
 #include "service_standins.h"
-
-bool GameManager::allows_skill(CHAR_DATA*, CHAR_DATA*, int) { return true; }

@@ -3,5 +3,4 @@
 #include "mem.h"
 #include "service_standins.h"
 
-bool game_raises_damage(CHAR_DATA*) { return false; }
 void random_armour_hit(CHAR_DATA*, CHAR_DATA*, OBJ_DATA*) {}

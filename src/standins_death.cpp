@@ -4,4 +4,3 @@
 
 void arena_on_kill(CHAR_DATA*, CHAR_DATA*) {}
 ROOM_INDEX_DATA* labyrinth_death_room(CHAR_DATA*) { return nullptr; }
-bool GameManager::on_kill(CHAR_DATA*, CHAR_DATA*) { return false; }

@@ -5,8 +5,6 @@
 #include "mem.h"
 
 void clear_outdated_vote(CHAR_DATA*) {}
-void games_on_enter_world(CHAR_DATA*) {}
-void games_on_quit(CHAR_DATA*) {}
 void show_players_online(CHAR_DATA*) {}
 void vote_remind(CHAR_DATA*) {}
 
@@ -15,6 +13,5 @@ void school_quit(CHAR_DATA*) {}
 void arena_on_quit(CHAR_DATA*) {}
 void dissolve_guardian_links(CHAR_DATA*) {}
 
-ROOM_INDEX_DATA* labyrinth_clone_room(CHAR_DATA*, int) { return nullptr; }
 bool is_school_room(ROOM_INDEX_DATA*) { return false; }
 ROOM_INDEX_DATA* school_clone_room(CHAR_DATA*, ROOM_INDEX_DATA*) { return nullptr; }

@@ -16,13 +16,4 @@
 void reset_hills_room(ROOM_INDEX_DATA*) {}
 void mines_cave_in_check() {}
 
-// Without games only an empty area, or the area of room 99200, resets early.
-bool GameManager::area_resets_early(AREA_DATA* area)
-{
-    if (!area || area->player_count == 0)
-        return true;
-    ROOM_INDEX_DATA* room = get_room_index(99200);
-    return room && room->area == area;
-}
-
 int CHAR_DATA::power_rating() { return 0; }

@@ -9,6 +9,7 @@
 #include "comm.h"
 #include "db.h"
 #include "fight.h"
+#include "labirint.h"
 #include "mem.h"
 #include "riding.h"
 #include "script_events.h"
@@ -52,7 +53,7 @@ struct MoveWorld {
         labyrinth_area = nullptr;
         current_direction = -1;
         end_wars();
-        labyrinth_create_clone_answer = nullptr;
+        reapable_clone_templates().clear();
         labyrinth_trial_check_answer = nullptr;
         w.horse_proto->area = w.city;
         w.wolf_proto->area = w.forest;
@@ -581,26 +582,25 @@ class LabyrinthTest : public MoveCharTest {
 protected:
     LabyrinthTest()
     {
-        labyrinth_area = m.w.add_area("Labyrinth", "Лабиринт||а|у||ом|е", 7000, 7099);
-        entrance = m.w.add_room(labyrinth_area, 7000, "Вход");
-        level1 = m.w.add_room(labyrinth_area, 7001, "Первый уровень");
-        level1->room_flags |= ROOM_LABYRINTH;
-        level2 = m.w.add_room(labyrinth_area, 7002, "Второй уровень");
+        labyrinth_area = m.w.add_area("Labyrinth", "Лабиринт||а|у||ом|е", 500000, 500099);
+        entrance = m.w.add_room(labyrinth_area, 500000, "Вход");
+        level1 = m.w.add_room(labyrinth_area, 500001, "Первый уровень");
+        level1->room_flags |= ROOM_LABYRINTH | ROOM_RETURN;
+        level2 = m.w.add_room(labyrinth_area, 500002, "Второй уровень");
         level2->room_flags |= ROOM_LABYRINTH;
-        clone = m.w.add_area("Labyrinth", "Лабиринт||а|у||ом|е", 7100, 7199);
-        clone->flags |= AREA_INSTANCE;
-        clone->source = labyrinth_area;
-        copy1 = m.w.add_room(clone, 7101, "Первый уровень");
-        copy2 = m.w.add_room(clone, 7102, "Второй уровень");
-        made = clone;
-        labyrinth_create_clone_answer = [](CHAR_DATA*, int) { return made; };
+        upper = m.w.add_room(labyrinth_area, 500010, "Верхний уровень");
+        upper->room_flags |= ROOM_LABYRINTH | ROOM_RETURN;
+        ivan->level = LABYRINTH_MIN_LEVEL;
+        clone = labyrinth_create_clone(ivan, level1->vnum);
+        copy1 = get_room_index(level1->vnum + clone->vnum_offset);
+        copy2 = get_room_index(level2->vnum + clone->vnum_offset);
     }
 
-    static inline AREA_DATA* made = nullptr;
     AREA_DATA* clone = nullptr;
     ROOM_INDEX_DATA* entrance = nullptr;
     ROOM_INDEX_DATA* level1 = nullptr;
     ROOM_INDEX_DATA* level2 = nullptr;
+    ROOM_INDEX_DATA* upper = nullptr;
     ROOM_INDEX_DATA* copy1 = nullptr;
     ROOM_INDEX_DATA* copy2 = nullptr;
 };
@@ -617,19 +617,29 @@ TEST_F(LabyrinthTest, APlayerIsTakenIntoTheCloneAndToldTheLevel)
     EXPECT_EQ(ivan->in_room, copy1);
     EXPECT_EQ(cap.take(ivan), "Ты входишь на первый уровень Лабиринта.\r\n");
 
-    // From one clone into the next one up, then back.
-    AREA_DATA* second = m.w.add_area("Labyrinth", "Лабиринт||а|у||ом|е", 7200, 7299);
-    second->flags |= AREA_INSTANCE;
-    second->source = labyrinth_area;
-    ROOM_INDEX_DATA* second_copy = m.w.add_room(second, 7202, "Второй уровень");
-    made = second;
-    EXPECT_EQ(move_char(ivan, level2, MOVE_NO_ESCAPE_TEST, nullptr), ivan);
-    EXPECT_EQ(ivan->in_room, second_copy);
+    // From one block into the next one up, then back into the copy he has.
+    EXPECT_EQ(move_char(ivan, upper, MOVE_NO_ESCAPE_TEST, nullptr), ivan);
+    ASSERT_NE(ivan->in_room->area, clone);
+    EXPECT_EQ(ivan->in_room->vnum, upper->vnum + ivan->in_room->area->vnum_offset);
     EXPECT_EQ(cap.take(ivan), "Ты попадаешь на следующий уровень Лабиринта.\r\n");
-    made = clone;
     EXPECT_EQ(move_char(ivan, level1, MOVE_NO_ESCAPE_TEST, nullptr), ivan);
+    EXPECT_EQ(ivan->in_room, copy1);
     EXPECT_EQ(cap.take(ivan), "Ты возвращаешься на предыдующий уровень Лабиринта.\r\n");
     EXPECT_EQ(trials, 1);
+}
+
+// Below the labyrinth's level no copy is made and nobody moves.
+TEST_F(LabyrinthTest, AMoverBelowItsLevelStaysWhereHeIs)
+{
+    ivan->level = LABYRINTH_MIN_LEVEL - 1;
+    ivan->put_in_room(entrance, true);
+    cap.take(ivan);
+    LogCapture log;
+
+    EXPECT_EQ(move_char(ivan, upper, MOVE_NO_ESCAPE_TEST, nullptr), nullptr);
+    EXPECT_EQ(ivan->in_room, entrance);
+    EXPECT_EQ(cap.take(ivan), "Извини, но сейчас этот уровень недоступен.\r\n");
+    EXPECT_TRUE(has_bug(log.text(), "move_char: cannot create clone for room 500010, char Ivan.")) << log.text();
 }
 
 // The trial's end may lie next to another room of the labyrinth area.
@@ -638,7 +648,7 @@ TEST_F(LabyrinthTest, EveryArrivalInTheLabyrinthAreaChecksTheTrial)
     static int trials;
     trials = 0;
     labyrinth_trial_check_answer = [](CHAR_DATA*) { ++trials; };
-    ROOM_INDEX_DATA* end = m.w.add_room(labyrinth_area, 7003, "Конец испытания");
+    ROOM_INDEX_DATA* end = m.w.add_room(labyrinth_area, 500050, "Конец испытания");
     ivan->put_in_room(entrance, true);
 
     EXPECT_EQ(move_char(ivan, end, MOVE_NO_ESCAPE_TEST, nullptr), ivan);

@@ -241,7 +241,8 @@ TEST_F(PlayerCharTest, RoomRule)
     ROOM_INDEX_DATA* hall = world.add_room(waiting, 90, "hall");
     AREA_DATA* copy = world.add_area("Copy", "Копия", 105000, 105099);
     copy->source = world.forest;
-    copy->flags |= AREA_NO_RESET;
+    copy->flags |= AREA_INSTANCE;
+    copy->vnum_offset = 100000;
     ROOM_INDEX_DATA* copied = world.add_room(copy, 105001, "copied thicket");
     AREA_DATA* saved_waiting = waiting_area;
     waiting_area = waiting;

@@ -493,7 +493,8 @@ TEST_F(PlayerFileTest, ThePetsRoomAsWritten)
     ROOM_INDEX_DATA* two = w.add_room(limbo, 2, "Limbo");
     AREA_DATA* copy = w.add_area("Forest copy", "Лес", 7000, 7099);
     copy->source = w.forest;
-    copy->flags |= AREA_NO_RESET;
+    copy->flags |= AREA_INSTANCE;
+    copy->vnum_offset = 2000;
     ROOM_INDEX_DATA* copied_thicket = w.add_room(copy, 7001, "Thicket");
     ROOM_INDEX_DATA* pen = w.add_room(limbo, 93, "Pen");
     AREA_DATA* saved_waiting = waiting_area;

@@ -8,6 +8,7 @@
 #include "character.h"
 #include "comm.h"
 #include "db.h"
+#include "game.h"
 #include "mem.h"
 #include "paths.h"
 #include "save.h"
@@ -373,6 +374,28 @@ TEST_F(SideTables, QuickScanFillsTheMemberFromTheWrittenFile)
     EXPECT_FALSE(optimized_get_player_file("Ivan", again)) << "a second entry of the same player";
     delete again;
     EXPECT_EQ(w.clan->member_count, 1);
+}
+
+// The scan hands every player's global-quest counts to the best players'
+// table.
+TEST_F(SideTables, QuickScanFillsTheBestPlayersTable)
+{
+    w.ivan->id = 41;
+    w.ivan->pcdata->stats[5] = 7; // global quests taken part in
+    w.ivan->pcdata->stats[6] = 3; // won
+    save_ivan();
+    GqStatTable& table = GqStatTable::instance();
+    table.load();
+
+    CLANPLR_DATA* m = NEW_RECORD CLANPLR_DATA;
+    ASSERT_TRUE(optimized_get_player_file("ivan", m));
+    ASSERT_EQ(table.records().size(), 1u);
+    const GqStat& record = table.records().front();
+    EXPECT_EQ(record.id, 41);
+    EXPECT_EQ(record.win, 3);
+    EXPECT_EQ(record.all, 7);
+    EXPECT_EQ(record.name, "{E{WIvan{x{E{P{WИван{x{P");
+    table.load();
 }
 
 struct TagCase {

@@ -13,6 +13,8 @@
 #include "db2.h"
 #include "fight.h"
 #include "forms.h"
+#include "game.h"
+#include "labirint.h"
 #include "login_guard.h"
 #include "magic.h"
 #include "manuals.h"
@@ -183,6 +185,8 @@ State snapshot()
     s["weather"] = text(weather_info.hours) + " " + text(weather_info.hour) + " " + text(weather_info.day) + " " +
                    text(weather_info.month) + " " + text(weather_info.year);
     s["damned"] = text(damned_list_ids().size());
+    s["running games"] = text(!GameManager::instance().idle());
+    s["reapable clone templates"] = text(reapable_clone_templates().size());
     {
         std::string linked = text(form_view_get());
         for (const TRANSMUTTER_FORM& form : transmutter_forms)
@@ -202,7 +206,8 @@ State snapshot()
     FUNCTION(boot_step_observer);
     FUNCTION(essence_first_value_answer);
     FUNCTION(enter_portal_answer);
-    FUNCTION(labyrinth_create_clone_answer);
+    FUNCTION(challenges_hold_char_answer);
+    FUNCTION(create_random_manual_answer);
     FUNCTION(labyrinth_trial_check_answer);
 #undef VALUE
 #undef POINTER
