@@ -9,8 +9,6 @@ struct AREA_DATA;
 struct CHAR_DATA;
 struct MOB_INDEX_DATA;
 
-};
-
 void alchemy_hour_update();
 void song_update();
 void PulseMine();
