@@ -4,6 +4,7 @@
 
 #include "db.h"
 #include "mem.h"
+#include "murder.h"
 #include "objects.h"
 #include "random.h"
 #include "service_standins.h"
@@ -22,6 +23,8 @@ namespace {
 // finger. Their texts hold the one "%s" of the name and a literal "%".
 class CorpseTest : public ::testing::Test {
 public:
+    // A player kill is recorded with the clans of this world.
+    ~CorpseTest() override { Murder::instance().clear(); }
     CorpseTest()
     {
         random_seed(1234, 4321);

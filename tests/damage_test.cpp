@@ -21,6 +21,7 @@
 #include "update.h"
 
 #include "std/scoped_value.h"
+#include "murder.h"
 #include "support/damage_watch.h"
 #include "support/output_capture.h"
 #include "support/tcp_dialogue.h"
@@ -58,7 +59,11 @@ public:
         cap.attach(attacker);
         cap.attach(victim);
     }
-    ~DamageTest() override { random_set_override(saved_override_); }
+    ~DamageTest() override
+    {
+        random_set_override(saved_override_);
+        Murder::instance().clear();
+    }
 
     // The hit points the victim lost to one blow.
     int blow(int dam, int sn = SLASH_BLOW, int kind = DAM_SLASH, int flags = DAMAGE_NO_ENGAGE)

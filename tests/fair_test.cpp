@@ -13,6 +13,7 @@
 #include "objects.h"
 #include "random.h"
 #include "resist.h"
+#include "murder.h"
 
 #include "support/log_capture.h"
 #include "support/output_capture.h"
@@ -418,7 +419,11 @@ public:
             out.attach(ch);
         }
     }
-    ~FairInTheGame() override { random_set_override(saved_override_); }
+    ~FairInTheGame() override
+    {
+        random_set_override(saved_override_);
+        Murder::instance().clear();
+    }
 
     // The player corpse and the finger.
     void add_death_prototypes()

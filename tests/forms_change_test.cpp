@@ -13,6 +13,7 @@
 #include "save.h"
 #include "skills.h"
 #include "spells.h"
+#include "murder.h"
 
 #include "support/files.h"
 #include "support/form_prototypes.h"
@@ -61,6 +62,8 @@ private:
 // square.
 class MorphTest : public ::testing::Test {
 protected:
+    // A player killed in a form is recorded with this world's clans.
+    ~MorphTest() override { Murder::instance().clear(); }
     MorphTest()
     {
         limbo = w.add_area("Limbo", "Лимб||а|у||ом|е", 1, 18);

@@ -16,6 +16,7 @@
 #include "mudstate.h"
 #include "newolc_sidetables.h"
 #include "std/scoped_value.h"
+#include "murder.h"
 
 #include "support/log_capture.h"
 #include "support/output_capture.h"
@@ -37,6 +38,7 @@ protected:
     }
     ~WarTest() override
     {
+        Murder::instance().clear();
         wars_init();
     }
 

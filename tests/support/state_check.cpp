@@ -22,6 +22,7 @@
 #include "necros.h"
 #include "ninja.h"
 #include "mudstate.h"
+#include "murder.h"
 #include "newolc.h"
 #include "newolc_sidetables.h"
 #include "paths.h"
@@ -93,6 +94,8 @@ State snapshot()
     s["working directory"] = std::filesystem::current_path(ignored).string();
     VALUE(mud_state);
     s["fights"] = text(FIGHTS::instance().fights.size());
+    // A record keeps its clans, which a test's world takes away.
+    s["murder records"] = text(Murder::instance().records().size());
     s["lua state"] = pointer(LuaVM::State());
     s["delayed handlers"] = text(LuaVM::DelayedCount());
     {
