@@ -156,8 +156,12 @@ TEST_F(TravelSpellsOverTcp, InTheMeadowTheCasterMakesSpringAndFoodSteersTheWindA
     boris->drain(200);
     const char* const mushroom = "Перед тобой вдруг появляется волшебный гриб.";
     const char* const russula = "Перед тобой вдруг появляется сыроежка.";
-    const std::string food = answer_with(*miron, "cast 'create food'", {mushroom, russula, TSE_FAILED});
-    EXPECT_TRUE(tse_has(food, mushroom) || tse_has(food, russula)) << visible(food);
+    // The hostel's bread and pie are food of the world too.
+    const char* const bread = "Перед тобой вдруг появляется хлеб.";
+    const char* const pie = "Перед тобой вдруг появляется пирожок.";
+    const std::string food = answer_with(*miron, "cast 'create food'", {mushroom, russula, bread, pie, TSE_FAILED});
+    EXPECT_TRUE(tse_has(food, mushroom) || tse_has(food, russula) || tse_has(food, bread) || tse_has(food, pie))
+        << visible(food);
     const std::string seen = read_until(*boris, {"вдруг появляется"});
     EXPECT_TRUE(line_has(seen, {"Перед Мирон", "вдруг появляется"})) << visible(seen);
 
