@@ -21,21 +21,28 @@ namespace {
 constexpr int NOTES_PER_BOARD = 5000;
 constexpr int PLAYERS = 200;
 
+// A one-line note from the same writer, stamped now and numbered next.
+NOTE_DATA* bench_note(int board, const char* to_list, const char* subject)
+{
+    NOTE_DATA* note = NEW_RECORD NOTE_DATA;
+    note->board = board;
+    note->vnum = ++note_last_vnum;
+    note->sender = "Writer";
+    note->russian_sender = "Писател|ь|я|ю|я|ем|е";
+    note->to_list = to_list;
+    note->subject = subject;
+    note->text = "строка\r\n";
+    note->stamp = current_time;
+    return note;
+}
+
 void fill_boards()
 {
     static const char* const recipients[] = {"all", "immortal", "Reader0 Reader1", "clans", "pk", "Somebody"};
     for (int board = 0; board < NOTE_BOARDS; ++board) {
         for (int i = 0; i < NOTES_PER_BOARD; ++i) {
-            NOTE_DATA* note = NEW_RECORD NOTE_DATA;
-            note->board = board;
-            note->vnum = ++note_last_vnum;
-            note->sender = "Writer";
-            note->russian_sender = "Писател|ь|я|ю|я|ем|е";
+            NOTE_DATA* note = bench_note(board, recipients[i % 6], "тема");
             note->extra = "male";
-            note->to_list = recipients[i % 6];
-            note->subject = "тема";
-            note->text = "строка\r\n";
-            note->stamp = current_time;
             NOTE_DATA** link = &note_board_lists[board];
             static NOTE_DATA* last[NOTE_BOARDS] = {};
             if (last[board])
@@ -77,16 +84,7 @@ int main(int argc, char** argv)
 
     int posted = 0;
     const PassCost post = time_passes(runs, [&] {
-        NOTE_DATA* note = NEW_RECORD NOTE_DATA;
-        note->board = NOTE_IDEA;
-        note->vnum = ++note_last_vnum;
-        note->sender = "Writer";
-        note->russian_sender = "Писател|ь|я|ю|я|ем|е";
-        note->to_list = "all";
-        note->subject = "новая";
-        note->text = "строка\r\n";
-        note->stamp = current_time;
-        note_append(note, false);
+        note_append(bench_note(NOTE_IDEA, "all", "новая"), false);
         ++posted;
     });
     print_pass_cost(figures, "posting one note to 200 players (spool rewritten)", post);

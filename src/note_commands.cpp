@@ -76,6 +76,20 @@ NoteList& list_of(CHAR_DATA* ch, int board)
     return ch->pcdata->note_lists[board];
 }
 
+// The entry a number names, counting back from the end when negative; -1
+// after a message when there is no such entry.
+int list_index(CHAR_DATA* ch, const NoteList& list, const char* word)
+{
+    int index = atoi(word);
+    if (index < 0)
+        index += int(list.entries.size());
+    if (index < 0 || index >= int(list.entries.size())) {
+        write_to_char("Нет такого сообщения.\r\n", ch);
+        return -1;
+    }
+    return index;
+}
+
 bool is_immortal(CHAR_DATA* ch)
 {
     return trust_level(ch) >= LEVEL_IMMORTAL;
@@ -281,13 +295,9 @@ bool note_read(CHAR_DATA* ch, char* argument, int board, NOTE_DATA*&)
         write_to_char("Прочесть какой номер?\r\n", ch);
         return false;
     }
-    int index = atoi(word);
+    const int index = list_index(ch, list, word);
     if (index < 0)
-        index += int(list.entries.size());
-    if (index < 0 || index >= int(list.entries.size())) {
-        write_to_char("Нет такого сообщения.\r\n", ch);
         return false;
-    }
     list.entries[unsigned(index)].read = 1;
     note_show(ch, index, board, list.entries[unsigned(index)].note);
     return false;
@@ -317,13 +327,9 @@ bool note_unread(CHAR_DATA* ch, char* argument, int board, NOTE_DATA*&)
         write_to_char("Какое сообщение пометить как непрочитанное?\r\n", ch);
         return false;
     }
-    int index = atoi(word);
+    const int index = list_index(ch, list, word);
     if (index < 0)
-        index += int(list.entries.size());
-    if (index < 0 || index >= int(list.entries.size())) {
-        write_to_char("Нет такого сообщения.\r\n", ch);
         return false;
-    }
     list.entries[unsigned(index)].read = 0;
     write_to_char("Готово.\r\n", ch);
     return false;
@@ -874,21 +880,35 @@ NOTE_DATA* bug_target(CHAR_DATA* ch, char*& argument, NOTE_DATA* list, char* val
     return note;
 }
 
-bool note_priority(CHAR_DATA* ch, char* argument, int board, NOTE_DATA*& list)
+// The report an editor names and the new value of one of its fields; null
+// after a message when the board, report or value is wrong or the field
+// already holds the value.
+NOTE_DATA* bug_field_target(CHAR_DATA* ch, char*& argument, int board, NOTE_DATA* list,
+                            const char* const (*names)[2], int count, int (*current)(int), int& value)
 {
     if (board != NOTE_BUG)
-        return false;
+        return nullptr;
     char word[WORD_SIZE];
     NOTE_DATA* note = bug_target(ch, argument, list, word, sizeof word);
     if (!note)
-        return false;
-    const int value = note_option_value(ch, bug_priority_names, BUG_PRIORITIES, word);
+        return nullptr;
+    value = note_option_value(ch, names, count, word);
     if (value < 0)
-        return false;
-    if (bug_priority(note->flags) == value) {
+        return nullptr;
+    if (current(note->flags) == value) {
         write_to_char("Уже.\r\n", ch);
-        return false;
+        return nullptr;
     }
+    return note;
+}
+
+bool note_priority(CHAR_DATA* ch, char* argument, int board, NOTE_DATA*& list)
+{
+    int value = 0;
+    NOTE_DATA* note =
+        bug_field_target(ch, argument, board, list, bug_priority_names, BUG_PRIORITIES, bug_priority, value);
+    if (!note)
+        return false;
     note->flags = with_bug_priority(note->flags, value);
     bug_change_message(ch, "Приоритет", bug_priority_names[value][0], note);
     note_write_spool(NOTE_BUG);
@@ -897,20 +917,11 @@ bool note_priority(CHAR_DATA* ch, char* argument, int board, NOTE_DATA*& list)
 
 bool note_state(CHAR_DATA* ch, char* argument, int board, NOTE_DATA*& list)
 {
-    if (board != NOTE_BUG)
-        return false;
-    char word[WORD_SIZE];
-    NOTE_DATA* note = bug_target(ch, argument, list, word, sizeof word);
+    int value = 0;
+    NOTE_DATA* note = bug_field_target(ch, argument, board, list, bug_state_names, BUG_STATES, bug_state, value);
     if (!note)
         return false;
     char* comment = argument;
-    const int value = note_option_value(ch, bug_state_names, BUG_STATES, word);
-    if (value < 0)
-        return false;
-    if (bug_state(note->flags) == value) {
-        write_to_char("Уже.\r\n", ch);
-        return false;
-    }
     if (value == BUG_STATE_CLOSED) {
         close_bug_report(ch, note, comment);
         return true;
@@ -927,20 +938,11 @@ bool note_state(CHAR_DATA* ch, char* argument, int board, NOTE_DATA*& list)
 
 bool note_type(CHAR_DATA* ch, char* argument, int board, NOTE_DATA*& list)
 {
-    if (board != NOTE_BUG)
-        return false;
-    char word[WORD_SIZE];
-    NOTE_DATA* note = bug_target(ch, argument, list, word, sizeof word);
+    int value = 0;
+    NOTE_DATA* note = bug_field_target(ch, argument, board, list, bug_type_names, BUG_TYPES, bug_type, value);
     if (!note)
         return false;
     char* comment = argument;
-    const int value = note_option_value(ch, bug_type_names, BUG_TYPES, word);
-    if (value < 0)
-        return false;
-    if (bug_type(note->flags) == value) {
-        write_to_char("Уже.\r\n", ch);
-        return false;
-    }
     note->flags = with_bug_type(note->flags, value);
     bug_change_message(ch, "Тип", bug_type_names[value][0], note);
     if (value >= BUG_TYPE_NOTBUG) {
