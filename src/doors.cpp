@@ -283,30 +283,60 @@ int random_lock_difficulty()
 // ---------------------------------------------------------------------------
 // open
 
-bool do_open(CHAR_DATA* ch, char* argument)
+namespace {
+
+struct SwingTexts {
+    const char* no_word;
+    int door_wanted;
+    bool closing;
+    const char* door_done;
+    const char* far_side_seen;
+    const char* not_found;
+};
+
+const SwingTexts open_texts = {
+    "Открыть что?\r\n",           DOOR_WANT_CLOSED, false, "$c-Ti открывае$yшь|т| $D4.",
+    "Ты видишь, что $D4 кто-то открыл.", "Открыть $T? Где это?",
+};
+
+const SwingTexts close_texts = {
+    "Закрыть что?\r\n", 0, true, "$c-Ti закрывае$yшь|т| $D4.", "Кто-то закрыл $D4.", "Закрыть $T? Где это?",
+};
+
+// A door the word names is opened or closed on both sides and nullptr comes
+// back; else the object the word names here, or nullptr with the user told.
+OBJ_DATA* swung_door_or_object(CHAR_DATA* ch, char* argument, const SwingTexts& t)
 {
     char word[WORD_SIZE];
     first_word_of(argument, word);
     if (!word[0]) {
-        write_to_char("Открыть что?\r\n", ch);
-        return false;
+        write_to_char(t.no_word, ch);
+        return nullptr;
     }
     bool told;
-    const int door = chosen_door(ch, word, DOOR_WANT_CLOSED, &told);
+    const int door = chosen_door(ch, word, t.door_wanted, &told);
     if (told)
-        return false;
+        return nullptr;
     if (door >= 0) {
         EXIT_DATA* exit = ch->in_room->exit[door];
-        change_both_sides(ch, door, EX_CLOSED, false);
-        act(ch, nullptr, exit, TO_ALL, POS_RESTING, "$c-Ti открывае$yшь|т| $D4.");
-        tell_far_room(ch, door, "Ты видишь, что $D4 кто-то открыл.");
-        return false;
+        change_both_sides(ch, door, EX_CLOSED, t.closing);
+        act(ch, nullptr, exit, TO_ALL, POS_RESTING, "%s", t.door_done);
+        tell_far_room(ch, door, t.far_side_seen);
+        return nullptr;
     }
     OBJ_DATA* obj = find_obj_here(ch, word, OBJECT_PLACES, '4');
-    if (!obj) {
-        act(ch, nullptr, word, TO_CHAR | TO_SELF, POS_DEAD, "Открыть $T? Где это?");
+    if (!obj)
+        act(ch, nullptr, word, TO_CHAR | TO_SELF, POS_DEAD, "%s", t.not_found);
+    return obj;
+}
+
+} // namespace
+
+bool do_open(CHAR_DATA* ch, char* argument)
+{
+    OBJ_DATA* obj = swung_door_or_object(ch, argument, open_texts);
+    if (!obj)
         return false;
-    }
     if (obj->item_type == ITEM_PORTAL) {
         const int flags = obj->value[1];
         const char* refusal = !(flags & PORTAL_CLOSEABLE) ? "Это не открывается.\r\n"
@@ -349,28 +379,9 @@ bool do_open(CHAR_DATA* ch, char* argument)
 
 bool do_close(CHAR_DATA* ch, char* argument)
 {
-    char word[WORD_SIZE];
-    first_word_of(argument, word);
-    if (!word[0]) {
-        write_to_char("Закрыть что?\r\n", ch);
+    OBJ_DATA* obj = swung_door_or_object(ch, argument, close_texts);
+    if (!obj)
         return false;
-    }
-    bool told;
-    const int door = chosen_door(ch, word, 0, &told);
-    if (told)
-        return false;
-    if (door >= 0) {
-        EXIT_DATA* exit = ch->in_room->exit[door];
-        change_both_sides(ch, door, EX_CLOSED, true);
-        act(ch, nullptr, exit, TO_ALL, POS_RESTING, "$c-Ti закрывае$yшь|т| $D4.");
-        tell_far_room(ch, door, "Кто-то закрыл $D4.");
-        return false;
-    }
-    OBJ_DATA* obj = find_obj_here(ch, word, OBJECT_PLACES, '4');
-    if (!obj) {
-        act(ch, nullptr, word, TO_CHAR | TO_SELF, POS_DEAD, "Закрыть $T? Где это?");
-        return false;
-    }
     if (obj->item_type == ITEM_PORTAL) {
         const int flags = obj->value[1];
         const char* refusal = (!(flags & PORTAL_CLOSEABLE) || (flags & PORTAL_NOCLOSE))
