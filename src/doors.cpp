@@ -553,6 +553,25 @@ void picked_object(CHAR_DATA* ch, OBJ_DATA* obj)
     learn_by_use(ch, gsn_pick_lock, true, 2);
 }
 
+// The pick of a portal's or container's lock that passed the refusals: the
+// wait, a guard too near, a lock too good and the roll; the lock bit of
+// value 1 goes on success.
+void pick_object_lock(CHAR_DATA* ch, OBJ_DATA* obj, int chance, bool lying_here, bool pickproof, int difficulty,
+                      int locked_bit)
+{
+    wait_at_least(ch, skill_table[gsn_pick_lock].beats);
+    if (lying_here && lock_guarded(ch))
+        return;
+    if (pickproof) {
+        write_to_char("Похоже, этот замок тебе не по зубам.\r\n", ch);
+        return;
+    }
+    if (!pick_roll(ch, chance, difficulty))
+        return;
+    obj->value[1] &= ~locked_bit;
+    picked_object(ch, obj);
+}
+
 } // namespace
 
 bool do_pick(CHAR_DATA* ch, char* argument)
@@ -613,17 +632,7 @@ bool do_pick(CHAR_DATA* ch, char* argument)
             write_to_char(refusal, ch);
             return false;
         }
-        wait_at_least(ch, skill_table[gsn_pick_lock].beats);
-        if (lying_here && lock_guarded(ch))
-            return false;
-        if (flags & PORTAL_PICKPROOF) {
-            write_to_char("Похоже, этот замок тебе не по зубам.\r\n", ch);
-            return false;
-        }
-        if (!pick_roll(ch, chance, RANDOM_DIFFICULTY))
-            return false;
-        obj->value[1] &= ~PORTAL_LOCKED;
-        picked_object(ch, obj);
+        pick_object_lock(ch, obj, chance, lying_here, flags & PORTAL_PICKPROOF, RANDOM_DIFFICULTY, PORTAL_LOCKED);
         return false;
     }
     if (obj->item_type == ITEM_CONTAINER) {
@@ -636,17 +645,7 @@ bool do_pick(CHAR_DATA* ch, char* argument)
             write_to_char(refusal, ch);
             return false;
         }
-        wait_at_least(ch, skill_table[gsn_pick_lock].beats);
-        if (lying_here && lock_guarded(ch))
-            return false;
-        if (flags & CONT_PICKPROOF) {
-            write_to_char("Похоже, этот замок тебе не по зубам.\r\n", ch);
-            return false;
-        }
-        if (!pick_roll(ch, chance, obj->charges))
-            return false;
-        obj->value[1] &= ~CONT_LOCKED;
-        picked_object(ch, obj);
+        pick_object_lock(ch, obj, chance, lying_here, flags & CONT_PICKPROOF, obj->charges, CONT_LOCKED);
         return false;
     }
     write_to_char("Это не контейнер.\r\n", ch);
