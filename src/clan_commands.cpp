@@ -63,6 +63,24 @@ bool typed_member_name(CHAR_DATA* ch, const char* name, CLAN_DATA* clan)
     return true;
 }
 
+// The member of the typed name, loaded from his file when he is away; nullptr,
+// with the caller told, where the name or the file is no member of the clan.
+CHAR_DATA* typed_member(CHAR_DATA* ch, const char* name, CLAN_DATA* clan, LoadedPlayer& handle)
+{
+    if (!typed_member_name(ch, name, clan))
+        return nullptr;
+    handle.load(name);
+    CHAR_DATA* victim = handle.get(ch);
+    if (!victim)
+        return nullptr;
+    // A member record left behind by a player of another clan names nobody.
+    if (!victim->pcdata || victim->pcdata->clan != clan) {
+        print_to_char(ch, "%s не состоит в твоём клане!\r\n", name);
+        return nullptr;
+    }
+    return victim;
+}
+
 // The online player of the name, not one loaded for a command.
 CHAR_DATA* player_in_game(const char* name)
 {
@@ -603,18 +621,10 @@ bool clanwork_remove(CHAR_DATA* ch, char* argument)
         write_to_char("Синтаксис: {C{Eclanwork remove{E{Pкланком исключить{P <игpок>{w\r\n", ch);
         return false;
     }
-    if (!typed_member_name(ch, name, clan))
-        return false;
     LoadedPlayer handle;
-    handle.load(name);
-    CHAR_DATA* victim = handle.get(ch);
+    CHAR_DATA* victim = typed_member(ch, name, clan, handle);
     if (!victim)
         return false;
-    // A member record left behind by a player of another clan expels nobody.
-    if (!victim->pcdata || victim->pcdata->clan != clan) {
-        print_to_char(ch, "%s не состоит в твоём клане!\r\n", name);
-        return false;
-    }
     wait_at_least(ch, CLAN_REMOVE_WAIT);
     if (victim->pcdata->clan_status >= clan_rank_of(ch)) {
         write_to_char("Hу и нахальство!\r\n", ch);
@@ -659,17 +669,10 @@ bool clanwork_raise(CHAR_DATA* ch, char* argument)
         clan_rank_table_show(ch, clan);
         return false;
     }
-    if (!typed_member_name(ch, name, clan))
-        return false;
     LoadedPlayer handle;
-    handle.load(name);
-    CHAR_DATA* victim = handle.get(ch);
+    CHAR_DATA* victim = typed_member(ch, name, clan, handle);
     if (!victim)
         return false;
-    if (!victim->pcdata || victim->pcdata->clan != clan) {
-        print_to_char(ch, "%s не состоит в твоём клане!\r\n", name);
-        return false;
-    }
     const int own = clan_rank_of(ch);
     if (victim->pcdata->clan_status >= own || rank > own) {
         write_to_char("У тебя ничего не вышло.\r\n", ch);

@@ -199,6 +199,22 @@ bool do_drink(CHAR_DATA* ch, char* argument)
     return false;
 }
 
+bool release_swallowed_spells(CHAR_DATA* ch, OBJ_DATA* obj, int source)
+{
+    if (!alchemy_item_works(ch, obj, 4, &obj->value[1]))
+        return false;
+    const int level = obj->value[0];
+    for (int slot = 1; slot <= 4 && obj->valid && !is_dead_or_invalid(ch); ++slot) {
+        const int skill = obj->value[slot];
+        if (skill < 1)
+            break;
+        CastContext cast(skill, level, ch, ch, source);
+        if (!cast.cast_from_item(true))
+            break;
+    }
+    return true;
+}
+
 bool do_eat(CHAR_DATA* ch, char* argument)
 {
     if (has_no_body_to_feed(ch)) {
@@ -273,17 +289,8 @@ bool do_eat(CHAR_DATA* ch, char* argument)
     }
     if (pill) {
         wait_at_least(ch, 24);
-        if (!alchemy_item_works(ch, obj, 4, &obj->value[1]))
+        if (!release_swallowed_spells(ch, obj, AFFECT_FROM_PILL))
             return false;
-        const int level = obj->value[0];
-        for (int slot = 1; slot <= 4 && obj->valid && !is_dead_or_invalid(ch); ++slot) {
-            const int skill = obj->value[slot];
-            if (skill < 1)
-                break;
-            CastContext cast(skill, level, ch, ch, AFFECT_FROM_PILL);
-            if (!cast.cast_from_item(true))
-                break;
-        }
     }
     // A spell of its own may have destroyed it already.
     if (obj->valid)

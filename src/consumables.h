@@ -20,5 +20,11 @@ int checked_liquid(int liquid);
 // 20 + 4 x skill / 5.
 bool magic_item_roll(int skill_percent);
 
+// The spells of a swallowed pill or potion (skills in values 1..4, level in
+// value 0) cast on the user in turn, up to an empty slot, a failed cast, or
+// the object or the user gone. False where the user's alchemy spoils it and
+// nothing is cast.
+bool release_swallowed_spells(CHAR_DATA* ch, OBJ_DATA* obj, int source);
+
 // The reader studies a manual of ancient knowledge (item type 39).
 void read_manual(CHAR_DATA* ch, OBJ_DATA* manual);

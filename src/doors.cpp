@@ -283,30 +283,60 @@ int random_lock_difficulty()
 // ---------------------------------------------------------------------------
 // open
 
-bool do_open(CHAR_DATA* ch, char* argument)
+namespace {
+
+struct SwingTexts {
+    const char* no_word;
+    int door_wanted;
+    bool closing;
+    const char* door_done;
+    const char* far_side_seen;
+    const char* not_found;
+};
+
+const SwingTexts open_texts = {
+    "Открыть что?\r\n",           DOOR_WANT_CLOSED, false, "$c-Ti открывае$yшь|т| $D4.",
+    "Ты видишь, что $D4 кто-то открыл.", "Открыть $T? Где это?",
+};
+
+const SwingTexts close_texts = {
+    "Закрыть что?\r\n", 0, true, "$c-Ti закрывае$yшь|т| $D4.", "Кто-то закрыл $D4.", "Закрыть $T? Где это?",
+};
+
+// A door the word names is opened or closed on both sides and nullptr comes
+// back; else the object the word names here, or nullptr with the user told.
+OBJ_DATA* swung_door_or_object(CHAR_DATA* ch, char* argument, const SwingTexts& t)
 {
     char word[WORD_SIZE];
     first_word_of(argument, word);
     if (!word[0]) {
-        write_to_char("Открыть что?\r\n", ch);
-        return false;
+        write_to_char(t.no_word, ch);
+        return nullptr;
     }
     bool told;
-    const int door = chosen_door(ch, word, DOOR_WANT_CLOSED, &told);
+    const int door = chosen_door(ch, word, t.door_wanted, &told);
     if (told)
-        return false;
+        return nullptr;
     if (door >= 0) {
         EXIT_DATA* exit = ch->in_room->exit[door];
-        change_both_sides(ch, door, EX_CLOSED, false);
-        act(ch, nullptr, exit, TO_ALL, POS_RESTING, "$c-Ti открывае$yшь|т| $D4.");
-        tell_far_room(ch, door, "Ты видишь, что $D4 кто-то открыл.");
-        return false;
+        change_both_sides(ch, door, EX_CLOSED, t.closing);
+        act(ch, nullptr, exit, TO_ALL, POS_RESTING, "%s", t.door_done);
+        tell_far_room(ch, door, t.far_side_seen);
+        return nullptr;
     }
     OBJ_DATA* obj = find_obj_here(ch, word, OBJECT_PLACES, '4');
-    if (!obj) {
-        act(ch, nullptr, word, TO_CHAR | TO_SELF, POS_DEAD, "Открыть $T? Где это?");
+    if (!obj)
+        act(ch, nullptr, word, TO_CHAR | TO_SELF, POS_DEAD, "%s", t.not_found);
+    return obj;
+}
+
+} // namespace
+
+bool do_open(CHAR_DATA* ch, char* argument)
+{
+    OBJ_DATA* obj = swung_door_or_object(ch, argument, open_texts);
+    if (!obj)
         return false;
-    }
     if (obj->item_type == ITEM_PORTAL) {
         const int flags = obj->value[1];
         const char* refusal = !(flags & PORTAL_CLOSEABLE) ? "Это не открывается.\r\n"
@@ -349,28 +379,9 @@ bool do_open(CHAR_DATA* ch, char* argument)
 
 bool do_close(CHAR_DATA* ch, char* argument)
 {
-    char word[WORD_SIZE];
-    first_word_of(argument, word);
-    if (!word[0]) {
-        write_to_char("Закрыть что?\r\n", ch);
+    OBJ_DATA* obj = swung_door_or_object(ch, argument, close_texts);
+    if (!obj)
         return false;
-    }
-    bool told;
-    const int door = chosen_door(ch, word, 0, &told);
-    if (told)
-        return false;
-    if (door >= 0) {
-        EXIT_DATA* exit = ch->in_room->exit[door];
-        change_both_sides(ch, door, EX_CLOSED, true);
-        act(ch, nullptr, exit, TO_ALL, POS_RESTING, "$c-Ti закрывае$yшь|т| $D4.");
-        tell_far_room(ch, door, "Кто-то закрыл $D4.");
-        return false;
-    }
-    OBJ_DATA* obj = find_obj_here(ch, word, OBJECT_PLACES, '4');
-    if (!obj) {
-        act(ch, nullptr, word, TO_CHAR | TO_SELF, POS_DEAD, "Закрыть $T? Где это?");
-        return false;
-    }
     if (obj->item_type == ITEM_PORTAL) {
         const int flags = obj->value[1];
         const char* refusal = (!(flags & PORTAL_CLOSEABLE) || (flags & PORTAL_NOCLOSE))
@@ -542,6 +553,25 @@ void picked_object(CHAR_DATA* ch, OBJ_DATA* obj)
     learn_by_use(ch, gsn_pick_lock, true, 2);
 }
 
+// The pick of a portal's or container's lock that passed the refusals: the
+// wait, a guard too near, a lock too good and the roll; the lock bit of
+// value 1 goes on success.
+void pick_object_lock(CHAR_DATA* ch, OBJ_DATA* obj, int chance, bool lying_here, bool pickproof, int difficulty,
+                      int locked_bit)
+{
+    wait_at_least(ch, skill_table[gsn_pick_lock].beats);
+    if (lying_here && lock_guarded(ch))
+        return;
+    if (pickproof) {
+        write_to_char("Похоже, этот замок тебе не по зубам.\r\n", ch);
+        return;
+    }
+    if (!pick_roll(ch, chance, difficulty))
+        return;
+    obj->value[1] &= ~locked_bit;
+    picked_object(ch, obj);
+}
+
 } // namespace
 
 bool do_pick(CHAR_DATA* ch, char* argument)
@@ -602,17 +632,7 @@ bool do_pick(CHAR_DATA* ch, char* argument)
             write_to_char(refusal, ch);
             return false;
         }
-        wait_at_least(ch, skill_table[gsn_pick_lock].beats);
-        if (lying_here && lock_guarded(ch))
-            return false;
-        if (flags & PORTAL_PICKPROOF) {
-            write_to_char("Похоже, этот замок тебе не по зубам.\r\n", ch);
-            return false;
-        }
-        if (!pick_roll(ch, chance, RANDOM_DIFFICULTY))
-            return false;
-        obj->value[1] &= ~PORTAL_LOCKED;
-        picked_object(ch, obj);
+        pick_object_lock(ch, obj, chance, lying_here, flags & PORTAL_PICKPROOF, RANDOM_DIFFICULTY, PORTAL_LOCKED);
         return false;
     }
     if (obj->item_type == ITEM_CONTAINER) {
@@ -625,17 +645,7 @@ bool do_pick(CHAR_DATA* ch, char* argument)
             write_to_char(refusal, ch);
             return false;
         }
-        wait_at_least(ch, skill_table[gsn_pick_lock].beats);
-        if (lying_here && lock_guarded(ch))
-            return false;
-        if (flags & CONT_PICKPROOF) {
-            write_to_char("Похоже, этот замок тебе не по зубам.\r\n", ch);
-            return false;
-        }
-        if (!pick_roll(ch, chance, obj->charges))
-            return false;
-        obj->value[1] &= ~CONT_LOCKED;
-        picked_object(ch, obj);
+        pick_object_lock(ch, obj, chance, lying_here, flags & CONT_PICKPROOF, obj->charges, CONT_LOCKED);
         return false;
     }
     write_to_char("Это не контейнер.\r\n", ch);

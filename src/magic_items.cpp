@@ -129,17 +129,8 @@ bool do_quaff(CHAR_DATA* ch, char* argument)
         tell_user(ch, obj, "Ты выпиваешь до дна $o4.");
     }
     wait_at_least(ch, MAGIC_ITEM_WAIT);
-    if (!alchemy_item_works(ch, obj, 4, &obj->value[1]))
+    if (!release_swallowed_spells(ch, obj, AFFECT_FROM_POTION))
         return false;
-    const int level = obj->value[0];
-    for (int slot = 1; slot <= 4 && obj->valid && !is_dead_or_invalid(ch); ++slot) {
-        const int skill = obj->value[slot];
-        if (skill < 1)
-            break;
-        CastContext cast(skill, level, ch, ch, AFFECT_FROM_POTION);
-        if (!cast.cast_from_item(true))
-            break;
-    }
     // A spell of its own may have destroyed it already.
     if (obj->valid)
         consume_one(obj);
