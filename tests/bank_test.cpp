@@ -45,6 +45,18 @@ std::string bank_file(const std::string& letter)
     return text.str();
 }
 
+// The character read from the text of a saved player file.
+void read_player(CHAR_DATA* ch, const char* text)
+{
+    FILE* fp = tmpfile();
+    fputs(text, fp);
+    rewind(fp);
+    player_file_version = PLAYER_FILE_VERSION;
+    Fread_char(ch, fp, 1);
+    player_file_version = -1;
+    fclose(fp);
+}
+
 class BankTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -242,24 +254,12 @@ TEST(BankPlayerTest, PlayerFileAndAccount)
     const int64_t total = get_bank()->total;
     {
         LogCapture log;
-        FILE* fp = tmpfile();
-        fputs("Name Ivan~\nBankData 0 5 5\nEnd\n", fp);
-        rewind(fp);
-        player_file_version = PLAYER_FILE_VERSION;
-        Fread_char(ivan, fp, 1);
-        player_file_version = -1;
-        fclose(fp);
+        read_player(ivan, "Name Ivan~\nBankData 0 5 5\nEnd\n");
         EXPECT_TRUE(has_bug(log.text(), "Fread_char: error in MAX_ACCOUNT or Bank Data=0. "));
         EXPECT_EQ(12, ref->balance());
     }
     {
-        FILE* fp = tmpfile();
-        fputs("Name Ivan~\nBankData 3 100 1 20 2 3 3\nEnd\n", fp);
-        rewind(fp);
-        player_file_version = PLAYER_FILE_VERSION;
-        Fread_char(ivan, fp, 1);
-        player_file_version = -1;
-        fclose(fp);
+        read_player(ivan, "Name Ivan~\nBankData 3 100 1 20 2 3 3\nEnd\n");
         EXPECT_EQ(123, ref->balance());
         EXPECT_EQ(total + 111, get_bank()->total);
     }

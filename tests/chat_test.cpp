@@ -63,6 +63,14 @@ public:
     }
     std::string heard(CHAR_DATA* ch) { return cap.take(ch); }
 
+    // A row of a table of commands: who types the line and what he is told.
+    struct Typed {
+        const char* name;
+        CHAR_DATA* ChatTest::*who;
+        const char* line;
+        const char* told;
+    };
+
     TinyWorld w;
     OutputCapture cap;
     CHAR_DATA* ivan;
@@ -114,13 +122,7 @@ TEST_F(ChatTest, HandlersByRelation)
     run(maria, "join ivan"); // waiting
     run(petr, "invite"); // no conversation of his own
     EXPECT_EQ(CHAT_WAITING, chat_relation(maria, ivan, ivan->pcdata->chat));
-    struct Case {
-        const char* name;
-        CHAR_DATA* ChatTest::*who;
-        const char* line;
-        const char* told;
-    };
-    const Case cases[] = {
+    const Typed cases[] = {
         {"waiting joins again", &ChatTest::maria, "join ivan",
          "Ты уже в списке желающих. Теперь надо подождать приглашения.\r\n"},
         {"waiting looks", &ChatTest::maria, "state ivan", "Нужно подождать приглашения.\r\n"},
@@ -132,7 +134,7 @@ TEST_F(ChatTest, HandlersByRelation)
         {"host invites himself", &ChatTest::ivan, "invite ivan", "Ты тихо шизеешь.\r\n"},
         {"same topic", &ChatTest::ivan, "limit книги", "Параметры разговора остались прежними.\r\n"},
     };
-    for (const Case& c : cases)
+    for (const Typed& c : cases)
         EXPECT_EQ(c.told, run(this->*c.who, c.line)) << c.name;
 
     run(ivan, "invite petr");
@@ -169,13 +171,7 @@ TEST_F(ChatTest, HandlersByRelation)
 TEST_F(ChatTest, ArgumentRules)
 {
     run(maria, "free Мода");
-    struct Case {
-        const char* name;
-        CHAR_DATA* ChatTest::*who;
-        const char* line;
-        const char* told;
-    };
-    const Case cases[] = {
+    const Typed cases[] = {
         {"no sub-command", &ChatTest::ivan, "",
          "Допустимые команды: текст, выход, присоединиться, к, пригласить, принять, стоп, свободный, новый, "
          "ограниченный, секретный, список, статус, повтор, конец.\r\n"},
@@ -191,7 +187,7 @@ TEST_F(ChatTest, ArgumentRules)
         {"Russian word", &ChatTest::ivan, "статус maria", "Но ты не участвуешь в этом разговоре!\r\n"},
         {"topic needed", &ChatTest::ivan, "limit", "Начать разговор на какую тему?\r\n"},
     };
-    for (const Case& c : cases) {
+    for (const Typed& c : cases) {
         const std::string told = run(this->*c.who, c.line);
         EXPECT_EQ(0u, told.find(c.told)) << c.name << ": " << told;
         if (!*c.told) {

@@ -4,11 +4,10 @@
 // and the dead one alone under hers.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <string>
 
 #include "support/files.h"
-#include "support/world_over_tcp.h"
+#include "support/player_killing_over_tcp.h"
 
 namespace fair_e2e {
 
@@ -16,36 +15,9 @@ const char* const FAIR_E2E_ROOM = "3064"; // no safe room, nobody else in it
 // The victim's few hit points go within a few rounds of two attackers.
 constexpr int FAIR_E2E_FIGHT_MS = 120000;
 
-class FairBattlesOverTcp : public WorldOverTcp {
+class FairBattlesOverTcp : public PlayerKillingOverTcp {
 protected:
-    // Player killing is open to whoever enters: the start script gives every
-    // player the PK status the shop would sell.
-    void SetUp() override
-    {
-        write_file(server_.directory() / "area" / "lua" / "startup.lua",
-                   "function system_player_entergame_init(ch)\n  ch.pkstatus = 3\nend\n");
-        WorldOverTcp::SetUp();
-    }
-
-    // A player without colours, of PK group 3, with the hit points given,
-    // standing in the room.
-    void fair_prepare(const NewCharacter& c, int hit_points)
-    {
-        ASSERT_NO_FATAL_FAILURE(make(c));
-        ASSERT_NO_FATAL_FAILURE(turn_flag_letter(c.name, "Act ", 'T', false));
-        const std::string hp = std::to_string(hit_points);
-        ASSERT_NO_FATAL_FAILURE(set_line(c.name, "HMV ", " " + hp + " " + hp + " 100 100 100 100"));
-        ASSERT_NO_FATAL_FAILURE(set_line(c.name, "HMVP", hp + " 100 100"));
-        ASSERT_NO_FATAL_FAILURE(set_line(c.name, "Room", FAIR_E2E_ROOM));
-        ASSERT_NO_FATAL_FAILURE(add_line_before(c.name, "Room", "PKGroup 3"));
-        // Left from here a moment ago: a killer coming back so soon does not
-        // wait in the waiting room.
-        const std::string now = std::to_string(std::time(nullptr));
-        if (read_file(player_file(c.name)).find("\nLogLO ") == std::string::npos)
-            ASSERT_NO_FATAL_FAILURE(add_line_before(c.name, "Room", "LogLO " + now));
-        else
-            ASSERT_NO_FATAL_FAILURE(set_line(c.name, "LogLO", now));
-    }
+    void fair_prepare(const NewCharacter& c, int hit_points) { make_fighter(c, hit_points, FAIR_E2E_ROOM); }
 
     // The attack, waited for through the blows and prompts of the fight.
     static void fair_attack(TcpDialogue& d)

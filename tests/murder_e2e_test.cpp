@@ -3,11 +3,10 @@
 // game calendar.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <string>
 
 #include "support/files.h"
-#include "support/world_over_tcp.h"
+#include "support/player_killing_over_tcp.h"
 
 namespace murder_e2e {
 
@@ -17,30 +16,9 @@ constexpr int MURDER_E2E_FIGHT_MS = 120000;
 // A tick, and the keeper's tick after it, on a loaded machine.
 constexpr int MURDER_E2E_TICK_MS = 180000;
 
-class MurdersOverTcp : public WorldOverTcp {
+class MurdersOverTcp : public PlayerKillingOverTcp {
 protected:
-    void SetUp() override
-    {
-        write_file(server_.directory() / "area" / "lua" / "startup.lua",
-                   "function system_player_entergame_init(ch)\n  ch.pkstatus = 3\nend\n");
-        WorldOverTcp::SetUp();
-    }
-
-    void prepare(const NewCharacter& c, int hit_points, const char* room)
-    {
-        ASSERT_NO_FATAL_FAILURE(make(c));
-        ASSERT_NO_FATAL_FAILURE(turn_flag_letter(c.name, "Act ", 'T', false));
-        const std::string hp = std::to_string(hit_points);
-        ASSERT_NO_FATAL_FAILURE(set_line(c.name, "HMV ", " " + hp + " " + hp + " 100 100 100 100"));
-        ASSERT_NO_FATAL_FAILURE(set_line(c.name, "HMVP", hp + " 100 100"));
-        ASSERT_NO_FATAL_FAILURE(set_line(c.name, "Room", room));
-        ASSERT_NO_FATAL_FAILURE(add_line_before(c.name, "Room", "PKGroup 3"));
-        const std::string now = std::to_string(std::time(nullptr));
-        if (read_file(player_file(c.name)).find("\nLogLO ") == std::string::npos)
-            ASSERT_NO_FATAL_FAILURE(add_line_before(c.name, "Room", "LogLO " + now));
-        else
-            ASSERT_NO_FATAL_FAILURE(set_line(c.name, "LogLO", now));
-    }
+    void prepare(const NewCharacter& c, int hit_points, const char* room) { make_fighter(c, hit_points, room); }
 };
 
 TEST_F(MurdersOverTcp, TheKeeperWritesTheKillOnHisBoard)

@@ -10,7 +10,6 @@
 // transportation.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -38,11 +37,6 @@ const char* const TSE_FAILED = "У тебя ничего не получилос
 
 const std::filesystem::path tse_golden_dir = std::filesystem::path(ZUR_SOURCE_DIR) / "tests" / "data" / "identify";
 
-bool tse_has(const std::string& text, const std::string& cp1251)
-{
-    return plain(text).find(utf8(cp1251)) != std::string::npos;
-}
-
 class TravelSpellsOverTcp : public WorldOverTcp {
 protected:
     // The caster test character, carrying nothing, every spell of these
@@ -57,52 +51,7 @@ protected:
 
     // The newcomer, in the room, with the gate setting on (as new players
     // have it).
-    void make_watcher(const char* room)
-    {
-        const std::string& name = TSE_WATCHER.name;
-        ASSERT_NO_FATAL_FAILURE(make(TSE_WATCHER));
-        ASSERT_NO_FATAL_FAILURE(turn_flag_letter(name, "Act ", 'T', false));
-        ASSERT_NO_FATAL_FAILURE(set_line(name, "Room", room));
-        const std::string text = read_file(player_file(name));
-        const size_t start = text.find("\nConfig ");
-        ASSERT_NE(start, std::string::npos) << text;
-        const size_t end = text.find('\n', start + 1);
-        const std::string letters = text.substr(start + 8, end - start - 8);
-        if (letters.find(TSE_GATE_LETTER) == std::string::npos) {
-            ASSERT_NO_FATAL_FAILURE(turn_flag_letter(name, "Config", TSE_GATE_LETTER, true));
-        }
-    }
-
-    // The text that arrives until one of the lines (cp1251) has come, or
-    // the time is up.
-    static std::string read_until(TcpDialogue& d, std::initializer_list<std::string> awaited,
-                                  int timeout_ms = TIMEOUT_MS)
-    {
-        std::string got;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (std::chrono::steady_clock::now() < deadline) {
-            got += d.next_bytes(100);
-            for (const std::string& text : awaited)
-                if (tse_has(got, text))
-                    return got;
-        }
-        return got;
-    }
-
-    // The line typed, then what arrives until one of the lines has come:
-    // the world's own noises (weather, greetings) may come first.
-    static std::string answer_with(TcpDialogue& d, const std::string& line, std::initializer_list<std::string> awaited)
-    {
-        d.drain(200);
-        d.say(line);
-        return read_until(d, awaited);
-    }
-
-    // The text holds the line (cp1251), colours left out.
-    static void expect_line(const std::string& text, const std::string& cp1251)
-    {
-        EXPECT_TRUE(tse_has(text, cp1251)) << utf8(cp1251) << " not in\n" << visible(text);
-    }
+    void make_watcher(const char* room) { make_waiting(TSE_WATCHER, room, TSE_GATE_LETTER); }
 };
 
 // The identify report on the blade lying in the laboratory: what the server
@@ -115,7 +64,7 @@ TEST_F(TravelSpellsOverTcp, IdentifyReportsTheLaboratoryBladeAsTheGoldenFileHasI
 
     miron->drain(200);
     miron->say("cast identify sword");
-    std::string got = read_until(*miron, {TSE_REPORT_START});
+    std::string got = read_until_one_of(*miron, {TSE_REPORT_START});
     const size_t start = got.find(utf8(TSE_REPORT_START));
     ASSERT_NE(start, std::string::npos) << visible(got);
     got = got.substr(start);
@@ -144,13 +93,13 @@ TEST_F(TravelSpellsOverTcp, InTheMeadowTheCasterMakesSpringAndFoodSteersTheWindA
 
     const char* const spring = "Родник струится из земли.";
     boris->drain(200);
-    expect_line(answer_with(*miron, "cast 'create spring'", {spring}), spring);
-    expect_line(read_until(*boris, {spring}), spring);
+    expect_said(answer_until(*miron, "cast 'create spring'", {spring}), spring);
+    expect_said(read_until_one_of(*boris, {spring}), spring);
     // One spring in four runs with another liquid and says so in the room.
     const char* const water_spring = "Родник бьёт здесь из-под земли.";
     const char* const magic_spring = "Ты видишь волшебный родник.";
-    const std::string meadow = answer_with(*miron, "look", {water_spring, magic_spring});
-    EXPECT_TRUE(tse_has(meadow, water_spring) || tse_has(meadow, magic_spring)) << visible(meadow);
+    const std::string meadow = answer_until(*miron, "look", {water_spring, magic_spring});
+    EXPECT_TRUE(plain_holds(meadow, water_spring) || plain_holds(meadow, magic_spring)) << visible(meadow);
 
     // One time in four the food is some other food of the world.
     boris->drain(200);
@@ -159,22 +108,23 @@ TEST_F(TravelSpellsOverTcp, InTheMeadowTheCasterMakesSpringAndFoodSteersTheWindA
     // The hostel's bread and pie are food of the world too.
     const char* const bread = "Перед тобой вдруг появляется хлеб.";
     const char* const pie = "Перед тобой вдруг появляется пирожок.";
-    const std::string food = answer_with(*miron, "cast 'create food'", {mushroom, russula, bread, pie, TSE_FAILED});
-    EXPECT_TRUE(tse_has(food, mushroom) || tse_has(food, russula) || tse_has(food, bread) || tse_has(food, pie))
+    const std::string food = answer_until(*miron, "cast 'create food'", {mushroom, russula, bread, pie, TSE_FAILED});
+    EXPECT_TRUE(plain_holds(food, mushroom) || plain_holds(food, russula) || plain_holds(food, bread) ||
+                plain_holds(food, pie))
         << visible(food);
-    const std::string seen = read_until(*boris, {"вдруг появляется"});
+    const std::string seen = read_until_one_of(*boris, {"вдруг появляется"});
     EXPECT_TRUE(line_has(seen, {"Перед Мирон", "вдруг появляется"})) << visible(seen);
 
     const char* const steered = "Ветер подчиняется тебе. Скоро он изменит погоду.";
-    expect_line(answer_with(*miron, "cast 'control weather' better", {steered}), steered);
+    expect_said(answer_until(*miron, "cast 'control weather' better", {steered}), steered);
 
     boris->drain(200);
-    expect_line(answer_with(*miron, "cast 'word of recall'", {TSE_TEMPLE_NAME, TSE_FAILED}), TSE_TEMPLE_NAME);
-    expect_line(read_until(*boris, {"Мирон исчезает."}), "Мирон исчезает.");
+    expect_said(answer_until(*miron, "cast 'word of recall'", {TSE_TEMPLE_NAME, TSE_FAILED}), TSE_TEMPLE_NAME);
+    expect_said(read_until_one_of(*boris, {"Мирон исчезает."}), "Мирон исчезает.");
 
     const char* const home = "Ты уже там, куда хочешь попасть.";
-    expect_line(answer_with(*miron, "cast 'word of recall'", {home}), home);
-    expect_line(answer_with(*miron, "look", {TSE_TEMPLE_NAME}), TSE_TEMPLE_NAME);
+    expect_said(answer_until(*miron, "cast 'word of recall'", {home}), home);
+    expect_said(answer_until(*miron, "look", {TSE_TEMPLE_NAME}), TSE_TEMPLE_NAME);
 }
 
 // Without a warp stone the portal lacks its component; with one held it
@@ -187,14 +137,14 @@ TEST_F(TravelSpellsOverTcp, APortalToTheNewcomerOpensOnlyWithAWarpStoneHeld)
     auto miron = come_back(TSE_CASTER);
 
     const char* const component = "Тебе не хватает одного необходимого для данного заклинания компонента.";
-    expect_line(answer_with(*miron, "cast portal boris", {component, TSE_FAILED}), component);
+    expect_said(answer_until(*miron, "cast portal boris", {component, TSE_FAILED}), component);
 
     expect_said(command(*miron, "get warpstone"), "Ты берёшь камень перемещения.");
     expect_said(command(*miron, "hold warpstone"), "камень перемещения");
     const char* const risen = "Сияющий портал поднимается перед тобой.";
-    const std::string opened = answer_with(*miron, "cast portal boris", {risen, TSE_FAILED, component});
-    expect_line(opened, "Ты освобождаешь энергию, заключённую в камне перемещения.");
-    expect_line(opened, risen);
+    const std::string opened = answer_until(*miron, "cast portal boris", {risen, TSE_FAILED, component});
+    expect_said(opened, "Ты освобождаешь энергию, заключённую в камне перемещения.");
+    expect_said(opened, risen);
     expect_said(command(*miron, "look"), "Сияющий портал висит здесь над землёй.");
     const std::string held = plain(command(*miron, "equipment"));
     EXPECT_EQ(held.find(utf8("камень перемещения")), std::string::npos) << visible(held);
@@ -208,10 +158,10 @@ TEST_F(TravelSpellsOverTcp, WordOfTransportationCarriesTheCasterIntoTheNamedArea
     auto miron = come_back(TSE_CASTER);
 
     const std::string crossed =
-        answer_with(*miron, "cast 'word of transportation' greenhouse", {TSE_GREENHOUSE_NAME, TSE_FAILED});
-    expect_line(crossed, TSE_GREENHOUSE_NAME);
+        answer_until(*miron, "cast 'word of transportation' greenhouse", {TSE_GREENHOUSE_NAME, TSE_FAILED});
+    expect_said(crossed, TSE_GREENHOUSE_NAME);
     const char* const basin = "Маленький фонтанчик журчит среди грядок.";
-    expect_line(answer_with(*miron, "look", {basin}), basin);
+    expect_said(answer_until(*miron, "look", {basin}), basin);
 }
 
 } // namespace travel_spells_e2e

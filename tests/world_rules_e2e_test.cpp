@@ -5,7 +5,6 @@
 // lets the same caster call the same player.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <initializer_list>
 #include <string>
 
@@ -29,52 +28,10 @@ const char* const WRE_ARRIVED = "Борис внезапно появляетс�
 // bit 4 of the "Config" line.
 constexpr char WRE_SUMMON_LETTER = 'E';
 
-bool wre_has(const std::string& text, const std::string& cp1251)
-{
-    return plain(text).find(utf8(cp1251)) != std::string::npos;
-}
-
 class WorldRulesOverTcp : public WorldOverTcp {
 protected:
-    // What arrives until one of the lines (cp1251) has come, or the time is
-    // up.
-    static std::string wre_read_until(TcpDialogue& d, std::initializer_list<std::string> awaited,
-                                      int timeout_ms = TIMEOUT_MS)
-    {
-        std::string got;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (std::chrono::steady_clock::now() < deadline) {
-            got += d.next_bytes(100);
-            for (const std::string& text : awaited)
-                if (wre_has(got, text))
-                    return got;
-        }
-        return got;
-    }
-
-    // The line typed, then what arrives until one of the lines has come.
-    static std::string wre_answer(TcpDialogue& d, const std::string& line, std::initializer_list<std::string> awaited)
-    {
-        d.drain(200);
-        d.say(line);
-        return wre_read_until(d, awaited);
-    }
-
     // A player who waits in the room and lets others summon him.
-    void make_called(const char* room)
-    {
-        const std::string& name = WRE_CALLED.name;
-        ASSERT_NO_FATAL_FAILURE(make(WRE_CALLED));
-        ASSERT_NO_FATAL_FAILURE(turn_flag_letter(name, "Act ", 'T', false));
-        ASSERT_NO_FATAL_FAILURE(set_line(name, "Room", room));
-        const std::string text = read_file(player_file(name));
-        const size_t start = text.find("\nConfig ");
-        ASSERT_NE(start, std::string::npos) << text;
-        const size_t end = text.find('\n', start + 1);
-        if (text.substr(start + 8, end - start - 8).find(WRE_SUMMON_LETTER) == std::string::npos) {
-            ASSERT_NO_FATAL_FAILURE(turn_flag_letter(name, "Config", WRE_SUMMON_LETTER, true));
-        }
-    }
+    void make_called(const char* room) { make_waiting(WRE_CALLED, room, WRE_SUMMON_LETTER); }
 };
 
 // Armour is among the affects the prompt lists; before the cast the list is
@@ -85,14 +42,14 @@ TEST_F(WorldRulesOverTcp, ThePromptListsArmourOnceItIsCast)
     ASSERT_NO_FATAL_FAILURE(add_line_before(WRE_CASTER.name, "Room", "Prom <%hhp A<%A>>~"));
     auto miron = come_back(WRE_CASTER);
 
-    const std::string before = wre_answer(*miron, "look", {"A<"});
-    EXPECT_TRUE(wre_has(before, "A<>")) << visible(before);
+    const std::string before = answer_until(*miron, "look", {"A<"});
+    EXPECT_TRUE(plain_holds(before, "A<>")) << visible(before);
 
     std::string cast;
-    for (int attempt = 0; attempt < 4 && !wre_has(cast, "A<armor>") && !wre_has(cast, "A<броня>"); ++attempt)
-        cast = wre_answer(*miron, "cast armor", {"A<armor>", "A<броня>"});
-    EXPECT_TRUE(wre_has(cast, "Ты чувствуешь, как что-то защищает тебя.")) << visible(cast);
-    EXPECT_TRUE(wre_has(cast, "A<armor>") || wre_has(cast, "A<броня>")) << visible(cast);
+    for (int attempt = 0; attempt < 4 && !plain_holds(cast, "A<armor>") && !plain_holds(cast, "A<броня>"); ++attempt)
+        cast = answer_until(*miron, "cast armor", {"A<armor>", "A<броня>"});
+    EXPECT_TRUE(plain_holds(cast, "Ты чувствуешь, как что-то защищает тебя.")) << visible(cast);
+    EXPECT_TRUE(plain_holds(cast, "A<armor>") || plain_holds(cast, "A<броня>")) << visible(cast);
 }
 
 // A player under the beast's curse, far beyond the hound's plain
@@ -111,10 +68,10 @@ TEST_F(WorldRulesOverTcp, TheBelfryHoundSnarlsAtTheBeastSpited)
     ASSERT_NO_FATAL_FAILURE(add_line_before(name, "Room", std::string("Affect 0 4000 10 2000 0 ") + bits + " 'beastspite'"));
     auto gleb = come_back(WRE_HUNTED);
 
-    const std::string climbed = wre_answer(*gleb, "north", {WRE_BELFRY_NAME});
-    ASSERT_TRUE(wre_has(climbed, WRE_BELFRY_NAME)) << visible(climbed);
-    const std::string attacked = climbed + wre_read_until(*gleb, {", оскалив зубы, атакует"});
-    EXPECT_TRUE(wre_has(attacked, "Цепной пёс, оскалив зубы, атакует")) << visible(attacked);
+    const std::string climbed = answer_until(*gleb, "north", {WRE_BELFRY_NAME});
+    ASSERT_TRUE(plain_holds(climbed, WRE_BELFRY_NAME)) << visible(climbed);
+    const std::string attacked = climbed + read_until_one_of(*gleb, {", оскалив зубы, атакует"});
+    EXPECT_TRUE(plain_holds(attacked, "Цепной пёс, оскалив зубы, атакует")) << visible(attacked);
 }
 
 // The same caster calls the same player: refused in the bell chamber, heard
@@ -127,19 +84,19 @@ TEST_F(WorldRulesOverTcp, NobodyIsSummonedIntoTheBelfry)
     auto miron = come_back(WRE_CASTER);
 
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const std::string refused = wre_answer(*miron, "cast summon boris", {WRE_FAILED, WRE_ARRIVED});
-        EXPECT_TRUE(wre_has(refused, WRE_FAILED)) << visible(refused);
-        EXPECT_FALSE(wre_has(refused, WRE_ARRIVED)) << visible(refused);
+        const std::string refused = answer_until(*miron, "cast summon boris", {WRE_FAILED, WRE_ARRIVED});
+        EXPECT_TRUE(plain_holds(refused, WRE_FAILED)) << visible(refused);
+        EXPECT_FALSE(plain_holds(refused, WRE_ARRIVED)) << visible(refused);
     }
     expect_said(command(*boris, "look"), SQUARE_NAME);
 
     expect_said(command(*miron, "down"), WRE_BELFRY_NAME);
     expect_said(command(*miron, "south"), "Дом звонаря");
     std::string called;
-    for (int attempt = 0; attempt < 4 && !wre_has(called, WRE_ARRIVED); ++attempt)
-        called = wre_answer(*miron, "cast summon boris", {WRE_ARRIVED, WRE_FAILED});
-    EXPECT_TRUE(wre_has(called, WRE_ARRIVED)) << visible(called);
-    expect_said(wre_read_until(*boris, {"Мирон призвал тебя!"}), "Мирон призвал тебя!");
+    for (int attempt = 0; attempt < 4 && !plain_holds(called, WRE_ARRIVED); ++attempt)
+        called = answer_until(*miron, "cast summon boris", {WRE_ARRIVED, WRE_FAILED});
+    EXPECT_TRUE(plain_holds(called, WRE_ARRIVED)) << visible(called);
+    expect_said(read_until_one_of(*boris, {"Мирон призвал тебя!"}), "Мирон призвал тебя!");
 }
 
 } // namespace world_rules_e2e

@@ -1,5 +1,6 @@
 #include "support/world_over_tcp.h"
 
+#include <chrono>
 #include <sstream>
 
 #include "comm.h"
@@ -53,6 +54,31 @@ bool WorldOverTcp::line_has(const std::string& text, std::initializer_list<const
         start = end + 1;
     }
     return false;
+}
+
+bool WorldOverTcp::plain_holds(const std::string& text, const std::string& cp1251)
+{
+    return plain(text).find(utf8(cp1251)) != std::string::npos;
+}
+
+std::string WorldOverTcp::read_until_one_of(TcpDialogue& d, std::initializer_list<std::string> awaited, int timeout_ms)
+{
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        got += d.next_bytes(100);
+        for (const std::string& text : awaited)
+            if (plain_holds(got, text))
+                return got;
+    }
+    return got;
+}
+
+std::string WorldOverTcp::answer_until(TcpDialogue& d, const std::string& line, std::initializer_list<std::string> awaited)
+{
+    d.drain(200);
+    d.say(line);
+    return read_until_one_of(d, awaited);
 }
 
 std::string WorldOverTcp::command(TcpDialogue& d, const std::string& line)
@@ -126,6 +152,20 @@ void WorldOverTcp::add_line_before(const std::string& name, const std::string& k
     ASSERT_NE(start, std::string::npos) << key << " in\n" << text;
     text.insert(start + 1, line + "\n");
     write_file(player_file(name), text);
+}
+
+void WorldOverTcp::make_waiting(const NewCharacter& c, const char* room, char config_letter)
+{
+    ASSERT_NO_FATAL_FAILURE(make(c));
+    ASSERT_NO_FATAL_FAILURE(turn_flag_letter(c.name, "Act ", 'T', false));
+    ASSERT_NO_FATAL_FAILURE(set_line(c.name, "Room", room));
+    const std::string text = read_file(player_file(c.name));
+    const size_t start = text.find("\nConfig ");
+    ASSERT_NE(start, std::string::npos) << text;
+    const size_t end = text.find('\n', start + 1);
+    if (text.substr(start + 8, end - start - 8).find(config_letter) == std::string::npos) {
+        ASSERT_NO_FATAL_FAILURE(turn_flag_letter(c.name, "Config", config_letter, true));
+    }
 }
 
 void WorldOverTcp::make_necromancer_player(const NewCharacter& c)

@@ -40,6 +40,17 @@ protected:
     // (cp1251).
     static bool line_has(const std::string& text, std::initializer_list<const char*> words);
 
+    // Whether the text, colours taken out, holds the line (cp1251).
+    static bool plain_holds(const std::string& text, const std::string& cp1251);
+    // What arrives until one of the lines (cp1251) has come, or the time is
+    // up.
+    static std::string read_until_one_of(TcpDialogue& d, std::initializer_list<std::string> awaited,
+                                         int timeout_ms = TIMEOUT_MS);
+    // The line typed, then what arrives until one of the lines has come:
+    // the world's own noises (weather, greetings) may come first.
+    static std::string answer_until(TcpDialogue& d, const std::string& line,
+                                    std::initializer_list<std::string> awaited);
+
     std::filesystem::path player_file(const std::string& name) const { return server_.directory() / "player" / name; }
 
     // Makes the character, who appears by the altar, and quits, so that its
@@ -63,6 +74,9 @@ protected:
     void add_block(const std::string& name, const std::string& block);
     // A line put into the saved character before the key's first line.
     void add_line_before(const std::string& name, const std::string& key, const std::string& line);
+    // Makes a player without colours who waits in the room, with the
+    // "Config" letter on (as new players have it).
+    void make_waiting(const NewCharacter& c, const char* room, char config_letter);
     // Makes an evil mage of level 40 with the necromancers' flag (their arts
     // are only for the evil), wise enough for a skeleton and a ghoul, who
     // reaches his servants' minds every time and never fails to turn a
