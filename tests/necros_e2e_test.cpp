@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <string>
 
+#include "flags.h"
+#include "mem.h"
+
 #include "support/files.h"
 #include "support/world_over_tcp.h"
 
@@ -59,6 +62,11 @@ TEST_F(NecromancerOverTcp, ServantsAreListedObeyRefuseBeyondTheirRankAndShowThei
 {
     ASSERT_NO_FATAL_FAILURE(make_necromancer_player(NEC_MASTER));
     ASSERT_NO_FATAL_FAILURE(add_block(NEC_MASTER.name, NEC_SERVANTS));
+    // Idle servants sneak and hide now and then: the master sees the hidden.
+    char bits[FLAG_LETTERS_SIZE];
+    flag_letters(bits, AFF_DETECT_HIDDEN);
+    ASSERT_NO_FATAL_FAILURE(
+        add_line_before(NEC_MASTER.name, "Room", std::string("Affect 0 4000 10 2000 0 ") + bits + " 'detect hidden'"));
     auto kirill = come_back(NEC_MASTER);
 
     // Newest first: the ghoul was read last. Its description is cut at 20
