@@ -114,7 +114,7 @@ bool choose_seat(CHAR_DATA* ch, char* argument, int mask, const char* position_w
     if (argument && *skip_blanks(argument)) {
         char word[WORD_SIZE];
         furniture_word(argument, word);
-        *seat = find_obj_in_list(ch, word, ch->in_room->contents, '4');
+        *seat = find_obj_in_list(ch, word, ch->in_room ? ch->in_room->contents : nullptr, '4');
         if (!*seat) {
             write_to_char("Ты не видишь этого тут.\r\n", ch);
             return false;
@@ -151,7 +151,7 @@ bool do_stand(CHAR_DATA* ch, char* argument)
         }
         char word[WORD_SIZE];
         furniture_word(argument, word);
-        seat = find_obj_in_list(ch, word, ch->in_room->contents, '4');
+        seat = find_obj_in_list(ch, word, ch->in_room ? ch->in_room->contents : nullptr, '4');
         if (!seat) {
             write_to_char("Тут нет ничего такого.\r\n", ch);
             return false;
