@@ -130,8 +130,10 @@ protected:
             const Place* place = place_of(here);
             if (place && place->to_rest)
                 seen += command(d, place->to_rest);
-            // Out of the fight means flee has nothing to run from.
-            const std::string again = command(d, "flee");
+            // Out of the fight means flee has nothing to run from. Its own
+            // answer is awaited: a slow server's prompt may still be coming.
+            d.say("flee");
+            const std::string again = read_until(d, {HSE_FLED, HSE_NOT_FIGHTING, "сбежать"}, 3000);
             seen += again;
             if (hse_has(again, HSE_NOT_FIGHTING))
                 return true;
