@@ -68,11 +68,6 @@ OBJ_DATA* first_fountain(CHAR_DATA* ch)
     return nullptr;
 }
 
-void tell_act(CHAR_DATA* ch, OBJ_DATA* obj, const char* format)
-{
-    act(ch, obj, nullptr, TO_CHAR | TO_SELF, POS_DEAD, "%s", format);
-}
-
 // The fountain's charged spell is cast on the drinker and a dose is gone.
 void drink_oasis(CHAR_DATA* ch, OBJ_DATA* source)
 {
@@ -197,6 +192,11 @@ bool do_drink(CHAR_DATA* ch, char* argument)
     if (oasis && obj->valid && !is_dead_or_invalid(ch))
         drink_oasis(ch, obj);
     return false;
+}
+
+void tell_act(CHAR_DATA* ch, OBJ_DATA* obj, const char* format)
+{
+    act(ch, obj, nullptr, TO_CHAR | TO_SELF, POS_DEAD, "%s", format);
 }
 
 bool release_swallowed_spells(CHAR_DATA* ch, OBJ_DATA* obj, int source)

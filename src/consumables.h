@@ -20,6 +20,8 @@ int checked_liquid(int liquid);
 // 20 + 4 x skill / 5.
 bool magic_item_roll(int skill_percent);
 
+// The text about the object to its user alone, awake or not.
+void tell_act(CHAR_DATA* ch, OBJ_DATA* obj, const char* format);
 // The spells of a swallowed pill or potion (skills in values 1..4, level in
 // value 0) cast on the user in turn, up to an empty slot, a failed cast, or
 // the object or the user gone. False where the user's alchemy spoils it and

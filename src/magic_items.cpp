@@ -36,11 +36,6 @@ constexpr int MAGIC_ITEM_WAIT = 24;
 // Learning from magic objects is slow.
 constexpr int MAGIC_ITEM_LEARNING = 2;
 
-void tell_user(CHAR_DATA* ch, OBJ_DATA* obj, const char* format)
-{
-    act(ch, obj, nullptr, TO_CHAR | TO_SELF, POS_DEAD, "%s", format);
-}
-
 bool is_magic_weapon(const OBJ_DATA* obj)
 {
     return (obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON) && obj->value[2] > 0;
@@ -123,10 +118,10 @@ bool do_quaff(CHAR_DATA* ch, char* argument)
         return false;
 
     if (obj->extra_flags & ITEM_VIS_DEATH) {
-        tell_user(ch, obj, "Ты расходуешь $o4.");
+        tell_act(ch, obj, "Ты расходуешь $o4.");
     } else {
         act(ch, obj, nullptr, TO_ROOM, POS_RESTING, "$n до дна осушает $o4.");
-        tell_user(ch, obj, "Ты выпиваешь до дна $o4.");
+        tell_act(ch, obj, "Ты выпиваешь до дна $o4.");
     }
     wait_at_least(ch, MAGIC_ITEM_WAIT);
     if (!release_swallowed_spells(ch, obj, AFFECT_FROM_POTION))
@@ -186,7 +181,7 @@ bool do_recite(CHAR_DATA* ch, char* argument)
         if (!shown) {
             shown = true;
             act(ch, obj, nullptr, TO_ROOM, POS_RESTING, "$n зачитывает вслух слова со свитка '$o1'.");
-            tell_user(ch, obj, "Ты зачитываешь вслух свиток '$o1'.");
+            tell_act(ch, obj, "Ты зачитываешь вслух свиток '$o1'.");
             if (!success)
                 write_to_char("Ты неправильно произносишь одно слово - и ничего не происходит.\r\n", ch);
             learn_by_use(ch, gsn_literacy, success, MAGIC_ITEM_LEARNING);
@@ -217,7 +212,7 @@ bool do_zap(CHAR_DATA* ch, char* argument)
         return false;
     }
     if (wand->charges <= 0) {
-        tell_user(ch, wand, "$o1 не заряжен$b.");
+        tell_act(ch, wand, "$o1 не заряжен$b.");
         return false;
     }
     if (!wand->use_allowed(ch) || !wand->valid || is_dead_or_invalid(ch))
@@ -250,7 +245,7 @@ bool do_zap(CHAR_DATA* ch, char* argument)
                 act(ch, wand, target, TO_CHAR | TO_SELF, POS_DEAD, "Ты взмахиваешь $o5 над $O5.");
             } else {
                 act(ch, wand, nullptr, TO_ROOM, POS_RESTING, "$n взмахивает $o5.");
-                tell_user(ch, wand, "Ты взмахиваешь $o5.");
+                tell_act(ch, wand, "Ты взмахиваешь $o5.");
             }
             if (!success) {
                 write_to_char("А результат твоих стараний - лишь дым и искры.\r\n", ch);
@@ -291,7 +286,7 @@ bool do_brandish(CHAR_DATA* ch, char* argument)
         return false;
     }
     if (weapon->charges <= 0) {
-        tell_user(ch, weapon, "$o1 не заряжен$b.");
+        tell_act(ch, weapon, "$o1 не заряжен$b.");
         return false;
     }
     if (!weapon->use_allowed(ch) || !weapon->valid || is_dead_or_invalid(ch))
