@@ -12,6 +12,7 @@
 #include "password_hashing.h"
 #include "periodic_standins.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/sockets.h"
 #include "profiler.h"
 #include "save.h"
@@ -19,6 +20,7 @@
 #include "strutil.h"
 #include "update.h"
 #include "util.h"
+#include "watchdog.h"
 #include "wizard.h"
 #include "wiznet.h"
 
@@ -139,6 +141,23 @@ void report_long_command(DESCRIPTOR_DATA* d, const char* line)
     wiznet_text(text, d->character, WIZ_DEBUG, 0, 106);
 }
 
+// A line typed at login may be a password: only its kind is told.
+void tell_watchdog_the_line(const DESCRIPTOR_DATA* d)
+{
+    if (d->nanny || !d->character) {
+        watchdog_where("login input");
+        return;
+    }
+    char word[32];
+    size_t length = 0;
+    for (const char* p = d->command; *p && *p != ' ' && length + 1 < sizeof word; ++p)
+        word[length++] = *p;
+    word[length] = '\0';
+    char detail[96];
+    snprintf(detail, sizeof detail, "%s\" of \"%s", word, d->character->name);
+    watchdog_where("command", detail);
+}
+
 // At most one line per connection; none while its character must wait.
 void take_input(DESCRIPTOR_DATA* d, PassSets& sets)
 {
@@ -163,6 +182,7 @@ void take_input(DESCRIPTOR_DATA* d, PassSets& sets)
     core_info("Main", nullptr, nullptr, d->character, nullptr, nullptr, nullptr, nullptr, nullptr);
     read_from_buffer(d);
     if (d->command[0]) {
+        tell_watchdog_the_line(d);
         const uint64_t started = microseconds();
         d->had_input = true;
         // A new command rolls the power of elements anew.
@@ -207,7 +227,9 @@ void sync_to_pulse()
         char text[4608 + 64];
         snprintf(text, sizeof text, "[ Lag ] : %f sec %s", double(seconds), report);
         wiznet_text(text, nullptr, WIZ_DEBUG, 0, 0);
-    } else if (PULSE_MICROSECONDS - elapsed >= 1000) {
+    }
+    watchdog_pass_ends();
+    if (elapsed <= PULSE_MICROSECONDS && PULSE_MICROSECONDS - elapsed >= 1000) {
         // Whole milliseconds, as the pulse has always slept.
         sleep_microseconds((PULSE_MICROSECONDS - elapsed) / 1000 * 1000);
     }
@@ -227,10 +249,12 @@ void game_loop_pass()
         pass_start = microseconds();
     pass_counter++;
     profiler()->reset();
+    watchdog_pass_begins();
 
     // Hashes finished beside the loop: their logins go on in this pass.
     take_hash_answers();
 
+    watchdog_where("polls");
     PassSets sets;
     build_sets(sets);
     if (sockets().poll(&sets.read, &sets.write, &sets.except, 0) < 0) {
@@ -251,6 +275,7 @@ void game_loop_pass()
         tick_services();
     profiler()->add("update");
 
+    watchdog_where("output");
     output_phase(sets);
     profiler()->add("output");
 
@@ -270,6 +295,8 @@ void game_loop_pass()
 void Game_loop()
 {
     start_all_services();
+    start_loop_watchdog(long_pass_seconds);
+    start_replacement_settler();
     pass_start = microseconds();
     while (!(mud_state & MUD_SHUTDOWN)) {
         game_loop_pass();
@@ -280,6 +307,8 @@ void Game_loop()
             mud_state |= MUD_SHUTDOWN;
         }
     }
+    stop_loop_watchdog();
+    stop_replacement_settler();
     stop_hashing_workers();
     profiler_destroy();
     stop_all_services();

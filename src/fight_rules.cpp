@@ -427,21 +427,16 @@ void register_attack(CHAR_DATA* attacker, CHAR_DATA* victim)
         if (pk_group_one && !v->pcdata->is_damned() && !in_arena(v->in_room))
             r->pcdata->damn();
         // Attacked from far below, he may pay the visit back.
-        if (r->level + level_gap(r->level, v->level) < v->level) {
-            LoadedPlayer enemy;
-            enemy.load(r->name);
-            remember_enemy(v, enemy);
-        }
+        if (r->level + level_gap(r->level, v->level) < v->level)
+            remember_enemy(v, r);
         return;
     }
     // A mobile holds a grudge against the player it fought.
     CHAR_DATA* mobile = v->is_npc() ? v : r;
     CHAR_DATA* other = mobile == v ? r : v;
-    if (other->is_pc()) {
-        LoadedPlayer enemy;
-        enemy.load(other->name);
-        remember_enemy(mobile, enemy);
-    }
+    // Both are in memory: a grudge never reads a player file.
+    if (other->is_pc())
+        remember_enemy(mobile, other);
 }
 
 void note_attacker_level(CHAR_DATA* attacker, CHAR_DATA* victim, bool only_if_hurt)

@@ -287,8 +287,12 @@ bool owns_room(CHAR_DATA* ch, ROOM_INDEX_DATA* room)
 
 void remember_enemy(CHAR_DATA* ch, LoadedPlayer& holder)
 {
-    CHAR_DATA* other = holder.get(nullptr);
-    if (!ch || !other || other->is_npc())
+    remember_enemy(ch, holder.get(nullptr));
+}
+
+void remember_enemy(CHAR_DATA* ch, CHAR_DATA* other)
+{
+    if (!ch || !other || !other->valid || other->is_npc())
         return;
     const int maximum = ch->is_npc() ? MOBILE_REMEMBERS : current_stat(ch, STAT_INT) / 4;
     const String forgotten = word_list_update(ch->remember, other->name, WORD_LIST_ADD, maximum);

@@ -39,6 +39,8 @@ void name_list_command(CHAR_DATA* ch, const char* word, String& list, int permis
 
 // The character remembers the other, a player, as an enemy.
 void remember_enemy(CHAR_DATA* ch, LoadedPlayer& other);
+// The same for a player already in memory: no file is read.
+void remember_enemy(CHAR_DATA* ch, CHAR_DATA* other);
 // The character forgets everyone and everyone forgets it.
 void forget_all(CHAR_DATA* ch);
 // The dying victim forgets its enemies and the killer forgets it; an

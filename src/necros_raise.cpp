@@ -304,9 +304,7 @@ void Class_spell_raise::perform(int, int, CHAR_DATA* caster, CHAR_DATA*, OBJ_DAT
         servant->undead->name = name;
     } else if (caster->is_pc()) {
         // Only players are remembered, by their name.
-        LoadedPlayer enemy;
-        enemy.load(caster->name);
-        remember_enemy(servant, enemy);
+        remember_enemy(servant, caster);
     }
 
     act(caster, nullptr, nullptr, TO_ALL, POS_RESTING, "%s", row->rise_text);

@@ -8,6 +8,7 @@
 #include "mudstate.h"
 #include "paths.h"
 #include "util.h"
+#include "watchdog.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +89,20 @@ void read_session_id(FILE* fp)
         log_bug("read_config: CommandSessionId is not usable; the command port stays closed.");
 }
 
+// How long one pass of the loop may run before the log names where it is:
+// a number of seconds above 0; anything else keeps the default.
+void read_long_pass_seconds(FILE* fp)
+{
+    const std::string word = value_word(fp);
+    char* end = nullptr;
+    const double seconds = strtod(word.c_str(), &end);
+    if (word.empty() || *end || !(seconds > 0) || seconds > 3600) {
+        log_bug("read_config: LongPassSeconds needs a number of seconds above 0.");
+        return;
+    }
+    long_pass_seconds = seconds;
+}
+
 // True when the stream holds nothing but blanks from here on.
 bool at_end(FILE* fp)
 {
@@ -104,6 +119,7 @@ void read_config()
     service_port_number = 0;
     command_port_number = 0;
     command_session_id.clear();
+    long_pass_seconds = DEFAULT_LONG_PASS_SECONDS;
     FILE* fp = fopen(mud.path[PATH_CONFIG_FILE], "r");
     if (!fp)
         return;
@@ -139,6 +155,10 @@ void read_config()
         }
         if (strcmp(word, "ServicePort") == 0 || strcmp(word, "CommandPort") == 0) {
             (word[0] == 'S' ? service_port_number : command_port_number) = read_port_number(fp, word);
+            continue;
+        }
+        if (strcmp(word, "LongPassSeconds") == 0) {
+            read_long_pass_seconds(fp);
             continue;
         }
         if (strcmp(word, "CommandSessionId") == 0) {

@@ -23,6 +23,7 @@
 #include "update.h"
 #include "weather.h"
 #include "tracks.h"
+#include "watchdog.h"
 #include "fight_commands.h"
 
 Service::Service(const char* name, int period, bool randomise, const char* description,
@@ -229,6 +230,7 @@ void tick_services()
             continue;
         if (--service->countdown >= 1)
             continue;
+        watchdog_where("service", service->description);
         service->run();
         profiler()->add(service->description);
         service->countdown = next_countdown(*service);

@@ -3,6 +3,7 @@
 #include "comm.h"
 #include "mudstate.h"
 #include "paths.h"
+#include "watchdog.h"
 
 #include "support/files.h"
 #include "support/log_capture.h"
@@ -154,5 +155,43 @@ INSTANTIATE_TEST_SUITE_P(ReadConfig, LocalPortConfig, testing::ValuesIn(local_po
                          [](const testing::TestParamInfo<LocalPortCase>& info) {
                              return std::string(info.param.name);
                          });
+
+} // namespace
+
+namespace {
+
+// How long a pass may run before the log names it: any value that is not a
+// number of seconds above 0 keeps the default and is told.
+struct LongPassCase {
+    const char* content;
+    double seconds;
+    bool told;
+};
+
+TEST(LongPassConfig, ReadsTheLimitOrKeepsTheDefault)
+{
+    const LongPassCase cases[] = {
+        {"WizLock\n", DEFAULT_LONG_PASS_SECONDS, false},
+        {"LongPassSeconds 2.5\n", 2.5, false},
+        {"LongPassSeconds 0\n", DEFAULT_LONG_PASS_SECONDS, true},
+        {"LongPassSeconds -3\n", DEFAULT_LONG_PASS_SECONDS, true},
+        {"LongPassSeconds soon\n", DEFAULT_LONG_PASS_SECONDS, true},
+        {"LongPassSeconds\nServicePort 5100\n", DEFAULT_LONG_PASS_SECONDS, true},
+    };
+    const int64_t saved_state = mud_state;
+    for (const LongPassCase& c : cases) {
+        long_pass_seconds = 99; // what an earlier boot left must not survive
+        write_file("config.txt", c.content);
+        LogCapture log;
+        read_config();
+        std::filesystem::remove("config.txt");
+        EXPECT_DOUBLE_EQ(long_pass_seconds, c.seconds) << c.content;
+        EXPECT_EQ(log.text().find("LongPassSeconds needs") != std::string::npos, c.told) << c.content << log.text();
+    }
+    service_port_number = 0;
+    long_pass_seconds = DEFAULT_LONG_PASS_SECONDS;
+    mud_state = saved_state;
+    set_default_paths();
+}
 
 } // namespace

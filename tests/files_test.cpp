@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,8 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -124,6 +128,52 @@ TEST_F(ReplacementFileTest, FailureLeavesTheOldFileAndNoTemporary)
 
 // What a killed write leaves, and only that, goes: the temporary names
 // are made by the constructor, the other files only look alike.
+// A disk that takes 100 ms for every sync, and counts what it synced.
+std::atomic<int> synced_files{0};
+std::atomic<int> synced_directories{0};
+
+int slow_sync(int descriptor)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    struct stat info{};
+    if (fstat(descriptor, &info) == 0)
+        (S_ISDIR(info.st_mode) ? synced_directories : synced_files)++;
+    return 0;
+}
+
+// With the settler running, five commits on a slow disk cost the caller far
+// less than one sync, each new file is in place when its commit returns,
+// and stopping waits until every file and its directory are synced. Once
+// stopped, a commit syncs in place again.
+TEST_F(ReplacementFileTest, SettlerKeepsSlowSyncsOffTheCaller)
+{
+    int (*saved)(int) = sync_file_descriptor;
+    sync_file_descriptor = slow_sync;
+    synced_files = synced_directories = 0;
+    start_replacement_settler();
+
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i) {
+        const fs::path path = directory / ("file" + std::to_string(i) + ".txt");
+        ReplacementFile file(path.c_str());
+        fputs(("contents " + std::to_string(i)).c_str(), file.stream());
+        ASSERT_TRUE(file.commit());
+        EXPECT_EQ(read_file(path), "contents " + std::to_string(i)) << "readers see it at once";
+    }
+    const auto spent = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(spent, std::chrono::milliseconds(100));
+
+    stop_replacement_settler();
+    EXPECT_EQ(synced_files, 5);
+    EXPECT_GE(synced_directories, 1);
+
+    ReplacementFile late(target.c_str());
+    fputs("late", late.stream());
+    ASSERT_TRUE(late.commit());
+    EXPECT_EQ(synced_files, 6) << "no settler: the commit syncs before it returns";
+    sync_file_descriptor = saved;
+}
+
 TEST_F(ReplacementFileTest, UnfinishedReplacementsAreRemoved)
 {
     ReplacementFile left(target.c_str());

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include "platform/threads.h"
 
 namespace {
 
@@ -33,17 +38,154 @@ mode_t permissions_for(const std::string& target)
 }
 
 // A rename is only durable once the directory entry is on disk as well.
-void sync_directory(const std::string& target)
+void sync_directory(const char* directory)
 {
-    std::string directory = directory_of(target);
-    int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY);
+    int fd = open(*directory ? directory : ".", O_RDONLY | O_DIRECTORY);
     if (fd < 0)
         return;
-    fsync(fd);
+    sync_file_descriptor(fd);
     close(fd);
 }
 
+// The settler's queue. Its texts are malloc'ed, not taken from the game's
+// allocator, which belongs to the loop's thread.
+struct HandedSync {
+    int descriptor;  // a duplicate of the renamed file's
+    char* directory; // where its directory entry changed
+    char* target;    // for the log, should the sync fail
+};
+
+constexpr size_t SETTLER_QUEUE = 1024;
+
+struct Settler {
+    std::mutex lock;
+    std::condition_variable work;
+    std::condition_variable room; // the loop waits while the queue is full
+    std::condition_variable idle; // stop waits for the last batch
+    HandedSync queue[SETTLER_QUEUE];
+    size_t head = 0, count = 0;
+    bool busy = false;
+    bool running = false;
+    bool stopping = false;
+    Thread thread;
+};
+
+Settler& settler()
+{
+    // Never destroyed: the thread may still run while static destructors do.
+    alignas(Settler) static unsigned char storage[sizeof(Settler)];
+    static Settler* one = new (storage) Settler;
+    return *one;
+}
+
+void report_failed_sync(const char* target, int error)
+{
+    char line[4352];
+    const int length = snprintf(line, sizeof line, "Could not sync the new %s to disk: %s\n", target, strerror(error));
+    if (length > 0 && write(STDOUT_FILENO, line, std::min(size_t(length), sizeof line - 1)) < 0)
+        return;
+}
+
+// One batch: every file, then each directory once.
+void settle_batch(HandedSync* batch, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (sync_file_descriptor(batch[i].descriptor) != 0)
+            report_failed_sync(batch[i].target, errno);
+        close(batch[i].descriptor);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        bool seen = false;
+        for (size_t j = 0; j < i && !seen; ++j)
+            seen = strcmp(batch[j].directory, batch[i].directory) == 0;
+        if (!seen)
+            sync_directory(batch[i].directory);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        free(batch[i].directory);
+        free(batch[i].target);
+    }
+}
+
+void settler_loop(void*)
+{
+    Settler& s = settler();
+    static HandedSync batch[SETTLER_QUEUE];
+    std::unique_lock<std::mutex> hold(s.lock);
+    for (;;) {
+        s.work.wait(hold, [&] { return s.count > 0 || s.stopping; });
+        if (s.count == 0)
+            break;
+        const size_t taken = s.count;
+        for (size_t i = 0; i < taken; ++i)
+            batch[i] = s.queue[(s.head + i) % SETTLER_QUEUE];
+        s.head = (s.head + taken) % SETTLER_QUEUE;
+        s.count = 0;
+        s.busy = true;
+        s.room.notify_all();
+        hold.unlock();
+        settle_batch(batch, taken);
+        hold.lock();
+        s.busy = false;
+        s.idle.notify_all();
+    }
+}
+
+// Takes the descriptor; false when no settler runs, the caller then syncs
+// in place.
+bool hand_to_settler(int copy, const std::string& target)
+{
+    Settler& s = settler();
+    std::unique_lock<std::mutex> hold(s.lock);
+    if (!s.running)
+        return false;
+    s.room.wait(hold, [&] { return s.count < SETTLER_QUEUE; });
+    const std::string directory = directory_of(target);
+    s.queue[(s.head + s.count) % SETTLER_QUEUE] = {copy, strdup(directory.c_str()), strdup(target.c_str())};
+    s.count++;
+    s.work.notify_one();
+    return true;
+}
+
+bool settler_running()
+{
+    Settler& s = settler();
+    std::lock_guard<std::mutex> hold(s.lock);
+    return s.running;
+}
+
 } // namespace
+
+int (*sync_file_descriptor)(int descriptor) = fsync;
+
+void start_replacement_settler()
+{
+    Settler& s = settler();
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.running)
+        return;
+    s.stopping = false;
+    if (!s.thread.start(settler_loop, nullptr))
+        return;
+    s.running = true;
+    static bool stops_at_exit = false;
+    if (!stops_at_exit)
+        stops_at_exit = atexit(stop_replacement_settler) == 0;
+}
+
+void stop_replacement_settler()
+{
+    Settler& s = settler();
+    {
+        std::unique_lock<std::mutex> hold(s.lock);
+        if (!s.running)
+            return;
+        s.running = false; // commits from now on sync in place
+        s.stopping = true;
+        s.work.notify_all();
+    }
+    s.thread.join();
+}
 
 ReplacementFile::ReplacementFile(const char* target) : target_(target ? target : "")
 {
@@ -75,8 +217,8 @@ FILE* ReplacementFile::stream()
     return stream_;
 }
 
-// Flushes, syncs and closes; the first failure's errno is kept.
-bool ReplacementFile::close_file()
+// Flushes, syncs if asked and closes; the first failure's errno is kept.
+bool ReplacementFile::close_file(bool sync)
 {
     int error = 0;
     errno = 0;
@@ -84,7 +226,7 @@ bool ReplacementFile::close_file()
     // tries them again and names the cause (a full disk, a quota).
     if (stream_ && (fflush(stream_) != 0 || ferror(stream_)))
         error = errno != 0 ? errno : EIO;
-    if (error == 0 && fsync(descriptor_) != 0)
+    if (error == 0 && sync && sync_file_descriptor(descriptor_) != 0)
         error = errno;
     int closed = stream_ ? fclose(stream_) : close(descriptor_);
     if (error == 0 && closed != 0)
@@ -104,8 +246,12 @@ bool ReplacementFile::commit()
         errno = error_ != 0 ? error_ : EBADF;
         return false;
     }
-    if (!close_file() || rename(temporary_.c_str(), target_.c_str()) != 0) {
+    // Beside a running loop the syncs wait on a copy of the descriptor.
+    int kept = settler_running() ? dup(descriptor_) : -1;
+    if (!close_file(kept < 0) || rename(temporary_.c_str(), target_.c_str()) != 0) {
         int saved = errno;
+        if (kept >= 0)
+            close(kept);
         unlink(temporary_.c_str());
         temporary_.clear();
         error_ = saved;
@@ -113,7 +259,13 @@ bool ReplacementFile::commit()
         return false;
     }
     temporary_.clear();
-    sync_directory(target_);
+    if (kept >= 0 && hand_to_settler(kept, target_))
+        return true;
+    if (kept >= 0) { // the settler stopped meanwhile
+        sync_file_descriptor(kept);
+        close(kept);
+    }
+    sync_directory(directory_of(target_).c_str());
     return true;
 }
 

@@ -44,8 +44,20 @@ private:
     FILE* stream_ = nullptr;
     int error_ = 0;
 
-    bool close_file();
+    bool close_file(bool sync);
 };
+
+// While the settler runs (the game loop starts it), a commit renames the
+// complete file over its target at once and hands the two syncs, the
+// file's and its directory's, to a thread beside the loop: a slow disk
+// then delays when the file is durable, never the loop, and every reader
+// sees the new file as soon as the commit returns. A sync that fails there
+// is logged. Stopping waits for every handed sync; at exit the settler
+// stops on its own.
+void start_replacement_settler();
+void stop_replacement_settler();
+// The disk syncs go through this; a test puts a slow disk in its place.
+extern int (*sync_file_descriptor)(int descriptor);
 
 // Copies the file's bytes to the target through a replacement file; false
 // when either side fails, the target then as it was.
