@@ -1,5 +1,6 @@
 // The Lua machine: what scripts may reach, chunks and their line numbers,
 // the instruction budget, handler calls and their results, delay.
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -139,6 +140,77 @@ TEST_F(LuaVmTest, RunawayLoopsAreStoppedEvenUnderPcall)
     EXPECT_GT(call("spin_caught"), 1);
     EXPECT_NE(log.text().find("error in event handler 'spin'"), std::string::npos);
     EXPECT_NE(log.text().find(budget), std::string::npos);
+}
+
+// The limits for one test; the server's own afterwards.
+class ScopedLuaLimits {
+public:
+    explicit ScopedLuaLimits(const LuaLimits& limits) : saved_(LuaVM::Limits()) { LuaVM::SetLimits(limits); }
+    ~ScopedLuaLimits() { LuaVM::SetLimits(saved_); }
+    ScopedLuaLimits(const ScopedLuaLimits&) = delete;
+    ScopedLuaLimits& operator=(const ScopedLuaLimits&) = delete;
+
+private:
+    LuaLimits saved_;
+};
+
+// Work inside the string and table functions and the memory a handler
+// takes are stopped like a runaway loop, well inside a pulse, even under
+// pcall; the memory comes back. The limit is set low, so that the test
+// itself takes little.
+TEST_F(LuaVmTest, HandlersCannotHogTimeOrMemoryInsideTheLibrary)
+{
+    ScopedLuaLimits low({LUA_INSTRUCTION_BUDGET, size_t(8) << 20});
+    ASSERT_EQ(run("function hog() local t = {} for i = 1, 64 do t[i] = string.rep('x', 128 * 1024 * 1024) end end\n"
+                  "function hog_caught() for i = 1, 64 do pcall(hog) end return false end\n"
+                  "function big_reps() for i = 1, 100000 do local s = string.rep('x', 1024 * 1024) end end\n"
+                  "function empty_reps() return #string.rep('', 2 ^ 30) end\n"
+                  "function too_big() local s = string.rep('x', 12 * 1024 * 1024) end\n"
+                  "function joins() local t = {} for i = 1, 100 do t[i] = string.rep('y', 10000) end\n"
+                  "  for i = 1, 100000 do local s = table.concat(t) end end\n"
+                  "function finds() local s = string.rep('a', 2 * 1024 * 1024)\n"
+                  "  for i = 1, 100000 do s:find('b', 1, true) end end\n"
+                  "function upper() local s = string.rep('a', 1024 * 1024)\n"
+                  "  for i = 1, 100000 do local u = s:upper() end end\n"
+                  "function ordinary() local t = {} for i = 1, 1000 do t[i] = (i * 7919) % 1000 end\n"
+                  "  table.sort(t) local s = string.rep('ab', 5000):gsub('a', 'c')\n"
+                  "  return #table.concat(t, ',') > 0 and #s == 10000 end"),
+              "");
+    lua_gc(LuaVM::State(), LUA_GCCOLLECT, 0);
+    const size_t before = LuaVM::MemoryInUse();
+    const struct {
+        const char* function;
+        const char* error; // in the log line; null: either stop
+    } cases[] = {
+        {"hog", "too many instructions"},
+        {"hog_caught", "too many instructions"},
+        {"too_big", "not enough memory"},
+        {"big_reps", "too many instructions"},
+        {"empty_reps", "too many instructions"},
+        {"joins", nullptr},
+        {"finds", "too many instructions"},
+        {"upper", nullptr},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_GT(call(c.function), 1) << c.function;
+        const auto took = std::chrono::steady_clock::now() - started;
+        const std::string logged = log.text();
+        EXPECT_NE(logged.find(std::string("error in event handler '") + c.function + "'"), std::string::npos)
+            << logged;
+        if (c.error)
+            EXPECT_NE(logged.find(c.error), std::string::npos) << c.function << ": " << logged;
+        else
+            EXPECT_TRUE(logged.find("too many instructions") != std::string::npos ||
+                        logged.find("not enough memory") != std::string::npos)
+                << c.function << ": " << logged;
+        // The freeze this guards against lasted minutes; a pulse is 250 ms.
+        EXPECT_LT(took, std::chrono::milliseconds(1000)) << c.function;
+        lua_gc(LuaVM::State(), LUA_GCCOLLECT, 0);
+        EXPECT_LT(LuaVM::MemoryInUse(), before + (size_t(1) << 20)) << c.function;
+    }
+    EXPECT_EQ(call("ordinary"), 1);
 }
 
 TEST_F(LuaVmTest, HandlerResultsMapToNumbers)
