@@ -6,14 +6,19 @@
 #include <lua.hpp>
 #include <string>
 
+#include "act_move.h"
 #include "comm.h"
+#include "events.h"
 #include "lua_qev_lib.h"
 #include "luavm.h"
 #include "mem.h"
 #include "movement.h"
+#include "script_events.h"
 #include "script_value.h"
+#include "wiznet.h"
 #include "support/files.h"
 #include "support/log_capture.h"
+#include "support/output_capture.h"
 #include "std/scoped_value.h"
 #include "support/tiny_world.h"
 
@@ -450,6 +455,41 @@ TEST_F(LuaHandleTest, FailingHandlerTakesTheEvent)
 } // namespace
 
 namespace {
+
+// A move whose ENTER handler failed or was stopped stays cancelled (the
+// event counts as taken) and the mover is told so; the error reaches the
+// immortals on wiznet.
+TEST_F(LuaHandleTest, AFailedEnterHandlerTellsTheMover)
+{
+    ASSERT_EQ(run("function enter_fails(room, ch, way) error('broken') end\n"
+                  "function enter_spins(room, ch, way) while true do end end\n"
+                  "function enter_passes(room, ch, way) return false end"),
+              "");
+    CHAR_DATA* ivan = world.ivan;
+    OutputCapture cap;
+    cap.attach(ivan);
+    WiznetListener wiz(WIZ_PROGERROR);
+    const struct {
+        const char* function;
+        bool failed;
+    } cases[] = {{"enter_fails", true}, {"enter_spins", true}, {"enter_passes", false}};
+    for (const auto& c : cases) {
+        if (ivan->in_room != world.square)
+            ivan->put_in_room(world.square, true);
+        cap.take(ivan);
+        Event* events = NEW_RECORD Event(2);
+        ASSERT_TRUE(events->AddEventLine((std::string("ENTER lua:") + c.function).c_str()));
+        world.temple->events = events;
+        LogCapture log;
+        move_char(ivan, world.temple, 0, nullptr);
+        world.temple->events = nullptr;
+        delete events;
+        EXPECT_EQ(ivan->in_room == world.square, c.failed) << c.function;
+        const std::string told = cap.take(ivan);
+        EXPECT_EQ(told.find(SCRIPT_FAILURE_NOTICE) != std::string::npos, c.failed) << c.function << ": " << told;
+        EXPECT_EQ(wiz.take().find(c.function) != std::string::npos, c.failed) << c.function;
+    }
+}
 
 // The variable methods act on the record's own list, the same on each of
 // the four handle types; set_var names the handle type in its errors.
