@@ -214,6 +214,7 @@ CHAR_DATA::CHAR_DATA()
 CHAR_DATA::~CHAR_DATA()
 {
     allocator().dec_object_count(MC_CHAR_DATA);
+    script_record_forget(this);
     if (valid) {
         unlink_rider(this, false);
         if (is_npc() && world_totals.npcs > 0)
@@ -615,6 +616,7 @@ OBJ_DATA::OBJ_DATA()
 OBJ_DATA::~OBJ_DATA()
 {
     allocator().dec_object_count(MC_OBJ_DATA);
+    script_record_forget(this);
     if (valid) {
         release_obj_common(*this);
         if (item_type == ITEM_CORPSE_PC)

@@ -13,8 +13,10 @@
 #include "luavm.h"
 #include "mem.h"
 #include "movement.h"
+#include "objects.h"
 #include "script_events.h"
 #include "script_value.h"
+#include "script_vars.h"
 #include "wiznet.h"
 #include "support/files.h"
 #include "support/log_capture.h"
@@ -489,6 +491,45 @@ TEST_F(LuaHandleTest, AFailedEnterHandlerTellsTheMover)
         EXPECT_EQ(told.find(SCRIPT_FAILURE_NOTICE) != std::string::npos, c.failed) << c.function << ": " << told;
         EXPECT_EQ(wiz.take().find(c.function) != std::string::npos, c.failed) << c.function;
     }
+}
+
+// A variable that named a mobile or an object names nothing once the record
+// is destroyed, also after a new record of the kind took its memory: the
+// script reads nil, the game reads null and the listing shows no value.
+TEST_F(LuaHandleTest, VariablesOfDestroyedRecordsReadAsNil)
+{
+    ASSERT_EQ(run("function gone(room) return room.get_var('prey') == nil and room.get_var('thing') == nil end"), "");
+    CHAR_DATA* wolf = world.add_mobile(world.wolf_proto, world.market);
+    OBJ_DATA* torch = world.add_object(world.torch_proto, world.market);
+    ScriptVarList& vars = world.square->vars;
+    vars.SetWithExpiry("prey", -1, ScriptValue(wolf));
+    vars.SetWithExpiry("thing", -1, ScriptValue(torch));
+    EXPECT_EQ(call("gone", one(ScriptValue(world.square))), 0);
+    EXPECT_EQ(vars.Get("prey", SVT_CHAR).GetChar(), wolf);
+
+    remove_char_from_world(wolf);
+    destroy_object(torch);
+    char_pool().collect();
+    object_pool().collect();
+    // The pools hand freed memory out again, oldest first.
+    bool mobile_reused = false, object_reused = false;
+    for (int i = 0; i < 300 && !(mobile_reused && object_reused); ++i) {
+        if (!mobile_reused)
+            mobile_reused = world.add_mobile(world.wolf_proto, world.market) == wolf;
+        if (!object_reused)
+            object_reused = world.add_object(world.torch_proto, world.market) == torch;
+    }
+    EXPECT_TRUE(mobile_reused && object_reused);
+
+    EXPECT_EQ(vars.Get("prey", SVT_CHAR).GetChar(), nullptr);
+    EXPECT_EQ(vars.Get("thing", SVT_OBJ).GetPointer(), nullptr);
+    EXPECT_EQ(script_char_variable(vars, "prey"), nullptr);
+    EXPECT_EQ(call("gone", one(ScriptValue(world.square))), 1);
+    OutputCapture cap;
+    cap.attach(world.ivan);
+    vars.Show(world.ivan);
+    EXPECT_EQ(cap.take(world.ivan), "Variable prey type CHAR\r\nVariable thing type OBJ\r\n");
+    vars.Clear();
 }
 
 // The variable methods act on the record's own list, the same on each of
