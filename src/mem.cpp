@@ -1288,6 +1288,11 @@ DESCRIPTOR_DATA::DESCRIPTOR_DATA()
 
 DESCRIPTOR_DATA::~DESCRIPTOR_DATA()
 {
+    // A client that hung up mid-line may have been typing a password.
+    explicit_bzero(input, sizeof input);
+    explicit_bzero(command, sizeof command);
+    explicit_bzero(last_command, sizeof last_command);
+    explicit_bzero(injected_input, sizeof injected_input);
     if (host)
         release_string(host);
     if (output)
