@@ -264,6 +264,10 @@ void load_object(CHAR_DATA* ch, char* argument)
             write_to_char("Failed.\r\n", ch);
             return;
         }
+        if (count > LOAD_OBJECTS_MAX) {
+            write_to_char(LOAD_TOO_MANY, ch);
+            return;
+        }
         for (int i = 0; i < count; ++i) {
             last = make_loaded_object(ch, proto, 0);
             if (!last) {
@@ -447,27 +451,52 @@ void clone_mobile(CHAR_DATA* ch, CHAR_DATA* mob)
 // Forcing
 
 // The command as the forced character reads it: a text, never a format.
-void force_one(CHAR_DATA* ch, CHAR_DATA* victim, const char* command, bool tell)
+// A player's password and his character are his own: no immortal makes him
+// type a command that takes a secret (changing the password, deleting or
+// remaking the character).
+bool secret_command_for(CHAR_DATA* victim, const char* command)
 {
+    std::string line = command;
+    CommandLookup lookup(line.data(), victim, false, nullptr);
+    return lookup.found && (lookup.found->flags & CMD_SECRET_ARGUMENT);
+}
+
+// False when the command was refused for that victim. A forced command
+// neither answers a confirmation the player was asked for nor leaves one
+// that his own next line would answer.
+bool force_one(CHAR_DATA* ch, CHAR_DATA* victim, const char* command, bool tell)
+{
+    PC_DATA* pc = victim->is_pc() ? victim->pcdata : nullptr;
+    if (pc && secret_command_for(victim, command))
+        return false;
     if (tell) {
         const std::string shown = literal_dollars(command);
         act(ch, shown.c_str(), victim, TO_VICT, POS_DEAD, "$n forces you to '$t'.");
     }
+    const uint32_t pending = pc ? pc->confirm : 0;
+    if (pc)
+        pc->confirm = 0;
     std::string line = command;
     interpret(victim, line.data(), false);
+    if (pc && victim->valid && victim->pcdata == pc)
+        pc->confirm = pending;
+    return true;
 }
 
+// False when the command was refused for any of them.
 template <class Select>
-void force_players(CHAR_DATA* ch, const char* command, Select select)
+bool force_players(CHAR_DATA* ch, const char* command, Select select)
 {
+    bool all_forced = true;
     CHAR_DATA* cursor;
     IteratorGuard<CHAR_DATA> guard(player_iterators, cursor, player_list);
     while (cursor) {
         CHAR_DATA* victim = cursor;
         cursor = victim->next_player;
         if (victim != ch && victim->valid && select(victim))
-            force_one(ch, victim, command, true);
+            all_forced = force_one(ch, victim, command, true) && all_forced;
     }
+    return all_forced;
 }
 
 // ---------------------------------------------------------------------------
@@ -865,10 +894,11 @@ bool do_force(CHAR_DATA* ch, char* argument)
         write_to_char("Not at your level!\r\n", ch);
         return true;
     };
+    bool all_forced = true;
     if (!text_differs(target, "all")) {
         if (refused_below(TRUST_FORCE_MANY))
             return false;
-        force_players(ch, command, [trust](CHAR_DATA* v) { return trust_level(v) < trust; });
+        all_forced = force_players(ch, command, [trust](CHAR_DATA* v) { return trust_level(v) < trust; });
     } else if (!text_differs(target, "mobs")) {
         if (refused_below(TRUST_FORCE_MANY))
             return false;
@@ -883,13 +913,13 @@ bool do_force(CHAR_DATA* ch, char* argument)
     } else if (!text_differs(target, "players")) {
         if (refused_below(TRUST_FORCE_PLAYERS))
             return false;
-        force_players(ch, command,
-                      [trust](CHAR_DATA* v) { return trust_level(v) < trust && v->level < LEVEL_HERO; });
+        all_forced = force_players(
+            ch, command, [trust](CHAR_DATA* v) { return trust_level(v) < trust && v->level < LEVEL_HERO; });
     } else if (!text_differs(target, "gods")) {
         if (refused_below(TRUST_FORCE_PLAYERS))
             return false;
-        force_players(ch, command,
-                      [trust](CHAR_DATA* v) { return trust_level(v) < trust && v->level > LEVEL_HERO - 1; });
+        all_forced = force_players(
+            ch, command, [trust](CHAR_DATA* v) { return trust_level(v) < trust && v->level > LEVEL_HERO - 1; });
     } else {
         CHAR_DATA* victim = find_char_in_world(ch, target, FIND_ANYWHERE, '1');
         if (!victim)
@@ -908,10 +938,11 @@ bool do_force(CHAR_DATA* ch, char* argument)
         }
         if (victim->is_pc() && refused_below(TRUST_FORCE_MANY))
             return false;
-        force_one(ch, victim, command, true);
+        if (!force_one(ch, victim, command, true))
+            write_to_char(FORCE_SECRET_REFUSED, ch);
         return false;
     }
-    write_to_char("Ok.\r\n", ch);
+    write_to_char(all_forced ? "Ok.\r\n" : FORCE_SECRET_REFUSED, ch);
     return false;
 }
 

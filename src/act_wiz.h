@@ -5,6 +5,14 @@
 #include <string>
 
 struct CHAR_DATA;
+
+// The answer of force when the command takes a player's secret.
+constexpr const char* FORCE_SECRET_REFUSED = "You cannot force a player to do that.\r\n";
+// The most objects one "load obj N.name" makes: each is a record in the
+// world, and a mistyped count must not stall the game making millions.
+constexpr int LOAD_OBJECTS_MAX = 100;
+// What load obj answers for an "N." count above it.
+constexpr const char* LOAD_TOO_MANY = "Не больше 100 предметов за раз.\r\n";
 struct OBJ_DATA;
 struct ROOM_INDEX_DATA;
 

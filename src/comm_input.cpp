@@ -154,6 +154,15 @@ bool reads_as_stop_word(Converter convert, const char* p, const char* end, const
     return true;
 }
 
+// The first count bytes of the input go; nothing of them stays behind the
+// new end, since a line may have been a password.
+void forget_consumed(DESCRIPTOR_DATA* d, size_t count)
+{
+    const size_t rest = strlen(d->input + count);
+    memmove(d->input, d->input + count, rest + 1);
+    memset(d->input + rest + 1, 0, sizeof d->input - rest - 1);
+}
+
 // Looks at the line starts within input[from, length) from the last one
 // back; on a stop word the queued command, walk and input before it go.
 void check_stop_word(DESCRIPTOR_DATA* d, size_t from, size_t length)
@@ -169,12 +178,12 @@ void check_stop_word(DESCRIPTOR_DATA* d, size_t from, size_t length)
             const char* after = nullptr;
             if (!reads_as_stop_word(convert, d->input + i, end, word, &after))
                 continue;
-            d->command[0] = '\0';
+            memset(d->command, 0, sizeof d->command);
             drop_walk_path(d);
             d->keep_line = false;
             // Everything up to and including the byte after the word goes.
             size_t cut = size_t(after - d->input) + 1;
-            memmove(d->input, d->input + cut, length - cut + 1);
+            forget_consumed(d, cut);
             return;
         }
     }
@@ -451,6 +460,6 @@ void read_from_buffer(DESCRIPTOR_DATA* d)
     size_t consumed = strcspn(input, "\n\r");
     while (input[consumed] == '\n' || input[consumed] == '\r')
         ++consumed;
-    memmove(input, input + consumed, strlen(input + consumed) + 1);
+    forget_consumed(d, consumed);
 }
 

@@ -199,10 +199,10 @@ void take_input(DESCRIPTOR_DATA* d, PassSets& sets)
         dispatch_line(d);
         if (microseconds() - started > LONG_COMMAND_MICROSECONDS)
             report_long_command(d, logging_in ? "<login input hidden>" : line);
-        if (logging_in)
-            explicit_bzero(line, sizeof line);
+        explicit_bzero(line, sizeof line);
+        // The whole line goes: it may have been a password.
         if (d->open && !d->keep_line)
-            d->command[0] = '\0';
+            explicit_bzero(d->command, sizeof d->command);
     }
     clear_core_info(true);
 }

@@ -492,6 +492,9 @@ bool interpret(CHAR_DATA* ch, char* line, bool raw)
     const char* logged_argument = hidden ? nullptr : argument;
 
     const bool by_order = responsible_char(ch) != ch;
+    // No copy of a secret stays to be repeated by "!" or read later.
+    if (hidden && !by_order && ch->desc)
+        explicit_bzero(ch->desc->last_command, sizeof ch->desc->last_command);
     bool refused_result = false;
     if (!passes_checks(ch, row, lookup, argument, by_order, refused_result))
         return refused_result;
@@ -511,7 +514,7 @@ bool interpret(CHAR_DATA* ch, char* line, bool raw)
     // words; the log line after it names this command.
     char words[COMMAND_WORDS_SIZE];
     snprintf(words, sizeof words, "%s", typed_words);
-    const std::string argument_copy = argument;
+    std::string argument_copy = argument;
     const uint32_t confirm_before = ch->is_pc() && ch->pcdata ? ch->pcdata->confirm : 0;
     core_info(words, hidden ? HIDDEN_ARGUMENT : argument, nullptr, ch, nullptr, nullptr, nullptr, nullptr, nullptr);
 
@@ -533,6 +536,8 @@ bool interpret(CHAR_DATA* ch, char* line, bool raw)
 
     if (wants_log && !logged && ch->valid)
         log_player_command(ch, words, hidden ? nullptr : argument_copy.c_str());
+    if (hidden)
+        explicit_bzero(argument_copy.data(), argument_copy.size());
     clear_core_info(false);
     if (confirm_before && ch->valid && ch->pcdata)
         ch->pcdata->confirm = 0;

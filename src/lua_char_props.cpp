@@ -7,17 +7,23 @@
 #include <strings.h>
 
 #include "bank.h"
+#include "comm.h"
 #include "fight.h"
 #include "fight_damage.h"
 #include "fight_rules.h"
 #include "flags.h"
+#include "fread.h"
 #include "forms.h"
 #include "grammar.h"
 #include "group.h"
 #include "lookup.h"
 #include "lua_qev_lib.h"
 #include "mem.h"
+#include "nanny.h"
 #include "objects.h"
+#include "paths.h"
+#include "russian.h"
+#include "save.h"
 #include "service_standins.h"
 #include "stats.h"
 #include "superclass.h"
@@ -146,9 +152,40 @@ int set_pet(lua_State* L, void* record)
 // Names, times, clan.
 
 int get_name(lua_State* L, void* record) { return push_text(L, as_char(record)->name); }
+// A player's name is his file's name: another player's or an account's, or
+// one the name rules refuse, would make two players share a file.
+bool account_file_exists(const char* name)
+{
+    char path[1024];
+    const char* folder = mud.path[PATH_ACCOUNT_DIR] ? mud.path[PATH_ACCOUNT_DIR] : "";
+    return player_file_path(path, sizeof path, folder, name, ".ips") && file_exists(path);
+}
+
+bool name_held_in_game(const CHAR_DATA* ch, const char* name)
+{
+    for (CHAR_DATA* other = player_list; other; other = other->next_player)
+        if (other != ch && other->name && !strcasecmp(other->name, name))
+            return true;
+    for (DESCRIPTOR_DATA* d = descriptor_list; d; d = d->next) {
+        const CHAR_DATA* other = d->original();
+        if (other && other != ch && other->name && !strcasecmp(other->name, name))
+            return true;
+    }
+    return false;
+}
+
 int set_name(lua_State* L, void* record)
 {
-    as_char(record)->set_name(luaL_checkstring(L, 1));
+    CHAR_DATA* ch = as_char(record);
+    const char* name = luaL_checkstring(L, 1);
+    if (ch->is_pc() && !(ch->name && !strcasecmp(ch->name, name))) {
+        if (!is_name_allowed(name))
+            lua_script_error(L, "Char.set_name(): name is not allowed");
+        const bool own_account = ch->pcdata && !strcasecmp(ch->pcdata->login.name.c_str(), name);
+        if (player_file_exists(name) || (!own_account && account_file_exists(name)) || name_held_in_game(ch, name))
+            lua_script_error(L, "Char.set_name(): name is taken");
+    }
+    ch->set_name(name);
     return 0;
 }
 int get_id(lua_State* L, void* record) { return push_int(L, as_char(record)->id); }

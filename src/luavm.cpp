@@ -24,9 +24,14 @@ lua_State* running = nullptr;
 
 constexpr int HOOK_STEP = 1000;
 const char* const BUDGET_MESSAGE = " script stopped: too many instructions without a pause";
-int budget_left = 0;
+LuaLimits limits;
+int64_t budget_left = 0;
 bool budget_spent = false;
 int entry_depth = 0;
+size_t memory_in_use = 0;
+// Once the budget is spent, an allocation this large is refused rather
+// than made and filled: the work it stands for is what is to be stopped.
+constexpr size_t LARGE_ALLOCATION = 64 * 1024;
 
 struct HeldRecord {
     const void* record;
@@ -79,6 +84,131 @@ void budget_hook(lua_State* L, lua_Debug*)
     lua_error(L);
 }
 
+// Work done outside the VM's own instructions (inside a library function,
+// or memory taken) counts against the budget of the entry running now.
+// True while some budget is left; once it is spent, the running thread
+// fails at its next instruction.
+bool charge(int64_t instructions)
+{
+    if (!entry_depth)
+        return true;
+    budget_left -= instructions;
+    if (budget_left > 0 && !budget_spent)
+        return true;
+    if (!budget_spent) {
+        budget_spent = true;
+        if (running)
+            lua_sethook(running, budget_hook, LUA_MASKCOUNT, 1);
+    }
+    return false;
+}
+
+int64_t bytes_as_instructions(uint64_t bytes)
+{
+    return int64_t(bytes / LUA_BYTES_PER_INSTRUCTION);
+}
+
+// The state's allocator: the memory manager's, within the memory limit and
+// charged to the budget. Shrinking and freeing never fail.
+void* limited_alloc(void* ud, void* block, size_t old_size, size_t new_size)
+{
+    const size_t held = block ? old_size : 0;
+    if (new_size > held) {
+        const size_t growth = new_size - held;
+        if (growth > limits.memory_limit || memory_in_use > limits.memory_limit - growth)
+            return nullptr;
+        if (!charge(bytes_as_instructions(growth)) && growth >= LARGE_ALLOCATION)
+            return nullptr;
+    }
+    void* result = lua_alloc(ud, block, old_size, new_size);
+    if (new_size == 0)
+        memory_in_use -= held < memory_in_use ? held : memory_in_use;
+    else if (result)
+        memory_in_use = memory_in_use - (held < memory_in_use ? held : memory_in_use) + new_size;
+    return result;
+}
+
+// The string and table functions of the Lua library walk their data in C,
+// where no instruction is counted: each call is charged first with what it
+// will walk or make, and refused when that spends the budget.
+enum class Work { TEXTS, REPEAT, SORT };
+
+struct ChargedFunction {
+    lua_CFunction function;
+    Work work;
+};
+
+Vector<ChargedFunction>& charged_functions()
+{
+    static Vector<ChargedFunction>* list = new Vector<ChargedFunction>;
+    return *list;
+}
+
+// Bytes of the texts and slots of the tables among the arguments.
+uint64_t argument_work(lua_State* L)
+{
+    uint64_t work = 0;
+    for (int i = lua_gettop(L); i >= 1; --i) {
+        if (lua_type(L, i) == LUA_TSTRING)
+            work += lua_rawlen(L, i);
+        else if (lua_type(L, i) == LUA_TTABLE)
+            work += uint64_t(lua_rawlen(L, i)) * sizeof(lua_Number);
+    }
+    return work;
+}
+
+int charged_call(lua_State* L)
+{
+    const ChargedFunction& entry = charged_functions()[unsigned(lua_tointeger(L, lua_upvalueindex(1)))];
+    uint64_t work = argument_work(L);
+    if (entry.work == Work::REPEAT && lua_type(L, 2) == LUA_TNUMBER) {
+        // string.rep loops once a copy, even for an empty text.
+        const double count = lua_tonumber(L, 2);
+        if (count > 0) {
+            const double bytes = double(lua_rawlen(L, 1) + (lua_gettop(L) >= 3 ? lua_rawlen(L, 3) : 0));
+            const double total = count * (bytes + 1);
+            work += total < 1e18 ? uint64_t(total) : uint64_t(1e18);
+        }
+    } else if (entry.work == Work::SORT && lua_type(L, 1) == LUA_TTABLE) {
+        const double n = double(lua_rawlen(L, 1));
+        if (n > 1)
+            work += uint64_t(n * std::log2(n)) * LUA_BYTES_PER_INSTRUCTION;
+    }
+    if (!charge(bytes_as_instructions(work))) {
+        luaL_where(L, 1);
+        lua_pushstring(L, BUDGET_MESSAGE);
+        lua_concat(L, 2);
+        return lua_error(L);
+    }
+    // Called in this frame, so that its argument errors name it as before.
+    return entry.function(L);
+}
+
+// Every function of the library table at the top of the stack is charged.
+void charge_library(lua_State* L, const char* library)
+{
+    lua_getglobal(L, library);
+    Vector<String> names;
+    lua_pushnil(L);
+    while (lua_next(L, -2)) {
+        if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1))
+            names.push_back(String(lua_tostring(L, -2)));
+        lua_pop(L, 1);
+    }
+    for (const String& name : names) {
+        lua_getfield(L, -1, name.c_str());
+        const Work work = !strcmp(name.c_str(), "rep") ? Work::REPEAT
+                          : !strcmp(name.c_str(), "sort") ? Work::SORT
+                                                          : Work::TEXTS;
+        charged_functions().push_back({lua_tocfunction(L, -1), work});
+        lua_pop(L, 1);
+        lua_pushinteger(L, lua_Integer(charged_functions().size() - 1));
+        lua_pushcclosure(L, charged_call, 1);
+        lua_setfield(L, -2, name.c_str());
+    }
+    lua_pop(L, 1);
+}
+
 // One entry from the host; the outermost one gets a fresh budget, nested
 // handler calls share it.
 class HostEntry {
@@ -86,7 +216,7 @@ public:
     explicit HostEntry(lua_State* thread)
     {
         if (entry_depth++ == 0) {
-            budget_left = LUA_INSTRUCTION_BUDGET;
+            budget_left = limits.instruction_budget;
             budget_spent = false;
         }
         lua_sethook(thread, budget_hook, LUA_MASKCOUNT, budget_spent ? 1 : HOOK_STEP);
@@ -346,6 +476,8 @@ void open_sandbox(lua_State* L)
         luaL_requiref(L, library.name, library.func, 1);
         lua_pop(L, 1);
     }
+    charge_library(L, LUA_STRLIBNAME);
+    charge_library(L, LUA_TABLIBNAME);
     static const char* const os_kept[] = {"clock", "date", "time", "difftime", nullptr};
     keep_only(L, LUA_OSLIBNAME, os_kept);
     static const char* const debug_kept[] = {"traceback", nullptr};
@@ -557,7 +689,9 @@ bool Init()
 {
     if (state)
         Close();
-    state = lua_newstate(lua_alloc, nullptr);
+    memory_in_use = 0;
+    charged_functions().clear();
+    state = lua_newstate(limited_alloc, nullptr);
     lua_atpanic(state, lua_panic);
     int dummy = 0;
     if (protected_run(init_state, &dummy) != LUA_OK)
@@ -721,6 +855,21 @@ void Update()
 int DelayedCount()
 {
     return int(delayed().size());
+}
+
+LuaLimits Limits()
+{
+    return limits;
+}
+
+void SetLimits(const LuaLimits& wanted)
+{
+    limits = wanted;
+}
+
+size_t MemoryInUse()
+{
+    return memory_in_use;
 }
 } // namespace LuaVM
 

@@ -2,6 +2,7 @@
 // and the handlers paused by delay.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "std/vector.h"
@@ -10,8 +11,21 @@ struct lua_State;
 class ScriptValue;
 
 // VM instructions one entry from the host may run (a handler call with the
-// handlers it raises, a resume, a chunk); a runaway loop then fails.
+// handlers it raises, a resume, a chunk); a runaway loop then fails. The
+// work done inside the string and table functions and the memory the entry
+// takes are charged against it too, one instruction for every
+// LUA_BYTES_PER_INSTRUCTION bytes.
 constexpr int LUA_INSTRUCTION_BUDGET = 1000000;
+constexpr int LUA_BYTES_PER_INSTRUCTION = 64;
+// Bytes the whole Lua state may hold; an allocation past it fails as a Lua
+// memory error.
+constexpr size_t LUA_MEMORY_LIMIT = size_t(256) << 20;
+
+// The settings above as the server runs with them.
+struct LuaLimits {
+    int instruction_budget = LUA_INSTRUCTION_BUDGET;
+    size_t memory_limit = LUA_MEMORY_LIMIT;
+};
 
 namespace LuaVM {
 // Makes the state, opens the allowed libraries and registers the globals.
@@ -41,6 +55,11 @@ int CallFunctionArguments(const char* path, const Vector<ScriptValue>& args);
 void Update();
 // The handlers waiting in delay.
 int DelayedCount();
+// The limits in force, and their change (kept over Init and Close).
+LuaLimits Limits();
+void SetLimits(const LuaLimits& limits);
+// Bytes the state holds now.
+size_t MemoryInUse();
 } // namespace LuaVM
 
 // Runs the Lua block of every area that has one, at the area file's own

@@ -214,6 +214,7 @@ CHAR_DATA::CHAR_DATA()
 CHAR_DATA::~CHAR_DATA()
 {
     allocator().dec_object_count(MC_CHAR_DATA);
+    script_record_forget(this);
     if (valid) {
         unlink_rider(this, false);
         if (is_npc() && world_totals.npcs > 0)
@@ -615,6 +616,7 @@ OBJ_DATA::OBJ_DATA()
 OBJ_DATA::~OBJ_DATA()
 {
     allocator().dec_object_count(MC_OBJ_DATA);
+    script_record_forget(this);
     if (valid) {
         release_obj_common(*this);
         if (item_type == ITEM_CORPSE_PC)
@@ -1286,6 +1288,11 @@ DESCRIPTOR_DATA::DESCRIPTOR_DATA()
 
 DESCRIPTOR_DATA::~DESCRIPTOR_DATA()
 {
+    // A client that hung up mid-line may have been typing a password.
+    explicit_bzero(input, sizeof input);
+    explicit_bzero(command, sizeof command);
+    explicit_bzero(last_command, sizeof last_command);
+    explicit_bzero(injected_input, sizeof injected_input);
     if (host)
         release_string(host);
     if (output)

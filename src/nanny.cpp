@@ -107,6 +107,11 @@ void NannyObj::hashed(const HashRequest& answer)
     // The line that asked is gone; then() reads only the answer.
     static char no_line[1] = "";
     line = no_line;
+    // The answer belongs to the line typed, whichever pass it came back in:
+    // its text starts where the line's echo left off, with no line break of
+    // its own.
+    if (connection)
+        connection->had_input = true;
     if (then)
         then(*this, answer);
 }

@@ -4,6 +4,7 @@
 
 #include "comm.h"
 #include "fread.h"
+#include "luavm.h"
 #include "memory/clsmanager.h"
 #include "mudstate.h"
 #include "paths.h"
@@ -103,6 +104,26 @@ void read_long_pass_seconds(FILE* fp)
     long_pass_seconds = seconds;
 }
 
+// The scripts' limits: a whole number in its range, else the default stays.
+// LuaMemoryLimit is in megabytes.
+void read_lua_limit(FILE* fp, const char* key, bool memory)
+{
+    const std::string word = value_word(fp);
+    char* end = nullptr;
+    const long long number = strtoll(word.c_str(), &end, 10);
+    const long long low = memory ? 16 : 10000, high = memory ? 65536 : 1000000000;
+    if (word.empty() || *end || number < low || number > high) {
+        log_bug("read_config: %s needs a number from %lld to %lld.", key, low, high);
+        return;
+    }
+    LuaLimits limits = LuaVM::Limits();
+    if (memory)
+        limits.memory_limit = size_t(number) << 20;
+    else
+        limits.instruction_budget = int(number);
+    LuaVM::SetLimits(limits);
+}
+
 // True when the stream holds nothing but blanks from here on.
 bool at_end(FILE* fp)
 {
@@ -120,6 +141,7 @@ void read_config()
     command_port_number = 0;
     command_session_id.clear();
     long_pass_seconds = DEFAULT_LONG_PASS_SECONDS;
+    LuaVM::SetLimits(LuaLimits());
     FILE* fp = fopen(mud.path[PATH_CONFIG_FILE], "r");
     if (!fp)
         return;
@@ -163,6 +185,10 @@ void read_config()
         }
         if (strcmp(word, "CommandSessionId") == 0) {
             read_session_id(fp);
+            continue;
+        }
+        if (strcmp(word, "LuaMemoryLimit") == 0 || strcmp(word, "LuaInstructionBudget") == 0) {
+            read_lua_limit(fp, word, word[3] == 'M');
             continue;
         }
         log_bug("read_config: string %s is unknown.", word);

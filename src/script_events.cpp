@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "arguments.h"
+#include "character.h"
+#include "comm.h"
 #include "events.h"
 #include "luavm.h"
 #include "mem.h"
@@ -15,6 +17,26 @@
 #include "util.h"
 
 namespace {
+
+// A handler that failed or was stopped took the event: the players it was
+// about learn that the script, not the game, refused them. The error itself
+// is in the log and on wiznet.
+void tell_script_failure(const Vector<ScriptValue>& args)
+{
+    Vector<CHAR_DATA*> told;
+    for (const ScriptValue& arg : args) {
+        CHAR_DATA* ch = arg.GetChar();
+        if (!ch || !ch->is_pc() || is_dead_or_invalid(ch))
+            continue;
+        bool again = false;
+        for (CHAR_DATA* earlier : told)
+            again = again || earlier == ch;
+        if (again)
+            continue;
+        told.push_back(ch);
+        write_to_char(SCRIPT_FAILURE_NOTICE, ch);
+    }
+}
 // The crash context of an entry point for the length of the call.
 class EventSection {
 public:
@@ -175,9 +197,15 @@ bool Event::run_handlers(const char* event, Vector<ScriptValue>& args)
             fatal_exit("Event::Run");
         if (row.param_kind != PARAM_NONE && !passes_filter(row, *handler, args[row.filtered_arg]))
             continue;
-        const ScriptValue result = handler->callback
-                                       ? handler->callback(args)
-                                       : ScriptValue(LuaVM::CallFunctionArguments(handler->function.c_str(), args));
+        ScriptValue result;
+        if (handler->callback) {
+            result = handler->callback(args);
+        } else {
+            const int status = LuaVM::CallFunctionArguments(handler->function.c_str(), args);
+            if (status > 1)
+                tell_script_failure(args);
+            result = ScriptValue(status);
+        }
         if (result.IsTrue() > 0)
             return true;
     }

@@ -13,6 +13,10 @@ struct CHAR_DATA;
 struct OBJ_DATA;
 struct ROOM_INDEX_DATA;
 
+// What a player is told when a handler of an event about him failed or was
+// stopped (the event counts as taken).
+constexpr const char* SCRIPT_FAILURE_NOTICE = "Здесь что-то сломалось, и у тебя ничего не вышло. Боги уже знают.\r\n";
+
 // The room's list, then the objects lying in it, then each character and
 // what it carries; args[0] is the room and is replaced by each one asked.
 bool all_events_in_room(const char* event, ROOM_INDEX_DATA* room, Vector<ScriptValue>& args);

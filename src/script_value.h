@@ -50,6 +50,10 @@ public:
     const char* GetString() const { return text_.c_str(); }
     long long GetTime() const;
     const char* TypeName() const;
+    // A CHAR or OBJ value kept in a script variable carries the tag its
+    // record had when it was stored; 0 for none.
+    int RecordTag() const { return type_ == SVT_CHAR || type_ == SVT_OBJ ? high_ : 0; }
+    void SetRecordTag(int tag) { high_ = tag; }
 
 private:
     int type_ = SVT_UNDEF;

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "character.h"
 #include "comm.h"
@@ -12,6 +13,53 @@
 #include "xml.h"
 
 namespace {
+
+// The tags of the records that variables name, by address.
+std::unordered_map<const void*, int>& record_tags()
+{
+    static auto* tags = new std::unordered_map<const void*, int>;
+    return *tags;
+}
+
+int next_record_tag = 0;
+
+bool names_record(int type)
+{
+    return type == SVT_CHAR || type == SVT_OBJ;
+}
+
+// The value as it is stored: a record gets its tag.
+ScriptValue tagged(const ScriptValue& value)
+{
+    ScriptValue stored = value;
+    const void* record = value.GetPointer();
+    if (!names_record(value.GetType()) || !record)
+        return stored;
+    auto [entry, added] = record_tags().try_emplace(record, 0);
+    if (added) {
+        if (++next_record_tag <= 0)
+            next_record_tag = 1;
+        entry->second = next_record_tag;
+    }
+    stored.SetRecordTag(entry->second);
+    return stored;
+}
+
+// The value as it is read: a record that is gone reads as none.
+ScriptValue resolved(const ScriptValue& value)
+{
+    if (!names_record(value.GetType()) || !value.GetPointer())
+        return value;
+    const auto found = record_tags().find(value.GetPointer());
+    if (found != record_tags().end() && found->second == value.RecordTag())
+        return value;
+    ScriptValue none = value;
+    if (value.GetType() == SVT_CHAR)
+        none = ScriptValue(static_cast<CHAR_DATA*>(nullptr));
+    else
+        none = ScriptValue(static_cast<OBJ_DATA*>(nullptr));
+    return none;
+}
 
 bool expired(const ScriptVar& var)
 {
@@ -155,7 +203,7 @@ ScriptValue ScriptVarList::Get(const char* name, int type) const
     if (found < 0 && type == SVT_INT)
         found = Find(name, SVT_TIME);
     if (found >= 0)
-        return vars[unsigned(found)].value;
+        return resolved(vars[unsigned(found)].value);
     switch (type) {
     case SVT_INT:
     case SVT_TIME:
@@ -183,16 +231,16 @@ ScriptValue ScriptVarList::SetWithExpiry(const char* name, int64_t expiry, const
     const int found = Find(name, value.GetType());
     if (found >= 0) {
         ScriptVar& var = vars[unsigned(found)];
-        var.value = value;
+        var.value = tagged(value);
         var.expiry = expiry;
         return var.value;
     }
     ScriptVar var;
     var.name = name;
     var.expiry = expiry;
-    var.value = value;
+    var.value = tagged(value);
     vars.push_back(var);
-    return value;
+    return var.value;
 }
 
 void ScriptVarList::Delete(const char* name, int type)
@@ -283,7 +331,7 @@ void ScriptVarList::Show(CHAR_DATA* viewer) const
     if (!viewer)
         return;
     for (const ScriptVar& var : vars) {
-        const ScriptValue& value = var.value;
+        const ScriptValue value = resolved(var.value);
         const int type = value.GetType();
         String line;
         char part[512];
@@ -343,6 +391,12 @@ void ScriptVarList::Show(CHAR_DATA* viewer) const
         line += part;
         write_to_char(line.c_str(), viewer);
     }
+}
+
+void script_record_forget(const void* record)
+{
+    if (!record_tags().empty())
+        record_tags().erase(record);
 }
 
 CHAR_DATA* script_char_variable(const ScriptVarList& vars, const char* name)

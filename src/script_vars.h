@@ -32,6 +32,12 @@ struct ScriptVarStore {
     void EraseEntity(const char* name);
 };
 
+// Variables that name a character or an object hold its address with a tag
+// that the record keeps until it is destroyed; a variable whose record has
+// gone, even when a new record took its memory, then names nothing.
+// Called by the destructors of characters and objects.
+void script_record_forget(const void* record);
+
 // The live character a CHAR variable of the list names; null when there is
 // none or it has died.
 CHAR_DATA* script_char_variable(const ScriptVarList& vars, const char* name);

@@ -118,6 +118,39 @@ TEST_F(ImmortalCommandsTest, ForceByTrust)
     EXPECT_NE(forced.find("forces you to 'xyzzy $n $$'."), std::string::npos) << forced;
 }
 
+// No immortal makes a player change his password or delete or remake his
+// character, by name or in a crowd, nor answers for him a question he was
+// asked to confirm: the player keeps his pending question, and a forced
+// command leaves none behind.
+TEST_F(ImmortalCommandsTest, ForceLeavesSecretsAndConfirmationsAlone)
+{
+    out.attach(w.ivan);
+    CHAR_DATA* god = immortal(110, w.square);
+    for (const char* command : {"password old new", "пароль old new", "delete", "стереться"}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(run(do_force, god, std::string("Ivan ") + command), FORCE_SECRET_REFUSED);
+        EXPECT_EQ(run(do_force, god, std::string("all ") + command), FORCE_SECRET_REFUSED);
+        EXPECT_EQ(run(do_force, god, std::string("players ") + command), FORCE_SECRET_REFUSED);
+        EXPECT_EQ(out.take(w.ivan), "") << "the player is not even told";
+    }
+
+    PC_DATA* pc = w.ivan->pcdata;
+    pc->note_in_progress = NEW_RECORD NOTE_DATA;
+    pc->confirm = CONFIRM_QUIT;
+    EXPECT_EQ(run(do_force, god, "Ivan quit"), "");
+    EXPECT_TRUE(w.ivan->valid);
+    EXPECT_EQ(w.ivan->in_room, w.square);
+    EXPECT_NE(out.take(w.ivan).find("набери quit ещё раз"), std::string::npos);
+    EXPECT_EQ(pc->confirm, CONFIRM_QUIT) << "his own question stays his";
+    pc->confirm = 0;
+    run(do_force, god, "Ivan quit");
+    EXPECT_EQ(pc->confirm, 0u) << "the forced question is not left for his next line";
+    EXPECT_TRUE(w.ivan->valid);
+    delete pc->note_in_progress;
+    pc->note_in_progress = nullptr;
+    out.take(w.ivan);
+}
+
 // "all" brings every playing character the immortal sees and that stands
 // somewhere; each is told who moved him.
 TEST_F(ImmortalCommandsTest, TransferAll)
@@ -264,6 +297,12 @@ TEST_F(ImmortalCommandsTest, LoadAnObject)
         destroy_object(arrows);
     }
     EXPECT_EQ(run(do_load, god, "obj 0.стрелы"), "Failed.\r\n");
+    // A count is bounded: at the most all are made, above it none.
+    const int before = w.torch_proto->count;
+    EXPECT_EQ(run(do_load, god, "obj 101.torch"), LOAD_TOO_MANY);
+    EXPECT_EQ(w.torch_proto->count, before);
+    run(do_load, god, "obj 100.torch");
+    EXPECT_EQ(w.torch_proto->count, before + 100);
     EXPECT_EQ(run(do_load, god, "obj 999"), "Нет такого предмета.\r\n");
     EXPECT_EQ(run(do_load, god, "thing"), "Syntax:\r\n  load mob <vnum>\r\n  load obj <vnum> <level>\r\n");
 }

@@ -1,6 +1,7 @@
 #include "save.h"
 
 #include "comm.h"
+#include "luavm.h"
 #include "mudstate.h"
 #include "paths.h"
 #include "watchdog.h"
@@ -147,6 +148,42 @@ TEST_P(LocalPortConfig, ReadsTheLocalPortKeys)
     service_port_number = saved_service;
     command_port_number = saved_command;
     command_session_id = saved_id;
+    mud_state = saved_state;
+    set_default_paths();
+}
+
+// The scripts' limits: megabytes and instructions within their ranges; a
+// bad value keeps the default, and a file without them gives the defaults.
+TEST(LuaLimitsConfig, ReadsTheScriptLimits)
+{
+    const struct {
+        const char* content;
+        size_t memory;
+        int budget;
+        const char* logged;
+    } cases[] = {
+        {"LuaMemoryLimit 64\nLuaInstructionBudget 2000000\n", size_t(64) << 20, 2000000, nullptr},
+        {"WizLock\n", LUA_MEMORY_LIMIT, LUA_INSTRUCTION_BUDGET, nullptr},
+        {"LuaMemoryLimit 8\n", LUA_MEMORY_LIMIT, LUA_INSTRUCTION_BUDGET,
+         "read_config: LuaMemoryLimit needs a number from 16 to 65536."},
+        {"LuaInstructionBudget lots\n", LUA_MEMORY_LIMIT, LUA_INSTRUCTION_BUDGET,
+         "read_config: LuaInstructionBudget needs a number from 10000 to 1000000000."},
+    };
+    const int64_t saved_state = mud_state;
+    for (const auto& c : cases) {
+        LuaVM::SetLimits({123, 456});
+        write_file("config.txt", c.content);
+        LogCapture log;
+        read_config();
+        std::filesystem::remove("config.txt");
+        EXPECT_EQ(LuaVM::Limits().memory_limit, c.memory) << c.content;
+        EXPECT_EQ(LuaVM::Limits().instruction_budget, c.budget) << c.content;
+        if (c.logged)
+            EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+        else
+            EXPECT_EQ(log.text(), "");
+    }
+    LuaVM::SetLimits(LuaLimits());
     mud_state = saved_state;
     set_default_paths();
 }

@@ -1,6 +1,7 @@
 // The game loop's pass over scripted sockets and a test clock: which
 // sockets are polled, which phases the switches allow, the pulse timing and
 // the end of the loop.
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -15,6 +16,7 @@
 #include "services.h"
 #include "std/string.h"
 #include "support/fake_sockets.h"
+#include "support/files.h"
 #include "support/log_capture.h"
 #include "std/scoped_value.h"
 #include "support/service_list.h"
@@ -134,6 +136,44 @@ protected:
         port_count = 1;
     }
 };
+
+// Once a typed line is handled, no byte of it stays in the connection's
+// buffers, neither a login line (it may be a password) nor a command that
+// takes a secret; the last-command file names the command alone.
+TEST_F(GameLoopTest, ATypedPasswordLeavesNoTraceInTheConnection)
+{
+    switches({"nanny", "mortal_commands"});
+    auto holds = [](const DESCRIPTOR_DATA* d, const char* secret) {
+        for (const std::string& buffer : {std::string(d->input, sizeof d->input),
+                                          std::string(d->command, sizeof d->command),
+                                          std::string(d->last_command, sizeof d->last_command)})
+            if (buffer.find(secret) != std::string::npos)
+                return true;
+        return false;
+    };
+    DESCRIPTOR_DATA* login = connection(0);
+    DESCRIPTOR_DATA* player = connection(10);
+    // The first byte goes in any case; the rest is what would stay.
+    const struct {
+        DESCRIPTOR_DATA* d;
+        const char* typed;
+        const char* traces[2];
+    } cases[] = {
+        {login, "Secret77\n", {"ecret77", nullptr}},
+        {player, "password Old12345 New12345\n", {"ld12345", "ew12345"}},
+        {player, "пароль Old12345 New12345\nlook\n", {"ld12345", "ew12345"}},
+    };
+    for (const auto& c : cases) {
+        fake.socket(c.d->socket).incoming = c.typed;
+        game_loop_pass();
+        for (const char* trace : c.traces)
+            if (trace)
+                EXPECT_FALSE(holds(c.d, trace)) << c.typed << trace;
+        sent(c.d);
+    }
+    const std::string last = read_file(std::filesystem::current_path() / "last_command");
+    EXPECT_EQ(last.find("12345"), std::string::npos) << last;
+}
 
 TEST_F(GameLoopTest, SetsHoldAtMost64SocketsAndOthersStillGetInjectedInput)
 {

@@ -1,5 +1,6 @@
 // The Char properties as scripts see them: every read, every assignment's
 // stored value or its exact refusal, on a player and on a mobile.
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 #include <ostream>
@@ -10,13 +11,21 @@
 #include "luavm.h"
 #include "mem.h"
 #include "movement.h"
+#include "paths.h"
+#include "save.h"
 #include "script_value.h"
 #include "service_standins.h"
 #include "stats.h"
 #include "superclass.h"
+#include "support/files.h"
 #include "support/form_prototypes.h"
+#include "support/player_saving.h"
+#include "support/test_environment.h"
 #include "support/tiny_world.h"
 #include "tables.h"
+#include "util.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -500,6 +509,55 @@ TEST_F(CharPropEffects, NewMaximumMovesTheBaseAndFillsUp)
     EXPECT_EQ(f.pc->perm_mana, 34); // -50 / 0.3 + 0.5 = -166.2, truncated toward zero
     EXPECT_EQ(f.pc->max_mana, 150);
     EXPECT_EQ(f.pc->mana, 150);
+}
+
+// A player's name names his file: a script may not give him the name of
+// another player or account, nor one the name rules refuse, and the player
+// files stay as they were; a free name is taken, and a mobile's keywords
+// are its own business.
+TEST_F(CharPropEffects, APlayerCannotBeRenamedOntoAnotherOnesFile)
+{
+    SavingScope saving(true);
+    fs::create_directories(scratch_directory() / "player");
+    fs::create_directories(scratch_directory() / "ipsec");
+    ASSERT_TRUE(f.pc->save());
+    ASSERT_TRUE(f.other->save());
+    char ivan_path[1024], maria_path[1024], olga_account[1024];
+    ASSERT_TRUE(player_file_path(ivan_path, sizeof ivan_path, mud.path[PATH_PLAYER_DIR], "Ivan"));
+    ASSERT_TRUE(player_file_path(maria_path, sizeof maria_path, mud.path[PATH_PLAYER_DIR], "Maria"));
+    ASSERT_TRUE(player_file_path(olga_account, sizeof olga_account, mud.path[PATH_ACCOUNT_DIR], "Olga", ".ips"));
+    write_file(olga_account, "an account\n");
+    add_badname("Vasya");
+    const std::string ivan_file = read_file(ivan_path), maria_file = read_file(maria_path);
+
+    const struct {
+        const char* name;
+        const char* error;
+    } refused[] = {
+        {"'Maria'", "Char.set_name(): name is taken"},
+        {"'MARIA'", "Char.set_name(): name is taken"},
+        {"'Olga'", "Char.set_name(): name is taken"},
+        {"'Vasya'", "Char.set_name(): name is not allowed"},
+        {"'Ma/ria'", "Char.set_name(): name is not allowed"},
+        {"''", "Char.set_name(): name is not allowed"},
+    };
+    for (const auto& c : refused) {
+        const std::string error = f.run(std::string("pc.name = ") + c.name);
+        EXPECT_EQ(error.rfind(std::string(c.error) + "\r\n", 0), 0u) << c.name << ": " << error;
+        EXPECT_STREQ(f.pc->name, "Ivan") << c.name;
+        EXPECT_EQ(read_file(ivan_path), ivan_file) << c.name;
+        EXPECT_EQ(read_file(maria_path), maria_file) << c.name;
+    }
+    EXPECT_EQ(f.run("pc.name = 'ivan' npc.name = 'Maria wolf'"), "");
+    EXPECT_EQ(std::string(f.npc->name).rfind("maria wolf", 0), 0u) << f.npc->name;
+    EXPECT_EQ(f.run("pc.name = 'Stepan'"), "");
+    EXPECT_STREQ(f.pc->name, "Stepan");
+
+    f.pc->set_name("Ivan");
+    clear_badnames();
+    fs::remove(olga_account);
+    fs::remove(ivan_path);
+    fs::remove(maria_path);
 }
 
 TEST_F(CharPropEffects, PercentagesOfAZeroMaximumReadZero)

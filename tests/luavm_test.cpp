@@ -1,18 +1,26 @@
 // The Lua machine: what scripts may reach, chunks and their line numbers,
 // the instruction budget, handler calls and their results, delay.
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 #include <string>
 
+#include "act_move.h"
 #include "comm.h"
+#include "events.h"
 #include "lua_qev_lib.h"
 #include "luavm.h"
 #include "mem.h"
 #include "movement.h"
+#include "objects.h"
+#include "script_events.h"
 #include "script_value.h"
+#include "script_vars.h"
+#include "wiznet.h"
 #include "support/files.h"
 #include "support/log_capture.h"
+#include "support/output_capture.h"
 #include "std/scoped_value.h"
 #include "support/tiny_world.h"
 
@@ -139,6 +147,77 @@ TEST_F(LuaVmTest, RunawayLoopsAreStoppedEvenUnderPcall)
     EXPECT_GT(call("spin_caught"), 1);
     EXPECT_NE(log.text().find("error in event handler 'spin'"), std::string::npos);
     EXPECT_NE(log.text().find(budget), std::string::npos);
+}
+
+// The limits for one test; the server's own afterwards.
+class ScopedLuaLimits {
+public:
+    explicit ScopedLuaLimits(const LuaLimits& limits) : saved_(LuaVM::Limits()) { LuaVM::SetLimits(limits); }
+    ~ScopedLuaLimits() { LuaVM::SetLimits(saved_); }
+    ScopedLuaLimits(const ScopedLuaLimits&) = delete;
+    ScopedLuaLimits& operator=(const ScopedLuaLimits&) = delete;
+
+private:
+    LuaLimits saved_;
+};
+
+// Work inside the string and table functions and the memory a handler
+// takes are stopped like a runaway loop, well inside a pulse, even under
+// pcall; the memory comes back. The limit is set low, so that the test
+// itself takes little.
+TEST_F(LuaVmTest, HandlersCannotHogTimeOrMemoryInsideTheLibrary)
+{
+    ScopedLuaLimits low({LUA_INSTRUCTION_BUDGET, size_t(8) << 20});
+    ASSERT_EQ(run("function hog() local t = {} for i = 1, 64 do t[i] = string.rep('x', 128 * 1024 * 1024) end end\n"
+                  "function hog_caught() for i = 1, 64 do pcall(hog) end return false end\n"
+                  "function big_reps() for i = 1, 100000 do local s = string.rep('x', 1024 * 1024) end end\n"
+                  "function empty_reps() return #string.rep('', 2 ^ 30) end\n"
+                  "function too_big() local s = string.rep('x', 12 * 1024 * 1024) end\n"
+                  "function joins() local t = {} for i = 1, 100 do t[i] = string.rep('y', 10000) end\n"
+                  "  for i = 1, 100000 do local s = table.concat(t) end end\n"
+                  "function finds() local s = string.rep('a', 2 * 1024 * 1024)\n"
+                  "  for i = 1, 100000 do s:find('b', 1, true) end end\n"
+                  "function upper() local s = string.rep('a', 1024 * 1024)\n"
+                  "  for i = 1, 100000 do local u = s:upper() end end\n"
+                  "function ordinary() local t = {} for i = 1, 1000 do t[i] = (i * 7919) % 1000 end\n"
+                  "  table.sort(t) local s = string.rep('ab', 5000):gsub('a', 'c')\n"
+                  "  return #table.concat(t, ',') > 0 and #s == 10000 end"),
+              "");
+    lua_gc(LuaVM::State(), LUA_GCCOLLECT, 0);
+    const size_t before = LuaVM::MemoryInUse();
+    const struct {
+        const char* function;
+        const char* error; // in the log line; null: either stop
+    } cases[] = {
+        {"hog", "too many instructions"},
+        {"hog_caught", "too many instructions"},
+        {"too_big", "not enough memory"},
+        {"big_reps", "too many instructions"},
+        {"empty_reps", "too many instructions"},
+        {"joins", nullptr},
+        {"finds", "too many instructions"},
+        {"upper", nullptr},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_GT(call(c.function), 1) << c.function;
+        const auto took = std::chrono::steady_clock::now() - started;
+        const std::string logged = log.text();
+        EXPECT_NE(logged.find(std::string("error in event handler '") + c.function + "'"), std::string::npos)
+            << logged;
+        if (c.error)
+            EXPECT_NE(logged.find(c.error), std::string::npos) << c.function << ": " << logged;
+        else
+            EXPECT_TRUE(logged.find("too many instructions") != std::string::npos ||
+                        logged.find("not enough memory") != std::string::npos)
+                << c.function << ": " << logged;
+        // The freeze this guards against lasted minutes; a pulse is 250 ms.
+        EXPECT_LT(took, std::chrono::milliseconds(1000)) << c.function;
+        lua_gc(LuaVM::State(), LUA_GCCOLLECT, 0);
+        EXPECT_LT(LuaVM::MemoryInUse(), before + (size_t(1) << 20)) << c.function;
+    }
+    EXPECT_EQ(call("ordinary"), 1);
 }
 
 TEST_F(LuaVmTest, HandlerResultsMapToNumbers)
@@ -378,6 +457,80 @@ TEST_F(LuaHandleTest, FailingHandlerTakesTheEvent)
 } // namespace
 
 namespace {
+
+// A move whose ENTER handler failed or was stopped stays cancelled (the
+// event counts as taken) and the mover is told so; the error reaches the
+// immortals on wiznet.
+TEST_F(LuaHandleTest, AFailedEnterHandlerTellsTheMover)
+{
+    ASSERT_EQ(run("function enter_fails(room, ch, way) error('broken') end\n"
+                  "function enter_spins(room, ch, way) while true do end end\n"
+                  "function enter_passes(room, ch, way) return false end"),
+              "");
+    CHAR_DATA* ivan = world.ivan;
+    OutputCapture cap;
+    cap.attach(ivan);
+    WiznetListener wiz(WIZ_PROGERROR);
+    const struct {
+        const char* function;
+        bool failed;
+    } cases[] = {{"enter_fails", true}, {"enter_spins", true}, {"enter_passes", false}};
+    for (const auto& c : cases) {
+        if (ivan->in_room != world.square)
+            ivan->put_in_room(world.square, true);
+        cap.take(ivan);
+        Event* events = NEW_RECORD Event(2);
+        ASSERT_TRUE(events->AddEventLine((std::string("ENTER lua:") + c.function).c_str()));
+        world.temple->events = events;
+        LogCapture log;
+        move_char(ivan, world.temple, 0, nullptr);
+        world.temple->events = nullptr;
+        delete events;
+        EXPECT_EQ(ivan->in_room == world.square, c.failed) << c.function;
+        const std::string told = cap.take(ivan);
+        EXPECT_EQ(told.find(SCRIPT_FAILURE_NOTICE) != std::string::npos, c.failed) << c.function << ": " << told;
+        EXPECT_EQ(wiz.take().find(c.function) != std::string::npos, c.failed) << c.function;
+    }
+}
+
+// A variable that named a mobile or an object names nothing once the record
+// is destroyed, also after a new record of the kind took its memory: the
+// script reads nil, the game reads null and the listing shows no value.
+TEST_F(LuaHandleTest, VariablesOfDestroyedRecordsReadAsNil)
+{
+    ASSERT_EQ(run("function gone(room) return room.get_var('prey') == nil and room.get_var('thing') == nil end"), "");
+    CHAR_DATA* wolf = world.add_mobile(world.wolf_proto, world.market);
+    OBJ_DATA* torch = world.add_object(world.torch_proto, world.market);
+    ScriptVarList& vars = world.square->vars;
+    vars.SetWithExpiry("prey", -1, ScriptValue(wolf));
+    vars.SetWithExpiry("thing", -1, ScriptValue(torch));
+    EXPECT_EQ(call("gone", one(ScriptValue(world.square))), 0);
+    EXPECT_EQ(vars.Get("prey", SVT_CHAR).GetChar(), wolf);
+
+    remove_char_from_world(wolf);
+    destroy_object(torch);
+    char_pool().collect();
+    object_pool().collect();
+    // The pools hand freed memory out again, oldest first.
+    bool mobile_reused = false, object_reused = false;
+    for (int i = 0; i < 300 && !(mobile_reused && object_reused); ++i) {
+        if (!mobile_reused)
+            mobile_reused = world.add_mobile(world.wolf_proto, world.market) == wolf;
+        if (!object_reused)
+            object_reused = world.add_object(world.torch_proto, world.market) == torch;
+    }
+    EXPECT_TRUE(mobile_reused && object_reused);
+
+    EXPECT_EQ(vars.Get("prey", SVT_CHAR).GetChar(), nullptr);
+    EXPECT_EQ(vars.Get("thing", SVT_OBJ).GetPointer(), nullptr);
+    EXPECT_EQ(script_char_variable(vars, "prey"), nullptr);
+    EXPECT_EQ(call("gone", one(ScriptValue(world.square))), 1);
+    OutputCapture cap;
+    cap.attach(world.ivan);
+    vars.Show(world.ivan);
+    EXPECT_EQ(cap.take(world.ivan), "Variable prey type CHAR\r\nVariable thing type OBJ\r\n");
+    vars.Clear();
+}
 
 // The variable methods act on the record's own list, the same on each of
 // the four handle types; set_var names the handle type in its errors.

@@ -501,6 +501,27 @@ TEST_F(NannyAccountTest, ThePasswordWaitsForItsHash)
     EXPECT_EQ(logged.find("Loading Boris."), logged.rfind("Loading Boris.")) << "the dropped answers load nothing";
 }
 
+// The answer to a typed password reads the same whether its hash came back
+// in the pass after the line or passes later, when a pass without input
+// has cleared the connection's mark.
+TEST_F(NannyAccountTest, TheAnswerReadsTheSameWhateverPassTheHashCameIn)
+{
+    make_account("Anna", {"Anna"});
+    make_account("Boris", {"Boris"});
+    LoginDialogue& prompt = named("Anna");
+    EXPECT_EQ("\r\n", prompt.type_only(PASSWORD));
+    const std::string at_once = prompt.finish_hashing();
+
+    LoginDialogue& late = named("Boris");
+    EXPECT_EQ("\r\n", late.type_only(PASSWORD));
+    late.connection()->had_input = false; // as a pass with nothing typed leaves it
+    std::string later = late.finish_hashing();
+    for (size_t at = later.find("Boris"); at != std::string::npos; at = later.find("Boris", at))
+        later.replace(at, 5, "Anna");
+    EXPECT_EQ(at_once, later);
+    EXPECT_NE(at_once.rfind("\n\r", 0), 0u) << at_once;
+}
+
 // The rules let a password begin with "-" or "?": only the bare sign is a
 // command at a secret prompt.
 TEST_F(NannyAccountTest, SecretsMayBeginWithTheSignsOfCommands)
