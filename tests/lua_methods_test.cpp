@@ -21,6 +21,7 @@
 #include "support/output_capture.h"
 #include "support/player_saving.h"
 #include "support/tiny_world.h"
+#include "weather.h"
 
 namespace {
 
@@ -534,20 +535,35 @@ TEST(AreaCloneRooms, ClonesJoinedAndProblemsLogged)
     EXPECT_EQ(get_room_index(5105), nullptr);
 }
 
-// A player's draw counts the players of the area and one more: the last
-// index finds nobody.
-TEST(AreaRandomPc, NilOnceInCountPlusOne)
+// The draw counts the connected players of the area and one more: the
+// last index finds nobody.
+TEST(AreaRandomPc, TheLastOfCountPlusOneDrawsFindsNobody)
 {
     Scene scene;
+    random_set_override(-1); // the first index
+    EXPECT_EQ(scene.run("eq(forest.get_random_pc(), nil)"), "");
     ASSERT_EQ(scene.run("pc.move(5000)"), "");
-    int found = 0;
-    int none = 0;
-    for (int i = 0; i < 200; ++i) {
-        const std::string error = scene.run("if forest.get_random_pc() == pc then error('pc', 0) end");
-        (error == "pc" ? found : none) += 1;
-    }
-    EXPECT_GT(found, 50);
-    EXPECT_GT(none, 50);
+    // One without a connection is not counted.
+    scene.world.add_player("Petr", "Пет|р|ра|ру|ра|ром|ре", SEX_MALE, 5, scene.world.glade);
+    EXPECT_EQ(scene.run("eq(forest.get_random_pc(), pc)"), "");
+    random_set_override(1); // index 1 of 0..1
+    EXPECT_EQ(scene.run("eq(forest.get_random_pc(), nil)"), "");
+}
+
+// An area with a climate of its own reads its sky and sun; without one
+// (the world's, which has no weather) 0 and 4.
+TEST(AreaWeather, SkyAndSunOfAnActiveClimate)
+{
+    Scene scene;
+    static CLIMATE_DATA climate;
+    climate.has_weather = true;
+    climate.sky = 3;
+    climate.sunlight = SUN_LIGHT;
+    scene.world.forest->climate = &climate;
+    const std::string active = scene.run("eq(forest.sky, 3); eq(forest.sun, 2); eq(type(forest.date.day), 'number')");
+    scene.world.forest->climate = nullptr;
+    EXPECT_EQ(active, "");
+    EXPECT_EQ(scene.run("eq(forest.sky, 0); eq(forest.sun, 4)"), "");
 }
 
 } // namespace
