@@ -17,6 +17,7 @@
 #include "objects.h"
 #include "random.h"
 #include "script_value.h"
+#include "events.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
 #include "support/player_saving.h"
@@ -533,6 +534,26 @@ TEST(AreaCloneRooms, ClonesJoinedAndProblemsLogged)
     EXPECT_NE(log.text().find("finded duplicate clone from room(5001)"), std::string::npos) << log.text();
     EXPECT_NE(log.text().find("(from_room(5095) + vnum_delta) > area->max_vnum"), std::string::npos);
     EXPECT_EQ(get_room_index(5105), nullptr);
+}
+
+// New objects with handlers get their INIT event: copies made by a count,
+// and what Char, Obj and Room create.
+int init_events = 0;
+ScriptValue count_init(const Vector<ScriptValue>&)
+{
+    ++init_events;
+    return ScriptValue(0);
+}
+
+TEST(ObjInitEvents, CopiesAndCreatedObjectsGetThem)
+{
+    Scene scene;
+    add_native_event(scene.blade_proto->events, EVENTS_OBJECT, "INIT", count_init);
+    init_events = 0;
+    ASSERT_EQ(scene.run("local b = square.create_object(3041); b.count = 3"), "");
+    EXPECT_EQ(init_events, 3);
+    ASSERT_EQ(scene.run("bag.create_object(3041); pc.create_object(3041)"), "");
+    EXPECT_EQ(init_events, 5);
 }
 
 // The draw counts the connected players of the area and one more: the
