@@ -465,8 +465,22 @@ void explain_position_concentrate(CHAR_DATA* ch)
         explain_position(ch);
 }
 
+// A script's line with a control character could smuggle a second command
+// or terminal codes past the checks.
+static bool holds_control_character(const char* line)
+{
+    for (const char* p = line; *p; ++p)
+        if (static_cast<unsigned char>(*p) < 0x20)
+            return true;
+    return false;
+}
+
 bool interpret(CHAR_DATA* ch, char* line, bool raw)
 {
+    if ((mud_state & MUD_IN_SCRIPT) && holds_control_character(line)) {
+        log_bug("Char.execute(): command line with a control character refused (security reason)");
+        return false;
+    }
     set_crash_line_word(ch, line);
     line = skip_blanks(line);
 

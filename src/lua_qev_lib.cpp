@@ -87,9 +87,13 @@ const NameEntry affect_members[] = {
 // comes twice the first row holds.
 const LuaMemberBlock member_blocks[] = {
     lua_member_block(LUA_CHAR, lua_char_properties),
+    lua_member_block(LUA_CHAR, lua_char_methods),
     lua_member_block(LUA_CHAR, char_methods),
+    lua_member_block(LUA_OBJ, lua_obj_members),
     lua_member_block(LUA_OBJ, obj_members),
+    lua_member_block(LUA_ROOM, lua_room_members),
     lua_member_block(LUA_ROOM, room_members),
+    lua_member_block(LUA_AREA, lua_area_members),
     lua_member_block(LUA_AREA, area_members),
     lua_member_block(LUA_AFFECT, affect_members),
 };

@@ -52,6 +52,21 @@ constexpr LuaMemberBlock lua_member_block(LuaHandleType type, const LuaMemberEnt
 // The Char properties, in name-table order (lua_char_props.cpp).
 constexpr int LUA_CHAR_PROPERTY_COUNT = 85;
 extern const LuaMemberEntry lua_char_properties[LUA_CHAR_PROPERTY_COUNT];
+// The Char methods (lua_char_lib.cpp), the Obj members (lua_obj_lib.cpp),
+// the Room and Area members (lua_room_lib.cpp), each in name-table order.
+constexpr int LUA_CHAR_METHOD_COUNT = 56;
+extern const LuaMemberEntry lua_char_methods[LUA_CHAR_METHOD_COUNT];
+constexpr int LUA_OBJ_MEMBER_COUNT = 53;
+extern const LuaMemberEntry lua_obj_members[LUA_OBJ_MEMBER_COUNT];
+constexpr int LUA_ROOM_MEMBER_COUNT = 43;
+extern const LuaMemberEntry lua_room_members[LUA_ROOM_MEMBER_COUNT];
+constexpr int LUA_AREA_MEMBER_COUNT = 16;
+extern const LuaMemberEntry lua_area_members[LUA_AREA_MEMBER_COUNT];
+// The affect records of the Affect handle at position 1 into the list:
+// appended without a style at 2, else joined in the style named there
+// (style_error when none is). Whether the list changed (always without a
+// style).
+int lua_apply_affect_list(lua_State* L, AFFECT_LIST& list, const char* style_error);
 
 void lua_push_affect(lua_State* L, AFFECT_LIST* affect);
 void lua_push_area(lua_State* L, AREA_DATA* area);

@@ -723,6 +723,7 @@ int RunFile(const char* name, int first_line)
         return -1;
     if (!state)
         Init();
+    InScriptScope in_script;
     ChunkRun chunk{name, nullptr, nullptr, first_line};
     return run(chunk);
 }
@@ -731,6 +732,7 @@ int RunString(const char* text, int first_line, const char* chunk_name)
 {
     if (!state)
         Init();
+    InScriptScope in_script;
     ChunkRun chunk{nullptr, text, chunk_name, first_line};
     return run(chunk);
 }

@@ -1283,6 +1283,11 @@ struct ROOM_INDEX_DATA : ClassedRecord<MC_ROOM_INDEX_DATA> {
     int walls_origin = 0;
     String walls_caster;
     CLAN_DATA* clan = nullptr;
+    // Writing on the walls: the text, the resets it lasts and the strength
+    // an eraser must reach.
+    String graffiti;
+    int graffiti_timer = 0;
+    int graffiti_strength = 0;
     Vector<String> owners;
     HOME_DATA* home = nullptr;
     Event* events = nullptr;
@@ -1957,6 +1962,7 @@ struct OBJ_DATA : OBJ_COMMON {
     String killer;      // a player corpse's killer
     String undead_name; // a mobile corpse's creature, for raising it
     int murder = 0;     // a player corpse's murder record number; 0 none
+    int loot_id = 0;    // a script's own mark; never saved
     bool valid = false;
 };
 

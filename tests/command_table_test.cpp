@@ -268,7 +268,7 @@ TEST(CommandTable, FlagFacts)
     };
     const Spot spots[] = {
         {"north", 0, 7, 0x14800805},
-        {"test", 110, 3, 0x5000201},
+        {"test", 110, 3, 0x5008201},
         {"remort", 101, 8, 0x1800CE1},
         {"quit", 0, 0, 0x4602CA1},
         {"return", 102, 0, 0x20E},
