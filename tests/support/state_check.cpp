@@ -13,6 +13,7 @@
 #include "db2.h"
 #include "fight.h"
 #include "forms.h"
+#include "dungeon.h"
 #include "game.h"
 #include "labirint.h"
 #include "login_guard.h"
