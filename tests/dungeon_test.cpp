@@ -357,6 +357,32 @@ TEST_F(DungeonTest, TheAllLevelsGameMakesFeebleMonstersThatPayNothing)
     EXPECT_EQ(w.ivan->pcdata->quest_points, points);
 }
 
+// With every draw forced high there is no all-levels game, the crowded band
+// is picked first and loses its lower levels, and the last, lightest window
+// is drawn: the one of the two players of level 80.
+TEST_F(DungeonTest, TheSpawnDrawsAWindowOfPlayers)
+{
+    load_dungeon_templates();
+    w.ivan->level = w.maria->level = 80;
+    for (int i = 0; i < 5; ++i) {
+        CHAR_DATA* ch = w.add_player("Gost" + std::string(1, char('a' + i)), "Гост||я|ю|я|ем|е", SEX_MALE, 30, w.square);
+        cap.attach_playing(ch);
+    }
+    random_set_override(100);
+    GAME* game = DUNGEON().spawn();
+    random_set_override(0);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->max_level - game->min_level, 6);
+    EXPECT_LE(game->min_level, 80);
+    EXPECT_GE(game->max_level, 80);
+    EXPECT_EQ(static_cast<DUNGEON*>(game)->difficulty, 6);
+    delete game;
+
+    mud_state |= MUD_NO_GQUESTS;
+    EXPECT_EQ(DUNGEON().spawn(), nullptr);
+    mud_state &= ~MUD_NO_GQUESTS;
+}
+
 TEST_F(DungeonTest, TheLastPortalWaitsForEveryBossThenCrownsTheWinner)
 {
     w.ivan->act |= DT_SHOW_QUESTS;
