@@ -591,6 +591,8 @@ void DUNGEON::finish()
 
 void DUNGEON::tick()
 {
+    // A build that fails ends the game while its tick still runs.
+    GameManager::Busy busy(GameManager::instance());
     --ticks_left;
     if (state == 0) {
         if (ticks_left > 0)
