@@ -17,6 +17,7 @@
 #include "paths.h"
 #include "random.h"
 #include "script_events.h"
+#include "script_value.h"
 #include "std/scoped_value.h"
 
 #include "support/files.h"
@@ -244,6 +245,34 @@ TEST_F(SphereTest, FusingInASourceScoresForItsCult)
     agnis->drop(0);
     EXPECT_EQ(agnis->carried_by, w.ivan);
     EXPECT_NE(cap.take(w.ivan).find("свободно проходит сквозь твои пальцы"), std::string::npos);
+}
+
+TEST_F(SphereTest, HalfSpheresStayInTheHandsAndSlowTheirCarriers)
+{
+    SPHERE* game = started();
+    OBJ_DATA* agnis = half_in(ST_BASE, 90900);
+    agnis->give_to(w.ivan);
+    petr->leader = w.ivan;
+    w.ivan->leader = petr;
+    w.ivan->wait = petr->wait = 0;
+    game->on_move(w.ivan);
+    EXPECT_GE(w.ivan->wait, 12);
+    EXPECT_GE(petr->wait, 12) << "his leader waits for him";
+
+    char_to_room(w.ivan, get_room_index(ST_BASE + 4));
+    cap.take(w.ivan);
+    Vector<ScriptValue> args;
+    args.push_back(ScriptValue(agnis));
+    args.push_back(ScriptValue(w.ivan));
+    args.push_back(ScriptValue(petr));
+    EXPECT_EQ(sphere_on_give(args).GetInt(), 1);
+    EXPECT_NE(cap.take(w.ivan).find("свободно проходит сквозь твои пальцы"), std::string::npos);
+
+    char_to_room(w.ivan, w.square);
+    EXPECT_EQ(sphere_on_give(args).GetInt(), 0) << "outside the arena";
+    agnis->drop(0);
+    EXPECT_EQ(agnis->in_room, w.square) << "a drop outside the arena is allowed";
+    petr->leader = w.ivan->leader = nullptr;
 }
 
 TEST_F(SphereTest, TakingHalfSpheres)
