@@ -15,6 +15,7 @@
 #include "forms.h"
 #include "dungeon.h"
 #include "game.h"
+#include "game_sphere.h"
 #include "labirint.h"
 #include "login_guard.h"
 #include "magic.h"
@@ -191,6 +192,12 @@ State snapshot()
     s["damned"] = text(damned_list_ids().size());
     s["running games"] = text(!GameManager::instance().idle());
     s["reapable clone templates"] = text(reapable_clone_templates().size());
+    s["dungeon levels"] = text(dungeon_levels().size());
+    s["started dungeons"] = text(started_dungeons().size());
+    s["dungeon stamp"] = text(dungeon_stamp_counter());
+    s["sphere maps"] = text(sphere_maps().size());
+    s["started spheres"] = text(started_spheres().size());
+    s["game kinds"] = text(GameManager::instance().entries().size());
     {
         std::string linked = text(form_view_get());
         for (const TRANSMUTTER_FORM& form : transmutter_forms)
