@@ -1,5 +1,4 @@
-// Dungeon and sphere benchmark: boots a copy of the shipped world, with the
-// dungeon template in place of the belfry that holds its vnums, in this
+// Dungeon and sphere benchmark: boots a copy of the shipped world in this
 // process and times the building of a difficulty-9 dungeon for one
 // participant, the start of one for ten participants at once, and a sphere
 // arena of a full 96-room map. Prints each as a fraction of the 250 ms
@@ -7,8 +6,6 @@
 //
 //   dungeon_bench [--runs N]   (default 20)
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,20 +16,6 @@
 #include "mem.h"
 
 namespace {
-
-void use_dungeon_template(ServerProcess& run_directory)
-{
-    const auto list = run_directory.directory() / "area" / "area.lst";
-    std::ifstream in(list);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string areas = text.str();
-    const std::string belfry = "belfry.are";
-    const size_t at = areas.find(belfry);
-    if (at != std::string::npos)
-        areas.replace(at, belfry.size(), "dungeon.are");
-    std::ofstream(list) << areas;
-}
 
 void drop_dungeon_copies()
 {
@@ -76,7 +59,6 @@ int main(int argc, char** argv)
     if (!read_count_options(argc, argv, "dungeon_bench", {{"--runs", &runs, 1}}))
         return 2;
     ServerProcess run_directory;
-    use_dungeon_template(run_directory);
     FILE* figures = boot_shipped_world_quietly(run_directory);
     if (!figures || !dungeon_template_area) {
         fprintf(stderr, "dungeon_bench: no dungeon template in the world\n");

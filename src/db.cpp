@@ -78,7 +78,7 @@ constexpr int ROOM_VNUM_ALTAR = 3054;
 constexpr int MANSION_AREA_VNUM = 400000;
 constexpr int ARENA_TEMPLATE_VNUM = 600000;
 constexpr int MINE_AREA_VNUM = 300000;
-constexpr int SECOND_SPECIAL_AREA_VNUM = 700000;
+constexpr int SECOND_SPECIAL_AREA_VNUM = 790000;
 // A day and a half of real minutes between automatic reboots.
 constexpr int AUTO_REBOOT_MINUTES = 4320;
 

@@ -96,17 +96,6 @@ T* pick(const std::vector<T*>& list)
     return list.empty() ? nullptr : list[size_t(seeded_number_range(0, int(list.size()) - 1))];
 }
 
-bool is_dungeon_copy(const AREA_DATA* area)
-{
-    return area && dungeon_template_area && area != dungeon_template_area && area->source == dungeon_template_area &&
-           (area->flags & AREA_INSTANCE);
-}
-
-bool in_dungeon_copy(const CHAR_DATA* ch)
-{
-    return ch && ch->in_room && is_dungeon_copy(ch->in_room->area);
-}
-
 bool is_template_key(const OBJ_DATA* obj)
 {
     return obj && obj->valid && obj->item_type == ITEM_KEY && obj->prototype && dungeon_template_area &&
@@ -152,6 +141,18 @@ void flag_level_records(int first)
 }
 
 } // namespace
+
+bool is_dungeon_copy(const AREA_DATA* area)
+{
+    return area && dungeon_template_area && area != dungeon_template_area && area->source == dungeon_template_area &&
+           (area->flags & AREA_INSTANCE);
+}
+
+bool in_dungeon_copy(const CHAR_DATA* ch)
+{
+    return ch && ch->in_room && is_dungeon_copy(ch->in_room->area);
+}
+
 
 std::vector<DungeonLevel>& dungeon_levels()
 {

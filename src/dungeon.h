@@ -32,6 +32,10 @@ constexpr int DUNGEON_FIRST_STAMP = 8888888;
 
 // The template area; a room whose area's source it is lies in a copy.
 extern AREA_DATA* dungeon_template_area;
+// The area is a copy of the template made for a game.
+bool is_dungeon_copy(const AREA_DATA* area);
+// The character stands in such a copy.
+bool in_dungeon_copy(const CHAR_DATA* ch);
 
 // What one template level offers, filled at boot.
 struct DungeonLevel {

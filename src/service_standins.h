@@ -54,8 +54,6 @@ const char* language_text(CHAR_DATA* ch, const char* english, const char* russia
 // ---------------------------------------------------------------------------
 // Stand-ins for wear checks, resistances and recalculation.
 
-// The area of the dungeon game; null while there is none.
-extern AREA_DATA* dungeon_area;
 
 // ---------------------------------------------------------------------------
 // Stand-ins for object places and destruction.

@@ -1,11 +1,9 @@
 // The dungeon adventure and the sphere tournament announced, joined and
-// shown with the real program over TCP, on the shipped world with the
-// dungeon template in place of the belfry that holds its vnums.
+// shown with the real program over TCP, on the shipped world.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "support/files.h"
 #include "support/world_over_tcp.h"
 
 namespace {
@@ -16,17 +14,6 @@ const NewCharacter DE_FRIEND{"Lada", "Лада", "Secr3t", ""};
 
 class DungeonOverTcp : public WorldOverTcp {
 protected:
-    void SetUp() override
-    {
-        const auto list = server_.directory() / "area" / "area.lst";
-        std::string areas = read_file(list);
-        const size_t at = areas.find("belfry.are");
-        ASSERT_NE(at, std::string::npos);
-        areas.replace(at, std::string("belfry.are").size(), "dungeon.are");
-        write_file(list, areas);
-        WorldOverTcp::SetUp();
-    }
-
     void make_player(const NewCharacter& c, const char* level)
     {
         ASSERT_NO_FATAL_FAILURE(make(c));

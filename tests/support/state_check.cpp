@@ -167,7 +167,6 @@ State snapshot()
     POINTER(mansion_area);
     POINTER(arena_clone_area);
     POINTER(labyrinth_area);
-    POINTER(dungeon_area);
     POINTER(dungeon_template_area);
     for (int slot = 0; slot < PATH_SLOTS; ++slot)
         s["path " + text(slot)] = mud.path[slot] ? mud.path[slot] : "(null)";
