@@ -27,6 +27,7 @@
 #include "save.h"
 #include "script_events.h"
 #include "service_standins.h"
+#include "dungeon.h"
 #include "skills.h"
 #include "stats.h"
 #include "tables.h"

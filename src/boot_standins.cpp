@@ -73,5 +73,3 @@ void GQ::join(CHAR_DATA*, const char*) {}
 void GQ::leave(CHAR_DATA*) {}
 GAME* GQ::spawn() { return nullptr; }
 
-void dungeon_templates_load() { note_boot_step("dungeon_templates_load"); }
-void sphere_maps_load() { note_boot_step("sphere_maps_load"); }

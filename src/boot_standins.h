@@ -63,7 +63,7 @@ struct ItemGenerator {
     void add_template(int level, int64_t wear_flags, int vnum);
 };
 
-// Music, games, dungeons, spheres.
+// Music and games.
 void music_load();
 // The global quest's prototype: it never makes a game yet.
 struct GQ : GAME {
@@ -78,5 +78,3 @@ struct GQ : GAME {
     void leave(CHAR_DATA* ch) override;
     GAME* spawn() override;
 };
-void dungeon_templates_load();
-void sphere_maps_load();

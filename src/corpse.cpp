@@ -19,6 +19,7 @@
 #include "random.h"
 #include "service_standins.h"
 #include "util.h"
+#include "dungeon.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -304,7 +305,7 @@ void dispose_of_belongings(CHAR_DATA* killer, CHAR_DATA* victim, OBJ_DATA* corps
 {
     if (death_keeps_inventory)
         return;
-    if (victim->is_pc() && (in_area(victim, dungeon_area) || victim->in_labyrinth()))
+    if (victim->is_pc() && (in_dungeon_copy(victim) || victim->in_labyrinth()))
         return;
     {
         OBJ_DATA* cursor;

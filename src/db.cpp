@@ -17,7 +17,9 @@
 #include "db2.h"
 #include "forms.h"
 #include "necros.h"
+#include "dungeon.h"
 #include "fread.h"
+#include "game_sphere.h"
 #include "labirint.h"
 #include "luavm.h"
 #include "mem.h"
@@ -76,7 +78,7 @@ constexpr int ROOM_VNUM_ALTAR = 3054;
 constexpr int MANSION_AREA_VNUM = 400000;
 constexpr int ARENA_TEMPLATE_VNUM = 600000;
 constexpr int MINE_AREA_VNUM = 300000;
-constexpr int SECOND_SPECIAL_AREA_VNUM = 700000;
+constexpr int SECOND_SPECIAL_AREA_VNUM = 790000;
 // A day and a half of real minutes between automatic reboots.
 constexpr int AUTO_REBOOT_MINUTES = 4320;
 
@@ -416,8 +418,8 @@ void Boot_db()
     note_boot_step("GameManager::schedule");
     GameManager::instance().schedule(new GQ(1), 1860);
     clear_file_context();
-    dungeon_templates_load();
-    sphere_maps_load();
+    load_dungeon_templates();
+    load_sphere_maps();
     clear_file_context();
     note_boot_step("Censor::load");
     get_censor().load();

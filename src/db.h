@@ -30,7 +30,7 @@ extern AREA_DATA* arena_template_area;
 // The mines under the mountains (the area whose lowest vnum is 300000);
 // null when missing.
 extern AREA_DATA* mine_area;
-// The belfry (the area whose lowest vnum is 700000): nobody is summoned
+// The belfry (the area whose lowest vnum is 790000): nobody is summoned
 // into it, no gate leads out of it and kills there move no alignment; null
 // when missing.
 extern AREA_DATA* second_special_area;

@@ -20,6 +20,7 @@
 #include "necros.h"
 #include "random.h"
 #include "service_standins.h"
+#include "dungeon.h"
 #include "skills.h"
 #include "stats.h"
 #include "visibility.h"

@@ -147,6 +147,18 @@ void GameManager::schedule(GAME* prototype, int64_t period)
     schedule_.push_back({prototype, current_time + number_range(0, int(period)), period});
 }
 
+void GameManager::unschedule(const char* name)
+{
+    for (size_t i = 0; i < schedule_.size();) {
+        if (strcmp(schedule_[i].prototype->name(), name)) {
+            ++i;
+            continue;
+        }
+        delete schedule_[i].prototype;
+        schedule_.erase(schedule_.begin() + long(i));
+    }
+}
+
 void GameManager::add(GAME* game)
 {
     if (!game)

@@ -100,6 +100,9 @@ public:
     // Takes the prototype over; its first game comes after a random part of
     // the period.
     void schedule(GAME* prototype, int64_t period);
+    // Deletes the prototypes of the kind and their entries (the world that
+    // made them is going).
+    void unschedule(const char* name);
     void add(GAME* game);
     void remove(GAME* game);
     GAME* find(int number);

@@ -247,6 +247,11 @@ std::vector<AREA_DATA*>& reapable_clone_templates()
     return templates;
 }
 
+AREA_DATA* create_clone_area(AREA_DATA* base, CHAR_DATA* owner, int min_vnum, int max_vnum, int offset)
+{
+    return make_clone_area(base, owner, min_vnum, max_vnum, offset);
+}
+
 ROOM_INDEX_DATA* create_room_clone(AREA_DATA* area, ROOM_INDEX_DATA* base, int vnum, bool check)
 {
     if (!base) {

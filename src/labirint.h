@@ -23,6 +23,10 @@ void find_labyrinth_area();
 // Templates whose unowned clones the reaper destroys.
 std::vector<AREA_DATA*>& reapable_clone_templates();
 
+// A new clone area at the head of the area list: the template's texts,
+// settings and script variables, the owner (may be null), the vnum range
+// and the vnum offset of its copies, level range the owner's.
+AREA_DATA* create_clone_area(AREA_DATA* base, CHAR_DATA* owner, int min_vnum, int max_vnum, int offset);
 // A copy of the template room under the new vnum in the clone area; null
 // (logged) when there is no template, when check is set and the template is
 // no labyrinth room, or when the vnum is taken. Its exits are not linked

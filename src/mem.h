@@ -1678,6 +1678,9 @@ struct CHAR_DATA : CHAR_COMMON {
     // The ceilings of the permanent hit-point and mana maxima.
     int hit_limit();
     int mana_limit();
+    // Takes away the guild affects the race does not grant; true when any
+    // went.
+    bool drop_class_affects();
 
     CHAR_DATA* next = nullptr;         // the global character list
     CHAR_DATA* next_player = nullptr;  // the player list

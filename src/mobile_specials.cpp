@@ -10,8 +10,8 @@ const MobileSpecialRow mobile_special_rows[] = {
     // Illusions: a lycanthrope could otherwise breed them for the kill.
     {8, 0, false, true},
     // The belfry's chained hound and its watchman.
-    {700010, MOBILE_SPECIAL_BEAST_HUNTER | MOBILE_SPECIAL_SHIELD_PIERCER, true, false},
-    {700011, MOBILE_SPECIAL_YELLS, false, false},
+    {790010, MOBILE_SPECIAL_BEAST_HUNTER | MOBILE_SPECIAL_SHIELD_PIERCER, true, false},
+    {790011, MOBILE_SPECIAL_YELLS, false, false},
 };
 const int mobile_special_row_count = int(std::size(mobile_special_rows));
 

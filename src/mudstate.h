@@ -11,6 +11,7 @@ constexpr int64_t MUD_LOCALHOST = 0x10;   // connections are logged as 127.0.0.1
 constexpr int64_t MUD_SHUTDOWN = 0x20;    // the game loop ends after this pass
 constexpr int64_t MUD_LOG866 = 0x80;      // set by the configuration; nothing reads it
 constexpr int64_t MUD_LOGKOI8 = 0x100;    // set by the configuration; nothing reads it
+constexpr int64_t MUD_NO_GQUESTS = 0x40;  // no game is spawned by the schedule
 constexpr int64_t MUD_OUTPUTLOCK = 0x800; // nothing is sent to players
 // Set by the interpreter for the command being run, cleared after it.
 constexpr int64_t MUD_COMMAND_BITS = 0x1000 | 0x2000;

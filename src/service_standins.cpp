@@ -44,7 +44,6 @@ void labyrinth_trial_check(CHAR_DATA* ch)
     if (labyrinth_trial_check_answer)
         labyrinth_trial_check_answer(ch);
 }
-AREA_DATA* dungeon_template_area = nullptr;
 // Stand-ins a step through an exit calls.
 
 

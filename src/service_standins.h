@@ -54,8 +54,6 @@ const char* language_text(CHAR_DATA* ch, const char* english, const char* russia
 // ---------------------------------------------------------------------------
 // Stand-ins for wear checks, resistances and recalculation.
 
-// The area of the dungeon game; null while there is none.
-extern AREA_DATA* dungeon_area;
 
 // ---------------------------------------------------------------------------
 // Stand-ins for object places and destruction.
@@ -168,8 +166,6 @@ extern void (*enter_portal_answer)(CHAR_DATA* ch, OBJ_DATA* portal, bool primary
 // The labyrinth's completion test for a player entering its area.
 void labyrinth_trial_check(CHAR_DATA* ch);
 extern void (*labyrinth_trial_check_answer)(CHAR_DATA* ch);
-// The template area of the dungeon game's clones; null while there is none.
-extern AREA_DATA* dungeon_template_area;
 
 
 // ---------------------------------------------------------------------------

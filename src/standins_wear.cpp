@@ -4,4 +4,3 @@
 
 #include "mem.h"
 
-AREA_DATA* dungeon_area = nullptr;

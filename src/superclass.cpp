@@ -1,7 +1,12 @@
 #include "superclass.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
+#include "affects.h"
+#include "forms.h"
+#include "learning_rows.h"
 #include "mem.h"
 #include "skills.h"
 #include "tables.h"
@@ -113,4 +118,41 @@ bool may_learn_other_class_skill(CHAR_DATA* ch, int64_t act_bits, uint64_t super
             cost += row.ratings[0];
     }
     return cost >= 50;
+}
+
+namespace {
+
+// Where weapons with class-bound enchantments are worn.
+constexpr int CLASS_BOUND_WEAR_LOCATIONS[] = {16, 19, 11, 20};
+// Affects placed by runes and scripts stay whatever their skill.
+constexpr int KEPT_AFFECT_ORIGINS = 0x20000 | 0x40000;
+
+} // namespace
+
+bool CHAR_DATA::drop_class_affects()
+{
+    std::vector<int> going;
+    for (const AFFECT& af : affected) {
+        if (af.type <= 0 || af.type >= MAX_SKILL || (af.origin & KEPT_AFFECT_ORIGINS))
+            continue;
+        if (!(skill_table[af.type].flags & SKILL_SUPERCLASS) || is_race_skill(this, af.type))
+            continue;
+        if (std::find(going.begin(), going.end(), af.type) == going.end())
+            going.push_back(af.type);
+    }
+    bool removed = false;
+    for (int skill : going)
+        removed = remove_affect_type(skill) || removed;
+    std::vector<OBJ_DATA*> worn;
+    for (OBJ_DATA* obj = carrying; obj; obj = obj->next_content)
+        if (std::find(std::begin(CLASS_BOUND_WEAR_LOCATIONS), std::end(CLASS_BOUND_WEAR_LOCATIONS), obj->wear_loc) !=
+            std::end(CLASS_BOUND_WEAR_LOCATIONS))
+            worn.push_back(obj);
+    for (OBJ_DATA* obj : worn)
+        if (obj->valid && obj->carried_by == this)
+            obj->check_class_enchantments();
+    affected_by &= ~SUPERCLASS_AFFECTS;
+    if (is_morphed())
+        leave_form(this);
+    return removed;
 }

@@ -22,6 +22,7 @@
 #include "skills.h"
 #include "stats.h"
 #include "util.h"
+#include "dungeon.h"
 
 namespace {
 
@@ -383,7 +384,7 @@ void decay_step(OBJ_DATA* obj)
 
     if (!obj->contains) {
         destroy_object(obj);
-    } else if (obj->item_type == ITEM_CORPSE_NPC && obj->in_room && obj->in_room->area != dungeon_area) {
+    } else if (obj->item_type == ITEM_CORPSE_NPC && obj->in_room && !is_dungeon_copy(obj->in_room->area)) {
         // The update's own scope takes the corpse's leftovers and, having no
         // place to put them, destroys them at its end.
         obj->detach_from_room();

@@ -17,6 +17,7 @@
 #include "blacksmith.h"
 #include "skills.h"
 #include "stats.h"
+#include "dungeon.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ void drop_with_message(const char* format, CHAR_DATA* ch, OBJ_DATA* obj)
         return;
     }
     act(ch, obj, nullptr, TO_ALL, POS_RESTING, "%s", format);
-    const bool in_dungeon = dungeon_area && ch->in_room && ch->in_room->area == dungeon_area;
+    const bool in_dungeon = in_dungeon_copy(ch);
     if (obj->may_drop(0, false) && !in_dungeon) {
         obj->drop(2);
         // The drop may have destroyed the object or left it in the hands.

@@ -244,8 +244,8 @@ std::vector<std::string> expected_steps(bool side_files_present, bool check_cont
                                   "Murder::load [not booting]",
                                   "GameManager::schedule [not booting]",
                                   "GQ [not booting]",
-                                  "dungeon_templates_load [not booting]",
-                                  "sphere_maps_load [not booting]",
+                                  "load_dungeon_templates [not booting]",
+                                  "load_sphere_maps [not booting]",
                                   "Censor::load [not booting]",
                                   "swear_dictionary_load [not booting]",
                                   "returned reboot=4320 rooms=3054,3001,90,93 mansion=Mansions limbo=Limbo "

@@ -44,7 +44,6 @@ protected:
     {
         current_time = saved_time_;
         random_set_override(saved_override_);
-        dungeon_area = nullptr;
     }
 
     // Ivan as a level 32 warrior with every statistic 13 but constitution
@@ -629,7 +628,7 @@ TEST_F(RegenerationTest, AMobileCorpseTakesItsLeftoversAlong)
     };
     for (const CorpseCase& c : cases) {
         SCOPED_TRACE(c.what);
-        dungeon_area = c.in_dungeon ? w.city : nullptr;
+        w.make_dungeon_copy(w.city, c.in_dungeon);
         OBJ_DATA* corpse = w.add_object(w.bag_proto, w.square);
         corpse->item_type = c.item_type;
         corpse->timer = 1;

@@ -38,7 +38,6 @@ public:
     ~WearTest() override
     {
         mud_state = saved_state_;
-        dungeon_area = nullptr;
     }
 
     // A torch turned into whatever the case needs, worn by ch at the
@@ -200,7 +199,7 @@ TEST_F(WearTest, RejectedObjectOnlyComesOffWhereItCannotBeDropped)
     CHAR_DATA* ivan = w.ivan;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        dungeon_area = c.in_dungeon ? w.city : nullptr;
+        w.make_dungeon_copy(w.city, c.in_dungeon);
         OBJ_DATA* obj = wear(ivan, WEAR_WIELD, ITEM_WEAPON, 500);
         obj->extra_flags = c.extra;
         ivan->recalc();

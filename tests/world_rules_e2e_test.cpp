@@ -21,7 +21,7 @@ const NewCharacter WRE_CALLED{"Boris", "Борис", "Secr3t", ""};
 
 const char* const WRE_BELL_HOUSE = "3064";
 const char* const WRE_BELFRY_NAME = "Колокольня";
-const char* const WRE_BELL_CHAMBER = "700001";
+const char* const WRE_BELL_CHAMBER = "790001";
 const char* const WRE_FAILED = "У тебя ничего не получилось.";
 const char* const WRE_ARRIVED = "Борис внезапно появляется.";
 // Others may summon a player (setting bit 0x10), saved as the letter of

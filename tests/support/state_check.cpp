@@ -13,7 +13,9 @@
 #include "db2.h"
 #include "fight.h"
 #include "forms.h"
+#include "dungeon.h"
 #include "game.h"
+#include "game_sphere.h"
 #include "labirint.h"
 #include "login_guard.h"
 #include "magic.h"
@@ -165,7 +167,6 @@ State snapshot()
     POINTER(mansion_area);
     POINTER(arena_clone_area);
     POINTER(labyrinth_area);
-    POINTER(dungeon_area);
     POINTER(dungeon_template_area);
     for (int slot = 0; slot < PATH_SLOTS; ++slot)
         s["path " + text(slot)] = mud.path[slot] ? mud.path[slot] : "(null)";
@@ -190,6 +191,12 @@ State snapshot()
     s["damned"] = text(damned_list_ids().size());
     s["running games"] = text(!GameManager::instance().idle());
     s["reapable clone templates"] = text(reapable_clone_templates().size());
+    s["dungeon levels"] = text(dungeon_levels().size());
+    s["started dungeons"] = text(started_dungeons().size());
+    s["dungeon stamp"] = text(dungeon_stamp_counter());
+    s["sphere maps"] = text(sphere_maps().size());
+    s["started spheres"] = text(started_spheres().size());
+    s["game kinds"] = text(GameManager::instance().entries().size());
     {
         std::string linked = text(form_view_get());
         for (const TRANSMUTTER_FORM& form : transmutter_forms)

@@ -16,6 +16,7 @@
 #include "spells.h"
 #include "util.h"
 #include "war.h"
+#include "dungeon.h"
 
 namespace {
 
@@ -207,12 +208,24 @@ TinyWorld::~TinyWorld()
         destroy_object(object_list);
     damned_list_clear();
     temple_room = altar_room = nullptr;
+    dungeon_template_area = nullptr;
     release_areas_and_prototypes();
     delete human;
     delete wolf_race;
     delete clan;
     char_pool().collect();
     object_pool().collect();
+}
+
+void TinyWorld::make_dungeon_copy(AREA_DATA* area, bool copy)
+{
+    if (copy && !dungeon_template_area)
+        dungeon_template_area = add_area("Dungeon", "Подземелье", 700000, 700099);
+    area->source = copy ? dungeon_template_area : area;
+    if (copy)
+        area->flags |= AREA_INSTANCE;
+    else
+        area->flags &= ~AREA_INSTANCE;
 }
 
 AREA_DATA* TinyWorld::add_area(const std::string& name, const std::string& rus_name, int min_vnum, int max_vnum)

@@ -82,6 +82,10 @@ public:
     CHAR_DATA* ivan = nullptr;
     CHAR_DATA* maria = nullptr;
 
+    // Makes the area a copy of a dungeon template made for a game, or an
+    // ordinary area again; the world's end forgets the template.
+    void make_dungeon_copy(AREA_DATA* area, bool copy);
+
     // A new area at the end of the area list, without rooms (the boot needs
     // the mansion area, lowest vnum 400000).
     AREA_DATA* add_area(const std::string& name, const std::string& rus_name, int min_vnum, int max_vnum);
