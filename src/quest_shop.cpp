@@ -246,10 +246,12 @@ void quest_buy(CHAR_DATA* ch, char* argument)
             return;
         }
         const bool bought = row.vnum ? quest_shop_give_item(ch, questmaster, row.vnum) : row.buy(ch, questmaster);
-        // Only what was handed over is spent and logged.
+        // Only what was handed over is spent and logged; the file then
+        // holds the points with the purchase, not before it.
         if (bought) {
             ch->pcdata->quest_points -= price;
             log("QP_spent: %s quest buy %s (%d QP)", ch->name, row.keyword, price);
+            save_character(ch);
         }
         return;
     }

@@ -126,8 +126,6 @@ void CHAR_DATA::trim_to_class_limits()
         return;
     pcdata->quest_points += over_line * 500 / 30;
     train += under_line / 10;
-    max_hit = std::min(max_hit, perm_hit);
-    max_mana = std::min(max_mana, perm_mana);
     recalc();
 }
 

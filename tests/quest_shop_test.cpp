@@ -182,8 +182,9 @@ TEST_P(QuestShopBuyTest, APurchaseCostsItsPriceOnlyWhenItTookPlace)
     EXPECT_EQ(ivan->pcdata->quest_points, c.points_after);
     EXPECT_EQ(ivan->train, c.trains_after);
     EXPECT_EQ(shop_has(log.text(), "QP_spent: Ivan quest buy "), c.logged) << log.text();
-    if (std::string(c.name) == "Restoring")
+    if (std::string(c.name) == "Restoring") {
         EXPECT_EQ(ivan->hit, ivan->max_hit);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(QuestShop, QuestShopBuyTest, ::testing::ValuesIn(buy_cases),
