@@ -100,7 +100,8 @@ bool buy_pk_status(CHAR_DATA* ch, CHAR_DATA* questmaster, int status, const char
 
 bool buy_pk_on(CHAR_DATA* ch, CHAR_DATA* questmaster)
 {
-    return buy_pk_status(ch, questmaster, PK_KILLER, "$c-Ti кляне$yшься|тся| $Cd, что больше не жажде$yшь|т| чужого добра.",
+    return buy_pk_status(ch, questmaster, PK_KILLER,
+                         "$c-Ti кляне$yшься|тся| $Cd, что больше не жажде$yшь|т| чужого добра.",
                          "$N теперь {Y(PK){w!");
 }
 

@@ -188,7 +188,9 @@ TEST_P(QuestShopBuyTest, APurchaseCostsItsPriceOnlyWhenItTookPlace)
 }
 
 INSTANTIATE_TEST_SUITE_P(QuestShop, QuestShopBuyTest, ::testing::ValuesIn(buy_cases),
-                         [](const ::testing::TestParamInfo<QuestShopBuyCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<QuestShopBuyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(QuestShopTest, AnItemBearsItsOwnersName)
 {

@@ -41,10 +41,12 @@ bool learn_guild_skills(CHAR_DATA* ch, uint64_t bits, int cost)
     // Which sums the first skills reach, and by which last skill.
     std::vector<int> by(cost + 1, -1);
     by[0] = 0;
-    for (int sn : skills)
-        for (int sum = cost; sum >= skill_table[sn].ratings[0]; --sum)
-            if (by[sum] == -1 && by[sum - skill_table[sn].ratings[0]] != -1 && by[sum - skill_table[sn].ratings[0]] != sn)
+    for (int sn : skills) {
+        const int price = skill_table[sn].ratings[0];
+        for (int sum = cost; sum >= price; --sum)
+            if (by[sum] == -1 && by[sum - price] != -1)
                 by[sum] = sn;
+    }
     if (by[cost] == -1)
         return false;
     for (int sum = cost; sum > 0; sum -= skill_table[by[sum]].ratings[0])
