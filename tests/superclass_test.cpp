@@ -4,13 +4,16 @@
 
 #include "affects.h"
 #include "comm.h"
+#include "forms.h"
 #include "labirint.h"
 #include "labirint_trial.h"
 #include "mem.h"
+#include "objects.h"
 #include "riding.h"
 #include "skills.h"
 #include "tables.h"
 
+#include "support/form_prototypes.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
 
@@ -220,6 +223,26 @@ TEST_F(SuperclassTest, AChangeTakesTheOldGuildsThingsAway)
     ivan->pcdata->facet = 1;
     set_char_class(ivan, 0, int64_t(SKILL_WIZARD));
     EXPECT_EQ(ivan->pcdata->facet, 1) << "a PK player keeps his facet";
+}
+
+// The old guild's marks go with it: the knight's blessing on his sword, and
+// the animal form.
+TEST_F(SuperclassTest, AChangeTakesTheFormAndTheWeaponsGuildBlessing)
+{
+    FormPrototypes forms{w};
+    ivan->act |= ACT_KNIGHT;
+    OBJ_DATA* sword = w.give_object(w.sword_proto, ivan);
+    ASSERT_NE(sword, nullptr);
+    equip_char(sword, WEAR_WIELD);
+    ASSERT_TRUE(obj_add_affect(sword, JOIN_STRONGER, gsn_weapon_voice, AFFECT_FROM_SKILL, 10, 40, {{APPLY_HITROLL, 2}}));
+    ASSERT_EQ(sword->wear_loc, WEAR_WIELD);
+    set_char_class(ivan, 0, int64_t(SKILL_PALADIN));
+    EXPECT_EQ(sword->affected.find(gsn_weapon_voice), -1);
+
+    enter_form(ivan, &transmutter_forms[42 - FORM_FIRST_VNUM]);
+    ASSERT_NE(ivan->form, nullptr);
+    set_char_class(ivan, 0, int64_t(SKILL_WIZARD));
+    EXPECT_EQ(ivan->form, nullptr);
 }
 
 // ---------------------------------------------------------------------------
