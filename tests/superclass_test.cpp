@@ -435,7 +435,7 @@ TEST_F(DreamTest, WhatEndsADreamAndWhatKeepsIt)
         {"waking", [](DreamTest& t) { t.ivan->position = POS_STANDING; }, false},
         {"leaving the room", [](DreamTest& t) { t.ivan->put_in_room(t.w.square, false); }, false},
         {"adrenaline", [](DreamTest& t) { t.ivan->pcdata->strong_adrenaline_end = SC_NOW + 60; }, false},
-        {"away from the game", [](DreamTest& t) { t.ivan->desc->nanny = reinterpret_cast<NannyObj*>(1); }, true},
+        {"without a connection", [](DreamTest& t) { t.ivan->desc = nullptr; }, true},
         {"nothing", [](DreamTest&) {}, true},
     };
     ASSERT_TRUE(learn_guild_skills(ivan, SKILL_WIZARD, 300));
@@ -443,9 +443,10 @@ TEST_F(DreamTest, WhatEndsADreamAndWhatKeepsIt)
         SCOPED_TRACE(c.name);
         ivan->pcdata->strong_adrenaline_end = -1;
         ASSERT_NE(dream_of_wizards(), nullptr);
+        DESCRIPTOR_DATA* connection = ivan->desc;
         c.disturb(*this);
         dream_advance(ivan);
-        ivan->desc->nanny = nullptr;
+        ivan->desc = connection;
         EXPECT_EQ(ivan->pcdata->dream != nullptr, c.kept);
         EXPECT_EQ(ivan->act & ACT_WIZARD, 0);
         ivan->position = POS_STANDING;
