@@ -157,8 +157,9 @@ const QuestShopBuyCase buy_cases[] = {
      [](CHAR_DATA* ivan, CHAR_DATA* maria) {
          maria->pcdata->strong_adrenaline_end = SHOP_NOW + 60;
          ivan->rider = maria;
+         maria->mount = ivan;
      },
-     "", 500, 0, false},
+     "Тебе не продадут это, пока ты не успокоишься.", 500, 0, false}, // told to the rider
     {"Restoring", "restoring", 100, [](CHAR_DATA* ivan, CHAR_DATA*) { ivan->hit = 1; },
      "полностью восстанавливает твои здоpовье и энеpгию.", 0, 0, true},
     {"AMissingPrototype", "blindness", 500, [](CHAR_DATA*, CHAR_DATA*) { delete get_obj_index(20003); }, "", 500, 0,
@@ -176,8 +177,10 @@ TEST_P(QuestShopBuyTest, APurchaseCostsItsPriceOnlyWhenItTookPlace)
     if (c.prepare)
         c.prepare(ivan, w.maria);
     LogCapture log;
-    const std::string told = quest(std::string("buy ") + c.argument) + cap.take(w.maria);
+    std::string told = quest(std::string("buy ") + c.argument);
+    told += cap.take(w.maria);
     ivan->rider = nullptr;
+    w.maria->mount = nullptr;
     EXPECT_TRUE(shop_has(told, c.told)) << told;
     EXPECT_EQ(ivan->pcdata->quest_points, c.points_after);
     EXPECT_EQ(ivan->train, c.trains_after);
