@@ -19,6 +19,7 @@
 #include "handlers.h"
 #include "interp.h"
 #include "keywords.h"
+#include "labirint_trial.h"
 #include "mem.h"
 #include "movement.h"
 #include "name_lists.h"

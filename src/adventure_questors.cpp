@@ -16,6 +16,7 @@
 #include "handlers.h"
 #include "interp.h"
 #include "keywords.h"
+#include "quest_shop.h"
 #include "login.h"
 #include "mem.h"
 #include "objects.h"

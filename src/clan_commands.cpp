@@ -500,7 +500,7 @@ void petition_accept(CHAR_DATA* ch, CLAN_DATA* clan, const char* name)
     }
     PC_DATA* pc = victim->pcdata;
     if (!pc->clan)
-        pc->last_petition = current_time;
+        pc->last_status_change = current_time;
     clan_remove_member(victim);
     clan_add_member(victim, clan);
     pc->clan_petition = "";

@@ -17,13 +17,17 @@ constinit const CLASS_TYPE class_table[CLASS_COUNT] = {
 };
 
 constinit const SUPERCLASS_TYPE superclass_table[SUPERCLASS_COUNT] = {
-    {"K", "knight", {"рыцарь", "рыцарь"}, "Рыцарей", CLASS_WARRIOR, ACT_KNIGHT, 0x80000, 0},
-    {"W", "wizard", {"колдун", "колдунья"}, "Колдунов", CLASS_MAGE, ACT_WIZARD, 0x20000, 0},
-    {"J", "ninja", {"ниндзя", "ниндзя"}, "Ниндзя", CLASS_THIEF, ACT_NINJA, 0x40000, 0},
-    {"N", "necromancer", {"некромант", "некромантка"}, "Некромантов", CLASS_CLERIC, ACT_NECROMANCER, 0x10000, 0xc0},
-    {"P", "paladin", {"паладин", "паладин"}, "Паладинов", CLASS_CLERIC, ACT_PALADIN, 0x10000, 0x20},
-    {"D", "druid", {"друид", "друидка"}, "Друидов", CLASS_CLERIC, ACT_DRUID, 0x10000, 0},
-    {"L", "lycanthrope", {"оборотень", "оборотень"}, "Оборотней", CLASS_MAGE, ACT_LYCANTHROPE, 0x20000, 0},
+    {"K", "knight", {"рыцарь", "валькирия"}, "Рыцарей", CLASS_WARRIOR, ACT_KNIGHT, 0x80000, 0, 500035,
+     SUPERCLASS_FULL_REFUND},
+    {"W", "wizard", {"колдун", "ведьма"}, "Колдунов", CLASS_MAGE, ACT_WIZARD, 0x20000, 0, 500022, SUPERCLASS_FULL_REFUND},
+    {"J", "ninja", {"ниндзя", "ниндзя"}, "Ниндзя", CLASS_THIEF, ACT_NINJA, 0x40000, 0, 500058, SUPERCLASS_FULL_REFUND},
+    {"N", "necromancer", {"некромант", "некромант"}, "Некромантов", CLASS_CLERIC, ACT_NECROMANCER, 0x10000, 0xc0,
+     500007, SUPERCLASS_FULL_REFUND},
+    {"P", "paladin", {"паладин", "паладин"}, "Паладинов", CLASS_CLERIC, ACT_PALADIN, 0x10000, 0x20, 500048,
+     SUPERCLASS_FULL_REFUND},
+    {"D", "druid", {"друид", "друид"}, "Друидов", CLASS_CLERIC, ACT_DRUID, 0x10000, 0, 500075, SUPERCLASS_FULL_REFUND},
+    {"L", "lycanthrope", {"оборотень", "оборотень"}, "Оборотней", CLASS_MAGE, ACT_LYCANTHROPE, 0x20000, 0, 500066,
+     SUPERCLASS_FULL_REFUND},
 };
 
 // Exit slots in this order.

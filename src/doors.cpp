@@ -15,6 +15,7 @@
 #include "find.h"
 #include "handlers.h"
 #include "iterator_stack.h"
+#include "labirint_trial.h"
 #include "learning.h"
 #include "mem.h"
 #include "random.h"
@@ -41,10 +42,6 @@ constexpr int CONT_PICKPROOF = 0x2;
 constexpr int CONT_LOCKED = 0x8;
 
 constexpr int64_t EXIT_PICKPROOF = 0x20;
-
-// The altars of the superclass trial.
-constexpr int ALTAR_ALL = 500510;
-constexpr int ALTAR_ONE = 500511;
 
 // A lock of this difficulty stands for the random one.
 constexpr int RANDOM_DIFFICULTY = 100;
@@ -366,9 +363,9 @@ bool do_open(CHAR_DATA* ch, char* argument)
     act(ch, obj, nullptr, TO_CHAR | TO_SELF, POS_DEAD, "Ты открываешь $o4.");
     act(ch, obj, nullptr, TO_ROOM, POS_RESTING, "$n открывает $o4.");
     if (obj->item_type == ITEM_CONTAINER && obj->prototype) {
-        if (obj->prototype->vnum == ALTAR_ALL)
+        if (obj->prototype->vnum == TRIAL_ALTAR_ALL)
             labyrinth_trial_start(ch, true);
-        else if (obj->prototype->vnum == ALTAR_ONE)
+        else if (obj->prototype->vnum == TRIAL_ALTAR_ONE)
             labyrinth_trial_start(ch, false);
     }
     return false;

@@ -15,6 +15,7 @@
 #include "group.h"
 #include "harm_spells.h"
 #include "iterator_stack.h"
+#include "labirint_trial.h"
 #include "magic.h"
 #include "magic_costs.h"
 #include "mem.h"

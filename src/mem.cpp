@@ -738,6 +738,8 @@ PC_DATA::~PC_DATA()
     }
     delete chat;
     chat = nullptr;
+    delete dream;
+    dream = nullptr;
     delete note_in_progress;
     note_in_progress = nullptr;
     delete[] saved_skills;

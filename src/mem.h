@@ -1421,6 +1421,18 @@ struct NoteList {
     int index_of(const NOTE_DATA* note) const;
 };
 
+// A player's dream: the story told to him piece by piece while he sleeps in
+// its room.
+struct DREAM_DATA {
+    ROOM_INDEX_DATA* room = nullptr; // compared only, never followed
+    String text;                     // what is left: pieces separated by ';'
+    const char* final_text = "";
+    int period = 0;                  // dream steps per piece
+    int count = 0;
+    int record = 0;                  // its entry of the dream table
+    bool (*done)(CHAR_DATA* ch, int record) = nullptr;
+};
+
 struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     static constexpr int TIMESTAMPS = 7;
     static constexpr int NOTE_SPOOLS = 7;
@@ -1515,8 +1527,11 @@ struct PC_DATA : ClassedRecord<MC_PC_DATA> {
     int64_t last_mansion_change = -1;
     int64_t last_facet_change = 0;
     int64_t last_divorce = -1;
-    int64_t last_petition = -1;      // of a clan petition or oath
+    // The last change of ethos or PK status (bought, or joining a clan):
+    // the next one waits three days.
+    int64_t last_status_change = -1;
     int64_t last_dream = -1;
+    DREAM_DATA* dream = nullptr;     // owned; null while he does not dream
     int64_t last_death = -1;
     String murder_style[4];          // to the victim, to the room; then in werewolf form
     int creation_points = 0;
@@ -1601,6 +1616,11 @@ struct CHAR_DATA : CHAR_COMMON {
     void check_facet_equipment(bool check_game);
     void check_two_handed();
     void unequip_restricted();
+    // Superclass changes (superclass.cpp): the guild's affects go, and
+    // whether any went; the trained maxima are cut to the limits and what
+    // was cut paid back.
+    bool drop_class_affects();
+    void trim_to_class_limits();
 
     // Names as a reader sees them; each writes into out and returns it.
     char* colored_name_for(char* out, CHAR_DATA* viewer, char case_letter, bool true_name);
@@ -1678,9 +1698,6 @@ struct CHAR_DATA : CHAR_COMMON {
     // The ceilings of the permanent hit-point and mana maxima.
     int hit_limit();
     int mana_limit();
-    // Takes away the guild affects the race does not grant; true when any
-    // went.
-    bool drop_class_affects();
 
     CHAR_DATA* next = nullptr;         // the global character list
     CHAR_DATA* next_player = nullptr;  // the player list

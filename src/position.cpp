@@ -11,6 +11,7 @@
 #include "comm.h"
 #include "find.h"
 #include "handlers.h"
+#include "labirint_trial.h"
 #include "learning.h"
 #include "magic.h"
 #include "mem.h"

@@ -783,7 +783,7 @@ const KeyRow key_rows[] = {
     {"Incr", into_pc<&PC_DATA::incarnations, 0, CLASS_COUNT>},
     {"Invi", into_pc<&PC_DATA::invis_level, 0, MAX_LEVEL>},
     {"InvisLevel", into_pc<&PC_DATA::invis_level, 0, MAX_LEVEL>},
-    {"LastBuy", time_into_pc<&PC_DATA::last_petition>},
+    {"LastBuy", time_into_pc<&PC_DATA::last_status_change>},
     {"LastChangeMansion", time_into_pc<&PC_DATA::last_mansion_change>},
     {"LastDivorce", time_into_pc<&PC_DATA::last_divorce>},
     {"LastDream", time_into_pc<&PC_DATA::last_dream>},
@@ -827,7 +827,8 @@ const KeyRow key_rows[] = {
     {"PenaltyPoints", into_pc<&PC_DATA::penalty_points>},
     {"Petit", string_into_pc<&PC_DATA::clan_petition>},
     {"PFreezeto", read_old_penalty<PENALTY_FREEZE>},
-    {"PKGroup", into_pc<&PC_DATA::pk_group, 0, PK_GROUP_HIGH>},
+    // The file's one PK field: the status the game plays by comes back too.
+    {"PKGroup", [](CharReader& r) { r.pc->pk_group = r.pc->pk_status = r.number(0, PK_GROUP_HIGH); }},
     {"Played", [](CharReader& r) { r.pc->login.played = r.number(0); }},
     {"Plyd", [](CharReader& r) { r.pc->login.played = r.number(0); }},
     {"Pnts", into_pc<&PC_DATA::creation_points>},
@@ -992,8 +993,8 @@ void fwrite_char(CHAR_DATA* ch, FILE* fp)
         fprintf(fp, "LastFacet %" PRId64 "\n", pc->last_facet_change);
     if (pc->last_divorce != -1)
         fprintf(fp, "LastDivorce %" PRId64 "\n", pc->last_divorce);
-    if (pc->last_petition != -1)
-        fprintf(fp, "LastBuy %" PRId64 "\n", pc->last_petition);
+    if (pc->last_status_change != -1)
+        fprintf(fp, "LastBuy %" PRId64 "\n", pc->last_status_change);
     if (pc->last_dream != -1)
         fprintf(fp, "LastDream %" PRId64 "\n", pc->last_dream);
     fprintf(fp, "Scro %d\n", pc->lines);

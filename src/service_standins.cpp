@@ -38,12 +38,6 @@ void enter_portal(CHAR_DATA* ch, OBJ_DATA* portal, bool primary)
 // ---------------------------------------------------------------------------
 // Stand-ins the movement rules call.
 
-void (*labyrinth_trial_check_answer)(CHAR_DATA*) = nullptr;
-void labyrinth_trial_check(CHAR_DATA* ch)
-{
-    if (labyrinth_trial_check_answer)
-        labyrinth_trial_check_answer(ch);
-}
 // Stand-ins a step through an exit calls.
 
 

@@ -145,9 +145,6 @@ bool rename_char(CHAR_DATA* actor, CHAR_DATA* ch, const char* new_name, bool by_
 // Stand-ins for what the pulse updates call in fights, commands, games and
 // scripts (standins_pulse.cpp).
 
-// Whether a dream of the player runs, and its next step.
-bool dream_in_progress(CHAR_DATA* ch);
-void dream_advance(CHAR_DATA* ch);
 
 // ---------------------------------------------------------------------------
 // Stand-ins the look commands and the room display call.
@@ -163,9 +160,6 @@ extern void (*enter_portal_answer)(CHAR_DATA* ch, OBJ_DATA* portal, bool primary
 // ---------------------------------------------------------------------------
 // Stand-ins the movement rules call.
 
-// The labyrinth's completion test for a player entering its area.
-void labyrinth_trial_check(CHAR_DATA* ch);
-extern void (*labyrinth_trial_check_answer)(CHAR_DATA* ch);
 
 
 // ---------------------------------------------------------------------------
@@ -207,26 +201,6 @@ OBJ_DATA* magic_loot_make();
 // A landed weapon blow may wear the victim's armour.
 void random_armour_hit(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon);
 
-
-// ---------------------------------------------------------------------------
-// Stand-ins the quest command calls (standins_questors.cpp; questors).
-
-// The quest-point shop: its price list and a purchase.
-void quest_shop_list(CHAR_DATA* ch);
-void quest_buy(CHAR_DATA* ch, char* argument);
-
-// ---------------------------------------------------------------------------
-// Stand-ins for the superclass trial and its dreams (standins_superclass.cpp).
-
-// Opening an altar of the superclass trial starts it: all for the altar of
-// every superclass, else the altar of one.
-void labyrinth_trial_start(CHAR_DATA* ch, bool all);
-// Falling asleep in a dream room begins the superclass dream of the bit
-// (bits of the superclass word of the act flags).
-void start_class_dream(CHAR_DATA* ch, int64_t act_bits, int64_t superclass_bits);
-// Tests watch the calls through these.
-extern void (*labyrinth_trial_start_watch)(CHAR_DATA* ch, bool all);
-extern void (*start_class_dream_watch)(CHAR_DATA* ch, int64_t act_bits, int64_t superclass_bits);
 
 // Stand-in for the reward objects of the manuals (service_standins.cpp).
 

@@ -6,5 +6,3 @@
 
 
 
-bool dream_in_progress(CHAR_DATA*) { return false; }
-void dream_advance(CHAR_DATA*) {}

@@ -11,8 +11,13 @@ struct SUPERCLASS_TYPE;
 // mobiles alike), or null.
 const SUPERCLASS_TYPE* get_char_class(const CHAR_DATA* ch);
 // Gives the character the act bits and the superclass bits of the second
-// flag word (0x1fc), after taking away the superclass he had.
+// flag word (0x1fc), after taking away the superclass he had with its
+// affects, servants, forests, form, mount, the trained maxima above the new
+// limits (paid back) and the equipment he may no longer use.
 void set_char_class(CHAR_DATA* ch, int64_t act_bits, int64_t class_bits);
+// The summed prices of the guild skills of the superclass bits (0x1fc) that
+// the player has learned.
+int learned_guild_cost(CHAR_DATA* ch, uint64_t superclass_bits);
 
 // The trainable maximum hit points by level (0..110) for a character with
 // (column 0) or without (column 1) a superclass.

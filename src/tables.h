@@ -67,13 +67,17 @@ extern const CLASS_TYPE class_table[CLASS_COUNT];
 struct SUPERCLASS_TYPE {
     const char* tag;            // one letter: "K"
     const char* name;           // English
-    const char* rus_name[2];    // masculine, feminine
+    const char* rus_name[2];    // the title a member bears: masculine, feminine
     const char* rus_guild;      // plural genitive: "Рыцарей"
     int base_class;             // CharClass
     int64_t marker;             // the character's act bit; the skill rows' high marker moved up 32 bits
     int64_t mobile_class_bits;  // of the base class, in the skill flags
     int64_t skill_flags;        // added to its skills (the alignment bits count)
+    int trial_room;             // the labyrinth room whose reaching gives it
+    int flags;                  // SUPERCLASS_FULL_REFUND
 };
+// Leaving the guild gives back the whole price of its skills, not half.
+constexpr int SUPERCLASS_FULL_REFUND = 0x2000000;
 constexpr int SUPERCLASS_COUNT = 7;
 extern const SUPERCLASS_TYPE superclass_table[SUPERCLASS_COUNT];
 

@@ -16,6 +16,7 @@
 #include "handlers.h"
 #include "hunt.h"
 #include "iterator_stack.h"
+#include "labirint_trial.h"
 #include "luavm.h"
 #include "mobile_specials.h"
 #include "movement.h"
@@ -434,8 +435,7 @@ void dreams_update()
     while (cursor) {
         CHAR_DATA* ch = cursor;
         cursor = ch->next_player;
-        if (dream_in_progress(ch))
-            dream_advance(ch);
+        dream_advance(ch);
     }
 }
 

@@ -334,12 +334,12 @@ TEST_F(ClanCommands, AcceptingAPetitionRefusesUntilThePlayerMayJoin)
     EXPECT_EQ(clanwork(w.ivan, "petition accept Pavel"), "Попробуй немного позднее. Он слишком взволнован.\r\n");
     newcomer->pcdata->strong_adrenaline_end = 0;
 
-    newcomer->pcdata->last_petition = -1;
+    newcomer->pcdata->last_status_change = -1;
     const std::string said = clanwork(w.ivan, "прошения принять Pavel");
     EXPECT_TRUE(clan_cmd_holds(said, "Ты принимаешь")) << said;
     EXPECT_EQ(newcomer->pcdata->clan, w.clan);
     EXPECT_EQ(newcomer->pcdata->clan_status, 0);
-    EXPECT_EQ(newcomer->pcdata->last_petition, NOW) << "a clanless newcomer's PK-status time";
+    EXPECT_EQ(newcomer->pcdata->last_status_change, NOW) << "a clanless newcomer's PK-status time";
     EXPECT_STREQ(w.clan->petition.c_str(), "");
     EXPECT_TRUE(clan_cmd_holds(out.take(newcomer), "Ты принят в клан "));
     clan_remove_member(newcomer);

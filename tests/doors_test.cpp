@@ -269,26 +269,36 @@ TEST_P(DoorTest, Commands)
 INSTANTIATE_TEST_SUITE_P(Doors, DoorTest, ::testing::ValuesIn(door_cases),
                          [](const ::testing::TestParamInfo<DoorCase>& info) { return std::string(info.param.name); });
 
-// The altars of the superclass trial start it when opened.
+// Opening an altar of the superclass trial starts it: the black one gives
+// back a guild skill shared with another guild, the white one does not.
 TEST(DoorAltars, OpeningAnAltarStartsTheTrial)
 {
     DoorWorld d;
     AREA_DATA* labyrinth = d.w.add_area("Labyrinth", "Лабиринт", 500500, 500599);
-    static std::vector<int> started;
-    started.clear();
-    labyrinth_trial_start_watch = [](CHAR_DATA*, bool all) { started.push_back(all ? 1 : 0); };
-    for (int vnum : {500510, 500511}) {
-        OBJ_INDEX_DATA* proto = d.w.add_obj_proto(labyrinth, vnum, ITEM_CONTAINER, "алтарь altar", "алтар|ь|я|ю|ь|ем|е");
+    const struct {
+        int vnum;
+        int trains;
+    } altars[] = {{500510, 18}, {500511, 0}};
+    for (const auto& a : altars) {
+        SCOPED_TRACE(a.vnum);
+        CHAR_DATA* ivan = d.w.ivan;
+        ivan->level = 40;
+        ivan->act |= ACT_KNIGHT;
+        ivan->train = 0;
+        ivan->pcdata->learned[gsn_charge] = 75;
+        ivan->put_in_room(d.hall, false);
+        OBJ_INDEX_DATA* proto = d.w.add_obj_proto(labyrinth, a.vnum, ITEM_CONTAINER, "алтарь altar", "алтар|ь|я|ю|ь|ем|е");
         OBJ_DATA* altar = d.w.add_object(proto, d.hall);
         altar->value[1] = CONTAINER_CLOSEABLE | CONTAINER_CLOSED;
         char argument[] = "алтарь";
-        do_open(d.w.ivan, argument);
+        do_open(ivan, argument);
+        EXPECT_EQ(ivan->act & ACT_KNIGHT, 0);
+        EXPECT_EQ(ivan->train, a.trains);
+        EXPECT_EQ(ivan->in_room, d.w.altar);
         // Out of the way of the next one.
         altar->item_type = ITEM_TRASH;
         set_text(altar->name, "камень");
     }
-    labyrinth_trial_start_watch = nullptr;
-    EXPECT_EQ(started, (std::vector<int>{1, 0}));
 }
 
 // ---------------------------------------------------------------------------

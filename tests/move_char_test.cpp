@@ -54,7 +54,6 @@ struct MoveWorld {
         current_direction = -1;
         end_wars();
         reapable_clone_templates().clear();
-        labyrinth_trial_check_answer = nullptr;
         w.horse_proto->area = w.city;
         w.wolf_proto->area = w.forest;
     }
@@ -607,12 +606,7 @@ protected:
 
 TEST_F(LabyrinthTest, APlayerIsTakenIntoTheCloneAndToldTheLevel)
 {
-    static int trials;
-    trials = 0;
-    labyrinth_trial_check_answer = [](CHAR_DATA*) { ++trials; };
-
     EXPECT_EQ(move_char(ivan, entrance, MOVE_NO_ESCAPE_TEST, nullptr), ivan);
-    EXPECT_EQ(trials, 1) << "entering the labyrinth area itself";
     EXPECT_EQ(move_char(ivan, level1, MOVE_NO_ESCAPE_TEST, nullptr), ivan);
     EXPECT_EQ(ivan->in_room, copy1);
     EXPECT_EQ(cap.take(ivan), "Ты входишь на первый уровень Лабиринта.\r\n");
@@ -625,7 +619,6 @@ TEST_F(LabyrinthTest, APlayerIsTakenIntoTheCloneAndToldTheLevel)
     EXPECT_EQ(move_char(ivan, level1, MOVE_NO_ESCAPE_TEST, nullptr), ivan);
     EXPECT_EQ(ivan->in_room, copy1);
     EXPECT_EQ(cap.take(ivan), "Ты возвращаешься на предыдующий уровень Лабиринта.\r\n");
-    EXPECT_EQ(trials, 1);
 }
 
 // Below the labyrinth's level no copy is made and nobody moves.
@@ -642,17 +635,17 @@ TEST_F(LabyrinthTest, AMoverBelowItsLevelStaysWhereHeIs)
     EXPECT_TRUE(has_bug(log.text(), "move_char: cannot create clone for room 500010, char Ivan.")) << log.text();
 }
 
-// The trial's end may lie next to another room of the labyrinth area.
-TEST_F(LabyrinthTest, EveryArrivalInTheLabyrinthAreaChecksTheTrial)
+// The end rooms of the trial are the labyrinth area's own rooms, never
+// copied: arriving in one gives its superclass; its copies give nothing.
+TEST_F(LabyrinthTest, ArrivingAtAnEndRoomOfTheTrialGivesItsSuperclass)
 {
-    static int trials;
-    trials = 0;
-    labyrinth_trial_check_answer = [](CHAR_DATA*) { ++trials; };
-    ROOM_INDEX_DATA* end = m.w.add_room(labyrinth_area, 500050, "Конец испытания");
+    ROOM_INDEX_DATA* wizards_end = m.w.add_room(labyrinth_area, 500022, "Башня колдунов");
     ivan->put_in_room(entrance, true);
 
-    EXPECT_EQ(move_char(ivan, end, MOVE_NO_ESCAPE_TEST, nullptr), ivan);
-    EXPECT_EQ(trials, 1);
+    EXPECT_EQ(move_char(ivan, copy1, MOVE_NO_ESCAPE_TEST, nullptr), ivan);
+    EXPECT_EQ(ivan->act & ACT_WIZARD, 0);
+    EXPECT_EQ(move_char(ivan, wizards_end, MOVE_NO_ESCAPE_TEST, nullptr), ivan);
+    EXPECT_NE(ivan->act & ACT_WIZARD, 0);
 }
 
 TEST_F(LabyrinthTest, APetLedThroughAnExitIntoACloneArrivesAtItsMaster)

@@ -2,11 +2,13 @@
 // standing up without an argument.
 #include "script_value.h"
 #include "position.h"
+#include "labirint_trial.h"
 
 #include "handlers.h"
 #include "mem.h"
 #include "events.h"
 #include "service_standins.h"
+#include "skills.h"
 
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
@@ -413,7 +415,8 @@ TEST_P(SeatEventTest, Events)
 INSTANTIATE_TEST_SUITE_P(Position, SeatEventTest, ::testing::ValuesIn(seat_event_cases),
                          [](const ::testing::TestParamInfo<SeatEventCase>& info) { return std::string(info.param.name); });
 
-// Each pair of rooms begins the dream of its superclass bit.
+// Each pair of rooms begins the dream of its superclass bit: a knight who
+// learned enough of each guild's skills dreams in all of them but his own.
 TEST_F(PositionTest, TheDreamRooms)
 {
     const std::pair<int, int64_t> rooms[] = {
@@ -421,23 +424,31 @@ TEST_F(PositionTest, TheDreamRooms)
         {5349, 0x10},  {60089, 0x10}, {7917, 0x8},    {8000, 0x8},   {8872, 0x80},   {24373, 0x80},
         {16498, 0x4},  {22055, 0x4},  {60090, 0x200}, {71112, 0x200},
     };
-    static std::vector<int64_t> dreams;
-    dreams.clear();
-    start_class_dream_watch = [](CHAR_DATA*, int64_t, int64_t bits) { dreams.push_back(bits); };
-    std::vector<int64_t> expected;
+    w.ivan->level = 40;
+    w.ivan->act |= ACT_KNIGHT;
+    for (int sn = 1; sn < MAX_SKILL; ++sn)
+        if (skill_table[sn].name && (skill_table[sn].flags & SKILL_SUPERCLASS))
+            w.ivan->pcdata->learned[sn] = 50;
     for (const auto& [vnum, bit] : rooms) {
+        SCOPED_TRACE(vnum);
         w.ivan->put_in_room(w.add_room(w.city, vnum, "Сон"), false);
         w.ivan->position = POS_STANDING;
         char empty[] = "";
         do_sleep(w.ivan, empty);
-        expected.push_back(bit);
+        DREAM_DATA* dream = w.ivan->pcdata->dream;
+        if (bit == 0x10) {
+            EXPECT_EQ(dream, nullptr) << "his own guild";
+            continue;
+        }
+        ASSERT_NE(dream, nullptr);
+        EXPECT_EQ(dream_table[dream->record].superclass_bits, bit);
+        EXPECT_EQ(dream->room, w.ivan->in_room);
     }
     w.ivan->put_in_room(w.square, false);
     w.ivan->position = POS_STANDING;
     char empty[] = "";
     do_sleep(w.ivan, empty);
-    start_class_dream_watch = nullptr;
-    EXPECT_EQ(dreams, expected) << "the square has no dream";
+    EXPECT_EQ(w.ivan->pcdata->dream, nullptr) << "the square has no dream; falling asleep again ends the old one";
 }
 
 // ---------------------------------------------------------------------------

@@ -544,15 +544,19 @@ TEST(ClassTables, RowsAsTheGameGivesThem)
         int base;
         int64_t marker, mobile_bits, skill_flags;
         uint64_t skill_marker;
+        const char *title, *female_title;
+        int trial_room;
     };
     const SuperRow supers[] = {
-        {"K", "knight", "Рыцарей", 3, 0x1000000000, 0x80000, 0, SKILL_KNIGHT},
-        {"W", "wizard", "Колдунов", 0, 0x2000000000, 0x20000, 0, SKILL_WIZARD},
-        {"J", "ninja", "Ниндзя", 2, 0x4000000000, 0x40000, 0, SKILL_NINJA},
-        {"N", "necromancer", "Некромантов", 1, 0x400000000, 0x10000, 0xc0, SKILL_NECROMANCER},
-        {"P", "paladin", "Паладинов", 1, 0x800000000, 0x10000, 0x20, SKILL_PALADIN},
-        {"D", "druid", "Друидов", 1, 0x8000000000, 0x10000, 0, SKILL_DRUID},
-        {"L", "lycanthrope", "Оборотней", 0, 0x10000000000, 0x20000, 0, SKILL_LYCANTHROPE},
+        {"K", "knight", "Рыцарей", 3, 0x1000000000, 0x80000, 0, SKILL_KNIGHT, "рыцарь", "валькирия", 500035},
+        {"W", "wizard", "Колдунов", 0, 0x2000000000, 0x20000, 0, SKILL_WIZARD, "колдун", "ведьма", 500022},
+        {"J", "ninja", "Ниндзя", 2, 0x4000000000, 0x40000, 0, SKILL_NINJA, "ниндзя", "ниндзя", 500058},
+        {"N", "necromancer", "Некромантов", 1, 0x400000000, 0x10000, 0xc0, SKILL_NECROMANCER, "некромант",
+         "некромант", 500007},
+        {"P", "paladin", "Паладинов", 1, 0x800000000, 0x10000, 0x20, SKILL_PALADIN, "паладин", "паладин", 500048},
+        {"D", "druid", "Друидов", 1, 0x8000000000, 0x10000, 0, SKILL_DRUID, "друид", "друид", 500075},
+        {"L", "lycanthrope", "Оборотней", 0, 0x10000000000, 0x20000, 0, SKILL_LYCANTHROPE, "оборотень", "оборотень",
+         500066},
     };
     for (int s = 0; s < SUPERCLASS_COUNT; ++s) {
         const SUPERCLASS_TYPE& row = superclass_table[s];
@@ -566,7 +570,10 @@ TEST(ClassTables, RowsAsTheGameGivesThem)
         EXPECT_EQ(row.mobile_class_bits, want.mobile_bits);
         EXPECT_EQ(row.skill_flags, want.skill_flags);
         EXPECT_EQ(uint64_t(row.marker), want.skill_marker << 32) << "the skill rows' marker, moved up";
-        EXPECT_FALSE(empty_text(row.rus_name[0]) || empty_text(row.rus_name[1]));
+        EXPECT_STREQ(row.rus_name[0], want.title);
+        EXPECT_STREQ(row.rus_name[1], want.female_title);
+        EXPECT_EQ(row.trial_room, want.trial_room);
+        EXPECT_EQ(row.flags, SUPERCLASS_FULL_REFUND);
     }
 }
 

@@ -218,7 +218,6 @@ State snapshot()
     FUNCTION(enter_portal_answer);
     FUNCTION(challenges_hold_char_answer);
     FUNCTION(create_random_manual_answer);
-    FUNCTION(labyrinth_trial_check_answer);
 #undef VALUE
 #undef POINTER
 #undef FUNCTION
