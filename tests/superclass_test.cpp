@@ -4,6 +4,7 @@
 
 #include "affects.h"
 #include "comm.h"
+#include "effects.h"
 #include "forms.h"
 #include "labirint.h"
 #include "labirint_trial.h"
@@ -233,9 +234,8 @@ TEST_F(SuperclassTest, AChangeTakesTheFormAndTheWeaponsGuildBlessing)
     ivan->act |= ACT_KNIGHT;
     OBJ_DATA* sword = w.give_object(w.sword_proto, ivan);
     ASSERT_NE(sword, nullptr);
-    sword->value[4] |= WEAPON_VOICE;
     equip_char(sword, WEAR_WIELD);
-    ASSERT_TRUE(obj_add_affect(sword, JOIN_STRONGER, gsn_weapon_voice, AFFECT_FROM_SKILL, 10, 40, {{APPLY_HITROLL, 2}}));
+    ASSERT_TRUE(obj_effect_voice(sword, AFFECT_FROM_SKILL, 10, 40));
     ASSERT_EQ(sword->wear_loc, WEAR_WIELD);
     set_char_class(ivan, 0, int64_t(SKILL_PALADIN));
     EXPECT_EQ(sword->affected.find(gsn_weapon_voice), -1);
