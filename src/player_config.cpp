@@ -272,8 +272,9 @@ void switch_row(CHAR_DATA* ch, const ConfigRow& row, bool on)
         rebuild_note_lists(ch);
 }
 
-void set_plain_row(CHAR_DATA* ch, const ConfigRow& row, const char* value)
+void set_plain_row(CHAR_DATA* ch, const ConfigRow& row, const char* typed)
 {
+    const char* value = word_after_dash(typed);
     const bool on = setting_on(ch, row_bits(row));
     const bool toggle = keyword_matches(ch, value, "toggle|сменить");
     if (keyword_matches(ch, value, "-on|-yes|-да|включить") || (toggle && !on))
@@ -494,6 +495,13 @@ uint32_t own_address(CHAR_DATA* ch)
     return ch->desc && ch->desc->ip ? parse_ip_address(ch->desc->ip) : BAD_IP_ADDRESS;
 }
 
+// A character without an account has no file to keep the rules in.
+void save_account(LOGIN_DATA* account)
+{
+    if (account->name.length())
+        account->save();
+}
+
 bool address_option(CHAR_DATA* ch, const char* argument, bool subnet)
 {
     LOGIN_DATA* account = ch->pcdata ? &ch->pcdata->login : nullptr;
@@ -510,19 +518,20 @@ bool address_option(CHAR_DATA* ch, const char* argument, bool subnet)
                       ch);
         return false;
     }
+    argument = word_after_dash(argument);
     const uint32_t address = own_address(ch);
     if (account && address != BAD_IP_ADDRESS && keyword_matches(ch, argument, "-on|-yes|-да|включить")) {
         if (subnet)
             account->allow_subnet(address);
         else
             account->allow_address(address);
-        account->save();
+        save_account(account);
         account->show_access_rules(ch);
         return false;
     }
     if (account && keyword_matches(ch, argument, "-off|-no|-нет|выключить")) {
         account->reset_access_rules();
-        account->save();
+        save_account(account);
         account->show_access_rules(ch);
         return false;
     }
