@@ -13,6 +13,7 @@
 #include "events.h"
 #include "fight.h"
 #include "fight_blows.h"
+#include "game.h"
 #include "handlers.h"
 #include "mem.h"
 #include "movement.h"
@@ -74,6 +75,22 @@ ScriptValue watch_use(const Vector<ScriptValue>&)
     return ScriptValue(hooks->refuse_use ? 1 : 0);
 }
 
+// A game that holds one character.
+struct HoldingGame : GAME {
+    explicit HoldingGame(CHAR_DATA* held) : held(held) {}
+    const char* name() const override { return "holding"; }
+    const char* russian_name() const override { return "удержание"; }
+    const char* tag() const override { return ""; }
+    void tick() override {}
+    void finish() override {}
+    void info(CHAR_DATA*) override {}
+    void join(CHAR_DATA*, const char*) override {}
+    void leave(CHAR_DATA*) override {}
+    GAME* spawn() override { return nullptr; }
+    bool is_unrestricted(CHAR_DATA* ch) override { return ch != held; }
+    CHAR_DATA* held;
+};
+
 // Ivan and Maria stand in the square with a lasting portal to the glade;
 // Olga watches the square, Petr the glade.
 class PortalEnterTest : public ::testing::Test {
@@ -101,6 +118,8 @@ public:
     }
     ~PortalEnterTest() override
     {
+        if (game)
+            GameManager::instance().remove(game);
         hooks = nullptr;
         mansion_area = nullptr;
         second_special_area = nullptr;
@@ -112,6 +131,11 @@ public:
         clear_output();
         run_with_copy(ch, do_enter, argument);
         return cap.take(ch);
+    }
+    void hold_in_a_game(CHAR_DATA* ch)
+    {
+        game = new HoldingGame(ch);
+        GameManager::instance().add(game);
     }
     void clear_output()
     {
@@ -149,6 +173,7 @@ public:
     CHAR_DATA* petr = nullptr;
     OBJ_INDEX_DATA* portal_proto = nullptr;
     OBJ_DATA* portal = nullptr;
+    HoldingGame* game = nullptr;
 };
 
 TEST_F(PortalEnterTest, TheCommandNeedsAPortalHere)
@@ -291,6 +316,14 @@ const RefusalCase refusal_cases[] = {
      [](PortalEnterTest& t) {
          OBJ_INDEX_DATA* stone = t.w.add_obj_proto(t.w.city, 53, ITEM_PORTAL, "камень stone", "камен|ь|я|ю|ь|ем|е");
          t.portal->prototype = stone;
+         return t.ivan;
+     },
+     NOT_ALLOWED},
+    {"PaladinGateRefusesAPaladinInAGame",
+     [](PortalEnterTest& t) {
+         t.portal->prototype = t.w.add_obj_proto(t.w.city, 53, ITEM_PORTAL, "камень stone", "камен|ь|я|ю|ь|ем|е");
+         t.ivan->act |= ACT_PALADIN;
+         t.hold_in_a_game(t.ivan);
          return t.ivan;
      },
      NOT_ALLOWED},
