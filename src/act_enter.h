@@ -6,6 +6,7 @@
 
 struct AREA_DATA;
 struct CHAR_DATA;
+struct OBJ_DATA;
 struct ROOM_INDEX_DATA;
 
 // Where a random destination falls back to after too many refusals.
@@ -19,3 +20,7 @@ constexpr int RANDOM_ROOM_FALLBACK = 3001;
 // the fallback room (null when the world has none).
 ROOM_INDEX_DATA* pick_random_room(CHAR_DATA* ch, AREA_DATA* area, uint32_t area_low, uint32_t area_high,
                                   uint32_t room_low, uint32_t room_high);
+
+// Takes the character through the portal, with the followers that come
+// along (primary is false for them: they use no charge).
+void enter_portal(CHAR_DATA* ch, OBJ_DATA* portal, bool primary);

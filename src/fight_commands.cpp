@@ -154,8 +154,8 @@ void retreat(CHAR_DATA* ch)
     cease_fighting(ch);
     act(ch, nullptr, nullptr, TO_ALL, POS_RESTING, "$c-Ti отступае$yшь|т|.");
     // Who leaves a fight of his own will no longer joins his group's fights.
-    if (ch->is_pc() && ch->pcdata)
-        ch->pcdata->config &= ~CONFIG_AUTOASSIST;
+    if (ch->is_pc() && ch->pcdata && (ch->pcdata->config & CONFIG_AUTOASSIST))
+        run_with_copy(ch, do_configuration, "autoassist off");
 }
 
 } // namespace

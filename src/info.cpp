@@ -4,6 +4,7 @@
 #include "info.h"
 
 #include "act.h"
+#include "act_enter.h"
 #include "act_move.h"
 #include "arguments.h"
 #include "character.h"

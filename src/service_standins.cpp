@@ -27,12 +27,6 @@ bool challenges_hold_char(CHAR_DATA* ch)
 
 void show_container_contents(CHAR_DATA*, OBJ_DATA*) {}
 
-void (*enter_portal_answer)(CHAR_DATA*, OBJ_DATA*, bool) = nullptr;
-void enter_portal(CHAR_DATA* ch, OBJ_DATA* portal, bool primary)
-{
-    if (enter_portal_answer)
-        enter_portal_answer(ch, portal, primary);
-}
 
 
 // ---------------------------------------------------------------------------

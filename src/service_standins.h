@@ -151,11 +151,6 @@ bool rename_char(CHAR_DATA* actor, CHAR_DATA* ch, const char* new_name, bool by_
 
 // What a drink vessel holds, told to the viewer.
 void show_container_contents(CHAR_DATA* viewer, OBJ_DATA* container);
-// Takes the character through the portal; primary is false for the
-// followers that come along. Nobody travels until portals exist; tests may
-// watch the entries.
-void enter_portal(CHAR_DATA* ch, OBJ_DATA* portal, bool primary);
-extern void (*enter_portal_answer)(CHAR_DATA* ch, OBJ_DATA* portal, bool primary);
 
 // ---------------------------------------------------------------------------
 // Stand-ins the movement rules call.

@@ -138,7 +138,7 @@ const KillCase kill_cases[] = {
          switch_opponent(t.wolf, t.horse);
          ASSERT_EQ(t.wolf->fighting, t.horse);
      },
-     false, "-стоп", "Ты отступаешь.\r\n", nobody,
+     false, "-стоп", "Ты отступаешь.\r\nТы больше не помогаешь своей группе в бою автоматически.\r\n", nobody,
      [](KillTest& t) {
          EXPECT_FALSE(t.w.ivan->pcdata->config & CONFIG_AUTOASSIST);
          EXPECT_EQ(t.cap.take(t.w.maria), "Иван отступает.\r\n");

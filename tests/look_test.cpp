@@ -29,13 +29,6 @@
 
 namespace {
 
-struct PortalEntry {
-    CHAR_DATA* ch;
-    OBJ_DATA* portal;
-    bool primary;
-};
-std::vector<PortalEntry>* portal_entries = nullptr;
-
 
 class LookTest : public ::testing::Test {
 protected:
@@ -55,16 +48,9 @@ protected:
         w.add_exit(hall, 0, w.temple);
         w.add_exit(hall, 1, w.market, EX_ISDOOR | EX_CLOSED, "двер|ь|и|и|ь|ью|и");
         ivan->put_in_room(hall, false);
-
-        portal_entries = &entries;
-        enter_portal_answer = [](CHAR_DATA* ch, OBJ_DATA* portal, bool primary) {
-            portal_entries->push_back({ch, portal, primary});
-        };
     }
     ~LookTest() override
     {
-        enter_portal_answer = nullptr;
-        portal_entries = nullptr;
         mansion_area = nullptr;
         random_set_override(0);
     }
@@ -104,7 +90,6 @@ protected:
     CHAR_DATA* ivan = nullptr;
     CHAR_DATA* maria = nullptr;
     ROOM_INDEX_DATA* hall = nullptr;
-    std::vector<PortalEntry> entries;
 };
 
 // ---------------------------------------------------------------------------
@@ -636,7 +621,6 @@ TEST_F(PortalLookTest, SeenThroughFromWhereTheLookerStands)
                          0),
               0u)
         << seen;
-    EXPECT_TRUE(entries.empty());
 
     EXPECT_EQ(ivan->in_room, hall);
     EXPECT_EQ(people_of(hall), hall_people);
@@ -700,14 +684,15 @@ TEST_P(PortalStumbleTest, StumblesInOrSeesNothing)
     ivan->affected_by |= int64_t(c.affect);
     random_set_override(c.roll);
 
-    EXPECT_EQ(look("in portal"), c.stumbles ? STUMBLE : NOTHING_SEEN);
+    const std::string seen = look("in portal");
     if (c.stumbles) {
-        ASSERT_EQ(entries.size(), 1u);
-        EXPECT_EQ(entries[0].ch, ivan);
-        EXPECT_EQ(entries[0].portal, portal);
-        EXPECT_TRUE(entries[0].primary);
+        // The stumble is a real trip through the portal.
+        EXPECT_EQ(seen.rfind(std::string(STUMBLE) + "Ты входишь в портал и оказываешься где-то...\r\nБашня\r\n", 0), 0u)
+            << seen;
+        EXPECT_EQ(ivan->in_room, tower);
     } else {
-        EXPECT_TRUE(entries.empty());
+        EXPECT_EQ(seen, NOTHING_SEEN);
+        EXPECT_EQ(ivan->in_room, hall);
     }
 }
 

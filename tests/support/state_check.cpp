@@ -215,7 +215,6 @@ State snapshot()
     FUNCTION(accept_game_connection);
     FUNCTION(boot_step_observer);
     FUNCTION(essence_first_value_answer);
-    FUNCTION(enter_portal_answer);
     FUNCTION(challenges_hold_char_answer);
     FUNCTION(create_random_manual_answer);
 #undef VALUE
