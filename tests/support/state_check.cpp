@@ -163,7 +163,6 @@ State snapshot()
     POINTER(badname_list);
     POINTER(undead_list);
     POINTER(mansion_area);
-    POINTER(arena_clone_area);
     POINTER(labyrinth_area);
     POINTER(dungeon_area);
     POINTER(dungeon_template_area);
@@ -209,7 +208,6 @@ State snapshot()
     FUNCTION(boot_step_observer);
     FUNCTION(essence_first_value_answer);
     FUNCTION(enter_portal_answer);
-    FUNCTION(challenges_hold_char_answer);
     FUNCTION(create_random_manual_answer);
     FUNCTION(labyrinth_trial_check_answer);
 #undef VALUE

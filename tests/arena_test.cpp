@@ -1,0 +1,450 @@
+// Arena contests: the challenge command's duels and battles, the copies of
+// the arena, the fighters' saved states and what a finished duel records.
+#include "arena.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "affects.h"
+#include "skills.h"
+#include "comm.h"
+#include "db.h"
+#include "fight_death.h"
+#include "handlers.h"
+#include "labirint.h"
+#include "mem.h"
+#include "movement.h"
+#include "murder.h"
+
+#include "std/scoped_value.h"
+#include "support/log_capture.h"
+#include "support/output_capture.h"
+#include "support/tiny_world.h"
+
+namespace {
+
+constexpr int STAT_ALL_DUELS = 11;
+constexpr int STAT_WIN_DUELS = 12;
+
+class ArenaTest : public testing::Test {
+public:
+    ArenaTest()
+    {
+        Murder::instance().clear();
+        limbo = w.add_limbo();
+        pet_room = w.add_room(limbo, 4, "Клетка");
+        arena = w.add_area("Arena", "Арен|а|ы|е|у|ой|е", 600000, 600003);
+        gate = w.add_room(arena, 600000, "Ворота");
+        ring = w.add_room(arena, 600001, "Круг");
+        barrier = w.add_room(arena, 600002, "Барьер");
+        w.add_room(arena, 600003, "Кладовая");
+        w.add_exit(gate, 0, ring);
+        w.add_exit(ring, 2, gate);
+        w.add_exit(ring, 1, barrier);
+        w.add_exit(barrier, 3, ring);
+        for (ROOM_INDEX_DATA* room : {gate, ring, barrier})
+            room->room_flags |= ROOM_FREE_KILL;
+        arena_template_area = arena;
+        reapable_clone_templates().push_back(arena);
+        for (CHAR_DATA* ch : {w.ivan, w.maria})
+            out.attach_playing(ch);
+    }
+    ~ArenaTest() override
+    {
+        std::vector<Challenge*>& list = get_challenge_list();
+        while (!list.empty())
+            challenge_remove(list.back());
+        reapable_clone_templates().clear();
+        arena_template_area = nullptr;
+        Murder::instance().clear();
+    }
+
+    std::string run(CHAR_DATA* ch, const std::string& line)
+    {
+        std::string copy = line;
+        do_challenge(ch, copy.data());
+        return out.take(ch);
+    }
+
+    bool in_clone(CHAR_DATA* ch) { return ch->in_room && is_arena_clone(ch->in_room->area); }
+
+    // Ivan challenged Maria and she accepted.
+    void start_duel()
+    {
+        run(w.ivan, "send maria");
+        run(w.maria, "accept ivan");
+        out.take(w.ivan);
+        ASSERT_TRUE(in_clone(w.ivan));
+        ASSERT_TRUE(in_clone(w.maria));
+    }
+
+    int clone_count()
+    {
+        int count = 0;
+        for (AREA_DATA* area = area_first; area; area = area->next)
+            count += is_arena_clone(area);
+        return count;
+    }
+
+    TinyWorld w;
+    AREA_DATA* limbo = nullptr;
+    ROOM_INDEX_DATA* pet_room = nullptr;
+    AREA_DATA* arena = nullptr;
+    ROOM_INDEX_DATA* gate = nullptr;
+    ROOM_INDEX_DATA* ring = nullptr;
+    ROOM_INDEX_DATA* barrier = nullptr;
+    OutputCapture out;
+};
+
+TEST_F(ArenaTest, ADuelFromChallengeToTheEnd)
+{
+    EXPECT_EQ(run(w.ivan, "send maria"), "Ты вызываешь Марию на поединок!\r\n");
+    EXPECT_EQ(out.take(w.maria), "Иван вызывает тебя на поединок!\r\n");
+    EXPECT_EQ(run(w.ivan, "list"), "Список сражений.\r\n\r\nВсего 0.\r\n") << "a pending duel is not listed";
+    EXPECT_EQ(run(w.ivan, "info"), "Ты бросил вызов Марии.\r\n");
+    EXPECT_EQ(run(w.maria, "info"), "Иван бросил тебе вызов.\r\n");
+    EXPECT_FALSE(w.ivan->in_arena());
+
+    w.ivan->hit = w.ivan->max_hit / 2;
+    const std::string accepted = run(w.maria, "принять ivan");
+    EXPECT_EQ(accepted.rfind("Ты принимаешь вызов Ивана.\r\n", 0), 0u) << accepted;
+    EXPECT_EQ(out.take(w.ivan).rfind("Мария принимает твой вызов.\r\n", 0), 0u);
+    EXPECT_TRUE(w.ivan->in_arena());
+    EXPECT_TRUE(in_clone(w.ivan));
+    EXPECT_TRUE(in_clone(w.maria));
+    EXPECT_EQ(w.ivan->in_room->area->min_vnum, ARENA_CLONE_VNUM);
+
+    const std::string list = run(w.ivan, "list");
+    EXPECT_NE(list.find("Иван"), std::string::npos) << list;
+    EXPECT_NE(list.find("Мария"), std::string::npos) << list;
+    EXPECT_NE(list.find("50"), std::string::npos) << list;
+    EXPECT_NE(list.find("Всего 1."), std::string::npos) << list;
+    EXPECT_EQ(run(w.ivan, "cancel"), "Слишком поздно, - вызов принят, сражайся!\r\n");
+
+    w.ivan->hit = 1;
+    raw_kill(w.maria, w.ivan, nullptr);
+    EXPECT_NE(out.take(w.ivan).find("Ты проиграл."), std::string::npos);
+    EXPECT_NE(out.take(w.maria).find("Поединок завершён, ты выиграла!"), std::string::npos);
+    EXPECT_EQ(w.ivan->in_room, w.square);
+    EXPECT_EQ(w.maria->in_room, w.square);
+    EXPECT_EQ(w.ivan->hit, 50 * w.ivan->max_hit / 100);
+    EXPECT_FALSE(w.ivan->in_arena());
+    EXPECT_TRUE(get_challenge_list().empty());
+    EXPECT_EQ(w.ivan->pcdata->stats[STAT_ALL_DUELS], 1);
+    EXPECT_EQ(w.ivan->pcdata->stats[STAT_WIN_DUELS], 0);
+    EXPECT_EQ(w.maria->pcdata->stats[STAT_ALL_DUELS], 1);
+    EXPECT_EQ(w.maria->pcdata->stats[STAT_WIN_DUELS], 1);
+    ASSERT_EQ(Murder::instance().records().size(), 1u);
+
+    EXPECT_EQ(clone_count(), 1);
+    labyrinth_update();
+    EXPECT_EQ(clone_count(), 0) << "the reaper frees the empty copy";
+}
+
+TEST_F(ArenaTest, SendRefusalsInOrder)
+{
+    CHAR_DATA* olga = w.add_player("Olga", "Ольг|а|и|е|у|ой|е", SEX_FEMALE, 11, w.square);
+    out.attach_playing(olga);
+    const struct {
+        const char* name;
+        const char* line;
+        void (*prepare)(ArenaTest&, CHAR_DATA*);
+        const char* expected;
+    } cases[] = {
+        {"no name", "send", nullptr, "Нужно указать имя того, кому ты хочешь бросить вызов.\r\n"},
+        {"nobody", "send nobody", nullptr, "Игрока с таким именем не найдено.\r\n"},
+        {"self", "send ivan", nullptr, "Ну и как ты это себе представляешь?\r\n"},
+        {"quiet", "send maria", [](ArenaTest& t, CHAR_DATA*) { t.w.maria->comm |= COMM_QUIET; },
+         "Мария сейчас слишком занята и ничего не слышит (quiet).\r\n"},
+        {"deaf", "send maria", [](ArenaTest& t, CHAR_DATA*) { t.w.maria->comm |= COMM_DEAF; },
+         "Мария сейчас не хочет ни с кем разговаривать (deaf).\r\n"},
+        {"PK range", "send maria", [](ArenaTest& t, CHAR_DATA*) { t.w.maria->level = 100; },
+         "Вызов игроков вне твоего PK range невозможен.\r\n"},
+        {"prison", "send maria", [](ArenaTest& t, CHAR_DATA*) { impose_penalty(t.w.ivan, 6); },
+         "Сначала отсиди в тюрьме, потом будешь биться.\r\n"},
+        {"the other in prison", "send maria", [](ArenaTest& t, CHAR_DATA*) { impose_penalty(t.w.maria, 6); },
+         "Мария сейчас в отсидке. Подожди, пока выйдет из тюрьмы.\r\n"},
+        {"already in a contest", "send maria",
+         [](ArenaTest& t, CHAR_DATA* olga) { t.run(t.w.ivan, std::string("send ") + olga->name); },
+         "Ты уже участвуешь в одной из дуэлей.\r\n"},
+    };
+    for (const auto& c : cases) {
+        if (c.prepare)
+            c.prepare(*this, olga);
+        EXPECT_EQ(run(w.ivan, c.line), c.expected) << c.name;
+        std::vector<Challenge*>& list = get_challenge_list();
+        while (!list.empty())
+            challenge_remove(list.back());
+        w.maria->comm &= ~(COMM_QUIET | COMM_DEAF);
+        w.maria->level = 12;
+        lift_penalties(w.ivan);
+        lift_penalties(w.maria);
+        out.take(w.maria);
+        out.take(olga);
+    }
+}
+
+TEST_F(ArenaTest, AcceptRefusalsInOrder)
+{
+    const struct {
+        const char* name;
+        const char* line;
+        void (*prepare)(ArenaTest&);
+        const char* expected;
+    } cases[] = {
+        {"no name", "accept", nullptr, "Чей вызов принять?\r\n"},
+        {"no challenge", "accept ivan",
+         [](ArenaTest& t) {
+             t.run(t.w.ivan, "cancel");
+             t.out.take(t.w.maria);
+         },
+         "Но Иван не вызывал тебя на поединок!\r\n"},
+        {"PK range", "accept ivan", [](ArenaTest& t) { t.w.maria->level = 100; },
+         "Дуэль с игроками вне твоего PK range запрещена.\r\n"},
+        {"AFK challenger", "accept ivan", [](ArenaTest& t) { t.w.ivan->comm |= COMM_AFK; },
+         "Иван сейчас в AFK режиме, попробуй немного позже.\r\n"},
+        {"out of reality", "accept ivan", [](ArenaTest& t) { t.w.square->room_flags |= ROOM_NON_EXISTENCE; },
+         "Твой противник сейчас вне реальности, дождись его воплощения.\r\n"},
+        {"adrenaline", "accept ivan",
+         [](ArenaTest& t) { t.w.maria->pcdata->strong_adrenaline_end = current_time + 100; },
+         "Не надо действовать сгоряча. Ты слишком взволнована, успокойся.\r\n"},
+        {"busy challenger", "accept ivan",
+         [](ArenaTest& t) { t.w.ivan->pcdata->strong_adrenaline_end = current_time + 100; },
+         "Твой противник сейчас немного занят, попробуй позднее.\r\n"},
+        {"no arena", "accept ivan", [](ArenaTest&) { arena_template_area = nullptr; },
+         "Возникли небольшие проблемы, в данный момент дуэль невозможна.\r\n"},
+    };
+    for (const auto& c : cases) {
+        run(w.ivan, "send maria");
+        out.take(w.maria);
+        if (c.prepare)
+            c.prepare(*this);
+        EXPECT_EQ(run(w.maria, c.line), c.expected) << c.name;
+        EXPECT_FALSE(in_clone(w.maria)) << c.name;
+        std::vector<Challenge*>& list = get_challenge_list();
+        while (!list.empty())
+            challenge_remove(list.back());
+        w.maria->level = 12;
+        w.ivan->comm &= ~COMM_AFK;
+        w.square->room_flags &= ~ROOM_NON_EXISTENCE;
+        w.ivan->pcdata->strong_adrenaline_end = w.maria->pcdata->strong_adrenaline_end = -1;
+        arena_template_area = arena;
+        out.take(w.ivan);
+    }
+}
+
+TEST_F(ArenaTest, DeclineCancelAndTheUnknownWord)
+{
+    EXPECT_EQ(run(w.maria, "decline"), "Чей вызов ты хочешь отклонить?\r\n");
+    EXPECT_EQ(run(w.maria, "decline maria"), "Это как?\r\n");
+    EXPECT_EQ(run(w.maria, "cancel"), "Но тебя никто не вызывал на поединок!\r\n");
+    run(w.ivan, "send maria");
+    out.take(w.maria);
+    EXPECT_EQ(run(w.maria, "decline ivan"), "Ты отклоняешь вызов Ивана!\r\n");
+    EXPECT_EQ(out.take(w.ivan), "Мария отклонила твой вызов!\r\n");
+    EXPECT_TRUE(get_challenge_list().empty());
+
+    run(w.ivan, "send maria");
+    out.take(w.maria);
+    EXPECT_EQ(run(w.ivan, "cancel"), "Ты отменяешь дуэль.\r\n");
+    EXPECT_EQ(out.take(w.maria), "Иван отменяет дуэль.\r\n");
+    EXPECT_TRUE(get_challenge_list().empty());
+
+    const std::string usage = run(w.ivan, "dance");
+    EXPECT_EQ(usage.rfind("Hет такой команды.\r\nДопустимые команды: ", 0), 0u) << usage;
+    EXPECT_NE(usage.find("start"), std::string::npos);
+    EXPECT_EQ(run(w.ivan, ""), usage);
+}
+
+TEST_F(ArenaTest, QuittingEndsOrWithdraws)
+{
+    run(w.ivan, "send maria");
+    arena_on_quit(w.ivan);
+    EXPECT_TRUE(get_challenge_list().empty()) << "a pending duel is withdrawn";
+    EXPECT_TRUE(Murder::instance().records().empty());
+
+    start_duel();
+    arena_on_quit(w.ivan);
+    EXPECT_TRUE(get_challenge_list().empty());
+    EXPECT_EQ(w.ivan->in_room, w.square);
+    EXPECT_EQ(w.maria->in_room, w.square);
+    EXPECT_EQ(w.maria->pcdata->stats[STAT_WIN_DUELS], 1) << "a quit counts as a defeat";
+    EXPECT_EQ(w.ivan->pcdata->stats[STAT_ALL_DUELS], 1);
+    EXPECT_EQ(Murder::instance().records().size(), 1u);
+}
+
+TEST_F(ArenaTest, TheFighterComesBackAsHeWent)
+{
+    w.ivan->perm_hit = 1000;
+    w.ivan->recalc();
+    w.ivan->hit = w.ivan->max_hit * 339 / 1000;
+    char_add_affect(w.ivan, JOIN_AVERAGE, gsn_bless, AFFECT_FROM_SPELL, 10, 10, {{APPLY_HITROLL, 2}});
+    const int hitroll = w.ivan->hitroll;
+    start_duel();
+    w.ivan->affected.release();
+    w.ivan->recalc();
+    w.ivan->hit = 5;
+    w.ivan->entangle_moment = uint32_t(current_time + 500);
+    raw_kill(w.maria, w.ivan, nullptr);
+    EXPECT_EQ(w.ivan->hit, 33 * w.ivan->max_hit / 100) << "33.9 percent comes back as 33";
+    EXPECT_TRUE(w.ivan->is_affected(gsn_bless));
+    EXPECT_EQ(w.ivan->hitroll, hitroll);
+    EXPECT_EQ(w.ivan->entangle_moment, 0u);
+    EXPECT_EQ(w.ivan->position, POS_STANDING);
+}
+
+TEST_F(ArenaTest, StatesAreSavedFightersFirstThenTheirPets)
+{
+    CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
+    CHAR_DATA* cub = w.add_mobile(w.wolf_proto, w.square);
+    w.ivan->set_pet(wolf);
+    w.maria->set_pet(cub);
+    start_duel();
+    Challenge* duel = get_challenge_list().front();
+    ASSERT_EQ(duel->participants.size(), 2u);
+    EXPECT_EQ(duel->participants[0].ch, w.ivan);
+    EXPECT_EQ(duel->participants[1].ch, w.maria);
+    ASSERT_EQ(duel->servants.size(), 2u);
+    EXPECT_EQ(duel->servants[0].ch, wolf);
+    EXPECT_EQ(duel->servants[0].master, w.ivan);
+    EXPECT_EQ(duel->servants[1].ch, cub);
+}
+
+TEST_F(ArenaTest, APetKilledByTheOpponentComesBackAsACopy)
+{
+    CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
+    w.ivan->set_pet(wolf);
+    w.give_object(w.torch_proto, wolf);
+    start_duel();
+    char_to_room(wolf, w.ivan->in_room);
+    arena_pet_died(w.maria, wolf);
+    Challenge* duel = get_challenge_list().front();
+    ASSERT_EQ(duel->servants.size(), 1u);
+    CHAR_DATA* copy = duel->servants[0].ch;
+    ASSERT_NE(copy, wolf);
+    EXPECT_TRUE(duel->servants[0].relink);
+    EXPECT_EQ(copy->in_room, pet_room);
+    ASSERT_NE(copy->carrying, nullptr);
+    EXPECT_EQ(copy->carrying->prototype, w.torch_proto);
+    EXPECT_EQ(copy->hit, copy->max_hit);
+
+    raw_kill(w.maria, w.ivan, nullptr);
+    EXPECT_EQ(copy->master, w.ivan);
+    EXPECT_EQ(w.ivan->pet, copy);
+    EXPECT_EQ(copy->in_room, w.square);
+}
+
+TEST_F(ArenaTest, APetKilledByItsOwnMasterIsGone)
+{
+    CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
+    w.ivan->set_pet(wolf);
+    start_duel();
+    arena_pet_died(w.ivan, wolf);
+    EXPECT_TRUE(get_challenge_list().front()->servants.empty());
+}
+
+TEST_F(ArenaTest, ClonesTakeFreshVnumsAndAFailedCopyGoes)
+{
+    AREA_DATA* first = create_area_clone(w.ivan);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->min_vnum, 610000);
+    EXPECT_EQ(first->max_vnum, 610002) << "the template's top vnum is not copied";
+    EXPECT_EQ(get_room_index(610003), nullptr);
+    ROOM_INDEX_DATA* copy = get_room_index(610001);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->exit[1], nullptr);
+    EXPECT_EQ(copy->exit[1]->to_room, get_room_index(610002)) << "exits lead within the copy";
+
+    AREA_DATA* second = create_area_clone(w.maria);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->min_vnum, 610003);
+
+    // A room in the way makes the copy fail and vanish.
+    AREA_DATA* other = w.add_area("Other", "Друг|ое|ого|ому|ое|им|ом", 610007, 610007);
+    w.add_room(other, 610007, "Помеха");
+    LogCapture log;
+    EXPECT_EQ(create_area_clone(w.ivan), nullptr);
+    EXPECT_TRUE(has_bug(log.text(), "create_area_clone: cannot create new room")) << log.text();
+    EXPECT_EQ(get_room_index(610006), nullptr);
+    EXPECT_EQ(clone_count(), 2);
+}
+
+class BattleTest : public ArenaTest {
+protected:
+    BattleTest()
+    {
+        petr = w.add_player("Petr", "Пётр||а|у|а|ом|е", SEX_MALE, 11, w.square);
+        olga = w.add_player("Olga", "Ольг|а|и|е|у|ой|е", SEX_FEMALE, 11, w.square);
+        for (CHAR_DATA* ch : {petr, olga})
+            out.attach_playing(ch);
+    }
+    void take_all()
+    {
+        for (CHAR_DATA* ch : {w.ivan, w.maria, petr, olga})
+            out.take(ch);
+    }
+    CHAR_DATA* petr = nullptr;
+    CHAR_DATA* olga = nullptr;
+};
+
+TEST_F(BattleTest, JoiningAndStarting)
+{
+    EXPECT_EQ(run(w.ivan, "start"), "Но ты не объявлял битву!\r\n");
+    EXPECT_EQ(run(w.ivan, "create"), "Ты объявляешь о начале битвы.\r\n");
+    EXPECT_EQ(run(w.ivan, "create"), "Ты уже участвуешь в одной из дуэлей.\r\n");
+    EXPECT_EQ(run(w.maria, "join"), "К чьей битве присоединиться?\r\n");
+    EXPECT_EQ(run(w.maria, "join petr 1"), "Но Пётр не объявлял битву!\r\n");
+    EXPECT_EQ(run(w.maria, "join ivan 3"), "К какой команде ты хочешь присоединиться?");
+    EXPECT_FALSE(arena_is_battle_member(w.maria));
+    EXPECT_EQ(run(w.maria, "join ivan 1"), "Ты присоединяешься к первой команде.\r\n");
+    EXPECT_EQ(out.take(w.ivan), "[ДУЭЛИ]: Мария присоединяется к первой команде.\r\n");
+    EXPECT_EQ(run(w.maria, "join ivan 2"), "Но ты уже участвуешь!\r\n");
+    EXPECT_EQ(run(petr, "join ivan 1"), "Команда уже набрана.\r\n");
+    EXPECT_EQ(run(petr, "join ivan 2"), "Ты присоединяешься ко второй команде.\r\n");
+    take_all();
+    EXPECT_EQ(run(w.ivan, "start"), "Недостаточно участников.\r\n");
+
+    const std::string list = run(olga, "list");
+    EXPECT_NE(list.find("| 1. Иван"), std::string::npos) << "a pending battle is listed";
+    EXPECT_NE(list.find("Всего 1."), std::string::npos) << list;
+
+    EXPECT_EQ(run(olga, "join ivan 2"), "Ты присоединяешься ко второй команде.\r\n");
+    take_all();
+    olga->comm |= COMM_AFK;
+    EXPECT_EQ(run(w.ivan, "start"), "Ольга сейчас в AFK режиме, попробуй немного позже.\r\n");
+    olga->comm &= ~COMM_AFK;
+    EXPECT_EQ(run(w.ivan, "start").rfind("Ты начинаешь битву.\r\n", 0), 0u);
+    for (CHAR_DATA* ch : {w.ivan, w.maria, petr, olga})
+        EXPECT_TRUE(in_clone(ch)) << ch->name;
+    EXPECT_EQ(w.ivan->in_room, w.maria->in_room) << "a team starts together";
+    EXPECT_EQ(petr->in_room, olga->in_room);
+    EXPECT_EQ(run(w.ivan, "start"), "Но битва уже начата!\r\n");
+}
+
+TEST_F(BattleTest, TheSecondDeathOfATeamEndsTheBattle)
+{
+    run(w.ivan, "create");
+    run(w.maria, "join ivan 1");
+    run(petr, "join ivan 2");
+    run(olga, "join ivan 2");
+    run(w.ivan, "start");
+    take_all();
+
+    raw_kill(w.ivan, petr, nullptr);
+    EXPECT_EQ(petr->in_room, w.square) << "a fallen member goes home at once";
+    EXPECT_NE(out.take(olga).find("[ДУЭЛИ]: Пётр убит.\r\n"), std::string::npos);
+    EXPECT_NE(out.take(w.ivan).find("Пётр убит."), std::string::npos);
+    EXPECT_FALSE(get_challenge_list().empty());
+
+    raw_kill(w.maria, olga, nullptr);
+    EXPECT_TRUE(get_challenge_list().empty());
+    for (CHAR_DATA* ch : {w.ivan, w.maria, petr, olga}) {
+        EXPECT_EQ(ch->in_room, w.square) << ch->name;
+        EXPECT_EQ(ch->pcdata->stats[STAT_ALL_DUELS], 0) << "a battle records no counters";
+    }
+    EXPECT_TRUE(Murder::instance().records().empty());
+}
+
+} // namespace
