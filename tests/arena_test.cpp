@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "act_comm.h"
 #include "affects.h"
 #include "skills.h"
 #include "comm.h"
@@ -16,6 +17,7 @@
 #include "labirint.h"
 #include "mem.h"
 #include "movement.h"
+#include "update.h"
 #include "murder.h"
 
 #include "std/scoped_value.h"
@@ -273,6 +275,43 @@ TEST_F(ArenaTest, QuittingEndsOrWithdraws)
     EXPECT_EQ(w.maria->pcdata->stats[STAT_WIN_DUELS], 1) << "a quit counts as a defeat";
     EXPECT_EQ(w.ivan->pcdata->stats[STAT_ALL_DUELS], 1);
     EXPECT_EQ(Murder::instance().records().size(), 1u);
+}
+
+// A fighter leaving the world is out of his contest before he goes: the
+// contest keeps no pointer to him.
+TEST_F(ArenaTest, EveryWayOutOfTheWorldEndsTheDuelFirst)
+{
+    const struct {
+        const char* name;
+        void (*leave)(CHAR_DATA* ch);
+    } ways[] = {
+        {"quit", [](CHAR_DATA* ch) { raw_quit(ch, 0); }},
+        {"idle-out",
+         [](CHAR_DATA* ch) {
+             ch->timer = 5000;
+             char_update();
+         }},
+        {"link-dead timeout",
+         [](CHAR_DATA* ch) {
+             ch->desc = nullptr;
+             ch->timer = 5000;
+             char_update();
+         }},
+    };
+    int wins = 0;
+    for (const auto& way : ways) {
+        CHAR_DATA* vera = w.add_player("Vera", "Вер|а|ы|е|у|ой|е", SEX_FEMALE, 10, w.square);
+        run(w.ivan, "send vera");
+        run(vera, "accept ivan");
+        ASSERT_TRUE(vera->in_arena()) << way.name;
+        way.leave(vera);
+        EXPECT_TRUE(get_challenge_list().empty()) << way.name;
+        EXPECT_EQ(w.ivan->in_room, w.square) << way.name;
+        EXPECT_EQ(w.ivan->pcdata->stats[STAT_WIN_DUELS], ++wins) << way.name;
+        if (vera->valid)
+            EXPECT_FALSE(in_clone(vera)) << way.name << ": kept in the world, but out of the arena";
+        out.take(w.ivan);
+    }
 }
 
 TEST_F(ArenaTest, TheFighterComesBackAsHeWent)
