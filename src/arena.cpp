@@ -885,10 +885,11 @@ void Battle::begin(CHAR_DATA* organizer)
             refusal = "$N сейчас выполняет задание.";
         if (refusal) {
             // $n names the member too: the member is the actor, the organizer the one told.
+            // The organizer is the first member: he may be refused about himself.
             if (strstr(refusal, "$n"))
-                act(m, nullptr, organizer, TO_VICT, POS_DEAD, "%s", refusal);
+                act(m, nullptr, organizer, TO_VICT | TO_SELF, POS_DEAD, "%s", refusal);
             else
-                act(organizer, nullptr, m, TO_CHAR, POS_DEAD, "%s", refusal);
+                act(organizer, nullptr, m, TO_CHAR | TO_SELF, POS_DEAD, "%s", refusal);
             return;
         }
     }
@@ -980,7 +981,7 @@ bool challenge_accept(CHAR_DATA* ch, char* argument)
         return false;
     Challenge* duel = challenge_find_pair(challenger, ch);
     if (!duel) {
-        act(challenger, nullptr, ch, TO_VICT, POS_DEAD, "Но $n не вызывал$a тебя на поединок!");
+        act(challenger, nullptr, ch, TO_VICT | TO_SELF, POS_DEAD, "Но $n не вызывал$a тебя на поединок!");
         return false;
     }
     if (refuse_in_arena(ch))
@@ -1047,7 +1048,7 @@ bool challenge_decline(CHAR_DATA* ch, char* argument)
     }
     Challenge* duel = challenge_find_pair(challenger, ch);
     if (!duel) {
-        act(challenger, nullptr, ch, TO_VICT, POS_DEAD, "Но $n не вызывал$a тебя на поединок!");
+        act(challenger, nullptr, ch, TO_VICT | TO_SELF, POS_DEAD, "Но $n не вызывал$a тебя на поединок!");
         return false;
     }
     if (duel->started) {
@@ -1096,7 +1097,7 @@ bool challenge_join(CHAR_DATA* ch, char* argument)
         return false;
     Battle* battle = battle_of(organizer);
     if (!battle) {
-        act(organizer, nullptr, ch, TO_VICT, POS_DEAD, "Но $n не объявлял$a битву!");
+        act(organizer, nullptr, ch, TO_VICT | TO_SELF, POS_DEAD, "Но $n не объявлял$a битву!");
         return false;
     }
     if (refuse_in_arena(ch))

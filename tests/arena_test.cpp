@@ -24,6 +24,7 @@
 #include "support/log_capture.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
+#include "support/undead_servants.h"
 
 namespace {
 
@@ -71,6 +72,37 @@ public:
     }
 
     bool in_clone(CHAR_DATA* ch) { return ch->in_room && is_arena_clone(ch->in_room->area); }
+
+    // The player stands in a copy of the labyrinth (the forest made one).
+    void into_labyrinth(CHAR_DATA* ch)
+    {
+        labyrinth_area = w.forest;
+        w.forest->flags |= AREA_INSTANCE;
+        char_to_room(ch, w.glade);
+    }
+    void out_of_labyrinth()
+    {
+        labyrinth_area = nullptr;
+        w.forest->flags &= ~AREA_INSTANCE;
+        for (CHAR_DATA* ch : {w.ivan, w.maria})
+            if (ch->in_room == w.glade)
+                char_to_room(ch, w.square);
+    }
+    // The player fights a started duel with a stranger, in the list behind
+    // the contest under test.
+    void fight_elsewhere(CHAR_DATA* ch)
+    {
+        CHAR_DATA* stranger = w.add_player("Stranger", "Чуж|ой|ого|ому|ого|им|ом", SEX_MALE, 11, w.square);
+        Duel* duel = NEW_RECORD Duel(ch, stranger);
+        duel->started = true;
+        get_challenge_list().push_back(duel);
+    }
+    void end_other_duels()
+    {
+        std::vector<Challenge*>& list = get_challenge_list();
+        while (!list.empty())
+            challenge_remove(list.back());
+    }
 
     // Ivan challenged Maria and she accepted.
     void start_duel()
@@ -168,6 +200,10 @@ TEST_F(ArenaTest, SendRefusalsInOrder)
          "Сначала отсиди в тюрьме, потом будешь биться.\r\n"},
         {"the other in prison", "send maria", [](ArenaTest& t, CHAR_DATA*) { impose_penalty(t.w.maria, 6); },
          "Мария сейчас в отсидке. Подожди, пока выйдет из тюрьмы.\r\n"},
+        {"in the labyrinth", "send maria", [](ArenaTest& t, CHAR_DATA*) { t.into_labyrinth(t.w.ivan); },
+         "Ты сейчас участвуешь в одном из заданий.\r\n"},
+        {"the other in the labyrinth", "send maria", [](ArenaTest& t, CHAR_DATA*) { t.into_labyrinth(t.w.maria); },
+         "Мария сейчас выполняет задание.\r\n"},
         {"already in a contest", "send maria",
          [](ArenaTest& t, CHAR_DATA* olga) { t.run(t.w.ivan, std::string("send ") + olga->name); },
          "Ты уже участвуешь в одной из дуэлей.\r\n"},
@@ -183,6 +219,7 @@ TEST_F(ArenaTest, SendRefusalsInOrder)
         w.maria->level = 12;
         lift_penalties(w.ivan);
         lift_penalties(w.maria);
+        out_of_labyrinth();
         out.take(w.maria);
         out.take(olga);
     }
@@ -203,21 +240,36 @@ TEST_F(ArenaTest, AcceptRefusalsInOrder)
              t.out.take(t.w.maria);
          },
          "Но Иван не вызывал тебя на поединок!\r\n"},
+        {"in a duel already", "accept ivan", [](ArenaTest& t) { t.fight_elsewhere(t.w.maria); },
+         "Для начала тебе нужно завершить текущий поединок.\r\n"},
         {"PK range", "accept ivan", [](ArenaTest& t) { t.w.maria->level = 100; },
          "Дуэль с игроками вне твоего PK range запрещена.\r\n"},
+        {"challenger in a duel", "accept ivan", [](ArenaTest& t) { t.fight_elsewhere(t.w.ivan); },
+         "Подожди пока твой противник завершит текущий поединок.\r\n"},
         {"AFK challenger", "accept ivan", [](ArenaTest& t) { t.w.ivan->comm |= COMM_AFK; },
          "Иван сейчас в AFK режиме, попробуй немного позже.\r\n"},
+        {"challenger without a connection", "accept ivan", [](ArenaTest& t) { t.w.ivan->desc = nullptr; },
+         "У Иван потеряна связь, попробуй немного позже.\r\n"},
         {"out of reality", "accept ivan", [](ArenaTest& t) { t.w.square->room_flags |= ROOM_NON_EXISTENCE; },
          "Твой противник сейчас вне реальности, дождись его воплощения.\r\n"},
+        {"fighting", "accept ivan", [](ArenaTest& t) { t.w.maria->fighting = t.w.ivan; },
+         "Но ты ведь и так дерёшься!\r\n"},
         {"adrenaline", "accept ivan",
          [](ArenaTest& t) { t.w.maria->pcdata->strong_adrenaline_end = current_time + 100; },
          "Не надо действовать сгоряча. Ты слишком взволнована, успокойся.\r\n"},
         {"busy challenger", "accept ivan",
          [](ArenaTest& t) { t.w.ivan->pcdata->strong_adrenaline_end = current_time + 100; },
          "Твой противник сейчас немного занят, попробуй позднее.\r\n"},
+        {"the gatekeeper's area", "accept ivan", [](ArenaTest& t) { waiting_area = t.w.city; },
+         "Привратник не дремлет, - подожди немного.\r\n"},
+        {"in the labyrinth", "accept ivan", [](ArenaTest& t) { t.into_labyrinth(t.w.maria); },
+         "Ты сейчас участвуешь в одном из заданий.\r\n"},
+        {"challenger in the labyrinth", "accept ivan", [](ArenaTest& t) { t.into_labyrinth(t.w.ivan); },
+         "Иван сейчас выполняет задание.\r\n"},
         {"no arena", "accept ivan", [](ArenaTest&) { arena_template_area = nullptr; },
          "Возникли небольшие проблемы, в данный момент дуэль невозможна.\r\n"},
     };
+    DESCRIPTOR_DATA* const ivan_link = w.ivan->desc;
     for (const auto& c : cases) {
         run(w.ivan, "send maria");
         out.take(w.maria);
@@ -233,6 +285,11 @@ TEST_F(ArenaTest, AcceptRefusalsInOrder)
         w.square->room_flags &= ~ROOM_NON_EXISTENCE;
         w.ivan->pcdata->strong_adrenaline_end = w.maria->pcdata->strong_adrenaline_end = -1;
         arena_template_area = arena;
+        w.maria->fighting = nullptr;
+        w.ivan->desc = ivan_link;
+        waiting_area = nullptr;
+        out_of_labyrinth();
+        end_other_duels();
         out.take(w.ivan);
     }
 }
@@ -334,21 +391,32 @@ TEST_F(ArenaTest, TheFighterComesBackAsHeWent)
     EXPECT_EQ(w.ivan->position, POS_STANDING);
 }
 
-TEST_F(ArenaTest, StatesAreSavedFightersFirstThenTheirPets)
+TEST_F(ArenaTest, StatesAreSavedFightersFirstThenTheirPetsThenServants)
 {
     CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
     CHAR_DATA* cub = w.add_mobile(w.wolf_proto, w.square);
     w.ivan->set_pet(wolf);
     w.maria->set_pet(cub);
+    // The newest servant heads the undead list.
+    CHAR_DATA* skeleton = make_undead_servant(w, w.ivan, 0, "кость", w.square);
+    CHAR_DATA* ghoul = make_undead_servant(w, w.maria, 1, "гниль", w.square);
+    make_undead_servant(w, nullptr, 0, "ничей", w.square);
     start_duel();
     Challenge* duel = get_challenge_list().front();
     ASSERT_EQ(duel->participants.size(), 2u);
     EXPECT_EQ(duel->participants[0].ch, w.ivan);
     EXPECT_EQ(duel->participants[1].ch, w.maria);
-    ASSERT_EQ(duel->servants.size(), 2u);
+    ASSERT_EQ(duel->servants.size(), 4u);
     EXPECT_EQ(duel->servants[0].ch, wolf);
     EXPECT_EQ(duel->servants[0].master, w.ivan);
     EXPECT_EQ(duel->servants[1].ch, cub);
+    EXPECT_EQ(duel->servants[2].ch, ghoul);
+    EXPECT_EQ(duel->servants[2].master, w.maria);
+    EXPECT_EQ(duel->servants[3].ch, skeleton);
+    std::vector<Challenge*>& list = get_challenge_list();
+    while (!list.empty())
+        challenge_remove(list.back());
+    remove_undead_servants();
 }
 
 TEST_F(ArenaTest, APetKilledByTheOpponentComesBackAsACopy)
@@ -411,7 +479,7 @@ TEST_F(ArenaTest, ClonesTakeFreshVnumsAndAFailedCopyGoes)
 }
 
 class BattleTest : public ArenaTest {
-protected:
+public:
     BattleTest()
     {
         petr = w.add_player("Petr", "Пётр||а|у|а|ом|е", SEX_MALE, 11, w.square);
@@ -484,6 +552,106 @@ TEST_F(BattleTest, TheSecondDeathOfATeamEndsTheBattle)
         EXPECT_EQ(ch->pcdata->stats[STAT_ALL_DUELS], 0) << "a battle records no counters";
     }
     EXPECT_TRUE(Murder::instance().records().empty());
+}
+
+TEST_F(BattleTest, CreateAndJoinRefusals)
+{
+    const struct {
+        const char* name;
+        CHAR_DATA* BattleTest::*who;
+        const char* line;
+        void (*prepare)(BattleTest&);
+        const char* expected;
+    } cases[] = {
+        {"create in prison", &BattleTest::olga, "create", [](BattleTest& t) { impose_penalty(t.olga, 6); },
+         "Сначала отсиди в тюрьме, потом будешь биться.\r\n"},
+        {"create in the labyrinth", &BattleTest::olga, "create", [](BattleTest& t) { t.into_labyrinth(t.olga); },
+         "Ты сейчас участвуешь в одном из заданий.\r\n"},
+        {"join in a duel", &BattleTest::olga, "join ivan 2", [](BattleTest& t) { t.fight_elsewhere(t.olga); },
+         "Для начала тебе нужно завершить текущий поединок.\r\n"},
+        {"join out of PK range", &BattleTest::olga, "join ivan 2", [](BattleTest& t) { t.olga->level = 100; },
+         "Дуэль с игроками вне твоего PK range запрещена.\r\n"},
+        {"join fighting", &BattleTest::olga, "join ivan 2", [](BattleTest& t) { t.olga->fighting = t.petr; },
+         "Но ты ведь и так дерёшься!\r\n"},
+        {"join excited", &BattleTest::olga, "join ivan 2",
+         [](BattleTest& t) { t.olga->pcdata->strong_adrenaline_end = current_time + 100; },
+         "Не надо действовать сгоряча. Ты слишком взволнована, успокойся.\r\n"},
+        {"join by the gatekeeper", &BattleTest::olga, "join ivan 2", [](BattleTest& t) { waiting_area = t.w.city; },
+         "Привратник не дремлет, - подожди немного.\r\n"},
+        {"join from the labyrinth", &BattleTest::olga, "join ivan 2", [](BattleTest& t) { t.into_labyrinth(t.olga); },
+         "Ты сейчас участвуешь в одном из заданий.\r\n"},
+    };
+    run(w.ivan, "create");
+    for (const auto& c : cases) {
+        c.prepare(*this);
+        EXPECT_EQ(run(this->*c.who, c.line), c.expected) << c.name;
+        EXPECT_FALSE(arena_is_battle_member(olga)) << c.name;
+        lift_penalties(olga);
+        out_of_labyrinth();
+        if (olga->in_room == w.glade)
+            char_to_room(olga, w.square);
+        olga->level = 11;
+        olga->fighting = nullptr;
+        olga->pcdata->strong_adrenaline_end = -1;
+        waiting_area = nullptr;
+        std::vector<Challenge*>& list = get_challenge_list();
+        while (list.size() > 1)
+            challenge_remove(list.back());
+    }
+}
+
+TEST_F(BattleTest, StartRefusalsNameTheMember)
+{
+    run(w.ivan, "create");
+    run(w.maria, "join ivan 1");
+    run(petr, "join ivan 2");
+    run(olga, "join ivan 2");
+    take_all();
+    DESCRIPTOR_DATA* const olga_link = olga->desc;
+    const struct {
+        const char* name;
+        void (*prepare)(BattleTest&);
+        const char* expected;
+    } cases[] = {
+        {"out of PK range", [](BattleTest& t) { t.olga->level = 100; },
+         "Битва с Ольгой запрещена - вне твоего PK уровня.\r\n"},
+        {"in a duel", [](BattleTest& t) { t.fight_elsewhere(t.olga); }, "Подожди пока Ольга завершит текущий поединок.\r\n"},
+        {"AFK", [](BattleTest& t) { t.olga->comm |= COMM_AFK; }, "Ольга сейчас в AFK режиме, попробуй немного позже.\r\n"},
+        {"no connection", [](BattleTest& t) { t.olga->desc = nullptr; }, "У Ольга потеряна связь, попробуй немного позже.\r\n"},
+        {"out of reality",
+         [](BattleTest& t) {
+             t.w.market->room_flags |= ROOM_NON_EXISTENCE;
+             char_to_room(t.olga, t.w.market);
+         },
+         "Ольга сейчас вне реальности, дождись его воплощения.\r\n"},
+        {"busy", [](BattleTest& t) { t.olga->fighting = t.petr; }, "Ольга сейчас немного занят, попробуй позднее.\r\n"},
+        {"by the gatekeeper",
+         [](BattleTest& t) {
+             waiting_area = t.w.forest;
+             char_to_room(t.olga, t.w.glade);
+         },
+         "Ольга сейчас находится под пристальным взглядом Привратника.\r\n"},
+        {"the organizer himself by the gatekeeper", [](BattleTest& t) { waiting_area = t.w.city; },
+         "Иван сейчас находится под пристальным взглядом Привратника.\r\n"},
+        {"in the labyrinth", [](BattleTest& t) { t.into_labyrinth(t.olga); }, "Ольга сейчас выполняет задание.\r\n"},
+    };
+    for (const auto& c : cases) {
+        c.prepare(*this);
+        EXPECT_EQ(run(w.ivan, "start"), c.expected) << c.name;
+        EXPECT_FALSE(in_clone(olga)) << c.name;
+        olga->level = 11;
+        olga->comm &= ~COMM_AFK;
+        olga->desc = olga_link;
+        olga->fighting = nullptr;
+        w.market->room_flags &= ~ROOM_NON_EXISTENCE;
+        waiting_area = nullptr;
+        out_of_labyrinth();
+        if (olga->in_room != w.square)
+            char_to_room(olga, w.square);
+        std::vector<Challenge*>& list = get_challenge_list();
+        while (list.size() > 1)
+            challenge_remove(list.back());
+    }
 }
 
 } // namespace
