@@ -1198,7 +1198,7 @@ bool do_challenge(CHAR_DATA* ch, char* argument)
     }
     if (ch->affected_by & AFF_CHARM) {
         if (ch->master)
-            act(ch, nullptr, nullptr, TO_CHAR, POS_DEAD,
+            act(ch, nullptr, ch->master, TO_CHAR, POS_DEAD,
                 "Ты не хочешь расставаться с хозя$Gином|ином|йкой|| даже ради дуэли!");
         else
             log_bug("AFF_CHARM with no master.");

@@ -12,6 +12,7 @@
 #include "skills.h"
 #include "comm.h"
 #include "db.h"
+#include "fight.h"
 #include "fight_death.h"
 #include "handlers.h"
 #include "labirint.h"
@@ -317,6 +318,24 @@ TEST_F(ArenaTest, DeclineCancelAndTheUnknownWord)
     EXPECT_EQ(run(w.ivan, ""), usage);
 }
 
+TEST_F(ArenaTest, NobodyChallengesOnAnothersBehalf)
+{
+    {
+        OrderScope order(w.maria);
+        EXPECT_EQ(run(w.ivan, "list"), "");
+    }
+    EXPECT_EQ(out.take(w.maria), "Иван не хочет расставаться с тобой даже ради дуэли!\r\n");
+
+    w.ivan->affected_by |= AFF_CHARM;
+    w.ivan->master = w.maria;
+    EXPECT_EQ(run(w.ivan, "list"), "Ты не хочешь расставаться с хозяйкой даже ради дуэли!\r\n");
+    w.ivan->master = nullptr;
+    LogCapture log;
+    EXPECT_EQ(run(w.ivan, "list"), "");
+    EXPECT_TRUE(has_bug(log.text(), "AFF_CHARM with no master.")) << log.text();
+    w.ivan->affected_by &= ~AFF_CHARM;
+}
+
 TEST_F(ArenaTest, QuittingEndsOrWithdraws)
 {
     run(w.ivan, "send maria");
@@ -441,6 +460,17 @@ TEST_F(ArenaTest, APetKilledByTheOpponentComesBackAsACopy)
     EXPECT_EQ(copy->master, w.ivan);
     EXPECT_EQ(w.ivan->pet, copy);
     EXPECT_EQ(copy->in_room, w.square);
+}
+
+TEST_F(ArenaTest, APetThatLeavesTheWorldIsForgotten)
+{
+    CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
+    w.ivan->set_pet(wolf);
+    start_duel();
+    remove_char_from_world(wolf);
+    EXPECT_TRUE(get_challenge_list().front()->servants.empty());
+    raw_kill(w.maria, w.ivan, nullptr);
+    EXPECT_EQ(w.ivan->pet, nullptr);
 }
 
 TEST_F(ArenaTest, APetKilledByItsOwnMasterIsGone)

@@ -3,6 +3,7 @@
 // that state before each test and fails the test that changed it.
 #include "luavm.h"
 #include "act_move.h"
+#include "arena.h"
 #include "ban.h"
 #include "channels.h"
 #include "character.h"
@@ -29,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/sockets.h"
 #include "random.h"
+#include "rating.h"
 #include "save_files.h"
 #include "script_events.h"
 #include "script_vars.h"
@@ -96,6 +98,8 @@ State snapshot()
     s["fights"] = text(FIGHTS::instance().fights.size());
     // A record keeps its clans, which a test's world takes away.
     s["murder records"] = text(Murder::instance().records().size());
+    s["arena contests"] = text(get_challenge_list().size());
+    s["rating rounds"] = text(Rating::instance().rounds.size()) + (Rating::instance().pending ? " and a pending one" : "");
     s["lua state"] = pointer(LuaVM::State());
     s["delayed handlers"] = text(LuaVM::DelayedCount());
     {
