@@ -359,6 +359,11 @@ void challenge_remove(Challenge* challenge)
     delete challenge;
 }
 
+bool is_afk(CHAR_DATA* ch)
+{
+    return ch && (ch->comm & COMM_AFK);
+}
+
 void arena_announce(const char* text)
 {
     announcef(nullptr, text, POS_DEAD, 0, 0, ANNOUNCE_DUELS, 0, "{G[ДУЭЛИ]{Y: {w$t{x");

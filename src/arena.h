@@ -114,6 +114,8 @@ bool arena_involved(CHAR_DATA* ch);
 bool arena_fighting(CHAR_DATA* ch);
 bool arena_is_battle_member(CHAR_DATA* ch);
 void arena_announce(const char* text);
+// The player set himself away from the keyboard.
+bool is_afk(CHAR_DATA* ch);
 
 // Whether the area is a copy of the arena template.
 bool is_arena_clone(const AREA_DATA* area);

@@ -9,8 +9,6 @@ AREA_DATA* mansion_area = nullptr;
 
 AFFECT_LIST rune_affects(OBJ_DATA*) { return AFFECT_LIST(); }
 
-bool is_afk(CHAR_DATA* ch) { return ch && (ch->comm & COMM_AFK); }
-
 
 // ---------------------------------------------------------------------------
 // Stand-ins for argument parsing and target words.

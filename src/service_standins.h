@@ -24,8 +24,6 @@ struct OBJ_COMMON;
 // The affects the object's rune writing grants (none until runes exist).
 AFFECT_LIST rune_affects(OBJ_DATA* obj);
 
-bool is_afk(CHAR_DATA* ch);
-
 // The area of player mansions; null until homes are loaded.
 extern AREA_DATA* mansion_area;
 
