@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "arena.h"
 #include "character.h"
 #include "comm.h"
 #include "grammar.h"

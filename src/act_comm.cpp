@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "act.h"
+#include "arena.h"
 #include "auction.h"
 #include "channels.h"
 #include "chat.h"

@@ -18,16 +18,6 @@ void meteor_store_vars() {}
 
 
 
-Rating& Rating::instance()
-{
-    static Rating rating;
-    note_boot_step("Rating::instance");
-    return rating;
-}
-
-void Rating::load() { note_boot_step("Rating::load"); }
-void Rating::add_clan(CLAN_DATA*) {}
-int Rating::push_ranking(lua_State*) { return 0; }
 void ores_init() { note_boot_step("ores_init"); }
 void alchemy_init() { note_boot_step("alchemy_init"); }
 void vote_load() { note_boot_step("vote_load"); }

@@ -25,16 +25,7 @@ void meteor_store_vars();
 
 // Area files and their links.
 
-// Rating, mines, alchemy, votes and flora.
-struct Rating {
-    static Rating& instance();
-    void load();
-    // A clan joins the rating when the clan file hands it over.
-    static void add_clan(CLAN_DATA* clan);
-    // Pushes a table from place to clan name and answers 1; answers 0 and
-    // pushes nothing while no round runs.
-    static int push_ranking(lua_State* L);
-};
+// Mines, alchemy, votes and flora.
 void ores_init();
 void alchemy_init();
 void vote_load();

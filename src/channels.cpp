@@ -1,5 +1,6 @@
 // The talk channels, announcements, the advice line and the newbie helpers.
 #include "channels.h"
+#include "arena.h"
 #include "clans.h"
 
 #include <algorithm>

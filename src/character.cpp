@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "arena.h"
 #include "clan_diplomacy.h"
 #include "clans.h"
 #include "comm.h"
@@ -304,9 +305,8 @@ bool CHAR_DATA::in_reality() const
 bool CHAR_DATA::in_arena() const
 {
     if (!is_npc())
-        return challenges_hold_char(const_cast<CHAR_DATA*>(this));
-    return in_room && in_room->area && in_room->area == arena_clone_area &&
-           (in_room->area->flags & AREA_INSTANCE);
+        return arena_fighting(const_cast<CHAR_DATA*>(this));
+    return in_room && is_arena_clone(in_room->area);
 }
 
 bool CHAR_DATA::in_labyrinth() const

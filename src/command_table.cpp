@@ -57,6 +57,15 @@ static COMMAND_DATA swear_subcommands[] = {
     {},
 };
 
+static COMMAND_DATA round_subcommands[] = {
+    {0, {"history"}, {"история"}, do_round_history, 106, 0x1008221, 0, "Показать информацию по всем раундам", nullptr},
+    {0, {"create"}, {"создать"}, do_round_create, 106, 0x1008221, 0, "Создать раунд", nullptr},
+    {0, {"set"}, {"установить"}, do_round_set, 106, 0x1008221, 0, "Установить свойства раунда", nullptr},
+    {0, {"start"}, {"начать"}, do_round_start, 106, 0x1008221, 0, "Объявить о начале раунда", nullptr},
+    {0, {"finish"}, {"закончить"}, do_round_finish, 106, 0x1008221, 0, "Закончить раунд", nullptr},
+    {},
+};
+
 static COMMAND_DATA script_subcommands[] = {
     {0, {"execute"}, {"выполнить"}, do_script_execute, 106, 0x1008221, 0, "Выполнить исходник", nullptr},
     {0, {"event"}, {"событие"}, do_script_event, 106, 0x1008221, 0, "Управление событиями скриптинга", nullptr},
@@ -406,6 +415,7 @@ COMMAND_DATA cmd_table[] = {
     {0, {"password"}, {"пароль"}, do_password, 0, 0x800201, 0, "Сменить пароль", nullptr},
     {0, {"setemail"}, {"устпочту"}, do_setemail, 0, 0x800201, 0, "Сменить адрес электронной почты", nullptr},
     {0, {"script"}, {"скрипт"}, nullptr, 106, 0x1008221, 0, "Управление скриптингом", script_subcommands},
+    {0, {"round"}, {"раунд"}, nullptr, 106, 0x1008221, 0, "Управление раундами рейтинга кланов", round_subcommands},
     {0, {"service"}, {"сервис"}, do_service, 106, 0x8001, 0, "Управление периодическими службами сервера", nullptr},
     {0, {"item"}, {"предмет"}, do_item, 103, 0x1, 0, "Изменение предметов для компенсаций", item_subcommands},
     {0, {"damage"}, {"урон"}, do_damage, 110, 0x8001, 0, "Изменение коэффициентов повреждения", nullptr},

@@ -4,6 +4,7 @@
 
 #include "act.h"
 #include "affects.h"
+#include "arena.h"
 #include "comm.h"
 #include "db.h"
 #include "fair_battles.h"
@@ -17,6 +18,7 @@
 #include "periodic_standins.h"
 #include "adventure.h"
 #include "random.h"
+#include "rating.h"
 #include "service_standins.h"
 #include "util.h"
 #include "dungeon.h"
@@ -135,6 +137,11 @@ struct TrophyFacts {
     std::vector<std::string> others;
 };
 
+bool died_in_arena(CHAR_DATA* victim)
+{
+    return victim->in_room && is_arena_clone(victim->in_room->area);
+}
+
 std::string trophy_short_descr(CHAR_DATA* killer, CHAR_DATA* victim, const TrophyFacts& facts)
 {
     const char* killer_ending = sex_choice(killer, "о", "", "а");
@@ -147,7 +154,7 @@ std::string trophy_short_descr(CHAR_DATA* killer, CHAR_DATA* victim, const Troph
             name_in_case(victim, '2').c_str(), sex_choice(victim, "ое", "ого", "ую"),
             facts.fairness_margin < -50 ? "героически " : "", killer_ending, facts.looted ? " и раздел" : "",
             facts.looted ? killer_ending : "", same_war(killer, victim) ? " на турнире" : "",
-            in_area(victim, arena_clone_area) ? " на арене" : "",
+            died_in_arena(victim) ? " на арене" : "",
             room && (room->room_flags & ROOM_GRAY_WALL) ? " в серых стенах" : "",
             idle_seconds > LAG_SECONDS ? " в лаге" : "", facts.fairness_margin > 50 ? " с численным преимуществом" : "",
             name_in_case(killer, '1').c_str());
@@ -199,7 +206,7 @@ std::string trophy_description(CHAR_DATA* killer, CHAR_DATA* victim, const Troph
             "\r\n%sСоюзники {W%s{w:\r\n%s.\r\n\r\n%s%s%s",
             name_in_case(victim, '2').c_str(), facts.fairness_margin < -50 ? "героически " : "",
             sex_choice(victim, "ого", "ого", "ой"), name_in_case(killer, '5').c_str(),
-            same_war(killer, victim) ? " на турнире" : "", in_area(victim, arena_clone_area) ? " на арене" : "",
+            same_war(killer, victim) ? " на турнире" : "", died_in_arena(victim) ? " на арене" : "",
             room && (room->room_flags & ROOM_GRAY_WALL) ? " в серых стенах" : "", death_time ? death_time : "",
             area_name, vnum, killer_hp, victim_hp, hp_ratio, resistance.c_str(), killer_status.c_str(),
             name_in_case(killer, '2').c_str(), joined(facts.killer_side).c_str(), victim_status.c_str(),
@@ -237,7 +244,7 @@ void make_trophy(CHAR_DATA* killer, CHAR_DATA* victim, OBJ_DATA* corpse, bool lo
     const int a = std::max<int>(1, int(facts.killer_side.size()));
     const int b = std::max<int>(1, int(facts.victim_side.size()));
     facts.fairness_margin = (a - b) * 100 / std::min(a, b);
-    rating_on_pk(killer, victim, facts.fairness_margin < -50 ? 1 : facts.fairness_margin > 50 ? -1 : 0);
+    Rating::pk_result(killer, victim, facts.fairness_margin < -50 ? 1 : facts.fairness_margin > 50 ? -1 : 0);
     const int murder = Murder::instance().add(killer, victim, 0);
     if (corpse)
         corpse->murder = murder;

@@ -12,6 +12,7 @@
 #include "auction.h"
 #include "bank.h"
 #include "boot_standins.h"
+#include "rating.h"
 #include "building.h"
 #include "censor.h"
 #include "db2.h"
@@ -185,6 +186,9 @@ void find_arena_template()
             second_special_area = area;
     }
     find_labyrinth_area();
+    // Copies of the arena are freed once their contest is over and nobody is inside.
+    if (arena_template_area)
+        reapable_clone_templates().push_back(arena_template_area);
 }
 
 void find_limbo_and_waiting_areas()

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "act.h"
+#include "arena.h"
 #include "clan_diplomacy.h"
 #include "comm.h"
 #include "db.h"

@@ -3,6 +3,7 @@
 #include "group.h"
 
 #include "act.h"
+#include "arena.h"
 #include "arguments.h"
 #include "character.h"
 #include "command_table.h"
@@ -116,7 +117,7 @@ namespace {
 
 bool group_refused_by_clans(CHAR_DATA* ch, CHAR_DATA* victim)
 {
-    if (game_lifts_group_limits(ch) || challenges_hold_char(ch))
+    if (game_lifts_group_limits(ch) || arena_is_battle_member(ch))
         return false;
     std::vector<CHAR_DATA*> players;
     if (GROUP* group = group_find(ch)) {

@@ -89,7 +89,6 @@ STAND_IN(do_script_event)
 STAND_IN(do_script_stat)
 
 // Games, quests and tournaments.
-STAND_IN(do_challenge)
 STAND_IN(do_treat)
 STAND_IN(do_meteorit)
 STAND_IN(do_meteorit_cancel)

@@ -275,6 +275,11 @@ bool do_script_stat(CHAR_DATA* ch, char* argument);
 
 // Games, quests and tournaments.
 bool do_challenge(CHAR_DATA* ch, char* argument);
+bool do_round_history(CHAR_DATA* ch, char* argument);
+bool do_round_create(CHAR_DATA* ch, char* argument);
+bool do_round_set(CHAR_DATA* ch, char* argument);
+bool do_round_start(CHAR_DATA* ch, char* argument);
+bool do_round_finish(CHAR_DATA* ch, char* argument);
 bool do_bow(CHAR_DATA* ch, char* argument);
 bool do_tip(CHAR_DATA* ch, char* argument);
 bool do_curtsey(CHAR_DATA* ch, char* argument);

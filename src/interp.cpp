@@ -6,6 +6,7 @@
 #include <string>
 
 #include "act.h"
+#include "arena.h"
 #include "arguments.h"
 #include "character.h"
 #include "comm.h"

@@ -9,6 +9,7 @@
 
 #include "act.h"
 #include "act_move.h"
+#include "arena.h"
 #include "arguments.h"
 #include "character.h"
 #include "comm.h"

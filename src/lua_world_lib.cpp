@@ -8,6 +8,7 @@
 #include "affects.h"
 #include "arguments.h"
 #include "boot_standins.h"
+#include "rating.h"
 #include "channels.h"
 #include "comm.h"
 #include "db.h"

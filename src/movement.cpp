@@ -4,6 +4,7 @@
 
 #include "act.h"
 #include "affects.h"
+#include "arena.h"
 #include "comm.h"
 #include "db.h"
 #include "druid.h"
@@ -200,6 +201,9 @@ void forget_departing_char(CHAR_DATA* ch)
             other->owner = nullptr;
     }
     release_clone_ownership(ch);
+    // A servant that goes in a contest's middle is not put back at its end.
+    if (ch->is_npc())
+        arena_forget_pet(ch);
 }
 
 void release_clone_ownership(CHAR_DATA* ch)

@@ -17,6 +17,7 @@
 #include "mem.h"
 #include "paths.h"
 #include "boot_standins.h"
+#include "rating.h"
 #include "service_standins.h"
 #include "util.h"
 

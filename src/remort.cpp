@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "arena.h"
 #include "comm.h"
 #include "fight.h"
 #include "forms.h"

@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "adventure.h"
+#include "arena.h"
 #include "bank.h"
 #include "clans.h"
 #include "comm.h"
@@ -147,6 +148,10 @@ ROOM_INDEX_DATA* saved_room(CHAR_DATA* ch, int* vnum)
     if (passing && ch->kept_room && !waits(room))
         room = ch->kept_room;
     if (waits(room))
+        room = ch->saved_room;
+    // A fighter saved in a copy of the arena comes back where he stood before
+    // the contest: the copy is gone by his next login.
+    if (room->area && is_arena_clone(room->area) && ch->saved_room)
         room = ch->saved_room;
     // The gray walls are gone by the next login: the room they rose in, or
     // the usual entry when that room is gone too.

@@ -6,17 +6,9 @@
 
 AREA_DATA* mansion_area = nullptr;
 
-AREA_DATA* arena_clone_area = nullptr;
 
 AFFECT_LIST rune_affects(OBJ_DATA*) { return AFFECT_LIST(); }
 
-bool is_afk(CHAR_DATA* ch) { return ch && (ch->comm & COMM_AFK); }
-
-bool (*challenges_hold_char_answer)(CHAR_DATA*) = nullptr;
-bool challenges_hold_char(CHAR_DATA* ch)
-{
-    return challenges_hold_char_answer && challenges_hold_char_answer(ch);
-}
 
 // ---------------------------------------------------------------------------
 // Stand-ins for argument parsing and target words.

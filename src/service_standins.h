@@ -24,15 +24,10 @@ struct OBJ_COMMON;
 // The affects the object's rune writing grants (none until runes exist).
 AFFECT_LIST rune_affects(OBJ_DATA* obj);
 
-bool is_afk(CHAR_DATA* ch);
-
 // The area of player mansions; null until homes are loaded.
 extern AREA_DATA* mansion_area;
 
 // Games.
-bool challenges_hold_char(CHAR_DATA* ch);
-extern bool (*challenges_hold_char_answer)(CHAR_DATA* ch);
-extern AREA_DATA* arena_clone_area;
 
 // Resets.
 // The mines refresh a hills room at its reset.
@@ -97,7 +92,6 @@ void vote_remind(CHAR_DATA* ch);
 // Quitting.
 void card_game_leave(CHAR_DATA* ch);
 void school_quit(CHAR_DATA* ch);
-void arena_on_quit(CHAR_DATA* ch);
 // The guardian links of script variables between two players dissolve.
 void dissolve_guardian_links(CHAR_DATA* ch);
 
@@ -166,9 +160,6 @@ struct WAR_DATA;
 // ---------------------------------------------------------------------------
 // Stand-ins a death calls (standins_death.cpp).
 
-// The contests learn that a player died in the arena; nobody fights there
-// until contests exist.
-void arena_on_kill(CHAR_DATA* killer, CHAR_DATA* victim);
 // Where a player who died in the labyrinth comes back (after its price is
 // paid); null: the ordinary recall room. No labyrinth runs yet.
 ROOM_INDEX_DATA* labyrinth_death_room(CHAR_DATA* ch);
@@ -176,13 +167,6 @@ ROOM_INDEX_DATA* labyrinth_death_room(CHAR_DATA* ch);
 // ---------------------------------------------------------------------------
 // Stand-ins the corpse calls (standins_corpse.cpp).
 
-// The rating hears of a player kill: fairness 1 for an outnumbered killer,
-// -1 for an outnumbering one, 0 otherwise.
-void rating_on_pk(CHAR_DATA* killer, CHAR_DATA* victim, int fairness);
-// A dying pet or undead servant: the arena's contests forget it, or keep a
-// copy for its owner when it died in the arena.
-void arena_pet_died(CHAR_DATA* killer, CHAR_DATA* servant);
-void arena_forget_pet(CHAR_DATA* servant);
 // The word of the object's rune writing; 0 when it bears none.
 uint64_t rune_writing_word(OBJ_DATA* obj);
 // Random magic loot: the candidates of the level (fallback for level 0) and

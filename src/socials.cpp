@@ -1,5 +1,6 @@
 // The socials file: read once at boot, never written.
 #include "penalty.h"
+#include "arena.h"
 #include "socials.h"
 
 #include <cstdio>

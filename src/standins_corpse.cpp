@@ -5,9 +5,6 @@
 #include "periodic_standins.h"
 #include "service_standins.h"
 
-void rating_on_pk(CHAR_DATA*, CHAR_DATA*, int) {}
-void arena_pet_died(CHAR_DATA*, CHAR_DATA*) {}
-void arena_forget_pet(CHAR_DATA*) {}
 uint64_t rune_writing_word(OBJ_DATA*) { return 0; }
 void magic_loot_collect(int, int, int) {}
 OBJ_DATA* magic_loot_make() { return nullptr; }

@@ -2,5 +2,4 @@
 #include "periodic_standins.h"
 #include "service_standins.h"
 
-void arena_on_kill(CHAR_DATA*, CHAR_DATA*) {}
 ROOM_INDEX_DATA* labyrinth_death_room(CHAR_DATA*) { return nullptr; }

@@ -10,7 +10,6 @@ void vote_remind(CHAR_DATA*) {}
 
 void card_game_leave(CHAR_DATA*) {}
 void school_quit(CHAR_DATA*) {}
-void arena_on_quit(CHAR_DATA*) {}
 void dissolve_guardian_links(CHAR_DATA*) {}
 
 bool is_school_room(ROOM_INDEX_DATA*) { return false; }

@@ -214,7 +214,6 @@ std::vector<std::string> expected_steps(bool side_files_present, bool check_cont
         "mansion_area",
         "check_mansions",
         "load_clans",
-        "Rating::instance",
         "Rating::load",
         "ores_init",
         "alchemy_init",

@@ -14,6 +14,7 @@
 #include "character.h"
 #include "fight.h"
 #include "magic.h"
+#include "db.h"
 #include "mem.h"
 #include "mob_features.h"
 #include "movement.h"
@@ -63,7 +64,7 @@ protected:
     ~BreathsTest() override
     {
         random_set_override(saved_override_);
-        arena_clone_area = nullptr;
+        arena_template_area = nullptr;
         power_of_elements_forget();
     }
 
@@ -406,7 +407,7 @@ TEST_F(BreathsTest, ARoomBreathStopsWhenTheBreathersDuelEnds)
     w.forest->flags |= AREA_INSTANCE;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        arena_clone_area = c.arena ? w.forest : nullptr;
+        arena_template_area = c.arena ? w.forest : nullptr;
         ASSERT_EQ(dragon->in_arena(), c.arena);
         for (CHAR_DATA* ch : {w.ivan, w.maria}) {
             breath_plain(ch, 1000);
@@ -415,7 +416,7 @@ TEST_F(BreathsTest, ARoomBreathStopsWhenTheBreathersDuelEnds)
         DamageWatch watch;
         watch.watch(w.ivan);
         watch.watch(w.maria);
-        watch.on_blow = [](const DealtDamage&) { arena_clone_area = nullptr; };
+        watch.on_blow = [](const DealtDamage&) { arena_template_area = nullptr; };
 
         breathe(gsn_frost_breath, nullptr);
 

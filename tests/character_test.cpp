@@ -3,6 +3,7 @@
 #include "comm.h"
 #include "effects.h"
 #include "forms.h"
+#include "db.h"
 #include "mem.h"
 #include "random.h"
 #include "service_standins.h"
@@ -668,7 +669,7 @@ TEST_F(CharacterTest, PlacesOfTheWorld)
 
     EXPECT_FALSE(wolf->in_arena());
     EXPECT_FALSE(wolf->in_labyrinth());
-    arena_clone_area = w.forest;
+    arena_template_area = w.forest;
     labyrinth_area = w.forest;
     EXPECT_FALSE(wolf->in_arena()) << "not an instance";
     EXPECT_FALSE(wolf->in_labyrinth());
@@ -678,7 +679,7 @@ TEST_F(CharacterTest, PlacesOfTheWorld)
     ivan->put_in_room(w.glade, false);
     EXPECT_FALSE(ivan->in_arena()) << "a player is in the arena only through a challenge";
     EXPECT_TRUE(ivan->in_labyrinth());
-    arena_clone_area = labyrinth_area = nullptr;
+    arena_template_area = labyrinth_area = nullptr;
 }
 
 TEST_F(CharacterTest, FacetsBelongToSuperclassPlayers)

@@ -102,7 +102,7 @@ const char* const main_table_order =
     "rwhere stat hstat mstat ostat rstat setpass sstat string switch tester vislist wizinvis "
     "vnum zecho grant clone wiznet censor swear immtalk talk smote prefix scdump scdasm scstat guard guild "
     "playerquit playerload helpedit meteorit wizhelp holylight bank map commands motd imotd "
-    "credits graffiti identify remort delete description colour password setemail script "
+    "credits graffiti identify remort delete description colour password setemail script round "
     "service item damage cards doomcards clanskill diplomacy forest";
 
 struct Owner {
@@ -137,7 +137,7 @@ const Owner owners[] = {
      "questchannel twitlist follow play clanbank clanwork save split conversation vote "
      "clanlist helper undelete penalty immtalk talk guard guild bank delete colour diplomacy"},
     {"scripting", 3, "scdump scdasm scstat"},
-    {"games", 12, "challenge bow tip curtsey greet quest game treat tournament meteorit cards doomcards"},
+    {"games", 13, "challenge bow tip curtsey greet quest game treat tournament meteorit cards doomcards round"},
     {"administration", 66,
      "goto at russian advance advself test trust violate disconnect disable flag reboot rename "
      "set sockets prize force load limited noaffect pecho purge restore teleport tick transfer "
@@ -154,7 +154,7 @@ TEST(CommandTable, MainRowsFollowTheListedOrder)
 {
     const auto actual = first_names(cmd_table);
     const auto expected = words(main_table_order);
-    ASSERT_EQ(expected.size(), 325u);
+    ASSERT_EQ(expected.size(), 326u);
     size_t i = 0;
     while (i < actual.size() && i < expected.size() && actual[i] == expected[i])
         ++i;
@@ -180,7 +180,7 @@ TEST(CommandTable, EveryMainRowHasExactlyOneOwner)
         }
     }
     EXPECT_EQ(owner_of.size(), rows_of(cmd_table).size());
-    EXPECT_EQ(owner_of.size(), 325u);
+    EXPECT_EQ(owner_of.size(), 326u);
 }
 
 TEST(CommandTable, SubTablesAndHandlers)
@@ -190,6 +190,7 @@ TEST(CommandTable, SubTablesAndHandlers)
         {"tester", "list add del sync"},
         {"meteorit", "cancel room time"},
         {"script", "execute event stat"},
+        {"round", "history create set start finish"},
         {"item", "enchant white rename"},
         {"doomcards", "start get enchant prize"},
         {"forest", "grow guard forget heal list"},
@@ -215,9 +216,9 @@ TEST(CommandTable, SubTablesAndHandlers)
         }
     }
     EXPECT_EQ(parents.size(), expected.size());
-    EXPECT_EQ(sub_rows, 36u);
+    EXPECT_EQ(sub_rows, 41u);
     // Only the grouping rows go without a handler; stop has its no-op one.
-    EXPECT_EQ(without_handler, word_set("tester script censor swear"));
+    EXPECT_EQ(without_handler, word_set("tester script censor swear round"));
 }
 
 TEST(CommandTable, FlagFacts)

@@ -13,6 +13,7 @@
 #include "fight.h"
 #include "magic.h"
 #include "manuals.h"
+#include "db.h"
 #include "mem.h"
 #include "random.h"
 #include "resist.h"
@@ -49,7 +50,7 @@ protected:
     ~DamageSpellsTest() override
     {
         random_set_override(saved_override_);
-        arena_clone_area = nullptr;
+        arena_template_area = nullptr;
         power_of_elements_forget();
     }
 
@@ -203,14 +204,14 @@ TEST_F(DamageSpellsTest, FollowUpsStopWhenTheDamageEndedTheCastersArenaFight)
     random_set_override(BOLT_NO_SAVE);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        arena_clone_area = c.arena ? w.forest : nullptr;
+        arena_template_area = c.arena ? w.forest : nullptr;
         w.forest->flags |= AREA_INSTANCE;
         ASSERT_EQ(mage->in_arena(), c.arena);
         CHAR_DATA* victim = new_victim();
         DamageWatch watch;
         watch.watch(victim);
         if (c.duel_ends)
-            watch.on_blow = [](const DealtDamage&) { arena_clone_area = nullptr; };
+            watch.on_blow = [](const DealtDamage&) { arena_template_area = nullptr; };
         EXPECT_GT(cast_loss(gsn_unholy_touch, 20, mage, victim), 0);
         EXPECT_EQ(victim->is_affected(gsn_unholy_touch), c.weakened);
     }

@@ -14,6 +14,7 @@
 #include "character.h"
 #include "handlers.h"
 #include "magic.h"
+#include "db.h"
 #include "mem.h"
 #include "random.h"
 #include "riding.h"
@@ -79,7 +80,7 @@ public:
     ~MemorizeTest() override
     {
         random_set_override(saved_override_);
-        arena_clone_area = nullptr;
+        arena_template_area = nullptr;
         w.forest->flags &= ~AREA_INSTANCE;
         for (CHAR_DATA* ch = char_list; ch; ch = ch->next)
             ch->fighting = nullptr;
@@ -625,13 +626,13 @@ TEST_F(MemorizeTest, AReleaseStopsWhenTheCastersArenaFightEnds)
                          {APPLY_SPELL, 0},
                          {APPLY_SPELL, 0},
                          {APPLY_SPELL, 0}});
-        arena_clone_area = c.arena ? w.forest : nullptr;
+        arena_template_area = c.arena ? w.forest : nullptr;
         w.forest->flags |= AREA_INSTANCE;
         ASSERT_EQ(mage->in_arena(), c.arena);
         spells.clear();
         spells.on_body = [&c](const SpellCall&, CastContext&) {
             if (c.duel_ends)
-                arena_clone_area = nullptr;
+                arena_template_area = nullptr;
         };
         std::string nothing;
 

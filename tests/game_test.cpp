@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "arena.h"
 #include "comm.h"
 #include "db.h"
 #include "handlers.h"
@@ -419,9 +420,6 @@ TEST_F(GameTest, JoiningIsRefusedInItsOrder)
     GameManager& games = GameManager::instance();
     auto* game = new FakeGame(games);
     games.add(game);
-    static bool duelling;
-    duelling = false;
-    ScopedValue<bool (*)(CHAR_DATA*)> arena(challenges_hold_char_answer, [](CHAR_DATA*) { return duelling; });
 
     EXPECT_EQ(run(do_game_join, w.ivan, ""), "Введите номер игры, к которой хотите присоединиться.\r\n");
     EXPECT_EQ(run(do_game_join, w.ivan, "abc"), "Нет такой игры.\r\n");
@@ -430,9 +428,11 @@ TEST_F(GameTest, JoiningIsRefusedInItsOrder)
     game->max_level = 30;
     EXPECT_EQ(run(do_game_join, w.ivan, "1"), "Эта игра для 20-30 уровней.\r\n");
     game->min_level = 1;
-    duelling = true;
+    Duel* duel = NEW_RECORD Duel(w.ivan, w.maria);
+    duel->started = true;
+    get_challenge_list().push_back(duel);
     EXPECT_EQ(run(do_game_join, w.ivan, "1"), "Ты уже участвуешь в дуэли.\r\n");
-    duelling = false;
+    challenge_remove(duel);
     EXPECT_TRUE(game->joined.empty());
 
     EXPECT_EQ(run(do_game_join, w.ivan, "1 red"), "");

@@ -10,6 +10,7 @@
 #include "fight_blows.h"
 #include "fight_rules.h"
 #include "handlers.h"
+#include "db.h"
 #include "mem.h"
 #include "objects.h"
 #include "random.h"
@@ -557,7 +558,7 @@ TEST_P(ThrowRetrievalTest, KeepsPaysOrDrops)
 {
     const Retrieval& c = GetParam();
     RangedScene s;
-    ScopedValue<AREA_DATA*> arena(arena_clone_area, c.in_arena ? s.w.city : nullptr);
+    ScopedValue<AREA_DATA*> arena(arena_template_area, c.in_arena ? s.w.city : nullptr);
     if (c.in_arena)
         s.w.city->flags |= AREA_INSTANCE;
     CHAR_DATA* thrower = s.ninja;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "arena.h"
 #include "classes.h"
 #include "comm.h"
 #include "group.h"
@@ -17,6 +18,7 @@
 #include "login.h"
 #include "mem.h"
 #include "mob_features.h"
+#include "murder.h"
 #include "nanny.h"
 #include "paths.h"
 #include "remort.h"
@@ -282,6 +284,26 @@ TEST_F(RemortTest, AsksForConfirmationAndAWordCancels)
     w.maria->level = LEVEL_HERO;
     remort(w.maria, "");
     EXPECT_FALSE(w.maria->pcdata->confirm & CONFIRM_REMORT);
+}
+
+// The old life is out of its duel before it goes: the duel is lost, and no
+// contest keeps the old character.
+TEST_F(RemortTest, TheOldLifeLosesItsDuel)
+{
+    Duel* duel = NEW_RECORD Duel(w.maria, w.ivan);
+    duel->started = true;
+    get_challenge_list().push_back(duel);
+    ASSERT_TRUE(save_character(w.ivan));
+    remort(w.ivan, "");
+    remort(w.ivan, "");
+    EXPECT_FALSE(w.ivan->valid);
+    EXPECT_TRUE(get_challenge_list().empty());
+    EXPECT_EQ(w.maria->pcdata->stats[12], 1) << "the duels won";
+    EXPECT_EQ(Murder::instance().records().size(), 1u);
+    Murder::instance().clear();
+    std::error_code ignored;
+    fs::remove(fs::path(mud.path[PATH_DATA_DIR]) / mud.path[PATH_MURDERS_FILE], ignored);
+    link_.take();
 }
 
 TEST_F(RemortTest, AFailedCopyChangesNothing)

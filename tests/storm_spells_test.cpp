@@ -236,7 +236,7 @@ TEST_F(StormSpellsTest, AStormStopsWhenTheCastersDuelEnds)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CHAR_DATA* duelist = w.add_mobile(w.wolf_proto, w.glade);
-        arena_clone_area = c.arena ? w.forest : nullptr;
+        arena_template_area = c.arena ? w.forest : nullptr;
         w.forest->flags |= AREA_INSTANCE;
         ASSERT_EQ(duelist->in_arena(), c.arena);
         DamageWatch watch;
@@ -254,7 +254,7 @@ TEST_F(StormSpellsTest, AStormStopsWhenTheCastersDuelEnds)
         cast.invoke(INVOKE_PRECHECK);
 
         EXPECT_EQ(watch.blows().size(), c.blows);
-        arena_clone_area = nullptr;
+        arena_template_area = nullptr;
         storm_duelist = nullptr;
     }
 }

@@ -3,6 +3,7 @@
 // that state before each test and fails the test that changed it.
 #include "luavm.h"
 #include "act_move.h"
+#include "arena.h"
 #include "ban.h"
 #include "channels.h"
 #include "character.h"
@@ -31,6 +32,7 @@
 #include "platform/clock.h"
 #include "platform/sockets.h"
 #include "random.h"
+#include "rating.h"
 #include "save_files.h"
 #include "script_events.h"
 #include "script_vars.h"
@@ -98,6 +100,8 @@ State snapshot()
     s["fights"] = text(FIGHTS::instance().fights.size());
     // A record keeps its clans, which a test's world takes away.
     s["murder records"] = text(Murder::instance().records().size());
+    s["arena contests"] = text(get_challenge_list().size());
+    s["rating rounds"] = text(Rating::instance().rounds.size()) + (Rating::instance().pending ? " and a pending one" : "");
     s["lua state"] = pointer(LuaVM::State());
     s["delayed handlers"] = text(LuaVM::DelayedCount());
     {
@@ -165,7 +169,6 @@ State snapshot()
     POINTER(badname_list);
     POINTER(undead_list);
     POINTER(mansion_area);
-    POINTER(arena_clone_area);
     POINTER(labyrinth_area);
     POINTER(dungeon_template_area);
     for (int slot = 0; slot < PATH_SLOTS; ++slot)
@@ -215,7 +218,6 @@ State snapshot()
     FUNCTION(accept_game_connection);
     FUNCTION(boot_step_observer);
     FUNCTION(essence_first_value_answer);
-    FUNCTION(challenges_hold_char_answer);
     FUNCTION(create_random_manual_answer);
 #undef VALUE
 #undef POINTER
