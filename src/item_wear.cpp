@@ -96,7 +96,9 @@ void crash_obj(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon, OBJ_DAT
         return;
     // Counted before the script is asked: a swallowed wear is still a blow.
     count_wear(attacker->level, amount);
-    if (ObjEvent4("CRASH", damaged, amount) || !damaged->valid)
+    // The object's script may swallow the wear, or do away with the object
+    // or either character.
+    if (ObjEvent4("CRASH", damaged, amount) || !damaged->valid || !attacker->valid || !victim->valid)
         return;
     damaged->condition -= amount;
     if (weapon) {
