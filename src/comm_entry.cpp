@@ -8,11 +8,11 @@
 
 #include "comm.h"
 #include "db.h"
+#include "item_wear.h"
 #include "luavm.h"
 #include "newolc.h"
 #include "objlimits.h"
 #include "paths.h"
-#include "periodic_standins.h"
 #include "platform/clock.h"
 #include "platform/sockets.h"
 #include "skills.h"

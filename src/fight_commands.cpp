@@ -5,7 +5,6 @@
 
 #include "act.h"
 #include "arguments.h"
-#include "blow_standins.h"
 #include "character.h"
 #include "comm.h"
 #include "druid.h"

@@ -8,7 +8,7 @@
 
 #include "act.h"
 #include "affects.h"
-#include "blow_standins.h"
+#include "item_wear.h"
 #include "forms_powers.h"
 #include "character.h"
 #include "comm.h"

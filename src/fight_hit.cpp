@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "act.h"
-#include "blow_standins.h"
+#include "item_wear.h"
 #include "character.h"
 #include "classes.h"
 #include "comm.h"

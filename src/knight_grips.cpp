@@ -7,7 +7,6 @@
 #include "act.h"
 #include "act_obj.h"
 #include "arguments.h"
-#include "blow_standins.h"
 #include "character.h"
 #include "comm.h"
 #include "druid.h"

@@ -6,7 +6,6 @@
 
 #include "act.h"
 #include "affects.h"
-#include "blow_standins.h"
 #include "character.h"
 #include "comm.h"
 #include "effects.h"

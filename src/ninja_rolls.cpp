@@ -9,6 +9,7 @@
 #include "fight_blows.h"
 #include "fight_damage.h"
 #include "handlers.h"
+#include "item_wear.h"
 #include "learning.h"
 #include "materials.h"
 #include "mem.h"
@@ -194,7 +195,7 @@ int helmet_protection(CHAR_DATA* victim)
     return helmet->value[1];
 }
 
-bool helmet_softens(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA*)
+bool helmet_softens(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon)
 {
     if (!attacker || !victim)
         return false;
@@ -212,6 +213,7 @@ bool helmet_softens(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA*)
     if (std::min(p, HELMET_MAX_CHANCE) < random_percent())
         return false;
     act(attacker, helmet, nullptr, TO_ALL, POS_RESTING, "$o1 смягчает удар.");
+    weapon_damages_armour(attacker, victim, weapon, WEAR_HEAD, 20, 1);
     single_hit(attacker, victim, -1, WEAR_WIELD, 0);
     learn_by_use(attacker, gsn_blackjack, false, 2);
     return true;

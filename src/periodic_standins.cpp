@@ -6,6 +6,5 @@ void alchemy_hour_update() {}
 void song_update() {}
 void PulseMine() {}
 
-void clear_damage_stats() {}
 void helpedit_release_connection(DESCRIPTOR_DATA*) {}
 void school_garbage_collector() {}

@@ -16,8 +16,6 @@ void war_update();
 
 struct DESCRIPTOR_DATA;
 
-// Per-level weapon damage statistics; the entry zeroes them before boot.
-void clear_damage_stats();
 // Drops the help entry this connection was editing.
 void helpedit_release_connection(DESCRIPTOR_DATA* d);
 // Frees unused school clone areas at the end of a pulse.

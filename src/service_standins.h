@@ -174,12 +174,6 @@ uint64_t rune_writing_word(OBJ_DATA* obj);
 void magic_loot_collect(int level, int wear_mask, int fallback_level);
 OBJ_DATA* magic_loot_make();
 
-// ---------------------------------------------------------------------------
-// Stand-ins the damage pipeline calls (standins_damage.cpp; damage).
-
-// A landed weapon blow may wear the victim's armour.
-void random_armour_hit(CHAR_DATA* attacker, CHAR_DATA* victim, OBJ_DATA* weapon);
-
 
 // Stand-in for the reward objects of the manuals (service_standins.cpp).
 

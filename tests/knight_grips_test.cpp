@@ -4,7 +4,6 @@
 
 #include "act_move.h"
 #include "affects.h"
-#include "blow_standins.h"
 #include "fight.h"
 #include "fight_blows.h"
 #include "fight_damage.h"
