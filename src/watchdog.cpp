@@ -57,8 +57,8 @@ Watch watch;
 
 int64_t steady_microseconds()
 {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::microseconds>(now).count();
 }
 
 // Runs on the loop's thread, interrupted wherever it is stuck.
