@@ -13,7 +13,7 @@
 namespace {
 
 const char* const RRE_STABLE = "3055";
-const char* const RRE_SMITHY = "3200";
+const char* const RRE_SMITHY = "3250";
 
 class RidingRepairOverTcp : public WorldOverTcp {
 protected:
