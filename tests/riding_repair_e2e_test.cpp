@@ -1,6 +1,6 @@
 // Riding and repairs with the real program on the shipped world, over TCP:
 // a player saddles his own horse in the stable yard but not in the stable,
-// another may not take it, and the smith north of the stable mends a worn
+// another may not take it, and the smith behind the laboratory mends a worn
 // jacket for money.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace {
 
 const char* const RRE_STABLE = "3055";
-const char* const RRE_SMITHY = "3250";
+const char* const RRE_SMITHY = "3210";
 
 class RidingRepairOverTcp : public WorldOverTcp {
 protected:
@@ -106,8 +106,8 @@ TEST_F(RidingRepairOverTcp, TheSmithMendsAWornJacketForMoney)
     expect_said(command(*gleb, "worth"), "У тебя 2 золотые монеты,");
     expect_said(command(*gleb, "repair куртка"), "Но ведь кожаная куртка в отличном состоянии!");
 
-    gleb->say("south");
-    gleb->expect("Храмовая конюшня");
+    gleb->say("west");
+    gleb->expect("Лаборатория");
     gleb->drain(300);
     expect_said(command(*gleb, "repair шлем"), "Здесь это некому ремонтировать.");
 }
