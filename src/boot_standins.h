@@ -20,8 +20,6 @@ struct lua_State;
 void runes_load();
 
 // Script variables and the areas' Lua chunks.
-// The meteor game keeps its state in the variable store at shutdown.
-void meteor_store_vars();
 
 // Area files and their links.
 
@@ -37,7 +35,6 @@ struct Rating {
 };
 void ores_init();
 void alchemy_init();
-void vote_load();
 struct Flora {
     static void init();
 };
@@ -63,8 +60,7 @@ struct ItemGenerator {
     void add_template(int level, int64_t wear_flags, int vnum);
 };
 
-// Music, games, dungeons, spheres.
-void music_load();
+// Games, dungeons, spheres.
 // The global quest's prototype: it never makes a game yet.
 struct GQ : GAME {
     explicit GQ(int value);

@@ -3,7 +3,6 @@
 
 
 void alchemy_hour_update() {}
-void song_update() {}
 void PulseMine() {}
 
 void clear_damage_stats() {}
