@@ -103,7 +103,7 @@ OBJ_DATA* newspaper_issue_object(NewspaperIssue* issue)
         extra->description = body.c_str();
         pages.push_back(extra);
     }
-    obj->set_descr(String(description.c_str()));
+    obj->description = description.c_str();
     // Pages go in front, the first page first.
     for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
         (*it)->next = obj->extra_descr;
