@@ -23,7 +23,7 @@ void runes_load();
 
 // Area files and their links.
 
-// Rating, mines, alchemy, votes and flora.
+// Rating, mines, alchemy and flora.
 struct Rating {
     static Rating& instance();
     void load();
