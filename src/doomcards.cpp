@@ -431,8 +431,10 @@ bool doom_enchant(CHAR_DATA* ch, char*)
         return false;
     }
     act(ch, nullptr, teller, TO_ALL, POS_RESTING, "$c-ti даё$yшь|т| $Cd вещи.");
+    // A handler of the message may have taken an object already.
     for (OBJ_DATA* obj : chosen)
-        destroy_object(obj);
+        if (obj->valid)
+            destroy_object(obj);
     act(teller, nullptr, nullptr, TO_ALL, POS_RESTING, "Словно из воздуха, в руках $cr появляется магическая карта.");
     ch->vars.Delete(VAR_REQUEST, 0);
     ch->vars.Delete(VAR_REQUEST_TIME, 0);
