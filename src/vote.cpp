@@ -219,7 +219,12 @@ bool vote_eligible(CHAR_DATA* ch)
            trust_level(ch) >= LEVEL_IMMORTAL;
 }
 
-bool vote_done(CHAR_DATA* ch) { return ch->pcdata && vote_stamp_of(ch) > vote_data.start; }
+// A vote in the very second the poll started counts too: the clock has
+// whole seconds, and a vote must not be taken twice.
+bool vote_done(CHAR_DATA* ch)
+{
+    return ch->pcdata && vote_data.start != -1 && vote_stamp_of(ch) >= vote_data.start;
+}
 
 int vote_count_answers(const char* text)
 {

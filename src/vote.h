@@ -36,7 +36,8 @@ struct VOTE_DATA {
 extern VOTE_DATA vote_data;
 
 bool vote_eligible(CHAR_DATA* ch);
-// Whether the player voted in or skipped the current poll.
+// Whether the player voted in or skipped the current poll: his stamp is not
+// earlier than its start.
 bool vote_done(CHAR_DATA* ch);
 // The number of answers "1: ", "2: ", ... the text holds, stopping at the
 // first missing one and never past 11.

@@ -137,7 +137,12 @@ TEST_F(VoteTest, RefusalsInOrder)
     run(god, "stop");
     w.ivan->level = 40;
     EXPECT_EQ("Голосование уже окончено.\r\n", run(w.ivan, "1"));
-    // A restart lets everybody vote again; the counters stay.
+    // A vote in the second the poll started counts as cast.
+    run(god, "start");
+    EXPECT_EQ("Твоё мнение уже учтено.\r\n", run(voter, "2"));
+    // A later restart lets everybody vote again; the counters stay.
+    run(god, "stop");
+    current_time += 1;
     run(god, "start");
     EXPECT_EQ("Принято. Спасибо за участие.\r\n", run(voter, "2"));
     EXPECT_EQ(1, vote_data.counters[0]);
