@@ -198,6 +198,21 @@ TEST_F(MusicTest, SleepersHearTheWorldButNotTheJukebox)
     EXPECT_TRUE(holds(cap.take(ivan), "первые звуки Bards, Road."));
 }
 
+TEST_F(MusicTest, CarriedJukeboxPlaysToItsCarriersRoom)
+{
+    OBJ_DATA* bag = w.give_object(w.bag_proto, maria);
+    box->detach_from_room();
+    box->into_container(bag);
+    box->value[1] = 0;
+    CHAR_DATA* far = w.add_player("Oleg", "Олег||а|у|а|ом|е", SEX_MALE, 10, w.market);
+    far->comm = 0;
+    cap.attach_playing(far);
+    cap.take(ivan);
+    song_update();
+    EXPECT_TRUE(holds(cap.take(ivan), "первые звуки Bards, Road."));
+    EXPECT_EQ("", cap.take(far));
+}
+
 TEST_F(MusicTest, NoJukeboxAndListing)
 {
     CHAR_DATA* buyer = w.add_player("Oleg", "Олег||а|у|а|ом|е", SEX_MALE, 10, w.market);
