@@ -13,14 +13,12 @@
 
 void runes_load() { note_boot_step("runes_load"); }
 
-void meteor_store_vars() {}
 
 
 
 
 void ores_init() { note_boot_step("ores_init"); }
 void alchemy_init() { note_boot_step("alchemy_init"); }
-void vote_load() { note_boot_step("vote_load"); }
 void Flora::init() { note_boot_step("Flora::init"); }
 
 void plant_list_show(CHAR_DATA* ch)
@@ -50,7 +48,6 @@ void ItemGenerator::init(int) { note_boot_step("ItemGenerator::init"); }
 
 void ItemGenerator::add_template(int, int64_t, int) {}
 
-void music_load() { note_boot_step("music_load"); }
 
 GQ::GQ(int) { note_boot_step("GQ"); }
 const char* GQ::name() const { return "global"; }

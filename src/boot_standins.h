@@ -20,15 +20,12 @@ struct lua_State;
 void runes_load();
 
 // Script variables and the areas' Lua chunks.
-// The meteor game keeps its state in the variable store at shutdown.
-void meteor_store_vars();
 
 // Area files and their links.
 
-// Mines, alchemy, votes and flora.
+// Mines, alchemy and flora.
 void ores_init();
 void alchemy_init();
-void vote_load();
 struct Flora {
     static void init();
 };
@@ -54,8 +51,7 @@ struct ItemGenerator {
     void add_template(int level, int64_t wear_flags, int vnum);
 };
 
-// Music and games.
-void music_load();
+// Games.
 // The global quest's prototype: it never makes a game yet.
 struct GQ : GAME {
     explicit GQ(int value);

@@ -31,6 +31,8 @@
 #include "object_sequence.h"
 #include "paths.h"
 #include "murder.h"
+#include "vote.h"
+#include "music.h"
 #include "periodic_standins.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -356,7 +358,7 @@ void Boot_db()
     clear_file_context();
     ores_init();
     alchemy_init();
-    vote_load();
+    load_vote();
     clear_file_context();
     Flora::init();
     clear_file_context();
@@ -412,7 +414,7 @@ void Boot_db()
     clear_file_context();
     note_boot_step("load_bans");
     load_bans();
-    music_load();
+    load_music();
     clear_file_context();
     build_best_affects();
     clear_file_context();

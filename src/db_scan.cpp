@@ -9,6 +9,7 @@
 
 #include "boot_standins.h"
 #include "comm.h"
+#include "gquest.h"
 #include "mem.h"
 #include "newolc_sidetables.h"
 #include "paths.h"
@@ -107,7 +108,7 @@ void capture_script_variables()
         for (ROOM_INDEX_DATA* room = room_index_bucket(bucket); room; room = room->next)
             if (room->room_flags & ROOM_VARS_SAVE)
                 store.StoreRoom(room);
-    meteor_store_vars();
+    meteorite_save();
 }
 
 void save_script_variables()

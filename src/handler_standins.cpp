@@ -74,9 +74,7 @@ STAND_IN(do_alchemy)
 STAND_IN(do_clanskill)
 
 // Communication and community: speech, channels, groups, clans, boards.
-STAND_IN(do_play)
 STAND_IN(do_save)
-STAND_IN(do_vote)
 STAND_IN(do_undelete)
 STAND_IN(do_delete)
 
@@ -87,16 +85,7 @@ STAND_IN(do_script_stat)
 
 // Games, quests and tournaments.
 STAND_IN(do_treat)
-STAND_IN(do_meteorit)
-STAND_IN(do_meteorit_cancel)
-STAND_IN(do_meteorit_room)
-STAND_IN(do_meteorit_time)
 STAND_IN(do_cards)
-STAND_IN(do_doomcards)
-STAND_IN(doom_start)
-STAND_IN(doom_get)
-STAND_IN(doom_enchant)
-STAND_IN(doom_prize)
 
 // Administration and moderation.
 STAND_IN(do_russian)

@@ -33,6 +33,7 @@
 #include "save.h"
 #include "note.h"
 #include "service_standins.h"
+#include "vote.h"
 #include "stats.h"
 #include "strutil.h"
 #include "tables.h"
@@ -328,7 +329,7 @@ void NannyObj::NANNY_READ_MOTD::enter(NannyObj& n)
         wiznet_broadcast("$N оставил$A реальную жизнь позади.", ch, nullptr, WIZ_LOGINS, WIZ_SITES, trust_level(ch));
         form_view_swap(previous);
     }
-    clear_outdated_vote(ch);
+    vote_login_check(ch);
     {
         Vector<ScriptValue> args;
         args.push_back(ScriptValue(ch));

@@ -25,6 +25,7 @@
 #include "russian.h"
 #include "save.h"
 #include "service_standins.h"
+#include "vote.h"
 #include "stats.h"
 #include "strutil.h"
 #include "util.h"

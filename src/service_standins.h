@@ -83,11 +83,7 @@ void generated_manuals_forget(CHAR_DATA* ch);
 // ---------------------------------------------------------------------------
 // Stand-ins for entering and leaving the game (standins_enter.cpp).
 
-// The account's vote mark of a finished poll is cleared.
-void clear_outdated_vote(CHAR_DATA* ch);
 void show_players_online(CHAR_DATA* ch);
-// The reminder of an open poll, after the unread summary.
-void vote_remind(CHAR_DATA* ch);
 
 // Quitting.
 void card_game_leave(CHAR_DATA* ch);

@@ -15,6 +15,7 @@
 #include "necros.h"
 #include "objlimits.h"
 #include "murder.h"
+#include "music.h"
 #include "periodic_standins.h"
 #include "profiler.h"
 #include "random.h"

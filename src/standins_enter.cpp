@@ -4,9 +4,7 @@
 
 #include "mem.h"
 
-void clear_outdated_vote(CHAR_DATA*) {}
 void show_players_online(CHAR_DATA*) {}
-void vote_remind(CHAR_DATA*) {}
 
 void card_game_leave(CHAR_DATA*) {}
 void school_quit(CHAR_DATA*) {}

@@ -217,7 +217,7 @@ std::vector<std::string> expected_steps(bool side_files_present, bool check_cont
         "Rating::load",
         "ores_init",
         "alchemy_init",
-        "vote_load",
+        "load_vote",
         "Flora::init",
         "arena_template_area",
         "limbo and waiting areas",
@@ -238,7 +238,7 @@ std::vector<std::string> expected_steps(bool side_files_present, bool check_cont
         steps.insert(steps.end(), {"load_all_containers", "save_all_containers"});
     steps.insert(steps.end(), {
                                   "load_bans [not booting]",
-                                  "music_load [not booting]",
+                                  "load_music [not booting]",
                                   "best_affects [not booting]",
                                   "Murder::load [not booting]",
                                   "GameManager::schedule [not booting]",
