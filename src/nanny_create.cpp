@@ -549,6 +549,7 @@ void NannyObj::NANNY_GET_NEW_PASSWORD::enter(NannyObj& n)
               "{C*{w Введите '{C-{x' для возврата на этап выбора языка команд.\r\n",
               SUMMARY_NAMES);
     n.write("Введите пароль {C>>{x ");
+    n.hide_typing();
 }
 
 void NannyObj::NANNY_GET_NEW_PASSWORD::handle(NannyObj& n)
@@ -582,6 +583,7 @@ void NannyObj::NANNY_CONFIRM_NEW_PASSWORD::enter(NannyObj& n)
               "{C*{w Введите '{C-{x' для возврата на предыдущий этап (для смены пароля).\r\n",
               SUMMARY_PASSWORD_TYPED);
     n.write("Введите пароль повторно {C>>{x ");
+    n.hide_typing();
 }
 
 void NannyObj::NANNY_CONFIRM_NEW_PASSWORD::handle(NannyObj& n)

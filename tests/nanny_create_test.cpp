@@ -261,9 +261,11 @@ TEST_F(NannyCreateTest, PasswordIsConfirmedAndNeverLogged)
     bob();
     LogCapture log;
     go_to(&NannyObj::GET_NEW_PASSWORD);
+    EXPECT_TRUE(dialogue->typing_hidden()) << "a password is typed unseen";
     const std::string weak = type("abc");
     EXPECT_TRUE(sent_contains(weak, "Новый пароль недопустим, попробуйте ещё раз.\r\n"));
     EXPECT_TRUE(dialogue->at(&NannyObj::GET_NEW_PASSWORD));
+    EXPECT_TRUE(dialogue->typing_hidden()) << "and so is the next try";
 
     if (check_new_password(nullptr, "Xy7pqrs")) {
         type("Xy7pqrs");
@@ -273,6 +275,7 @@ TEST_F(NannyCreateTest, PasswordIsConfirmedAndNeverLogged)
         ASSERT_TRUE(ch()->pcdata->login.set_password(ch(), "Xy7pqrs"));
         go_to(&NannyObj::CONFIRM_NEW_PASSWORD);
     }
+    EXPECT_TRUE(dialogue->typing_hidden()) << "and its confirmation";
     const std::string mismatch = type("Xy7pqrz");
     EXPECT_TRUE(sent_contains(mismatch, "Пароли не совпадают.\r\n"));
     EXPECT_TRUE(sent_contains(mismatch, ">> Пароль: введён.\r\n___________\r\nВведите пароль повторно >> "));
@@ -282,6 +285,7 @@ TEST_F(NannyCreateTest, PasswordIsConfirmedAndNeverLogged)
     go_to(&NannyObj::CONFIRM_NEW_PASSWORD);
     const std::string race_prompt = type("Xy7pqrs");
     EXPECT_TRUE(dialogue->at(&NannyObj::GET_NEW_RACE));
+    EXPECT_FALSE(dialogue->typing_hidden()) << "the race is seen as it is typed";
     EXPECT_TRUE(sent_contains(race_prompt, ">> Имя: Boris и Борис, язык команд: русский.\r\n>> Пароль: подтверждён.\r\n"))
         << race_prompt;
     EXPECT_TRUE(sent_contains(race_prompt, "Выберите расу >> "));
