@@ -551,8 +551,14 @@ TEST_F(NannySkillsTest, DefaultSetLeadsToTheWeaponAndStepsBackUndone)
 
 TEST_F(NannySkillsTest, FinishingTheGroupsNeedsEnoughPoints)
 {
-    type("нет");
+    // However long, the list comes whole before the prompt: a page would put
+    // its "press Enter" after the prompt and take the next answer.
+    ch()->pcdata->lines = 5;
+    const std::string list = type("нет");
     ASSERT_TRUE(dialogue->at(&NannyObj::GEN_GROUPS));
+    EXPECT_EQ(nullptr, dialogue->connection()->pager_text);
+    EXPECT_FALSE(sent_contains(list, "[Нажмите Enter для продолжения]")) << list;
+    EXPECT_EQ(as_sent("Команда >> "), list.substr(list.size() - std::string("Команда >> ").size())) << list;
     EXPECT_TRUE(sent_contains(type("juggle"), "Недопустимая команда.\r\n"));
     EXPECT_TRUE(dialogue->at(&NannyObj::GEN_GROUPS));
 
