@@ -6,8 +6,8 @@
 // stray dog and blind mole to the end, N times each (--fights N), with the
 // real combat round; a new mage of each race strikes with a dagger and casts
 // magic missile N times each at a mole that cannot die. Prints how often the
-// warrior won, died or the fight broke off, and how often the mage's blows
-// and missiles took hit points.
+// warrior won, died or the fight broke off, and how often the mage's hit
+// roll won and his blows and missiles took hit points.
 //
 //   newcomer_bench [--fights N]   (default 100)
 
@@ -25,6 +25,7 @@
 #include "learning.h"
 #include "mem.h"
 #include "objects.h"
+#include "resist.h"
 #include "save.h"
 #include "services.h"
 #include "skills.h"
@@ -153,7 +154,8 @@ Outcome fight_out(Service& service, RACE_DATA* race, const Foe& foe, ROOM_INDEX_
 }
 
 struct MageHits {
-    int blows_hit = 0;
+    int rolls_hit = 0; // the hit roll alone, before parry, dodge and damage
+    int blows_hit = 0; // blows that took hit points
     int missiles_hit = 0;
 };
 
@@ -166,6 +168,8 @@ MageHits mage_tries(RACE_DATA* race, ROOM_INDEX_DATA* arena, int tries)
         return hits;
     mole->perm_hit = 1000000;
     mole->recalc();
+    for (int i = 0; i < tries; ++i)
+        hits.rolls_hit += !mage->attack_misses(mole, gsn_dagger, DAM_PIERCE);
     for (int i = 0; i < tries; ++i) {
         mole->hit = mole->max_hit;
         single_hit(mage, mole, -1, WEAR_WIELD, 0);
@@ -222,8 +226,10 @@ int main(int argc, char** argv)
             sound = sound && o.won + o.died + o.broke_off == fights;
         }
         const MageHits m = mage_tries(race, arena, fights);
-        fprintf(figures, "  new mage: dagger blows that hit %d of %d, magic missiles that hit %d of %d\n",
-                m.blows_hit, fights, m.missiles_hit, fights);
+        fprintf(figures,
+                "  new mage: hit rolls of the dagger won %d of %d, dagger blows that took hit points %d of %d, magic "
+                "missiles that took hit points %d of %d\n",
+                m.rolls_hit, fights, m.blows_hit, fights, m.missiles_hit, fights);
     }
     fclose(figures);
     return sound ? 0 : 1;
