@@ -28,6 +28,7 @@
 #include "support/tiny_world.h"
 #include "tables.h"
 #include "util.h"
+#include "wear.h"
 
 namespace fs = std::filesystem;
 
@@ -548,6 +549,60 @@ TEST_F(NannySkillsTest, DefaultSetLeadsToTheWeaponAndStepsBackUndone)
     EXPECT_EQ(40, bob->pcdata->learned[gsn_dagger]);
     EXPECT_EQ(nullptr, bob->pcdata->saved_skills);
 }
+
+// The chosen class's default weapon comes in hand, and its bonus counts at
+// once. A remorting character keeps its own things; a world without the
+// weapon gives nothing.
+struct FirstWeaponCase {
+    const char* name;
+    bool in_world;
+    bool remorting;
+    bool given;
+};
+
+class NannyFirstWeaponTest : public NannySkillsTest, public testing::WithParamInterface<FirstWeaponCase> {};
+
+TEST_P(NannyFirstWeaponTest, TheChosenClassesWeaponComesInHand)
+{
+    const FirstWeaponCase& c = GetParam();
+    OBJ_INDEX_DATA* dagger = nullptr;
+    if (c.in_world) {
+        AREA_DATA* armoury = world.add_area("Armoury", "Оружейная", 200000, 200099);
+        dagger = world.add_obj_proto(armoury, weapon_class_info[WEAPON_CLASS_DAGGER].default_vnum, ITEM_WEAPON,
+                                     "dagger кинжал", "кинжал||а|у||ом|е новичка");
+        dagger->value[0] = WEAPON_CLASS_DAGGER;
+        dagger->wear_flags = ITEM_TAKE | ITEM_WIELD;
+        AFFECT bonus;
+        bonus.apply = APPLY_HITROLL;
+        bonus.modifier = 6;
+        bonus.duration = -1;
+        dagger->affected.push(bonus);
+    }
+    type("yes");
+    ASSERT_TRUE(dialogue->at(&NannyObj::PICK_WEAPON));
+    CHAR_DATA* bob = ch();
+    if (c.remorting)
+        bob->act |= PLR_REMORT;
+    ASSERT_TRUE(bob->pcdata->login.set_password(bob, "Abcd12")) << "as the skipped password step does";
+    const std::string entering = type("dag");
+    ASSERT_EQ(nullptr, dialogue->nanny()) << entering;
+    OBJ_DATA* wielded = worn_object(bob, WEAR_WIELD);
+    if (c.given) {
+        ASSERT_NE(nullptr, wielded);
+        EXPECT_EQ(dagger, wielded->prototype);
+        EXPECT_EQ(bob, wielded->carried_by);
+        EXPECT_EQ(bob->level / 2 + 6, bob->hitroll);
+    } else {
+        EXPECT_EQ(nullptr, wielded);
+        EXPECT_EQ(nullptr, bob->carrying);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NannyFirstWeaponTest,
+                         testing::Values(FirstWeaponCase{"NewCharacter", true, false, true},
+                                         FirstWeaponCase{"RemortingCharacter", true, true, false},
+                                         FirstWeaponCase{"WorldWithoutTheWeapon", false, false, false}),
+                         [](const testing::TestParamInfo<FirstWeaponCase>& info) { return info.param.name; });
 
 TEST_F(NannySkillsTest, FinishingTheGroupsNeedsEnoughPoints)
 {
