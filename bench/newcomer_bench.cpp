@@ -1,7 +1,8 @@
 // Newcomer benchmark: boots a copy of the shipped world in this process and
 // makes new characters as the creation dialogue leaves them (the race's
 // starting statistics, the class's prime statistic raised, the basic and
-// default skills, the first weapon at 40%), level 1 with full hit points.
+// default skills, the first weapon at 40% and in hand: the starting weapon
+// of its class), level 1 with full hit points.
 // A warrior of each player race, sword in hand, fights the town's vagrant,
 // stray dog and blind mole to the end, N times each (--fights N), with the
 // real combat round; a new mage of each race strikes with a dagger and casts
@@ -9,7 +10,8 @@
 // warrior won, died or the fight broke off, and how often the mage's hit
 // roll won and his blows and missiles took hit points.
 //
-//   newcomer_bench [--fights N]   (default 100)
+//   newcomer_bench [--fights N] [--sword VNUM] [--dagger VNUM]
+//   (100 fights; the starting sword and dagger; the town's are 3015 and 3028)
 
 #include <cstdint>
 #include <cstdio>
@@ -35,8 +37,8 @@
 namespace {
 
 constexpr int ARENA_VNUM = 3890;
-constexpr int SWORD = 3015;
-constexpr int DAGGER = 3028;
+int sword = weapon_class_info[WEAPON_CLASS_SWORD].default_vnum;
+int dagger = weapon_class_info[WEAPON_CLASS_DAGGER].default_vnum;
 struct Foe {
     int vnum;
     const char* keyword;
@@ -126,7 +128,7 @@ Outcome fight_out(Service& service, RACE_DATA* race, const Foe& foe, ROOM_INDEX_
 {
     Outcome outcome;
     for (int i = 0; i < fights; ++i) {
-        CHAR_DATA* warrior = newcomer(race, CLASS_WARRIOR, SWORD, arena);
+        CHAR_DATA* warrior = newcomer(race, CLASS_WARRIOR, sword, arena);
         CHAR_DATA* mob = foe_in(foe.vnum, arena);
         if (!warrior || !mob)
             return outcome;
@@ -162,7 +164,7 @@ struct MageHits {
 MageHits mage_tries(RACE_DATA* race, ROOM_INDEX_DATA* arena, int tries)
 {
     MageHits hits;
-    CHAR_DATA* mage = newcomer(race, CLASS_MAGE, DAGGER, arena);
+    CHAR_DATA* mage = newcomer(race, CLASS_MAGE, dagger, arena);
     CHAR_DATA* mole = foe_in(3014, arena);
     if (!mage || !mole)
         return hits;
@@ -193,13 +195,18 @@ MageHits mage_tries(RACE_DATA* race, ROOM_INDEX_DATA* arena, int tries)
 int main(int argc, char** argv)
 {
     int fights = 100;
-    if (!read_count_options(argc, argv, "newcomer_bench", {{"--fights", &fights, 1}}))
+    if (!read_count_options(argc, argv, "newcomer_bench",
+                            {{"--fights", &fights, 1}, {"--sword", &sword, 1}, {"--dagger", &dagger, 1}}))
         return 2;
 
     ServerProcess run_directory;
     FILE* figures = boot_shipped_world_quietly(run_directory);
     if (!figures)
         return 1;
+    if (!get_obj_index(sword) || !get_obj_index(dagger)) {
+        fprintf(stderr, "no weapon %d or %d in the world\n", sword, dagger);
+        return 1;
+    }
     Service* service = fight_service();
     if (!service) {
         fprintf(stderr, "no fight service\n");
@@ -208,6 +215,7 @@ int main(int argc, char** argv)
     AREA_DATA* area = bench_area("newcomer arena", "арена новичков", ARENA_VNUM, 1);
     ROOM_INDEX_DATA* arena = create_room(area, ARENA_VNUM);
 
+    fprintf(figures, "The warriors wield weapon %d, the mages %d.\n", sword, dagger);
     bool sound = true;
     for (unsigned r = 0; r < race_list.size(); ++r) {
         RACE_DATA* race = race_list[r];
