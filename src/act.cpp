@@ -588,22 +588,36 @@ int wrap_lines(char* out, int capacity, const char* text)
 }
 
 // The first visible character upper case, past leading "# " marks and
-// colour codes.
+// colour codes. A text that starts with a language section starts again in
+// the section after it: each reader sees only his own.
 void capitalise_start(char* text)
 {
     char* p = text;
+    char section = 0;
     for (;;) {
-        if (p[0] == '{' && p[1] && p[1] != '{')
+        if (p[0] == '{' && p[1] && p[1] != '{') {
+            if (!section && (p[1] == 'E' || p[1] == 'P'))
+                section = p[1];
             p += 2;
-        else if (p[0] == '#' && p[1] == ' ')
+        } else if (p[0] == '#' && p[1] == ' ') {
             p += 2;
-        else
+        } else {
             break;
+        }
     }
     if (p[0] == '{' && p[1] == '{')
         return;
     if (*p)
         *p = upper_char(*p);
+    if (!section)
+        return;
+    for (; *p; ++p) {
+        if (p[0] == '{' && p[1] == section) {
+            if (p[2] == '{' && (p[3] == 'E' || p[3] == 'P'))
+                capitalise_start(p + 2);
+            return;
+        }
+    }
 }
 
 } // namespace

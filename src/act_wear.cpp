@@ -292,13 +292,11 @@ void wear_object(OBJ_DATA* obj, int location, bool silent, bool may_restart)
         return;
     }
 
-    if (OBJ_DATA* worn = worn_object(ch, location)) {
-        if (silent || !make_room(obj, ch, worn, location, silent, may_restart))
-            return;
-    }
-    if (silent && (!ch->alignment_allows(obj) || !ch->strong_enough_for(obj, location)))
+    // Done silently, an occupied place ends the attempt at once.
+    if (silent && worn_object(ch, location))
         return;
-
+    // Whatever refuses the new object is decided before the old one comes
+    // off, so that a refusal leaves the character dressed as it was.
     if ((location == WEAR_WIELD || location == WEAR_SECONDARY) && !is_weapon(obj)) {
         tell("Это не оружие.\r\n");
         return;
@@ -317,14 +315,6 @@ void wear_object(OBJ_DATA* obj, int location, bool silent, bool may_restart)
         return;
     }
 
-    if (ObjEvent("WEAR", obj, ch) || !still_carried(obj, ch))
-        return;
-    if (use_event_on_wear(obj->item_type) && (!obj->use_allowed(ch) || !still_carried(obj, ch)))
-        return;
-    // The events may have dressed the character meanwhile.
-    if (obj->wear_loc != WEAR_NONE || worn_object(ch, location))
-        return;
-
     int percent = -1;
     if (is_weapon(obj) && (location == WEAR_WIELD || location == WEAR_SECONDARY)) {
         const int sn = weapon_skill_number(ch, obj);
@@ -339,6 +329,21 @@ void wear_object(OBJ_DATA* obj, int location, bool silent, bool may_restart)
     }
 
     if (!obj->check_restricted(ch, true))
+        return;
+
+    if (OBJ_DATA* worn = worn_object(ch, location)) {
+        if (!make_room(obj, ch, worn, location, silent, may_restart))
+            return;
+    }
+    if (silent && (!ch->alignment_allows(obj) || !ch->strong_enough_for(obj, location)))
+        return;
+
+    if (ObjEvent("WEAR", obj, ch) || !still_carried(obj, ch))
+        return;
+    if (use_event_on_wear(obj->item_type) && (!obj->use_allowed(ch) || !still_carried(obj, ch)))
+        return;
+    // The events may have dressed the character meanwhile.
+    if (obj->wear_loc != WEAR_NONE || worn_object(ch, location))
         return;
 
     if (const char* message = object_message(obj, OBJ_MSG_WEAR, wear_messages[location]))

@@ -33,7 +33,7 @@ const char* connection_state_text(DESCRIPTOR_DATA* d)
         case LOGIN_STATUS_LOGIN:
             return " [login]\r\n";
         default:
-            return " [new character generation]";
+            return " [new character generation]\r\n";
         }
     }
     CHAR_DATA* ch = d->character;
@@ -54,7 +54,8 @@ void warn_about_same_address(DESCRIPTOR_DATA* d)
         }
         warned = true;
         write_to_desc("Warning: found connections from the same IP:\r\n", d);
-        write_to_desc(other->character ? other->character->name : "(null)", d);
+        // A connection still at its code page or name has no name to show.
+        write_to_desc(other->character ? other->character->name : "(no name)", d);
         write_to_desc(connection_state_text(other), d);
     }
 }

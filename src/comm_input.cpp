@@ -431,7 +431,8 @@ void read_from_buffer(DESCRIPTOR_DATA* d)
             break;
         }
         unsigned char c = byte_at(input + i);
-        if (c == 8) {
+        // DEL is the erase key of many terminals, as backspace is of others.
+        if (c == 8 || c == 127) {
             if (k > 0)
                 --k;
             ++i;

@@ -1081,6 +1081,13 @@ void write_paged_to_char(const char* text, CHAR_DATA* ch)
     end_paging(d);
     if (n <= 0)
         return;
+    // The login dialogue writes its prompt at once and takes the next line
+    // itself: a page there would put its prompt after the dialogue's and eat
+    // the answer. The whole text goes out instead.
+    if (d->nanny) {
+        write_to_buffer(d, converted, n);
+        return;
+    }
     d->pager_text = dup_string(converted);
     d->pager_point = d->pager_text;
     show_page(d, "");

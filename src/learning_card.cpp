@@ -20,7 +20,7 @@
 namespace {
 
 const char* const FRAME = "{G.~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~.{w";
-const char* const SEPARATOR = "{G|{w-----+---+---+---+---+---+---+---+---+---+---+---+---+---+---+---+---+---+---+---+--{G|{w";
+const char* const SEPARATOR = "{G|{w-----+---+---+---+---+---+---+---+---+---+---+---+---+---+---+---+---+---+---+--{G|{w";
 
 class Card {
 public:
@@ -100,9 +100,10 @@ void price_line(Card& card, CHAR_DATA* ch, const SkillRow& row, const std::vecto
                      row.flags & SKILL_PRICE_SUMMED ? skill_price_for(ch, row.number) : rating, level);
         cells += cell;
     }
-    char own[32] = "|  -   ";
+    // The last class cell's bar already opens the player's own cell.
+    char own[32] = "  -   ";
     if (!row.is_group() && ch->pcdata && ch->pcdata->learned[row.number] > 0)
-        snprintf(own, sizeof own, "| %s ", colour_percent(ch->pcdata->learned[row.number]));
+        snprintf(own, sizeof own, " %s ", colour_percent(ch->pcdata->learned[row.number]));
     char name[64];
     snprintf(name, sizeof name, "%s%s", row_name(card, row), mark);
     card.line("{G| {W%-24s{w|%s%s", name, cells.c_str(), own);
@@ -157,9 +158,13 @@ void spell_lines(Card& card, CHAR_DATA* ch, int sn)
         card.line("{G| {wМожно колдовать в бою");
     else if (row.flags & SKILL_COMBAT_SPECIAL)
         card.line("{G| {wВозможно в бою при наличии специальных умений");
-    if (row.flags & SKILL_DISTANT)
-        card.line("{G| {wЗаклинание может применяться издали ({W%s{w)%s", skill_table[gsn_far_casting].name,
-                  row.flags & SKILL_DISTANT_DIRECTION ? " при этом жертва может увидеть направление атаки" : "");
+    if (row.flags & SKILL_DISTANT) {
+        card.line("{G| {wЗаклинание может применяться издали ({W%s{w)", skill_table[gsn_far_casting].name);
+        // Its second half on a line of its own: together they are wider
+        // than the card.
+        if (row.flags & SKILL_DISTANT_DIRECTION)
+            card.line("{G| {w при этом жертва может увидеть направление атаки");
+    }
     if (row.high_flags & SKILL_SILENT)
         card.line("{G| {wВсегда колдуется скрытно (без 'бормотания')");
 }
@@ -242,7 +247,7 @@ void showskill(CHAR_DATA* ch, const char* name)
     const bool superclass = is_superclass_row(row) && (row.high_flags & SKILL_SUPERCLASS_MARKERS);
     std::vector<int> columns;
     std::string header = group ? "{G|  {RГруппа    " : spell ? "{G|  {RЗаклинание" : "{G|  {RУмение    ";
-    header += "              {w|";
+    header += "             {w|"; // under the bar of the name cells
     char cell[64];
     if (superclass) {
         for (int s = 0; s < SUPERCLASS_COUNT; ++s)

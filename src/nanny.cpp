@@ -122,6 +122,10 @@ void NannyObj::handle_input(char* text)
     while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
         ++text;
     line = text;
+    if (typing_hidden_) {
+        typing_hidden_ = false;
+        send_to_socket(connection, TELNET_ECHO_ON);
+    }
     write_to_buffer(connection, "\r\n", 0);
     if (state_)
         state_->handle(*this);
@@ -186,6 +190,12 @@ void NannyObj::write_raw(const char* text)
 void NannyObj::write(const char* text)
 {
     write_to_desc(text, connection);
+}
+
+void NannyObj::hide_typing()
+{
+    typing_hidden_ = true;
+    send_to_socket(connection, TELNET_ECHO_OFF);
 }
 
 void NannyObj::drop_character()

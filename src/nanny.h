@@ -17,6 +17,11 @@ constexpr int LOGIN_STATUS_LOGIN = 1;     // choosing a code page or name, or th
 constexpr int LOGIN_STATUS_CREATING = 2;  // any other state
 constexpr int LOGIN_STATUS_RECONNECT = 3; // deciding whether to break in
 
+// Telnet: the server will echo (IAC WILL ECHO), so the client stops showing
+// what is typed; IAC WONT ECHO hands the echo back.
+inline constexpr char TELNET_ECHO_OFF[] = "\xFF\xFB\x01";
+inline constexpr char TELNET_ECHO_ON[] = "\xFF\xFC\x01";
+
 class Nanny {
 public:
     virtual ~Nanny() = default;
@@ -92,6 +97,9 @@ public:
     // To the connection: as it stands, or with colour codes expanded.
     void write_raw(const char* text);
     void write(const char* text);
+    // After a secret's prompt: the client stops echoing what is typed, until
+    // the next line arrives.
+    void hide_typing();
     // Discards the connection's character (going back to a name prompt).
     void drop_character();
     // Detaches the machine from its connection; it is destroyed once no
@@ -233,6 +241,7 @@ public:
 
 private:
     bool retired_ = false;
+    bool typing_hidden_ = false;
     HashRequest* hashing_ = nullptr;
     AfterHash after_hash_ = nullptr;
 };

@@ -154,6 +154,7 @@ void NannyObj::NANNY_GET_MAIN_CHAR_NAME::handle(NannyObj& n)
 void NannyObj::NANNY_GET_MAIN_CHAR_PASSWORD::enter(NannyObj& n)
 {
     n.write("Введите пароль прежнего персонажа: ");
+    n.hide_typing();
 }
 
 void NannyObj::NANNY_GET_MAIN_CHAR_PASSWORD::handle(NannyObj& n)
@@ -232,6 +233,7 @@ void NannyObj::NANNY_GET_STAT::handle(NannyObj& n)
 void NannyObj::NANNY_GET_OLD_PASSWORD::enter(NannyObj& n)
 {
     n.write("Введите пароль (если Вы его забыли, введите '?'): ");
+    n.hide_typing();
 }
 
 void NannyObj::NANNY_GET_OLD_PASSWORD::handle(NannyObj& n)
@@ -360,6 +362,7 @@ void NannyObj::NANNY_RESTORE_PASSWORD::enter(NannyObj& n)
         n.write_raw("\r\n");
     }
     n.write_raw("Ваш ответ: ");
+    n.hide_typing();
 }
 
 void NannyObj::NANNY_RESTORE_PASSWORD::handle(NannyObj& n)
@@ -481,6 +484,7 @@ void NannyObj::NANNY_OLD_MAIN_CHAR_NAME::handle(NannyObj& n)
 void NannyObj::NANNY_OLD_MAIN_CHAR_PASSWORD::enter(NannyObj& n)
 {
     n.write("Введите пароль для зарегистрированного персонажа: ");
+    n.hide_typing();
 }
 
 void NannyObj::NANNY_OLD_MAIN_CHAR_PASSWORD::handle(NannyObj& n)

@@ -26,6 +26,7 @@
 #include "login.h"
 #include "mem.h"
 #include "names.h"
+#include "objects.h"
 #include "paths.h"
 #include "russian.h"
 #include "save.h"
@@ -35,6 +36,7 @@
 #include "strutil.h"
 #include "tables.h"
 #include "util.h"
+#include "wear.h"
 
 namespace {
 
@@ -549,6 +551,7 @@ void NannyObj::NANNY_GET_NEW_PASSWORD::enter(NannyObj& n)
               "{C*{w Введите '{C-{x' для возврата на этап выбора языка команд.\r\n",
               SUMMARY_NAMES);
     n.write("Введите пароль {C>>{x ");
+    n.hide_typing();
 }
 
 void NannyObj::NANNY_GET_NEW_PASSWORD::handle(NannyObj& n)
@@ -582,6 +585,7 @@ void NannyObj::NANNY_CONFIRM_NEW_PASSWORD::enter(NannyObj& n)
               "{C*{w Введите '{C-{x' для возврата на предыдущий этап (для смены пароля).\r\n",
               SUMMARY_PASSWORD_TYPED);
     n.write("Введите пароль повторно {C>>{x ");
+    n.hide_typing();
 }
 
 void NannyObj::NANNY_CONFIRM_NEW_PASSWORD::handle(NannyObj& n)
@@ -893,6 +897,30 @@ void NannyObj::NANNY_GEN_GROUPS::handle(NannyObj& n)
     n.set_state(&n.PICK_WEAPON);
 }
 
+namespace {
+
+// A new character starts with the chosen class's default weapon in hand,
+// when the world has one.
+void give_first_weapon(CHAR_DATA* ch, int weapon_class)
+{
+    if (weapon_class < 0 || weapon_class >= WEAPON_CLASS_COUNT)
+        return;
+    const int vnum = weapon_class_info[weapon_class].default_vnum;
+    OBJ_INDEX_DATA* proto = vnum > 0 ? get_obj_index(vnum) : nullptr;
+    if (!proto)
+        return;
+    // Numbered when its file is first read: the counter's newest number
+    // would read back as a copy's if the newcomer came back in this run.
+    OBJ_DATA* weapon = create_object(proto, 0, false);
+    if (!weapon)
+        return;
+    weapon->give_to(ch);
+    if (!worn_object(ch, WEAR_WIELD))
+        equip_char(weapon, WEAR_WIELD);
+}
+
+} // namespace
+
 void NannyObj::NANNY_PICK_WEAPON::enter(NannyObj& n)
 {
     CHAR_DATA* ch = n.character();
@@ -931,6 +959,8 @@ void NannyObj::NANNY_PICK_WEAPON::handle(NannyObj& n)
     }
     ch->pcdata->discard_saved_skills();
     ch->pcdata->learned[weapon_class_skill(weapon_class)] = 40;
+    if (!remorting(ch))
+        give_first_weapon(ch, weapon_class);
     // The machine may be gone once the character entered the game.
     n.show_motd();
 }

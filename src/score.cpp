@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "act_move.h"
 #include "adventure.h"
@@ -199,6 +200,17 @@ void show_penalties(CHAR_DATA* viewer, CHAR_DATA* ch)
     }
 }
 
+// The ethos in its 11-letter field: a longer word is shortened with a dot
+// rather than cut off mid-word ("Законопосл.").
+std::string ethos_in_field(const char* word)
+{
+    constexpr size_t FIELD = 11;
+    std::string text = word;
+    if (text.size() > FIELD)
+        text = text.substr(0, FIELD - 1) + ".";
+    return text;
+}
+
 } // namespace
 
 const char* score_alignment_word(int alignment)
@@ -296,7 +308,8 @@ void show_score(CHAR_DATA* viewer, CHAR_DATA* ch)
     sheet.set('v', ch->perm_stat[STAT_CON]);
     sheet.set('w', current_stat(ch, STAT_CON));
     sheet.set('x', ch->wimpy);
-    sheet.set('y', ch->is_npc() || !ch->pcdata ? "absent" : ethos_word(ch->pcdata->ethos, russian_form),
+    sheet.set('y',
+              ch->is_npc() || !ch->pcdata ? "absent" : ethos_in_field(ethos_word(ch->pcdata->ethos, russian_form)).c_str(),
               TEMPLATE_LEFT);
     const bool shifted = ch->is_pc() && ch->form;
     sheet.set('K', shifted ? (russian_form ? "Форма: " : "Form  :") : "", TEMPLATE_LEFT);

@@ -360,6 +360,17 @@ TEST_F(ActTest, EnglishReadersAndScrambledTexts)
     EXPECT_EQ(cap.take(actor), std::string("Ты ") + "c" + "лышишь: " + "copo" + "к" + "a\r\n");
 }
 
+// Each reader's own language section starts with a capital.
+TEST_F(ActTest, BothLanguageSectionsStartWithACapital)
+{
+    seer->pcdata->config &= ~CONFIG_RUSCMD;
+    const char* social = "{Ethe wolf bows before you.{E{P# волчица кланяется тебе.{P";
+    act(victim, nullptr, nullptr, TO_CHAR, POS_RESTING, "%s", social);
+    act(seer, nullptr, nullptr, TO_CHAR, POS_RESTING, "%s", social);
+    EXPECT_EQ(cap.take(victim), "# Волчица кланяется тебе.\r\n");
+    EXPECT_EQ(cap.take(seer), "The wolf bows before you.\r\n");
+}
+
 TEST_F(ActTest, OutputLockSendsNothing)
 {
     mud_state |= MUD_OUTPUTLOCK;

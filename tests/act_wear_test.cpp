@@ -281,6 +281,45 @@ TEST_F(WearingTest, HandRules)
     }
 }
 
+// A refused object leaves in place what it would have replaced, and the
+// wearer reads only the refusal.
+TEST_F(WearingTest, RefusalKeepsWhatIsWorn)
+{
+    struct Case {
+        const char* name;
+        OBJ_INDEX_DATA* old_weapon;
+        OBJ_INDEX_DATA* new_weapon;
+        const char* refusal;
+    };
+    OBJ_INDEX_DATA* warriors_axe = proto(3028, ITEM_WEAPON, ITEM_WIELD, "бердыш poleaxe", "бердыш||а|у||ом|е", SEX_MALE);
+    warriors_axe->value[0] = WEAPON_CLASS_AXE;
+    warriors_axe->wear_restrictions = RESTRICT_WARRIOR; // Ivan is a mage
+    const Case cases[] = {
+        {"two_hander_over_bow_beside_shield", bow, great_axe, "У тебя должны быть свободны обе руки.\r\n"},
+        {"weapon_of_another_class", axe, warriors_axe, "Твой класс не может использовать этот объект.\r\n"},
+        {"not_a_weapon", axe, helmet, "Это не оружие.\r\n"},
+    };
+    learn(gsn_axe, 80);
+    learn(gsn_bow, 80);
+    learn(gsn_hard_hand, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OBJ_DATA* worn_shield = worn(shield, WEAR_SHIELD);
+        OBJ_DATA* old_weapon = worn(c.old_weapon, WEAR_WIELD);
+        OBJ_DATA* obj = carried(c.new_weapon);
+        cap.take(w.ivan);
+
+        obj->wear_at(WEAR_WIELD, false);
+        EXPECT_EQ(cap.take(w.ivan), c.refusal);
+        EXPECT_EQ(obj->wear_loc, WEAR_NONE);
+        EXPECT_EQ(old_weapon->wear_loc, WEAR_WIELD);
+        EXPECT_EQ(worn_shield->wear_loc, WEAR_SHIELD);
+        for (OBJ_DATA* o : {worn_shield, old_weapon, obj})
+            destroy_object(o);
+        cap.take(w.maria);
+    }
+}
+
 TEST_F(WearingTest, SecondWithNothingWieldedHintsAndGoesOn)
 {
     learn(gsn_second_weapon, 75);

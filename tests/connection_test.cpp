@@ -118,7 +118,7 @@ TEST_F(ConnectionTest, ThirdConnectionFromOneAddressIsWarnedAboutTheOthers)
     DESCRIPTOR_DATA* third = accept_from("10.1.1.1");
     const std::string warning = pending(third);
     // The newest other connection comes first; the rest are summed up.
-    EXPECT_NE(warning.find("Warning: found connections from the same IP:\r\n(null) [login]\r\n...\r\n"),
+    EXPECT_NE(warning.find("Warning: found connections from the same IP:\r\n(no name) [login]\r\n...\r\n"),
               std::string::npos)
         << warning;
 
@@ -143,10 +143,10 @@ TEST_F(ConnectionTest, TheOtherConnectionsLoginStepIsNamed)
         NannyObj::State* (*state)(NannyObj&); // where it is put then, or null
         const char* shown;
     } cases[] = {
-        {"code page", {}, false, nullptr, "(null) [login]\r\n"},
-        {"name", {"2"}, false, nullptr, "(null) [login]\r\n"},
-        {"after a bad code page", {"12"}, false, nullptr, "(null) [login]\r\n"},
-        {"new character", {"2", "create"}, false, nullptr, "(null) [new character generation]"},
+        {"code page", {}, false, nullptr, "(no name) [login]\r\n"},
+        {"name", {"2"}, false, nullptr, "(no name) [login]\r\n"},
+        {"after a bad code page", {"12"}, false, nullptr, "(no name) [login]\r\n"},
+        {"new character", {"2", "create"}, false, nullptr, "(no name) [new character generation]\r\n"},
         {"password", {"2"}, true, [](NannyObj& m) -> NannyObj::State* { return &m.CHECK; }, "Boris [login]\r\n"},
         {"breaking in", {"2"}, true, [](NannyObj& m) -> NannyObj::State* { return &m.BREAK_CONNECT; },
          "Boris [waiting reconnect]\r\n"},

@@ -46,6 +46,8 @@ protected:
     void make_caster(const char* room)
     {
         ASSERT_NO_FATAL_FAILURE(make_reborn_caster(HSE_CASTER, room, 500, {"sleep", "calm", "refresh"}));
+        // Rested: movement above what its statistics allow.
+        ASSERT_NO_FATAL_FAILURE(set_line(HSE_CASTER.name, "HMV ", " 300 300 500 500 300 300"));
     }
 
     // The text that arrives until one of the lines (cp1251) has come, or

@@ -109,7 +109,8 @@ TEST_F(ImmortalWorldOverTcp, AnImplementorActsOnTheWorld)
     expect_seen(*gleb, "Алекс создал лошадь.");
     expect_reply(*alex, "load obj 3015", "меч");
     expect_seen(*gleb, "Алекс загрузил меч.");
-    expect_reply(*alex, "clone object меч", "Ты клонируешь меч.");
+    // The first sword is the newcomer's own, in his hand.
+    expect_reply(*alex, "clone object 2.меч", "Ты клонируешь меч.");
     expect_seen(*gleb, "Алекс клонировал меч.");
     expect_reply(*alex, "at 3055 clone mobile horse", "лошадь");
     expect_seen(*gleb, "Алекс клонировал лошадь.");

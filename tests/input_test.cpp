@@ -63,6 +63,7 @@ std::vector<InputCase> line_cases()
         {"an empty line is a blank", {{"\n", " "}, {"\r\n", " "}}},
         {"the line ends after it are consumed", {{"look\r\n\r\n\nwho\n", "look"}, {"", "who"}}},
         {"backspace and control bytes", {{"nortx\bh\n", "north"}, {"\b\bea\x01st\x1b\n", "east"}}},
+        {"DEL erases as backspace does", {{"say hi\x7f\x7f" "bye\tall\n", "say byeall"}}},
         {"a waiting command is not read over", {{"east\n", "look"}, {"", "east"}},
          1, 1, false, nullptr, [](DESCRIPTOR_DATA* d, FakeSockets::Socket&) { strcpy(d->command, "look"); }},
         {"injected input is read when the socket is not readable",

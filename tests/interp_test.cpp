@@ -156,6 +156,10 @@ TEST_F(InterpTest, TypedWordsFindTheirRows)
         {"х", false, "up", ""},
         {"n", false, "north", ""},
         {"смо", false, "look", ""},
+        // "бежать" names run before flee; a fighter flees with the others.
+        {"бежать", false, "run", ""},
+        {"сбежать", false, "flee", ""},
+        {"убеж", false, "flee", ""},
         {"LOOK Sword", false, "look", "Sword"},
         {"'hello there", false, "say", "hello there"},
         {"  ,улыбается", false, "emote", "улыбается"},

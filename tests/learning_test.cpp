@@ -535,3 +535,61 @@ TEST_F(LearningTest, TrainStopsAtTheLimits)
 }
 
 } // namespace
+
+namespace {
+
+// The card as a client without colour sees it, one string a line.
+std::vector<std::string> visible_card_lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\x1b') {
+            while (i < text.size() && text[i] != 'm')
+                ++i;
+            continue;
+        }
+        if (text[i] == '\r')
+            continue;
+        if (text[i] == '\n') {
+            lines.push_back(line);
+            line.clear();
+            continue;
+        }
+        line += text[i];
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+// Every line of a card, its frame, separators, prices and notes, has the
+// frame's width, no cell is closed twice, and the heads stand over their
+// columns.
+TEST_F(LearningTest, SkillCardLinesShareTheFrameWidth)
+{
+    ch->pcdata->learned[gsn_magic_missile] = 60;
+    for (const char* name : {"magic missile", "dagger", "mage basics"}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::string> lines = visible_card_lines(run(do_showskill, name));
+        ASSERT_GT(lines.size(), 5u);
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.size(), lines.front().size()) << line;
+            EXPECT_EQ(line.find("||"), std::string::npos) << line;
+        }
+        EXPECT_EQ(lines.front().size(), 82u);
+        // The column heads stand over the price cells.
+        const auto bars = [](const std::string& line) {
+            std::vector<size_t> at;
+            for (size_t i = 0; i < line.size(); ++i)
+                if (line[i] == '|')
+                    at.push_back(i);
+            return at;
+        };
+        for (size_t i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i].find("маг        |") != std::string::npos)
+                EXPECT_EQ(bars(lines[i]), bars(lines[i + 1])) << lines[i] << "\n" << lines[i + 1];
+    }
+}

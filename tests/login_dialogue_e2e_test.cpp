@@ -9,6 +9,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "nanny.h"
 #include "support/files.h"
 #include "support/server_process.h"
 #include "support/tcp_dialogue.h"
@@ -385,6 +386,32 @@ TEST_F(LoginOverTcpTest, WrongPasswordClosesAndARestoreCodeWorksOnce)
     }
     auto d = at_name_prompt();
     d->log_in("Boris", BORIS.password);
+}
+
+// A client that speaks no telnet, in a single-byte code page where 255 is
+// the letter "я": the password prompt is followed by the server's offer to
+// echo (255 251 1), the answer by its withdrawal (255 252 1), both as they
+// are, and the password typed goes through unharmed.
+TEST_F(LoginOverTcpTest, ARawClientGetsTheEchoCommandsAroundThePassword)
+{
+    {
+        auto d = at_name_prompt();
+        d->create(BORIS);
+        d->say("quit");
+        d->expect_closed();
+    }
+    auto d = connect();
+    d->expect(CODEPAGE_PROMPT);
+    d->say("2"); // Windows(ZMud): cp1251 unchanged, 255 typed bare
+    d->expect_bytes(encoded(2, NAME_PROMPT));
+    d->say("Boris");
+    d->expect_bytes(encoded(2, OLD_PASSWORD_PROMPT));
+    const std::string offer = d->expect_bytes(TELNET_ECHO_OFF);
+    EXPECT_EQ(offer.find("\r\n"), std::string::npos) << "still on the prompt's line: " << visible(offer);
+    d->say(BORIS.password);
+    const std::string echo_on = std::string(TELNET_ECHO_ON) + "\r\n";
+    EXPECT_EQ(d->expect_bytes(echo_on), echo_on) << "before anything else";
+    d->expect_bytes(GAME_PROMPT);
 }
 
 // A ban rule with nested repetitions, checked against every connection's

@@ -22,7 +22,7 @@
 
 namespace {
 
-bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool shows(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class MeteoriteTest : public testing::Test {
 public:
@@ -82,11 +82,11 @@ TEST_F(MeteoriteTest, RoomChecksInOrder)
     EXPECT_EQ("Метеор упадёт через 0 тик.\r\nМесто падения не задано.\r\n", run(do_meteorit, ""));
     w.forest->flags |= AREA_HIDDEN;
     std::string shown = run(do_meteorit_room, "5000");
-    EXPECT_TRUE(holds(shown, "Обычно метеоры облетают стороной такие комнаты.")) << shown;
-    EXPECT_TRUE(holds(shown, "Место падения - ")) << shown;
+    EXPECT_TRUE(shows(shown, "Обычно метеоры облетают стороной такие комнаты.")) << shown;
+    EXPECT_TRUE(shows(shown, "Место падения - ")) << shown;
     EXPECT_EQ(w.glade, meteorite.room);
     w.forest->flags &= ~AREA_HIDDEN;
-    EXPECT_FALSE(holds(run(do_meteorit_room, "5001"), "Обычно"));
+    EXPECT_FALSE(shows(run(do_meteorit_room, "5001"), "Обычно"));
     w.forest->flags |= AREA_INSTANCE;
     EXPECT_EQ("Метеор нельзя направлять во временные комнаты.\r\n", run(do_meteorit_room, "5000"));
 }
@@ -96,7 +96,7 @@ TEST_F(MeteoriteTest, TimeNeedsAPositiveNumber)
     EXPECT_EQ("Какое время выставить?\r\n", run(do_meteorit_time, ""));
     for (const char* bad : {"0", "abc", "-5", "-"})
         EXPECT_EQ("Нужно указать положительное число.\r\n", run(do_meteorit_time, bad)) << bad;
-    EXPECT_TRUE(holds(run(do_meteorit_time, "100"), "Метеор упадёт через 100 тик."));
+    EXPECT_TRUE(shows(run(do_meteorit_time, "100"), "Метеор упадёт через 100 тик."));
     EXPECT_EQ(100, meteorite.tick);
 }
 
@@ -182,7 +182,7 @@ TEST_F(MeteoriteTest, NoAcceptableRoomEndsTheDraw)
     LogCapture log;
     meteorite_init();
     EXPECT_EQ(nullptr, meteorite.room);
-    EXPECT_TRUE(holds(log.text(), "no room found for the meteorite")) << log.text();
+    EXPECT_TRUE(shows(log.text(), "no room found for the meteorite")) << log.text();
 }
 
 } // namespace

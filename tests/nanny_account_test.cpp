@@ -467,6 +467,43 @@ TEST_F(NannyAccountTest, ThePasswordOfARegisteredCharacter)
     EXPECT_EQ(nullptr, character(back));
 }
 
+// Every prompt for a secret turns the client's echo off after it; the next
+// line turns it on again before anything else is sent.
+TEST_F(NannyAccountTest, SecretPromptsHideWhatIsTyped)
+{
+    make_account("Anna", {"Anna", "Boris"});
+    LoginDialogue& raw = named("Boris");
+    raw.go_to(&NannyObj::GET_OLD_PASSWORD);
+    const std::string prompt = raw.take_raw();
+    EXPECT_EQ(as_sent(FULL_OLD_PASSWORD_PROMPT) + TELNET_ECHO_OFF, prompt);
+    char line[] = "-";
+    raw.connection()->nanny->handle_input(line);
+    const std::string answer = raw.take_raw();
+    EXPECT_EQ(std::string(TELNET_ECHO_ON) + "\r\n", answer.substr(0, 5));
+    EXPECT_EQ(answer.find('\xFF', 1), std::string::npos) << "a name prompt leaves the echo on";
+
+    const struct {
+        const char* label;
+        NannyObj::State* (*state)(NannyObj&);
+        bool hidden_after_back; // "-" leads to another secret's prompt
+    } cases[] = {
+        {"password", [](NannyObj& n) -> NannyObj::State* { return &n.GET_OLD_PASSWORD; }, false},
+        {"restore answer", [](NannyObj& n) -> NannyObj::State* { return &n.RESTORE_PASSWORD; }, true},
+        {"earlier character's password", [](NannyObj& n) -> NannyObj::State* { return &n.GET_MAIN_CHAR_PASSWORD; },
+         false},
+        {"registered character's password",
+         [](NannyObj& n) -> NannyObj::State* { return &n.OLD_MAIN_CHAR_PASSWORD; }, false},
+    };
+    for (const auto& c : cases) {
+        LoginDialogue& dialogue = named("Boris");
+        dialogue.nanny()->set_state(c.state(*dialogue.nanny()));
+        dialogue.take();
+        EXPECT_TRUE(dialogue.typing_hidden()) << c.label;
+        dialogue.type("-");
+        EXPECT_EQ(c.hidden_after_back, dialogue.typing_hidden()) << c.label;
+    }
+}
+
 // The hash of a typed password is answered at a later pass: the dialogue
 // stays at its prompt meanwhile and goes on as it would have at once; a
 // client that hangs up before the answer leaves nothing behind.

@@ -28,6 +28,7 @@
 #include "support/tiny_world.h"
 #include "tables.h"
 #include "util.h"
+#include "wear.h"
 
 namespace fs = std::filesystem;
 
@@ -261,9 +262,11 @@ TEST_F(NannyCreateTest, PasswordIsConfirmedAndNeverLogged)
     bob();
     LogCapture log;
     go_to(&NannyObj::GET_NEW_PASSWORD);
+    EXPECT_TRUE(dialogue->typing_hidden()) << "a password is typed unseen";
     const std::string weak = type("abc");
     EXPECT_TRUE(sent_contains(weak, "Новый пароль недопустим, попробуйте ещё раз.\r\n"));
     EXPECT_TRUE(dialogue->at(&NannyObj::GET_NEW_PASSWORD));
+    EXPECT_TRUE(dialogue->typing_hidden()) << "and so is the next try";
 
     if (check_new_password(nullptr, "Xy7pqrs")) {
         type("Xy7pqrs");
@@ -273,6 +276,7 @@ TEST_F(NannyCreateTest, PasswordIsConfirmedAndNeverLogged)
         ASSERT_TRUE(ch()->pcdata->login.set_password(ch(), "Xy7pqrs"));
         go_to(&NannyObj::CONFIRM_NEW_PASSWORD);
     }
+    EXPECT_TRUE(dialogue->typing_hidden()) << "and its confirmation";
     const std::string mismatch = type("Xy7pqrz");
     EXPECT_TRUE(sent_contains(mismatch, "Пароли не совпадают.\r\n"));
     EXPECT_TRUE(sent_contains(mismatch, ">> Пароль: введён.\r\n___________\r\nВведите пароль повторно >> "));
@@ -282,6 +286,7 @@ TEST_F(NannyCreateTest, PasswordIsConfirmedAndNeverLogged)
     go_to(&NannyObj::CONFIRM_NEW_PASSWORD);
     const std::string race_prompt = type("Xy7pqrs");
     EXPECT_TRUE(dialogue->at(&NannyObj::GET_NEW_RACE));
+    EXPECT_FALSE(dialogue->typing_hidden()) << "the race is seen as it is typed";
     EXPECT_TRUE(sent_contains(race_prompt, ">> Имя: Boris и Борис, язык команд: русский.\r\n>> Пароль: подтверждён.\r\n"))
         << race_prompt;
     EXPECT_TRUE(sent_contains(race_prompt, "Выберите расу >> "));
@@ -545,10 +550,70 @@ TEST_F(NannySkillsTest, DefaultSetLeadsToTheWeaponAndStepsBackUndone)
     EXPECT_EQ(nullptr, bob->pcdata->saved_skills);
 }
 
+// The chosen class's default weapon comes in hand, and its bonus counts at
+// once. A remorting character keeps its own things; a world without the
+// weapon gives nothing.
+struct FirstWeaponCase {
+    const char* name;
+    bool in_world;
+    bool remorting;
+    bool given;
+};
+
+class NannyFirstWeaponTest : public NannySkillsTest, public testing::WithParamInterface<FirstWeaponCase> {};
+
+TEST_P(NannyFirstWeaponTest, TheChosenClassesWeaponComesInHand)
+{
+    const FirstWeaponCase& c = GetParam();
+    OBJ_INDEX_DATA* dagger = nullptr;
+    if (c.in_world) {
+        AREA_DATA* armoury = world.add_area("Armoury", "Оружейная", 200000, 200099);
+        dagger = world.add_obj_proto(armoury, weapon_class_info[WEAPON_CLASS_DAGGER].default_vnum, ITEM_WEAPON,
+                                     "dagger кинжал", "кинжал||а|у||ом|е новичка");
+        dagger->value[0] = WEAPON_CLASS_DAGGER;
+        dagger->wear_flags = ITEM_TAKE | ITEM_WIELD;
+        AFFECT bonus;
+        bonus.apply = APPLY_HITROLL;
+        bonus.modifier = 6;
+        bonus.duration = -1;
+        dagger->affected.push(bonus);
+    }
+    type("yes");
+    ASSERT_TRUE(dialogue->at(&NannyObj::PICK_WEAPON));
+    CHAR_DATA* bob = ch();
+    if (c.remorting)
+        bob->act |= PLR_REMORT;
+    ASSERT_TRUE(bob->pcdata->login.set_password(bob, "Abcd12")) << "as the skipped password step does";
+    const std::string entering = type("dag");
+    ASSERT_EQ(nullptr, dialogue->nanny()) << entering;
+    OBJ_DATA* wielded = worn_object(bob, WEAR_WIELD);
+    if (c.given) {
+        ASSERT_NE(nullptr, wielded);
+        EXPECT_EQ(dagger, wielded->prototype);
+        EXPECT_EQ(bob, wielded->carried_by);
+        EXPECT_EQ(bob->level / 2 + 6, bob->hitroll);
+    } else {
+        EXPECT_EQ(nullptr, wielded);
+        EXPECT_EQ(nullptr, bob->carrying);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NannyFirstWeaponTest,
+                         testing::Values(FirstWeaponCase{"NewCharacter", true, false, true},
+                                         FirstWeaponCase{"RemortingCharacter", true, true, false},
+                                         FirstWeaponCase{"WorldWithoutTheWeapon", false, false, false}),
+                         [](const testing::TestParamInfo<FirstWeaponCase>& info) { return info.param.name; });
+
 TEST_F(NannySkillsTest, FinishingTheGroupsNeedsEnoughPoints)
 {
-    type("нет");
+    // However long, the list comes whole before the prompt: a page would put
+    // its "press Enter" after the prompt and take the next answer.
+    ch()->pcdata->lines = 5;
+    const std::string list = type("нет");
     ASSERT_TRUE(dialogue->at(&NannyObj::GEN_GROUPS));
+    EXPECT_EQ(nullptr, dialogue->connection()->pager_text);
+    EXPECT_FALSE(sent_contains(list, "[Нажмите Enter для продолжения]")) << list;
+    EXPECT_EQ(as_sent("Команда >> "), list.substr(list.size() - std::string("Команда >> ").size())) << list;
     EXPECT_TRUE(sent_contains(type("juggle"), "Недопустимая команда.\r\n"));
     EXPECT_TRUE(dialogue->at(&NannyObj::GEN_GROUPS));
 

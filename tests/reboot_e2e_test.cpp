@@ -132,7 +132,8 @@ TEST_F(KeptAcrossReboot, NothingIsLostAcrossAReboot)
               std::string::npos)
         << "the sword was kept\n"
         << read_file(player_file()) << read_file(data("debug.log"));
-    ASSERT_EQ(lines_with_key(read_file(player_file()), "Seq").size(), 1u);
+    // Numbered: the sword and the weapon he was made with.
+    ASSERT_EQ(lines_with_key(read_file(player_file()), "Seq").size(), 2u);
     EXPECT_NE(before.at("limits.xml").find(">Boris</char>"), std::string::npos) << before.at("limits.xml");
 
     start();

@@ -196,6 +196,26 @@ TEST_F(ScoreTest, AMobileReadsTheRussianFormWithABlankSecondLine)
     EXPECT_NE(lines[6].find("| Класс  : NPC   "), std::string::npos) << lines[6];
 }
 
+// The ethos fills its field whole, or shortened with a dot, never cut.
+TEST_F(ScoreTest, EthosFitsItsField)
+{
+    const struct {
+        int ethos;
+        const char* shown;
+    } cases[] = {
+        {1, "| Темпер.: Законопосл.|"},
+        {2, "| Темпер.: Нейтральный|"},
+        {3, "| Темпер.: Хаотический|"},
+    };
+    set_english_form(w.ivan, false);
+    for (const auto& c : cases) {
+        w.ivan->pcdata->ethos = c.ethos;
+        const std::vector<std::string> lines = score_visible_lines(sheet_of(w.ivan));
+        ASSERT_GT(lines.size(), 8u);
+        EXPECT_NE(lines[8].find(c.shown), std::string::npos) << lines[8];
+    }
+}
+
 TEST_F(ScoreTest, AnImmortalReadsAnothersSheetAndNobodysIsSilence)
 {
     w.maria->level = w.maria->trust = 110;

@@ -61,7 +61,8 @@ TEST_F(ScriptsOverTcp, AttendantGreetsNewcomersAndForgetsWhoLeft)
     EXPECT_NE(bow.find(utf8(SQUARE_NAME)), std::string::npos) << visible(bow);
     EXPECT_EQ(bow.find(utf8("улыбается тебе.")), std::string::npos) << "the smile waits";
     const std::string smile = alex->expect("улыбается тебе.", 5000);
-    EXPECT_NE(smile.find(utf8("служитель")), std::string::npos) << visible(smile);
+    // The Russian reader's section of the social starts with a capital too.
+    EXPECT_NE(smile.find(utf8("Служитель")), std::string::npos) << visible(smile);
 
     auto vera = come_back(VERA);
     vera->drain(200);

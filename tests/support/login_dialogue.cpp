@@ -61,11 +61,29 @@ std::string LoginDialogue::finish_hashing()
     return take();
 }
 
-std::string LoginDialogue::take()
+std::string LoginDialogue::take_raw()
 {
     if (!closed() && d_->output_length > 0)
         process_output(d_, false);
     return sockets_.take_sent(socket_);
+}
+
+std::string LoginDialogue::take()
+{
+    std::string sent = take_raw();
+    // The plain code page sends no 255 of its own ("я" goes out as "Я").
+    for (size_t at = sent.find('\xFF'); at != std::string::npos; at = sent.find('\xFF', at)) {
+        if (sent.compare(at, 3, TELNET_ECHO_OFF) == 0)
+            typing_hidden_ = true;
+        else if (sent.compare(at, 3, TELNET_ECHO_ON) == 0)
+            typing_hidden_ = false;
+        else {
+            ++at;
+            continue;
+        }
+        sent.erase(at, 3);
+    }
+    return sent;
 }
 
 bool LoginDialogue::closed() const

@@ -41,8 +41,13 @@ public:
     // Waits for the dialogue's hashes and hands their answers over, as the
     // passes of the loop do; what the server sent meanwhile.
     std::string finish_hashing();
-    // What was sent since the last call (or since the connection opened).
+    // What was sent since the last call (or since the connection opened),
+    // without the telnet commands that turn the client's echo off and on;
+    // typing_hidden() tells where the last of them left the echo.
     std::string take();
+    // The same with those commands where they came.
+    std::string take_raw();
+    bool typing_hidden() const { return typing_hidden_; }
 
     DESCRIPTOR_DATA* connection() const { return d_; }
     // Null once the dialogue ended (entered the game, reconnected, closed).
@@ -59,6 +64,7 @@ private:
     FakeSockets& sockets_;
     DESCRIPTOR_DATA* d_ = nullptr;
     int socket_ = -1;
+    bool typing_hidden_ = false;
 };
 
 // What the plain code page sends for cp1251 text: byte 255 ("я") is
