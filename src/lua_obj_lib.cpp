@@ -7,7 +7,6 @@
 #include "affects.h"
 #include "db.h"
 #include "effects.h"
-#include "extra.h"
 #include "flags.h"
 #include "grammar.h"
 #include "level_stats.h"
@@ -508,24 +507,9 @@ int get_based_data(lua_State* L, void* record)
         lua_settop(L, 1);
     return 1;
 }
-int get_extra_descr(lua_State* L, void* record)
-{
-    lua_pushstring(L, extra_descr_text(as_obj(record)->extra_descr, String(luaL_checkstring(L, 1))).c_str());
-    return 1;
-}
-int set_extra_descr(lua_State* L, void* record)
-{
-    const char* keyword = luaL_checkstring(L, 1);
-    extra_descr_set(as_obj(record)->extra_descr, keyword, String(luaL_checkstring(L, 2)));
-    return 0;
-}
-int remove_extra_descr(lua_State* L, void* record)
-{
-    OBJ_DATA* obj = as_obj(record);
-    if (EXTRA_DESCR_DATA* found = extra_descr_find(obj->extra_descr, String(luaL_checkstring(L, 1))))
-        extra_descr_remove(obj->extra_descr, found);
-    return 0;
-}
+int get_extra_descr(lua_State* L, void* record) { return lua_get_extra_descr(L, as_obj(record)->extra_descr); }
+int set_extra_descr(lua_State* L, void* record) { return lua_set_extra_descr(L, as_obj(record)->extra_descr); }
+int remove_extra_descr(lua_State* L, void* record) { return lua_remove_extra_descr(L, as_obj(record)->extra_descr); }
 int value_index(lua_State* L)
 {
     const lua_Integer index = luaL_checkinteger(L, 1);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "db.h"
+#include "extra.h"
 #include "flags.h"
 #include "lua_var_lib.h"
 #include "lua_world_lib.h"
@@ -449,4 +450,24 @@ void lua_register_library(lua_State* L)
 {
     lua_register_world_library(L);
     lua_register(L, "valid", lua_valid);
+}
+
+int lua_get_extra_descr(lua_State* L, EXTRA_DESCR_DATA* list)
+{
+    lua_pushstring(L, extra_descr_text(list, String(luaL_checkstring(L, 1))).c_str());
+    return 1;
+}
+
+int lua_set_extra_descr(lua_State* L, EXTRA_DESCR_DATA*& list)
+{
+    const char* keyword = luaL_checkstring(L, 1);
+    extra_descr_set(list, keyword, String(luaL_checkstring(L, 2)));
+    return 0;
+}
+
+int lua_remove_extra_descr(lua_State* L, EXTRA_DESCR_DATA*& list)
+{
+    if (EXTRA_DESCR_DATA* found = extra_descr_find(list, String(luaL_checkstring(L, 1))))
+        extra_descr_remove(list, found);
+    return 0;
 }

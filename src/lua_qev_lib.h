@@ -13,6 +13,7 @@ struct CHAR_DATA;
 struct OBJ_DATA;
 struct ROOM_INDEX_DATA;
 struct AFFECT_LIST;
+struct EXTRA_DESCR_DATA;
 
 // A handle: cleared when the record dies, so a script that kept it finds an
 // invalid handle rather than freed memory.
@@ -67,6 +68,12 @@ extern const LuaMemberEntry lua_area_members[LUA_AREA_MEMBER_COUNT];
 // (style_error when none is). Whether the list changed (always without a
 // style).
 int lua_apply_affect_list(lua_State* L, AFFECT_LIST& list, const char* style_error);
+// A record's extra descriptions, for the handles' methods: the text under
+// the keyword at 1; the text at 2 set under the keyword at 1; the one the
+// keyword at 1 names removed.
+int lua_get_extra_descr(lua_State* L, EXTRA_DESCR_DATA* list);
+int lua_set_extra_descr(lua_State* L, EXTRA_DESCR_DATA*& list);
+int lua_remove_extra_descr(lua_State* L, EXTRA_DESCR_DATA*& list);
 
 void lua_push_affect(lua_State* L, AFFECT_LIST* affect);
 void lua_push_area(lua_State* L, AREA_DATA* area);

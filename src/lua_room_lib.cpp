@@ -10,7 +10,6 @@
 #include "comm.h"
 #include "db.h"
 #include "druid.h"
-#include "extra.h"
 #include "fight_damage.h"
 #include "flags.h"
 #include "hunt.h"
@@ -348,24 +347,9 @@ int set_flag(lua_State* L, void* record)
         room->room_flags &= ~bits;
     return 0;
 }
-int get_extra_descr(lua_State* L, void* record)
-{
-    lua_pushstring(L, extra_descr_text(as_room(record)->extra_descr, String(luaL_checkstring(L, 1))).c_str());
-    return 1;
-}
-int set_extra_descr(lua_State* L, void* record)
-{
-    const char* keyword = luaL_checkstring(L, 1);
-    extra_descr_set(as_room(record)->extra_descr, keyword, String(luaL_checkstring(L, 2)));
-    return 0;
-}
-int remove_extra_descr(lua_State* L, void* record)
-{
-    ROOM_INDEX_DATA* room = as_room(record);
-    if (EXTRA_DESCR_DATA* found = extra_descr_find(room->extra_descr, String(luaL_checkstring(L, 1))))
-        extra_descr_remove(room->extra_descr, found);
-    return 0;
-}
+int get_extra_descr(lua_State* L, void* record) { return lua_get_extra_descr(L, as_room(record)->extra_descr); }
+int set_extra_descr(lua_State* L, void* record) { return lua_set_extra_descr(L, as_room(record)->extra_descr); }
+int remove_extra_descr(lua_State* L, void* record) { return lua_remove_extra_descr(L, as_room(record)->extra_descr); }
 int get_char(lua_State* L, void* record)
 {
     ROOM_INDEX_DATA* room = as_room(record);
