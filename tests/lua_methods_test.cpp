@@ -485,7 +485,7 @@ const MethodCase dead_cases[] = {
     {"hunt", "local v = guard1; kill_handle(v); npc.hunt(v)", dead_hunt.c_str()},
     {"is_in_twit", "local v = other; kill_handle(v); eq(pc.is_in_twit(v), false)", nullptr},
     {"apply_sleep", "local v = guard1; kill_handle(v); pc.apply_sleep(5, v)", dead_sleep.c_str()},
-    {"apply_aff", "local a = World.create_affect(); kill_handle(a); pc.apply_aff(a)", dead_aff.c_str()},
+    {"apply_aff", "local a = World.create_affect(); World.destroy_affect(a); pc.apply_aff(a)", dead_aff.c_str()},
     {"can_see", "local v, o, r = guard1, blade1, market; kill_handle(v); kill_handle(o); kill_handle(r);"
                 "eq(pc.can_see_char(v), false); eq(pc.can_see_obj(o), false); eq(pc.can_see_room(r), false)",
      nullptr},
