@@ -74,7 +74,8 @@ EXIT_DATA* far_side(ROOM_INDEX_DATA* here, EXIT_DATA* exit, int door)
 int chosen_door(CHAR_DATA* ch, const char* word, int wanted, bool* told)
 {
     *told = false;
-    const int door = lookup_door(ch, word, '4');
+    // A direction is named even where there is no room to hold a door.
+    const int door = ch->in_room ? lookup_door(ch, word, '4') : -1;
     if (door < 0)
         return -1;
     if (!door_state_check(ch, ch->in_room->exit[door], wanted)) {
