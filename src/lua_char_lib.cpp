@@ -50,12 +50,6 @@ CHAR_DATA* as_char(void* record)
     return static_cast<CHAR_DATA*>(record);
 }
 
-int push_bool(lua_State* L, bool value)
-{
-    lua_pushboolean(L, value);
-    return 1;
-}
-
 int push_char(lua_State* L, CHAR_DATA* ch)
 {
     lua_push_char(L, ch);
@@ -210,54 +204,54 @@ FlagTarget flag_target(lua_State* L, CHAR_DATA* ch, const char* bad_kind, const 
 // ---------------------------------------------------------------------------
 // Predicates.
 
-int is_pc(lua_State* L, void* record) { return push_bool(L, !as_char(record)->is_npc()); }
-int is_npc(lua_State* L, void* record) { return push_bool(L, as_char(record)->is_npc()); }
-int is_immortal(lua_State* L, void* record) { return push_bool(L, trust_level(as_char(record)) > 101); }
-int is_sleeping(lua_State* L, void* record) { return push_bool(L, as_char(record)->position == POS_SLEEPING); }
-int is_awaken(lua_State* L, void* record) { return push_bool(L, as_char(record)->position > POS_SLEEPING); }
-int is_good(lua_State* L, void* record) { return push_bool(L, as_char(record)->alignment >= 350); }
-int is_evil(lua_State* L, void* record) { return push_bool(L, as_char(record)->alignment < -349); }
+int is_pc(lua_State* L, void* record) { return lua_return_bool(L, !as_char(record)->is_npc()); }
+int is_npc(lua_State* L, void* record) { return lua_return_bool(L, as_char(record)->is_npc()); }
+int is_immortal(lua_State* L, void* record) { return lua_return_bool(L, trust_level(as_char(record)) > 101); }
+int is_sleeping(lua_State* L, void* record) { return lua_return_bool(L, as_char(record)->position == POS_SLEEPING); }
+int is_awaken(lua_State* L, void* record) { return lua_return_bool(L, as_char(record)->position > POS_SLEEPING); }
+int is_good(lua_State* L, void* record) { return lua_return_bool(L, as_char(record)->alignment >= 350); }
+int is_evil(lua_State* L, void* record) { return lua_return_bool(L, as_char(record)->alignment < -349); }
 int is_neutral(lua_State* L, void* record)
 {
     const int alignment = as_char(record)->alignment;
-    return push_bool(L, alignment >= -349 && alignment <= 349);
+    return lua_return_bool(L, alignment >= -349 && alignment <= 349);
 }
-int is_newbie(lua_State* L, void* record) { return push_bool(L, as_char(record)->is_newbie()); }
-int is_morphed(lua_State* L, void* record) { return push_bool(L, as_char(record)->is_morphed()); }
-int is_charmer_here(lua_State* L, void* record) { return push_bool(L, charm_holds(as_char(record), true, true)); }
+int is_newbie(lua_State* L, void* record) { return lua_return_bool(L, as_char(record)->is_newbie()); }
+int is_morphed(lua_State* L, void* record) { return lua_return_bool(L, as_char(record)->is_morphed()); }
+int is_charmer_here(lua_State* L, void* record) { return lua_return_bool(L, charm_holds(as_char(record), true, true)); }
 int is_shopkeeper(lua_State* L, void* record)
 {
     CHAR_DATA* ch = as_char(record);
-    return push_bool(L, ch->is_npc() && ch->prototype && ch->prototype->shop && !ch->master);
+    return lua_return_bool(L, ch->is_npc() && ch->prototype && ch->prototype->shop && !ch->master);
 }
 int is_killed(lua_State* L, void* record)
 {
     CHAR_DATA* ch = as_char(record);
-    return push_bool(L, !ch->valid || ch->position == POS_DEAD);
+    return lua_return_bool(L, !ch->valid || ch->position == POS_DEAD);
 }
 // The grip and the shell live in the communication flags.
-int is_crushing(lua_State* L, void* record) { return push_bool(L, as_char(record)->comm & COMM_CRUSHAGGR); }
-int being_crushed(lua_State* L, void* record) { return push_bool(L, as_char(record)->comm & COMM_CRUSHVICT); }
-int has_shell(lua_State* L, void* record) { return push_bool(L, as_char(record)->comm & COMM_SHELL); }
+int is_crushing(lua_State* L, void* record) { return lua_return_bool(L, as_char(record)->comm & COMM_CRUSHAGGR); }
+int being_crushed(lua_State* L, void* record) { return lua_return_bool(L, as_char(record)->comm & COMM_CRUSHVICT); }
+int has_shell(lua_State* L, void* record) { return lua_return_bool(L, as_char(record)->comm & COMM_SHELL); }
 int is_in_twit(lua_State* L, void* record)
 {
     CHAR_DATA* other = lua_arg_char(L, 1);
-    return push_bool(L, other && is_blacklisted_by(as_char(record), other, nullptr));
+    return lua_return_bool(L, other && is_blacklisted_by(as_char(record), other, nullptr));
 }
 int can_see_char_m(lua_State* L, void* record)
 {
     CHAR_DATA* other = lua_arg_char(L, 1);
-    return push_bool(L, other && can_see_char(as_char(record), other));
+    return lua_return_bool(L, other && can_see_char(as_char(record), other));
 }
 int can_see_obj_m(lua_State* L, void* record)
 {
     OBJ_DATA* obj = lua_arg_obj(L, 1);
-    return push_bool(L, obj && can_see_obj(as_char(record), obj));
+    return lua_return_bool(L, obj && can_see_obj(as_char(record), obj));
 }
 int can_see_room_m(lua_State* L, void* record)
 {
     ROOM_INDEX_DATA* room = lua_arg_room_handle(L, 1);
-    return push_bool(L, room && can_see_room(as_char(record), room));
+    return lua_return_bool(L, room && can_see_room(as_char(record), room));
 }
 int is_affected(lua_State* L, void* record)
 {
@@ -265,17 +259,17 @@ int is_affected(lua_State* L, void* record)
     const char* name = luaL_checkstring(L, 1);
     const int64_t bits = affect_flag_table.value64_by_name(name);
     if (bits != -1)
-        return push_bool(L, ch->affected_by & uint64_t(bits));
+        return lua_return_bool(L, ch->affected_by & uint64_t(bits));
     const int sn = skill_index(ch, name, false);
     if (sn <= 0)
         lua_script_error(L, "Char.is_affected(): bad affect name");
-    return push_bool(L, ch->affected.find(sn) >= 0);
+    return lua_return_bool(L, ch->affected.find(sn) >= 0);
 }
 int has_flag(lua_State* L, void* record)
 {
     const FlagTarget target = flag_target(L, as_char(record), "Char.has_flag: bad flag type", "Char.has_flag: bad flag name");
     const uint64_t word = target.config ? *target.config : uint64_t(*target.word64);
-    return push_bool(L, word & target.bits);
+    return lua_return_bool(L, word & target.bits);
 }
 int wear_set(lua_State* L, void* record)
 {
@@ -301,7 +295,7 @@ int wear_set(lua_State* L, void* record)
             }
         }
     }
-    return push_bool(L, vnums.empty());
+    return lua_return_bool(L, vnums.empty());
 }
 
 // ---------------------------------------------------------------------------
@@ -365,12 +359,12 @@ int get_target(lua_State* L, void* record)
     int pushed = 0;
     char* rest = text.data();
     for (bool first = true; rest && *skip_blanks(rest); first = false) {
-        TargetSpec spec;
-        char* next = spec.parse(ch, rest, first ? TARGET_COUNTS : TARGET_PHRASE, '4');
+        TargetSpec target;
+        char* next = target.parse(ch, rest, first ? TARGET_COUNTS : TARGET_PHRASE, '4');
         if (chars)
-            lua_push_char(L, ch->in_room ? find_char_parsed(ch, spec, 0, '4') : nullptr);
+            lua_push_char(L, ch->in_room ? find_char_parsed(ch, target, 0, '4') : nullptr);
         else
-            lua_push_obj(L, find_obj_parsed(ch, spec, FIND_WORN | FIND_INVENTORY | FIND_ROOM));
+            lua_push_obj(L, find_obj_parsed(ch, target, FIND_WORN | FIND_INVENTORY | FIND_ROOM));
         ++pushed;
         if (next == rest)
             break;
@@ -589,7 +583,7 @@ int attack(lua_State* L, void* record)
     const bool may = victim && victim != ch && !ch->fighting && ch->valid && ch->position != POS_DEAD &&
                      victim->valid && victim->position != POS_DEAD && ch->in_room &&
                      ch->in_room == victim->in_room;
-    return push_bool(L, may && attack_char(ch, victim));
+    return lua_return_bool(L, may && attack_char(ch, victim));
 }
 
 int one_hit(lua_State* L, void* record)
@@ -645,7 +639,7 @@ int damage(lua_State* L, void* record)
     const int amount = int(luaL_checkinteger(L, 1));
     DamageMessageScope scope(true, "", 1);
     if (lua_isnoneornil(L, 2))
-        return push_bool(L, may_be_hurt(ch) && deal_damage(ch, ch, amount, PLAIN_BLOW, 0, 0, 0));
+        return lua_return_bool(L, may_be_hurt(ch) && deal_damage(ch, ch, amount, PLAIN_BLOW, 0, 0, 0));
     const char* kind = luaL_checkstring(L, 2);
     int skill = PLAIN_BLOW;
     int damage_kind = 0;
@@ -674,10 +668,10 @@ int damage(lua_State* L, void* record)
     }
     if (lua_is_char(L, 4)) {
         CHAR_DATA* victim = live(L, lua_check_char(L, 4, nullptr), "damage");
-        return push_bool(L, may_be_hurt(victim) && deal_damage(ch, victim, amount, skill, damage_kind, 1, 0));
+        return lua_return_bool(L, may_be_hurt(victim) && deal_damage(ch, victim, amount, skill, damage_kind, 1, 0));
     }
     if (!ch->in_room)
-        return push_bool(L, false);
+        return lua_return_bool(L, false);
     Vector<CHAR_DATA*> people;
     for (CHAR_DATA* other = ch->in_room->people; other; other = other->next_in_room)
         people.push_back(other);
@@ -690,7 +684,7 @@ int damage(lua_State* L, void* record)
         if (!attack_forbidden(ch, other, 1) && deal_damage(ch, other, amount, skill, damage_kind, 1, 0))
             dealt = true;
     }
-    return push_bool(L, dealt);
+    return lua_return_bool(L, dealt);
 }
 
 int kill(lua_State* L, void* record)
@@ -698,10 +692,10 @@ int kill(lua_State* L, void* record)
     CHAR_DATA* ch = as_char(record);
     CHAR_DATA* victim = lua_is_char(L, 1) ? live(L, lua_check_char(L, 1, nullptr), "kill") : ch;
     if (!victim->valid || unsafe_room(victim->in_room))
-        return push_bool(L, false);
+        return lua_return_bool(L, false);
     victim->hit = 1;
     raw_kill(ch, victim, nullptr);
-    return push_bool(L, true);
+    return lua_return_bool(L, true);
 }
 
 int stop_fight(lua_State*, void* record)
@@ -793,19 +787,19 @@ int cast(lua_State* L, void* record)
     if (lua_is_char(L, 3)) {
         CHAR_DATA* victim = live(L, lua_check_char(L, 3, nullptr), "cast");
         CastContext(sn, level, ch, victim, AFFECT_FROM_SCRIPT).invoke(3);
-        return push_bool(L, true);
+        return lua_return_bool(L, true);
     }
     if (lua_is_obj(L, 3)) {
         OBJ_DATA* obj = live(L, lua_check_obj(L, 3, nullptr), "cast");
         CastContext(sn, level, ch, obj, AFFECT_FROM_SCRIPT).invoke(3);
-        return push_bool(L, true);
+        return lua_return_bool(L, true);
     }
     const char* text = luaL_optstring(L, 3, "");
     CastContext context(sn, level, ch, text, AFFECT_FROM_SCRIPT);
     if (!context.resolve_target(sn, level, ch, text, AFFECT_FROM_SCRIPT, true))
-        return push_bool(L, false);
+        return lua_return_bool(L, false);
     context.invoke(3);
-    return push_bool(L, true);
+    return lua_return_bool(L, true);
 }
 
 int apply_affect(lua_State* L, void* record)
@@ -870,7 +864,7 @@ int apply_aff(lua_State* L, void* record)
     CHAR_DATA* ch = as_char(record);
     const bool changed = lua_apply_affect_list(L, ch->affected, "Char.apply_aff(): style not found");
     ch->recalc();
-    return push_bool(L, changed);
+    return lua_return_bool(L, changed);
 }
 
 int apply_sleep(lua_State* L, void* record)
@@ -893,9 +887,9 @@ int remove_affect(lua_State* L, void* record)
             continue;
         ch->affected.remove_type(af.type);
         ch->recalc();
-        return push_bool(L, true);
+        return lua_return_bool(L, true);
     }
-    return push_bool(L, false);
+    return lua_return_bool(L, false);
 }
 
 int restore_affects(lua_State* L, void* record)

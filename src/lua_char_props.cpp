@@ -70,12 +70,6 @@ int any_int(lua_State* L)
     return int(std::clamp<lua_Integer>(luaL_checkinteger(L, 1), INT_MIN, INT_MAX));
 }
 
-int push_int(lua_State* L, int64_t value)
-{
-    lua_pushinteger(L, lua_Integer(value));
-    return 1;
-}
-
 int push_text(lua_State* L, const char* text)
 {
     if (text)
@@ -83,12 +77,6 @@ int push_text(lua_State* L, const char* text)
     else
         lua_pushnil(L);
     return 1;
-}
-
-// Empty texts read as nil.
-int push_text_or_nil(lua_State* L, const char* text)
-{
-    return push_text(L, text && *text ? text : nullptr);
 }
 
 int push_char(lua_State* L, CHAR_DATA* ch)
@@ -188,8 +176,8 @@ int set_name(lua_State* L, void* record)
     ch->set_name(name);
     return 0;
 }
-int get_id(lua_State* L, void* record) { return push_int(L, as_char(record)->id); }
-int get_last_fight_time(lua_State* L, void* record) { return push_int(L, as_char(record)->last_fight_time); }
+int get_id(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->id); }
+int get_last_fight_time(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->last_fight_time); }
 int set_last_fight_time(lua_State* L, void* record)
 {
     as_char(record)->last_fight_time = int64_t(luaL_checkinteger(L, 1));
@@ -223,7 +211,7 @@ int set_pumped(lua_State* L, void* record)
 int get_last_death_time(lua_State* L, void* record)
 {
     need_pc(L, as_char(record), "Char.last_death_time(): char is non pc");
-    return push_int(L, as_char(record)->pcdata->login.death_time);
+    return lua_return_int(L, as_char(record)->pcdata->login.death_time);
 }
 int set_last_death_time(lua_State* L, void* record)
 {
@@ -260,7 +248,7 @@ int get_clan_status(lua_State* L, void* record)
     need_pc(L, ch, "Char.clan_status(): char is non pc");
     if (!ch->pcdata->clan)
         lua_script_error(L, "Char.clan_status(): char not in clan");
-    return push_int(L, ch->pcdata->clan_status);
+    return lua_return_int(L, ch->pcdata->clan_status);
 }
 int set_clan_status(lua_State* L, void* record)
 {
@@ -300,7 +288,7 @@ int set_race(lua_State* L, void* record)
     return 0;
 }
 
-int get_level(lua_State* L, void* record) { return push_int(L, as_char(record)->level); }
+int get_level(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->level); }
 int set_level(lua_State* L, void* record)
 {
     CHAR_DATA* ch = as_char(record);
@@ -311,7 +299,7 @@ int set_level(lua_State* L, void* record)
 int get_played(lua_State* L, void* record)
 {
     need_pc(L, as_char(record), "Char.played(): char is non pc");
-    return push_int(L, as_char(record)->pcdata->played);
+    return lua_return_int(L, as_char(record)->pcdata->played);
 }
 int set_played(lua_State* L, void* record)
 {
@@ -323,19 +311,19 @@ int set_played(lua_State* L, void* record)
     return 0;
 }
 
-int get_wait(lua_State* L, void* record) { return push_int(L, as_char(record)->wait); }
+int get_wait(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->wait); }
 int set_wait(lua_State* L, void* record)
 {
     as_char(record)->wait = int_in(L, 0, INT_MAX, "Char.set_wait(): negative value");
     return 0;
 }
-int get_daze(lua_State* L, void* record) { return push_int(L, as_char(record)->daze); }
+int get_daze(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->daze); }
 int set_daze(lua_State* L, void* record)
 {
     ::set_daze(as_char(record), int_in(L, 1, INT_MAX, "Char.set_daze(): negative value"));
     return 0;
 }
-int get_timer(lua_State* L, void* record) { return push_int(L, as_char(record)->timer); }
+int get_timer(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->timer); }
 int set_timer(lua_State* L, void* record)
 {
     as_char(record)->timer = int_in(L, 1, INT_MAX, "Char.set_timer(): negative value");
@@ -361,14 +349,14 @@ void set_maximum(CHAR_DATA* ch, int value, int& maximum, int& current, int& base
     current = value;
 }
 
-int get_hit(lua_State* L, void* record) { return push_int(L, as_char(record)->hit); }
+int get_hit(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->hit); }
 int set_hit(lua_State* L, void* record)
 {
     CHAR_DATA* ch = as_char(record);
     ch->hit = int(std::clamp<lua_Integer>(luaL_checkinteger(L, 1), 0, std::max(ch->max_hit, 0)));
     return 0;
 }
-int get_max_hit(lua_State* L, void* record) { return push_int(L, as_char(record)->max_hit); }
+int get_max_hit(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->max_hit); }
 int set_max_hit(lua_State* L, void* record)
 {
     CHAR_DATA* ch = as_char(record);
@@ -376,7 +364,7 @@ int set_max_hit(lua_State* L, void* record)
     set_maximum(ch, value, ch->max_hit, ch->hit, ch->perm_hit, &TRANSMUTTER_FORM::hit);
     return 0;
 }
-int get_hit_percent(lua_State* L, void* record) { return push_int(L, percent(as_char(record)->hit, as_char(record)->max_hit)); }
+int get_hit_percent(lua_State* L, void* record) { return lua_return_int(L, percent(as_char(record)->hit, as_char(record)->max_hit)); }
 int set_hit_percent(lua_State* L, void* record)
 {
     CHAR_DATA* ch = as_char(record);
@@ -385,14 +373,14 @@ int set_hit_percent(lua_State* L, void* record)
     return 0;
 }
 
-int get_mana(lua_State* L, void* record) { return push_int(L, as_char(record)->mana); }
+int get_mana(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->mana); }
 int set_mana(lua_State* L, void* record)
 {
     CHAR_DATA* ch = as_char(record);
     ch->mana = int(std::clamp<lua_Integer>(luaL_checkinteger(L, 1), -POINTS_MAX, std::max<lua_Integer>(ch->max_mana, -POINTS_MAX)));
     return 0;
 }
-int get_max_mana(lua_State* L, void* record) { return push_int(L, as_char(record)->max_mana); }
+int get_max_mana(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->max_mana); }
 int set_max_mana(lua_State* L, void* record)
 {
     CHAR_DATA* ch = as_char(record);
@@ -400,7 +388,7 @@ int set_max_mana(lua_State* L, void* record)
     set_maximum(ch, value, ch->max_mana, ch->mana, ch->perm_mana, &TRANSMUTTER_FORM::mana);
     return 0;
 }
-int get_mana_percent(lua_State* L, void* record) { return push_int(L, percent(as_char(record)->mana, as_char(record)->max_mana)); }
+int get_mana_percent(lua_State* L, void* record) { return lua_return_int(L, percent(as_char(record)->mana, as_char(record)->max_mana)); }
 int set_mana_percent(lua_State* L, void* record)
 {
     CHAR_DATA* ch = as_char(record);
@@ -409,14 +397,14 @@ int set_mana_percent(lua_State* L, void* record)
     return 0;
 }
 
-int get_moves(lua_State* L, void* record) { return push_int(L, as_char(record)->move); }
+int get_moves(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->move); }
 int set_moves(lua_State* L, void* record)
 {
     CHAR_DATA* ch = as_char(record);
     ch->move = int(std::clamp<lua_Integer>(luaL_checkinteger(L, 1), -POINTS_MAX, std::max<lua_Integer>(ch->max_move, -POINTS_MAX)));
     return 0;
 }
-int get_max_moves(lua_State* L, void* record) { return push_int(L, as_char(record)->max_move); }
+int get_max_moves(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->max_move); }
 int set_max_moves(lua_State* L, void* record)
 {
     CHAR_DATA* ch = as_char(record);
@@ -424,7 +412,7 @@ int set_max_moves(lua_State* L, void* record)
     set_maximum(ch, value, ch->max_move, ch->move, ch->move_base, &TRANSMUTTER_FORM::move);
     return 0;
 }
-int get_moves_percent(lua_State* L, void* record) { return push_int(L, percent(as_char(record)->move, as_char(record)->max_move)); }
+int get_moves_percent(lua_State* L, void* record) { return lua_return_int(L, percent(as_char(record)->move, as_char(record)->max_move)); }
 int set_moves_percent(lua_State* L, void* record)
 {
     CHAR_DATA* ch = as_char(record);
@@ -442,7 +430,7 @@ int get_condition(lua_State* L, void* record)
     static const char* const errors[MAX_CONDITIONS] = {"Char.drunk(): char is non pc", "Char.full(): char is non pc",
                                                        "Char.thirst(): char is non pc", "Char.hunger(): char is non pc"};
     need_pc(L, as_char(record), errors[Condition]);
-    return push_int(L, as_char(record)->pcdata->condition[Condition]);
+    return lua_return_int(L, as_char(record)->pcdata->condition[Condition]);
 }
 template <int Condition>
 int set_condition(lua_State* L, void* record)
@@ -461,13 +449,13 @@ int set_condition(lua_State* L, void* record)
 // ---------------------------------------------------------------------------
 // Money, position, sessions, burden.
 
-int get_gold(lua_State* L, void* record) { return push_int(L, as_char(record)->gold); }
+int get_gold(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->gold); }
 int set_gold(lua_State* L, void* record)
 {
     as_char(record)->gold = int_in(L, 0, INT_MAX, "Char.set_gold(): value must be greater or equal 0");
     return 0;
 }
-int get_silver(lua_State* L, void* record) { return push_int(L, as_char(record)->silver); }
+int get_silver(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->silver); }
 int set_silver(lua_State* L, void* record)
 {
     as_char(record)->silver = int_in(L, 0, INT_MAX, "Char.set_silver(): value must be greater or equal 0");
@@ -476,7 +464,7 @@ int set_silver(lua_State* L, void* record)
 int get_money(lua_State* L, void* record)
 {
     need_pc(L, as_char(record), "Char.money(): char is non pc");
-    return push_int(L, bank_ref(as_char(record))->balance());
+    return lua_return_int(L, bank_ref(as_char(record))->balance());
 }
 
 int get_position(lua_State* L, void* record)
@@ -495,7 +483,7 @@ int set_position(lua_State* L, void* record)
 int get_trains(lua_State* L, void* record)
 {
     need_pc(L, as_char(record), "Char.trains(): char is non pc");
-    return push_int(L, as_char(record)->train);
+    return lua_return_int(L, as_char(record)->train);
 }
 int set_trains(lua_State* L, void* record)
 {
@@ -506,7 +494,7 @@ int set_trains(lua_State* L, void* record)
 int get_practices(lua_State* L, void* record)
 {
     need_pc(L, as_char(record), "Char.practices(): char is non pc");
-    return push_int(L, as_char(record)->practice);
+    return lua_return_int(L, as_char(record)->practice);
 }
 int set_practices(lua_State* L, void* record)
 {
@@ -520,24 +508,24 @@ int get_carry_weight_percent(lua_State* L, void* record)
     CHAR_DATA* ch = as_char(record);
     const int64_t carried = int64_t(ch->carry_weight) + ch->gold / 5 + ch->silver / 20;
     const int limit = carry_weight_limit(ch);
-    return push_int(L, limit ? carried * 100 / limit : 0);
+    return lua_return_int(L, limit ? carried * 100 / limit : 0);
 }
 int get_carry_num_percent(lua_State* L, void* record)
 {
     CHAR_DATA* ch = as_char(record);
-    return push_int(L, percent(ch->carry_number, carry_count_limit(ch)));
+    return lua_return_int(L, percent(ch->carry_number, carry_count_limit(ch)));
 }
 
 // ---------------------------------------------------------------------------
 // Statistics and rolls.
 
-int get_svs(lua_State* L, void* record) { return push_int(L, as_char(record)->saving_throw); }
+int get_svs(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->saving_throw); }
 int set_svs(lua_State* L, void* record)
 {
     as_char(record)->saving_throw = int_in(L, -1000, 1000, "Char.set_svs(): value must be in range -1000..1000");
     return 0;
 }
-int get_align(lua_State* L, void* record) { return push_int(L, as_char(record)->alignment); }
+int get_align(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->alignment); }
 int set_align(lua_State* L, void* record)
 {
     as_char(record)->change_alignment(int_in(L, -1000, 1000, "Char.set_align(): value must be in range -1000..1000"));
@@ -547,7 +535,7 @@ int set_align(lua_State* L, void* record)
 template <int Stat>
 int get_stat(lua_State* L, void* record)
 {
-    return push_int(L, as_char(record)->perm_stat[Stat]);
+    return lua_return_int(L, as_char(record)->perm_stat[Stat]);
 }
 template <int Stat>
 int set_stat(lua_State* L, void* record)
@@ -561,25 +549,25 @@ int set_stat(lua_State* L, void* record)
     return 0;
 }
 
-int get_hitroll(lua_State* L, void* record) { return push_int(L, as_char(record)->hitroll); }
+int get_hitroll(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->hitroll); }
 int set_hitroll(lua_State* L, void* record)
 {
     as_char(record)->hitroll = int_in(L, 1, 1000, "Char.set_hitroll(): value must be in range 1..1000");
     return 0;
 }
-int get_damroll(lua_State* L, void* record) { return push_int(L, as_char(record)->damroll); }
+int get_damroll(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->damroll); }
 int set_damroll(lua_State* L, void* record)
 {
     as_char(record)->damroll = int_in(L, 1, 1000, "Char.set_damroll(): value must be in range 1..1000");
     return 0;
 }
-int get_perm_hitroll(lua_State* L, void* record) { return push_int(L, as_char(record)->perm_hitroll); }
+int get_perm_hitroll(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->perm_hitroll); }
 int set_perm_hitroll(lua_State* L, void* record)
 {
     as_char(record)->perm_hitroll = int_in(L, 1, 1000, "Char.set_perm_hitroll(): value must be in range 1..1000");
     return 0;
 }
-int get_perm_damroll(lua_State* L, void* record) { return push_int(L, as_char(record)->perm_damroll); }
+int get_perm_damroll(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->perm_damroll); }
 int set_perm_damroll(lua_State* L, void* record)
 {
     as_char(record)->perm_damroll = int_in(L, 1, 1000, "Char.set_perm_damroll(): value must be in range 1..1000");
@@ -588,7 +576,7 @@ int set_perm_damroll(lua_State* L, void* record)
 
 int get_size(lua_State* L, void* record) { return push_text(L, size_table.names_of(false, as_char(record)->size)); }
 
-int get_wimpy(lua_State* L, void* record) { return push_int(L, as_char(record)->wimpy); }
+int get_wimpy(lua_State* L, void* record) { return lua_return_int(L, as_char(record)->wimpy); }
 int set_wimpy(lua_State* L, void* record)
 {
     CHAR_DATA* ch = as_char(record);
@@ -602,7 +590,7 @@ int set_wimpy(lua_State* L, void* record)
 int get_title(lua_State* L, void* record)
 {
     need_pc(L, as_char(record), "Char.title(): char is non pc");
-    return push_text_or_nil(L, as_char(record)->pcdata->title);
+    return lua_return_text_or_nil(L, as_char(record)->pcdata->title);
 }
 int set_title(lua_State* L, void* record)
 {
@@ -645,7 +633,7 @@ int set_descr(lua_State* L, void* record)
 int get_qpoints(lua_State* L, void* record)
 {
     need_pc(L, as_char(record), "Char.qpoints(): char is non pc");
-    return push_int(L, as_char(record)->pcdata->quest_points);
+    return lua_return_int(L, as_char(record)->pcdata->quest_points);
 }
 int set_qpoints(lua_State* L, void* record)
 {
@@ -663,32 +651,32 @@ int get_ethos(lua_State* L, void* record)
 int get_marryed(lua_State* L, void* record)
 {
     need_pc(L, as_char(record), "Char.marryed(): char is non pc");
-    return push_text_or_nil(L, as_char(record)->pcdata->spouse.c_str());
+    return lua_return_text_or_nil(L, as_char(record)->pcdata->spouse.c_str());
 }
 int get_last_level(lua_State* L, void* record)
 {
     need_pc(L, as_char(record), "Char.last_level(): char is non pc");
-    return push_int(L, as_char(record)->pcdata->last_level_hours);
+    return lua_return_int(L, as_char(record)->pcdata->last_level_hours);
 }
 int get_last_divorce(lua_State* L, void* record)
 {
     need_pc(L, as_char(record), "Char.last_divorce(): char is non pc");
-    return push_int(L, as_char(record)->pcdata->last_divorce);
+    return lua_return_int(L, as_char(record)->pcdata->last_divorce);
 }
 int get_pc_killed(lua_State* L, void* record)
 {
     need_pc(L, as_char(record), "Char.pc_killed(): char is non pc");
-    return push_int(L, as_char(record)->pcdata->stats[0]);
+    return lua_return_int(L, as_char(record)->pcdata->stats[0]);
 }
 int get_pc_death(lua_State* L, void* record)
 {
     need_pc(L, as_char(record), "Char.pc_death(): char is non pc");
-    return push_int(L, as_char(record)->pcdata->stats[1]);
+    return lua_return_int(L, as_char(record)->pcdata->stats[1]);
 }
 int get_incarnations(lua_State* L, void* record)
 {
     need_pc(L, as_char(record), "Char.incarnations(): char is non pc");
-    return push_int(L, as_char(record)->pcdata->incarnations);
+    return lua_return_int(L, as_char(record)->pcdata->incarnations);
 }
 int get_all_classes(lua_State* L, void* record)
 {
@@ -758,7 +746,7 @@ int set_dam_type(lua_State* L, void* record)
 int get_home(lua_State* L, void* record)
 {
     need_npc(L, as_char(record), "Char.home(): char is pc");
-    return push_int(L, as_char(record)->home_vnum);
+    return lua_return_int(L, as_char(record)->home_vnum);
 }
 int set_home(lua_State* L, void* record)
 {
@@ -776,7 +764,7 @@ int get_zone(lua_State* L, void* record)
 int get_vnum(lua_State* L, void* record)
 {
     CHAR_DATA* ch = as_char(record);
-    return push_int(L, ch->is_npc() && ch->prototype ? ch->prototype->vnum : 0);
+    return lua_return_int(L, ch->is_npc() && ch->prototype ? ch->prototype->vnum : 0);
 }
 
 int get_on_obj(lua_State* L, void* record)
@@ -858,7 +846,7 @@ int set_facet(lua_State* L, void* record)
 int get_pkstatus(lua_State* L, void* record)
 {
     need_pc(L, as_char(record), "Char.pkstatus(): char is non pc");
-    return push_int(L, as_char(record)->pcdata->pk_status);
+    return lua_return_int(L, as_char(record)->pcdata->pk_status);
 }
 int set_pkstatus(lua_State* L, void* record)
 {

@@ -27,27 +27,6 @@ OBJ_DATA* as_obj(void* record)
     return static_cast<OBJ_DATA*>(record);
 }
 
-int push_bool(lua_State* L, bool value)
-{
-    lua_pushboolean(L, value);
-    return 1;
-}
-
-int push_int(lua_State* L, int64_t value)
-{
-    lua_pushinteger(L, lua_Integer(value));
-    return 1;
-}
-
-int push_text_or_nil(lua_State* L, const char* text)
-{
-    if (text && *text)
-        lua_pushstring(L, text);
-    else
-        lua_pushnil(L);
-    return 1;
-}
-
 int push_obj(lua_State* L, OBJ_DATA* obj)
 {
     lua_push_obj(L, obj);
@@ -114,7 +93,7 @@ int get_in_room(lua_State* L, void* record)
     lua_push_room(L, as_obj(record)->in_room);
     return 1;
 }
-int get_owner(lua_State* L, void* record) { return push_text_or_nil(L, as_obj(record)->owner); }
+int get_owner(lua_State* L, void* record) { return lua_return_text_or_nil(L, as_obj(record)->owner); }
 int set_owner(lua_State* L, void* record)
 {
     replace_string(as_obj(record)->owner, luaL_optstring(L, 1, ""));
@@ -169,12 +148,12 @@ const LIQUID_TYPE* liquid(const OBJ_DATA* obj)
 int get_liq_game_name(lua_State* L, void* record)
 {
     const LIQUID_TYPE* row = liquid(as_obj(record));
-    return push_text_or_nil(L, row ? row->rus_name : nullptr);
+    return lua_return_text_or_nil(L, row ? row->rus_name : nullptr);
 }
 int get_liq_name(lua_State* L, void* record)
 {
     const LIQUID_TYPE* row = liquid(as_obj(record));
-    return push_text_or_nil(L, row ? row->name : nullptr);
+    return lua_return_text_or_nil(L, row ? row->name : nullptr);
 }
 int get_type(lua_State* L, void* record)
 {
@@ -206,9 +185,9 @@ int get_wear_loc(lua_State* L, void* record)
 int get_vnum(lua_State* L, void* record)
 {
     const OBJ_DATA* obj = as_obj(record);
-    return push_int(L, obj->prototype ? obj->prototype->vnum : 0);
+    return lua_return_int(L, obj->prototype ? obj->prototype->vnum : 0);
 }
-int get_count(lua_State* L, void* record) { return push_int(L, as_obj(record)->unit_count()); }
+int get_count(lua_State* L, void* record) { return lua_return_int(L, as_obj(record)->unit_count()); }
 int set_count(lua_State* L, void* record)
 {
     OBJ_DATA* obj = as_obj(record);
@@ -242,7 +221,7 @@ int set_count(lua_State* L, void* record)
     }
     return 0;
 }
-int get_weight(lua_State* L, void* record) { return push_int(L, as_obj(record)->weight); }
+int get_weight(lua_State* L, void* record) { return lua_return_int(L, as_obj(record)->weight); }
 int set_weight(lua_State* L, void* record)
 {
     OBJ_DATA* obj = as_obj(record);
@@ -251,25 +230,25 @@ int set_weight(lua_State* L, void* record)
     obj->cost = unit > 0 ? obj->weight / unit * unit_cost(obj) : 0;
     return 0;
 }
-int get_cost(lua_State* L, void* record) { return push_int(L, as_obj(record)->cost); }
+int get_cost(lua_State* L, void* record) { return lua_return_int(L, as_obj(record)->cost); }
 int set_cost(lua_State* L, void* record)
 {
     as_obj(record)->cost = int(checked(L, 0, INT32_MAX, "Obj.set_cost(): negative cost"));
     return 0;
 }
-int get_level(lua_State* L, void* record) { return push_int(L, as_obj(record)->level); }
+int get_level(lua_State* L, void* record) { return lua_return_int(L, as_obj(record)->level); }
 int set_level(lua_State* L, void* record)
 {
     as_obj(record)->level = int(checked(L, 1, 110, "Obj.set_level(): level out of bounds"));
     return 0;
 }
-int get_condition(lua_State* L, void* record) { return push_int(L, as_obj(record)->condition); }
+int get_condition(lua_State* L, void* record) { return lua_return_int(L, as_obj(record)->condition); }
 int set_condition(lua_State* L, void* record)
 {
     as_obj(record)->condition = int(checked(L, 0, 100, "Obj.set_condition(): condition out of bounds"));
     return 0;
 }
-int get_charges(lua_State* L, void* record) { return push_int(L, as_obj(record)->charges); }
+int get_charges(lua_State* L, void* record) { return lua_return_int(L, as_obj(record)->charges); }
 int set_charges(lua_State* L, void* record)
 {
     as_obj(record)->charges = int(checked(L, 0, INT32_MAX, "Obj.set_charges(): negative charges"));
@@ -289,7 +268,7 @@ int set_material(lua_State* L, void* record)
     as_obj(record)->material = row;
     return 0;
 }
-int get_timer(lua_State* L, void* record) { return push_int(L, as_obj(record)->timer); }
+int get_timer(lua_State* L, void* record) { return lua_return_int(L, as_obj(record)->timer); }
 int set_timer(lua_State* L, void* record)
 {
     OBJ_DATA* obj = as_obj(record);
@@ -300,7 +279,7 @@ int set_timer(lua_State* L, void* record)
         obj->extra_flags &= ~ITEM_HADTIMER;
     return 0;
 }
-int get_loot_id(lua_State* L, void* record) { return push_int(L, as_obj(record)->loot_id); }
+int get_loot_id(lua_State* L, void* record) { return lua_return_int(L, as_obj(record)->loot_id); }
 int set_loot_id(lua_State* L, void* record)
 {
     as_obj(record)->loot_id = int(luaL_checkinteger(L, 1));
@@ -384,7 +363,7 @@ int destroy(lua_State* L, void* record)
     destroy_object(obj);
     return 1;
 }
-int is_weared(lua_State* L, void* record) { return push_bool(L, as_obj(record)->wear_loc != WEAR_NONE); }
+int is_weared(lua_State* L, void* record) { return lua_return_bool(L, as_obj(record)->wear_loc != WEAR_NONE); }
 int wear(lua_State* L, void* record)
 {
     OBJ_DATA* obj = as_obj(record);
@@ -429,11 +408,11 @@ int has_flag(lua_State* L, void* record)
     const char* name = luaL_checkstring(L, 1);
     const int64_t extra = extra_flag_table.value64_by_name(name);
     if (extra != -1)
-        return push_bool(L, obj->extra_flags & extra);
+        return lua_return_bool(L, obj->extra_flags & extra);
     const int64_t container = obj->item_type == ITEM_CONTAINER ? container_flag_table.value64_by_name(name) : -1;
     if (container == -1)
         lua_script_error(L, "Obj.has_flag(): bad flag name");
-    return push_bool(L, int64_t(obj->value[1]) & container);
+    return lua_return_bool(L, int64_t(obj->value[1]) & container);
 }
 int set_flag(lua_State* L, void* record)
 {
@@ -456,7 +435,7 @@ int has_weapon_flag(lua_State* L, void* record)
 {
     OBJ_DATA* obj = as_obj(record);
     const int64_t bits = weapon_flag_by_name(luaL_checkstring(L, 1));
-    return push_bool(L, holds_weapon_type(obj) && bits && (int64_t(obj->value[4]) & bits));
+    return lua_return_bool(L, holds_weapon_type(obj) && bits && (int64_t(obj->value[4]) & bits));
 }
 int set_weapon_flag(lua_State* L, void* record)
 {
@@ -517,7 +496,7 @@ int value_index(lua_State* L)
         lua_script_error(L, "Obj.value(): index out of bounds, must be in [0..4]");
     return int(index);
 }
-int value(lua_State* L, void* record) { return push_int(L, as_obj(record)->value[value_index(L)]); }
+int value(lua_State* L, void* record) { return lua_return_int(L, as_obj(record)->value[value_index(L)]); }
 int set_value(lua_State* L, void* record)
 {
     const int index = value_index(L);
@@ -526,7 +505,7 @@ int set_value(lua_State* L, void* record)
 }
 int has_affect(lua_State* L, void*)
 {
-    return push_bool(L, apply_location_table.value_by_name(luaL_checkstring(L, 1)) != -1);
+    return lua_return_bool(L, apply_location_table.value_by_name(luaL_checkstring(L, 1)) != -1);
 }
 int add_affect(lua_State* L, void* record)
 {
@@ -554,7 +533,7 @@ int remove_affect(lua_State* L, void* record)
         if (obj_add_affect(obj, JOIN_SUM, 0, AFFECT_FROM_UNKNOWN, -1, obj->level, {{apply, -int64_t(modifier)}}))
             changed = true;
     obj->recalc_and_wearer();
-    return push_bool(L, changed);
+    return lua_return_bool(L, changed);
 }
 int add_enchant_affect(lua_State* L, void* record)
 {
@@ -574,7 +553,7 @@ int apply_aff(lua_State* L, void* record)
     OBJ_DATA* obj = as_obj(record);
     const bool changed = lua_apply_affect_list(L, obj->affected, "Obj.apply_aff(): style not found");
     obj->recalc_and_wearer();
-    return push_bool(L, changed);
+    return lua_return_bool(L, changed);
 }
 int create_object_m(lua_State* L, void* record)
 {

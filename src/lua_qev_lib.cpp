@@ -471,3 +471,24 @@ int lua_remove_extra_descr(lua_State* L, EXTRA_DESCR_DATA*& list)
         extra_descr_remove(list, found);
     return 0;
 }
+
+int lua_return_bool(lua_State* L, bool value)
+{
+    lua_pushboolean(L, value);
+    return 1;
+}
+
+int lua_return_int(lua_State* L, int64_t value)
+{
+    lua_pushinteger(L, lua_Integer(value));
+    return 1;
+}
+
+int lua_return_text_or_nil(lua_State* L, const char* text)
+{
+    if (text && *text)
+        lua_pushstring(L, text);
+    else
+        lua_pushnil(L);
+    return 1;
+}

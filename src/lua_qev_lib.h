@@ -68,6 +68,11 @@ extern const LuaMemberEntry lua_area_members[LUA_AREA_MEMBER_COUNT];
 // (style_error when none is). Whether the list changed (always without a
 // style).
 int lua_apply_affect_list(lua_State* L, AFFECT_LIST& list, const char* style_error);
+// A method's one answer pushed, and its count returned; an empty text
+// reads as nil.
+int lua_return_bool(lua_State* L, bool value);
+int lua_return_int(lua_State* L, int64_t value);
+int lua_return_text_or_nil(lua_State* L, const char* text);
 // A record's extra descriptions, for the handles' methods: the text under
 // the keyword at 1; the text at 2 set under the keyword at 1; the one the
 // keyword at 1 names removed.

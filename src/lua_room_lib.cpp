@@ -35,30 +35,9 @@ AREA_DATA* as_area(void* record)
     return static_cast<AREA_DATA*>(record);
 }
 
-int push_bool(lua_State* L, bool value)
-{
-    lua_pushboolean(L, value);
-    return 1;
-}
-
-int push_int(lua_State* L, int64_t value)
-{
-    lua_pushinteger(L, lua_Integer(value));
-    return 1;
-}
-
 int push_room(lua_State* L, ROOM_INDEX_DATA* room)
 {
     lua_push_room(L, room);
-    return 1;
-}
-
-int push_text_or_nil(lua_State* L, const char* text)
-{
-    if (text && *text)
-        lua_pushstring(L, text);
-    else
-        lua_pushnil(L);
     return 1;
 }
 
@@ -76,7 +55,7 @@ ROOM_INDEX_DATA* exit_target(const ROOM_INDEX_DATA* room, int direction)
 // ---------------------------------------------------------------------------
 // Room properties.
 
-int get_vnum(lua_State* L, void* record) { return push_int(L, as_room(record)->vnum); }
+int get_vnum(lua_State* L, void* record) { return lua_return_int(L, as_room(record)->vnum); }
 int get_people(lua_State* L, void* record)
 {
     lua_push_char(L, as_room(record)->people);
@@ -107,13 +86,13 @@ int set_descr(lua_State* L, void* record)
     as_room(record)->description = String(luaL_checkstring(L, 1));
     return 0;
 }
-int get_owner(lua_State* L, void* record) { return push_text_or_nil(L, as_room(record)->owner_text.c_str()); }
+int get_owner(lua_State* L, void* record) { return lua_return_text_or_nil(L, as_room(record)->owner_text.c_str()); }
 int set_owner(lua_State* L, void* record)
 {
     as_room(record)->owner_text = String(luaL_checkstring(L, 1));
     return 0;
 }
-int get_light(lua_State* L, void* record) { return push_int(L, as_room(record)->light); }
+int get_light(lua_State* L, void* record) { return lua_return_int(L, as_room(record)->light); }
 int get_sector(lua_State* L, void* record)
 {
     const char* name = sector_table.names_of(false, uint64_t(as_room(record)->sector));
@@ -128,7 +107,7 @@ int set_sector(lua_State* L, void* record)
     as_room(record)->sector = sector;
     return 0;
 }
-int get_arena(lua_State* L, void* record) { return push_bool(L, as_room(record)->room_flags & ROOM_FREE_KILL); }
+int get_arena(lua_State* L, void* record) { return lua_return_bool(L, as_room(record)->room_flags & ROOM_FREE_KILL); }
 int set_arena(lua_State* L, void* record)
 {
     if (!lua_isboolean(L, 1))
@@ -140,7 +119,7 @@ int set_arena(lua_State* L, void* record)
         room->room_flags &= ~ROOM_FREE_KILL;
     return 0;
 }
-int get_heal_rate(lua_State* L, void* record) { return push_int(L, as_room(record)->heal_rate); }
+int get_heal_rate(lua_State* L, void* record) { return lua_return_int(L, as_room(record)->heal_rate); }
 int set_heal_rate(lua_State* L, void* record)
 {
     const lua_Integer rate = luaL_checkinteger(L, 1);
@@ -149,7 +128,7 @@ int set_heal_rate(lua_State* L, void* record)
     as_room(record)->heal_rate = int(rate);
     return 0;
 }
-int get_mana_rate(lua_State* L, void* record) { return push_int(L, as_room(record)->mana_rate); }
+int get_mana_rate(lua_State* L, void* record) { return lua_return_int(L, as_room(record)->mana_rate); }
 int set_mana_rate(lua_State* L, void* record)
 {
     const lua_Integer rate = luaL_checkinteger(L, 1);
@@ -161,7 +140,7 @@ int set_mana_rate(lua_State* L, void* record)
 int get_clan(lua_State* L, void* record)
 {
     const CLAN_DATA* clan = as_room(record)->clan;
-    return push_text_or_nil(L, clan ? clan->name : nullptr);
+    return lua_return_text_or_nil(L, clan ? clan->name : nullptr);
 }
 int set_clan(lua_State* L, void* record)
 {
@@ -172,14 +151,14 @@ int set_clan(lua_State* L, void* record)
     as_room(record)->clan = clan;
     return 0;
 }
-int get_graffiti(lua_State* L, void* record) { return push_text_or_nil(L, as_room(record)->graffiti.c_str()); }
+int get_graffiti(lua_State* L, void* record) { return lua_return_text_or_nil(L, as_room(record)->graffiti.c_str()); }
 int count_people(lua_State* L, void* record, int players)
 {
     int count = 0;
     for (CHAR_DATA* ch = as_room(record)->people; ch; ch = ch->next_in_room)
         if (players < 0 || is_player(ch) == (players == 1))
             ++count;
-    return push_int(L, count);
+    return lua_return_int(L, count);
 }
 int get_players(lua_State* L, void* record) { return count_people(L, record, 1); }
 int get_npcs(lua_State* L, void* record) { return count_people(L, record, 0); }
@@ -242,7 +221,7 @@ int random_exit(lua_State* L, void* record)
 int random_direction(lua_State* L, void* record)
 {
     const int direction = random_direction_of(as_room(record));
-    return push_text_or_nil(L, direction < 0 ? nullptr : direction_names[direction]);
+    return lua_return_text_or_nil(L, direction < 0 ? nullptr : direction_names[direction]);
 }
 int exit_m(lua_State* L, void* record)
 {
@@ -277,7 +256,7 @@ int exit_m(lua_State* L, void* record)
             exit->exit_info &= ~low;
         room_graph_changed();
     }
-    return push_bool(L, was);
+    return lua_return_bool(L, was);
 }
 int create_mobile_m(lua_State* L, void* record)
 {
@@ -333,7 +312,7 @@ int has_flag(lua_State* L, void* record)
     const int64_t bits = lua_arg_flag(L, 1, room_flag_table);
     if (bits == -1)
         lua_script_error(L, "Room.has_flag(): bad flag name");
-    return push_bool(L, as_room(record)->room_flags & bits);
+    return lua_return_bool(L, as_room(record)->room_flags & bits);
 }
 int set_flag(lua_State* L, void* record)
 {
@@ -374,16 +353,16 @@ int get_char(lua_State* L, void* record)
         return 1;
     }
     std::string text = luaL_checkstring(L, 1);
-    TargetSpec spec;
-    spec.parse(nullptr, text.data(), 0, '1');
-    if (!spec.name[0] || !spec.usable) {
+    TargetSpec target;
+    target.parse(nullptr, text.data(), 0, '1');
+    if (!target.name[0] || !target.usable) {
         lua_pushnil(L);
         return 1;
     }
     // Each character is tried against the word afresh: a match uses up the
     // word's own count.
     for (CHAR_DATA* ch = room->people; ch; ch = ch->next_in_room) {
-        TargetSpec probe = spec;
+        TargetSpec probe = target;
         if (probe.matches(nullptr, nullptr, ch) && --n <= 0)
             return lua_push_char(L, ch), 1;
     }
@@ -412,7 +391,7 @@ int damage(lua_State* L, void* record)
             lua_script_error(L, "Calling method/property %s of nil object", "damage");
         const bool may = victim->valid && victim->position != POS_DEAD && victim->in_room &&
                          !(victim->in_room->room_flags & (ROOM_SAFE | ROOM_PRISON));
-        return push_bool(L, may && deal_damage(victim, victim, amount, 1000, kind, 1, 0));
+        return lua_return_bool(L, may && deal_damage(victim, victim, amount, 1000, kind, 1, 0));
     }
     Vector<CHAR_DATA*> people;
     for (CHAR_DATA* ch = room->people; ch; ch = ch->next_in_room)
@@ -421,7 +400,7 @@ int damage(lua_State* L, void* record)
     for (CHAR_DATA* ch : people)
         if (ch->valid && ch->in_room == room && deal_damage(ch, ch, amount, 1000, kind, 1, 0))
             dealt = true;
-    return push_bool(L, dealt);
+    return lua_return_bool(L, dealt);
 }
 int get_obj(lua_State* L, void* record)
 {
@@ -494,7 +473,7 @@ int get_path(lua_State* L, void* record)
 int is_magical_forest(lua_State* L, void* record)
 {
     const FOREST_DATA* forest = as_room(record)->forest;
-    return push_bool(L, forest && forest->state != 4);
+    return lua_return_bool(L, forest && forest->state != 4);
 }
 
 // ---------------------------------------------------------------------------
@@ -518,8 +497,8 @@ int area_set_resetmsg(lua_State* L, void* record)
     replace_string(as_area(record)->reset_message, luaL_checkstring(L, 1));
     return 0;
 }
-int area_get_age(lua_State* L, void* record) { return push_int(L, int64_t(as_area(record)->age) * 60); }
-int area_get_players_count(lua_State* L, void* record) { return push_int(L, as_area(record)->player_count); }
+int area_get_age(lua_State* L, void* record) { return lua_return_int(L, int64_t(as_area(record)->age) * 60); }
+int area_get_players_count(lua_State* L, void* record) { return lua_return_int(L, as_area(record)->player_count); }
 int area_get_levels(lua_State* L, void* record)
 {
     lua_pushinteger(L, as_area(record)->min_level);
@@ -556,12 +535,12 @@ int area_get_date(lua_State* L, void* record)
 int area_get_sky(lua_State* L, void* record)
 {
     const CLIMATE_DATA* climate = area_climate(as_area(record));
-    return push_int(L, climate->has_weather ? climate->sky_state() : 0);
+    return lua_return_int(L, climate->has_weather ? climate->sky_state() : 0);
 }
 int area_get_sun(lua_State* L, void* record)
 {
     const CLIMATE_DATA* climate = area_climate(as_area(record));
-    return push_int(L, climate->has_weather ? climate->sunlight : SUN_UNKNOWN);
+    return lua_return_int(L, climate->has_weather ? climate->sunlight : SUN_UNKNOWN);
 }
 int area_vnums(lua_State* L, void* record)
 {
@@ -589,13 +568,13 @@ int area_get_random_pc(lua_State* L, void* record)
     lua_pushnil(L);
     return 1;
 }
-int area_is_clone(lua_State* L, void* record) { return push_bool(L, as_area(record)->flags & (int64_t(0x8) << 32)); }
+int area_is_clone(lua_State* L, void* record) { return lua_return_bool(L, as_area(record)->flags & (int64_t(0x8) << 32)); }
 int area_has_flag(lua_State* L, void* record)
 {
     const int64_t bits = lua_arg_flag(L, 1, area_flag_table);
     if (bits == -1)
         lua_script_error(L, "Area.has_flag(): bad flag name");
-    return push_bool(L, as_area(record)->flags & bits);
+    return lua_return_bool(L, as_area(record)->flags & bits);
 }
 int area_clone_rooms(lua_State* L, void* record)
 {

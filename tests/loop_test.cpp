@@ -166,9 +166,10 @@ TEST_F(GameLoopTest, ATypedPasswordLeavesNoTraceInTheConnection)
     for (const auto& c : cases) {
         fake.socket(c.d->socket).incoming = c.typed;
         game_loop_pass();
-        for (const char* trace : c.traces)
+        for (const char* trace : c.traces) {
             if (trace)
                 EXPECT_FALSE(holds(c.d, trace)) << c.typed << trace;
+        }
         sent(c.d);
     }
     const std::string last = read_file(std::filesystem::current_path() / "last_command");
