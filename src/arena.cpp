@@ -48,7 +48,6 @@ constexpr int PRISON_PENALTY = 6;
 constexpr int64_t ANNOUNCE_DUELS = 0x10000;
 constexpr int STAT_ALL_DUELS = 11;
 constexpr int STAT_WIN_DUELS = 12;
-constexpr int ARENA_CLONE_SETTING = 30;
 constexpr int MOVE_FOLLOW_OWNER = 16;
 constexpr int LEVEL_IMMORTAL_ROWS = 102;
 constexpr size_t ARENA_WORD_SIZE = 256;
@@ -435,35 +434,11 @@ AREA_DATA* create_area_clone(CHAR_DATA* creator)
             lowest = std::max(lowest, area->max_vnum + 1);
     const int offset = lowest - base->min_vnum;
 
-    AREA_DATA* area = NEW_RECORD AREA_DATA;
-    auto copy_text = [](char*& field, const char* text) {
-        release_string(field);
-        field = dup_string(text);
-    };
-    copy_text(area->name, base->name);
-    copy_text(area->rus_name, base->rus_name);
-    copy_text(area->credits, base->credits);
-    copy_text(area->location_text, base->location_text);
-    copy_text(area->version_text, base->version_text);
-    copy_text(area->reset_message, base->reset_message);
+    AREA_DATA* area =
+        create_clone_area(base, creator, lowest, lowest + (base->max_vnum - base->min_vnum) - 1, offset);
+    // The arena keeps its template's levels, whoever made the copy.
     area->min_level = base->min_level;
     area->max_level = base->max_level;
-    if (base->climate)
-        area->climate = new CLIMATE_DATA(*base->climate);
-    area->uid_counter = base->uid_counter;
-    area->vars = base->vars;
-    area->version = ARENA_CLONE_SETTING;
-    area->flags = base->flags | AREA_HIDDEN | AREA_INSTANCE;
-    area->source = base;
-    area->clone_owner = creator;
-    area->clone_owner_name = creator ? creator->name : "";
-    area->min_vnum = lowest;
-    area->max_vnum = lowest + (base->max_vnum - base->min_vnum) - 1;
-    area->vnum_offset = offset;
-    area->next = area_first;
-    area_first = area;
-    if (!area_last)
-        area_last = area;
 
     std::vector<ROOM_INDEX_DATA*> copies;
     for (int vnum = area->min_vnum; vnum <= area->max_vnum; ++vnum) {
