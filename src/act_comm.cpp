@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "act.h"
+#include "arguments.h"
 #include "arena.h"
 #include "auction.h"
 #include "channels.h"
@@ -16,12 +17,16 @@
 #include "fight.h"
 #include "forms.h"
 #include "group.h"
+#include "keywords.h"
 #include "login.h"
 #include "mem.h"
 #include "movement.h"
 #include "objlimits.h"
 #include "paths.h"
+#include "newolc.h"
+#include "newolc_containers.h"
 #include "save.h"
+#include "script_value.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "stats.h"
@@ -62,7 +67,56 @@ void say_goodbye(CHAR_DATA* ch, int flags)
     form_view_swap(previous);
 }
 
+// Prototypes of these vnums stay with a character of any level: the
+// built-in objects every character may own.
+bool kept_at_any_level(int vnum)
+{
+    return (vnum >= 13 && vnum <= 17) || vnum == 32 || vnum == 33 || vnum == 35 || vnum == 36 || vnum == 38;
+}
+
 } // namespace
+
+bool obj_lost_on_quit(CHAR_DATA* ch, OBJ_DATA* obj, int* counter)
+{
+    if (!ch || !obj)
+        return false;
+    const int vnum = obj->prototype ? obj->prototype->vnum : 0;
+    if (obj->level > ch->level + 8 && obj->item_type != ITEM_CONTAINER && !kept_at_any_level(vnum))
+        return true;
+    if (obj->item_type == ITEM_KEY && obj->value[0] == 0 && !(obj->extra_flags & ITEM_STAY_AREA))
+        return true;
+    if (obj->extra_flags & ITEM_NOTSAVE)
+        return true;
+    if (obj->prototype && obj->prototype->area && (obj->prototype->area->flags & AREA_TESTING))
+        return true;
+    if (ch->is_pc() || (ch->act & ACT_PET))
+        return false;
+    if (!ch->undead)
+        return true;
+    if (obj->wear_loc != WEAR_NONE)
+        return false;
+    int unused = 0;
+    int& carried = counter ? *counter : unused;
+    return carried++ > carry_count_limit(ch);
+}
+
+void dissolve_guardian_links(CHAR_DATA* ch)
+{
+    if (!ch || ch->is_npc())
+        return;
+    // Each side names the other; a side that names someone else keeps its
+    // own link.
+    auto unlink = [ch](const char* own, const char* other) {
+        if (ch->vars.Find(own, SVT_CHAR) < 0)
+            return;
+        CHAR_DATA* partner = ch->vars.Get(own, SVT_CHAR).GetChar();
+        if (partner && partner->valid && partner->vars.Get(other, SVT_CHAR).GetChar() == ch)
+            partner->vars.Delete(other, SVT_CHAR);
+        ch->vars.Delete(own, SVT_CHAR);
+    };
+    unlink("gryphon_guardian", "gryphon_guarded_by");
+    unlink("gryphon_guarded_by", "gryphon_guardian");
+}
 
 bool raw_quit(CHAR_DATA* ch, int flags)
 {
@@ -90,7 +144,7 @@ bool raw_quit(CHAR_DATA* ch, int flags)
     // connection: link-dead) until a save succeeds, so the goodbye waits
     // for it. A record an immortal loaded goes: it has no player to keep.
     const bool saved = (flags & QUIT_SAVE) ? save_character(ch) : save_keeping_file_times(ch);
-    if (!saved && !(ch->act & PLR_LOADED)) {
+    if (!saved && !(ch->act & PLR_LOADED) && !(flags & QUIT_DELETED)) {
         write_to_char(QUIT_NOT_SAVED_TEXT, ch);
         return false;
     }
@@ -111,4 +165,35 @@ bool raw_quit(CHAR_DATA* ch, int flags)
     else
         close_descriptor(d);
     return true;
+}
+
+bool do_save(CHAR_DATA* ch, char* argument)
+{
+    if (!ch || ch->is_npc())
+        return false;
+    char word[256];
+    split_first_word(argument, word);
+    if (!word[0] || trust_level(ch) < LEVEL_IMMORTAL) {
+        write_to_char("Сохранение...\r\n", ch);
+        save_character(ch);
+        return false;
+    }
+    AREA_DATA* area = ch->in_room ? ch->in_room->area : nullptr;
+    if (keyword_matches(ch, word, "-all|всех")) {
+        save_all_chars();
+        write_to_char("Все игроки сохранены.\r\n", ch);
+    } else if (keyword_matches(ch, word, "changes|правки")) {
+        // A write that failed is no save to report.
+        write_to_char(area && write_area_files(area, true) ? "Сохранены изменения в зоне.\r\n" : SAVE_AREA_FAILED_TEXT,
+                      ch);
+    } else if (keyword_matches(ch, word, "area|зона")) {
+        write_to_char(area && write_area_files(area, false) ? "Зона сохранена.\r\n" : SAVE_AREA_FAILED_TEXT, ch);
+    } else if (keyword_matches(ch, word, "areas|зоны")) {
+        save_all_areas();
+        write_to_char("Все зоны сохранены.\r\n", ch);
+    } else if (keyword_matches(ch, word, "containers|сейфы")) {
+        save_all_containers();
+        write_to_char("Все сейфы сохранены.\r\n", ch);
+    }
+    return false;
 }

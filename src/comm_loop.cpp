@@ -1,6 +1,7 @@
 // The game loop: one pass per pulse of a quarter second.
 #include <cstdio>
 
+#include "act_comm.h"
 #include "command.h"
 #include "comm.h"
 #include "editor.h"
@@ -176,7 +177,7 @@ void take_input(DESCRIPTOR_DATA* d, PassSets& sets)
     if (d->character && d->character->wait > 0)
         return;
     // Lines typed while a password is hashed wait for the answer.
-    if (d->nanny && d->nanny->is_hashing())
+    if ((d->nanny && d->nanny->is_hashing()) || delete_check_pending(d->character))
         return;
 
     core_info("Main", nullptr, nullptr, d->character, nullptr, nullptr, nullptr, nullptr, nullptr);

@@ -3,6 +3,7 @@
 #include "group.h"
 
 #include "act.h"
+#include "act_comm.h"
 #include "affects.h"
 #include "character.h"
 #include "comm.h"
@@ -562,14 +563,13 @@ void dismiss_undead_servants(CHAR_DATA* master)
     }
 }
 
-void drop_for_quit(CHAR_DATA* ch, OBJ_DATA* list)
+void drop_for_quit(CHAR_DATA* ch, OBJ_DATA* list, int& counter)
 {
     OBJ_DATA* next = nullptr;
     for (OBJ_DATA* obj = list; obj; obj = next) {
         next = obj->next_content;
         if (obj->contains)
-            drop_for_quit(ch, obj->contains);
-        int counter = 0;
+            drop_for_quit(ch, obj->contains, counter);
         if (!obj_lost_on_quit(ch, obj, &counter))
             continue;
         if ((obj->extra_flags & ITEM_MELT_DROP) || (obj->wear_loc != WEAR_NONE && (obj->extra_flags & ITEM_MELT_REMOVE))) {
@@ -585,8 +585,10 @@ void drop_for_quit(CHAR_DATA* ch, OBJ_DATA* list)
 
 void drop_for_quit(CHAR_DATA* ch)
 {
+    // One count for the whole walk: a servant keeps only so many.
+    int counter = 0;
     if (ch)
-        drop_for_quit(ch, ch->carrying);
+        drop_for_quit(ch, ch->carrying, counter);
 }
 
 void forget_guard_links(CHAR_DATA* ch)

@@ -68,8 +68,9 @@ void release_undead_servant(CHAR_DATA* servant);
 void release_undead_servants(CHAR_DATA* master);
 // The master's servants leave the world.
 void dismiss_undead_servants(CHAR_DATA* master);
-// What does not stay over a quit is dropped or melts, from the list on.
-void drop_for_quit(CHAR_DATA* ch, OBJ_DATA* list);
+// What does not stay over a quit is dropped or melts, from the list on;
+// counter counts the objects kept so far of the whole walk.
+void drop_for_quit(CHAR_DATA* ch, OBJ_DATA* list, int& counter);
 void drop_for_quit(CHAR_DATA* ch);
 
 // The guard links between ch and whoever it guards or is guarded by go,

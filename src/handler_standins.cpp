@@ -74,9 +74,6 @@ STAND_IN(do_alchemy)
 STAND_IN(do_clanskill)
 
 // Communication and community: speech, channels, groups, clans, boards.
-STAND_IN(do_save)
-STAND_IN(do_undelete)
-STAND_IN(do_delete)
 
 // Scripting.
 STAND_IN(do_script_execute)

@@ -11,13 +11,6 @@ struct DESCRIPTOR_DATA;
 constexpr size_t COMMAND_WORDS_SIZE = 1024;
 constexpr size_t CRASH_COMMAND_LINE_SIZE = 9216;
 
-// Pending-confirmation bits of PC_DATA::confirm, set by the commands that
-// ask to be typed again.
-constexpr uint32_t CONFIRM_DELETE = 0x1;
-constexpr uint32_t CONFIRM_QUIT_NOTE = 0x4;
-constexpr uint32_t CONFIRM_MULTIS_JOIN = 0x10;
-constexpr uint32_t CONFIRM_PASSWORD_QUESTION = 0x200;
-
 // True when the line was consumed: an empty line, a command that ran, a
 // social, a line a script claimed, an order a mobile did not understand.
 // Player input passes raw false (words are corrected for the keyboard

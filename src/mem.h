@@ -1385,10 +1385,16 @@ struct MOB_INDEX_DATA : CHAR_COMMON, ClassedRecord<MC_MOB_INDEX_DATA> {
     bool no_experience = false; // its mobiles, unmastered, are worth nothing
 };
 
-// Commands that warn once and go on when repeated (PC_DATA::confirm).
-constexpr uint32_t CONFIRM_QUIT = 0x1;
+// Commands that warn once and go on when repeated (PC_DATA::confirm). One
+// list, each command its own bit, so that a warning one command left never
+// counts as the confirmation of another.
+constexpr uint32_t CONFIRM_DELETE = 0x1;
 constexpr uint32_t CONFIRM_MULTIS_ADD = 0x2;
 constexpr uint32_t CONFIRM_REMORT = 0x4;
+constexpr uint32_t CONFIRM_QUIT = 0x8;
+constexpr uint32_t CONFIRM_MULTIS_JOIN = 0x10;
+constexpr uint32_t CONFIRM_QUIT_NOTE = 0x20;
+constexpr uint32_t CONFIRM_PASSWORD_QUESTION = 0x200;
 
 // Per-fight counters of a player with the math option, in this order.
 struct FIGHT_STATS {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "act.h"
+#include "act_comm.h"
 #include "boot_standins.h"
 #include "comm.h"
 #include "db.h"

@@ -88,8 +88,6 @@ void show_players_online(CHAR_DATA* ch);
 // Quitting.
 void card_game_leave(CHAR_DATA* ch);
 void school_quit(CHAR_DATA* ch);
-// The guardian links of script variables between two players dissolve.
-void dissolve_guardian_links(CHAR_DATA* ch);
 
 bool is_school_room(ROOM_INDEX_DATA* room);
 // The school copy of a saved school room, with its teacher; null: none.
@@ -98,12 +96,6 @@ ROOM_INDEX_DATA* school_clone_room(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
 // ---------------------------------------------------------------------------
 // Stand-ins for the object records of player files (standins_player_objects.cpp).
 
-// Whether the object is not kept over a save (counted in *counter); the
-// writer then leaves it and its contents out. Nothing is lost until that
-// rule exists.
-bool obj_lost_on_quit(CHAR_DATA* ch, OBJ_DATA* obj, int* counter);
-// Until that rule exists tests may answer for it.
-extern bool (*obj_lost_on_quit_answer)(CHAR_DATA* ch, OBJ_DATA* obj);
 // The rune writings of the world, and the conversion of an older file's
 // rune affects into writings (nothing until runes exist).
 RuneWritings& rune_writings();

@@ -4,12 +4,6 @@
 #include "service_standins.h"
 #include "util.h"
 
-bool (*obj_lost_on_quit_answer)(CHAR_DATA*, OBJ_DATA*) = nullptr;
-bool obj_lost_on_quit(CHAR_DATA* ch, OBJ_DATA* obj, int*)
-{
-    return obj_lost_on_quit_answer && obj_lost_on_quit_answer(ch, obj);
-}
-
 RuneWritings& rune_writings()
 {
     static RuneWritings store;

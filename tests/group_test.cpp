@@ -595,10 +595,10 @@ TEST_F(GroupTest, QuittingDropsWhatIsLostAndMeltsWhatMelts)
     OBJ_DATA* torch = w.give_object(w.torch_proto, w.ivan);
     OBJ_DATA* bag = w.give_object(w.bag_proto, w.ivan);
     ASSERT_TRUE(torch && bag);
-    bag->extra_flags |= ITEM_MELT_DROP;
-    obj_lost_on_quit_answer = [](CHAR_DATA*, OBJ_DATA*) { return true; };
+    // Neither stays over a quit; the bag melts.
+    torch->extra_flags |= ITEM_NOTSAVE;
+    bag->extra_flags |= ITEM_NOTSAVE | ITEM_MELT_DROP;
     drop_for_quit(w.ivan);
-    obj_lost_on_quit_answer = nullptr;
     EXPECT_EQ(w.ivan->carrying, nullptr);
     EXPECT_EQ(torch->in_room, w.square);
     EXPECT_FALSE(bag->valid);
