@@ -179,19 +179,20 @@ bool do_save(CHAR_DATA* ch, char* argument)
         return false;
     }
     AREA_DATA* area = ch->in_room ? ch->in_room->area : nullptr;
-    if (keyword_matches(ch, word, "-all|всех")) {
+    const char* option = word_after_dash(word);
+    if (keyword_matches(ch, option, "-all|всех")) {
         save_all_chars();
         write_to_char("Все игроки сохранены.\r\n", ch);
-    } else if (keyword_matches(ch, word, "changes|правки")) {
+    } else if (keyword_matches(ch, option, "changes|правки")) {
         // A write that failed is no save to report.
         write_to_char(area && write_area_files(area, true) ? "Сохранены изменения в зоне.\r\n" : SAVE_AREA_FAILED_TEXT,
                       ch);
-    } else if (keyword_matches(ch, word, "area|зона")) {
+    } else if (keyword_matches(ch, option, "area|зона")) {
         write_to_char(area && write_area_files(area, false) ? "Зона сохранена.\r\n" : SAVE_AREA_FAILED_TEXT, ch);
-    } else if (keyword_matches(ch, word, "areas|зоны")) {
+    } else if (keyword_matches(ch, option, "areas|зоны")) {
         save_all_areas();
         write_to_char("Все зоны сохранены.\r\n", ch);
-    } else if (keyword_matches(ch, word, "containers|сейфы")) {
+    } else if (keyword_matches(ch, option, "containers|сейфы")) {
         save_all_containers();
         write_to_char("Все сейфы сохранены.\r\n", ch);
     }
