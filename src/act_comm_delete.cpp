@@ -403,6 +403,12 @@ bool do_undelete(CHAR_DATA* ch, char* argument)
         return false;
     }
 
+    char account_path[1024];
+    if (!path_of(account_path, PATH_ACCOUNT_DIR, first, ".ips"))
+        return false;
+    // An account file this restore makes goes again when the restore fails.
+    const bool account_existed = file_exists(account_path);
+
     victim->pcdata->quest_points -= UNDELETE_PRICE_PER_LIFE * victim->pcdata->incarnations;
     LOGIN_DATA& account = victim->pcdata->login;
     account.clear();
@@ -421,6 +427,8 @@ bool do_undelete(CHAR_DATA* ch, char* argument)
     const bool account_saved =
         !own_account || (account.name.length() == 0 ? account.create_for(victim) : account.save());
     if (!account_saved || !save_character(victim) || (!own_account && !other.add_multi_and_save(victim))) {
+        if (own_account && !account_existed)
+            remove(account_path);
         write_to_char("Ошибка сохранения персонажа.\r\n", ch);
         return false;
     }

@@ -701,6 +701,7 @@ TEST_F(PlayerFilesTest, UndeleteRefusesWhatItCannotRestore)
     ac_write(scratch_directory() / "player", "");
     EXPECT_EQ(undelete(immortal, "Gleb Gleb"), "Ошибка сохранения персонажа.\r\n");
     EXPECT_EQ(char_pool().live_count(), pool);
+    EXPECT_FALSE(fs::exists(ac_path("ipsec", "Gleb.ips"))) << "no account is left without its character";
     fs::remove(scratch_directory() / "player");
     fs::create_directories(scratch_directory() / "player");
     EXPECT_TRUE(fs::exists(ac_path("deleted", "Gleb"))) << "a failed restore keeps the backup";
