@@ -6,6 +6,7 @@
 
 #include "affects.h"
 #include "comm.h"
+#include "game.h"
 #include "handlers.h"
 #include "magic.h"
 #include "mem.h"
@@ -878,6 +879,22 @@ namespace {
 // ---------------------------------------------------------------------------
 // Fountains charged by an oasis
 
+// A game that holds one character while it runs.
+struct OasisHoldingGame : GAME {
+    explicit OasisHoldingGame(CHAR_DATA* held) : held(held) {}
+    const char* name() const override { return "holding"; }
+    const char* russian_name() const override { return "удержание"; }
+    const char* tag() const override { return ""; }
+    void tick() override {}
+    void finish() override {}
+    void info(CHAR_DATA*) override {}
+    void join(CHAR_DATA*, const char*) override {}
+    void leave(CHAR_DATA*) override {}
+    GAME* spawn() override { return nullptr; }
+    bool is_unrestricted(CHAR_DATA* ch) override { return ch != held; }
+    CHAR_DATA* held;
+};
+
 TEST_F(ConsumablesTest, AnOasisCastsItsSpellAndCountsItsDosesDown)
 {
     struct Case {
@@ -886,11 +903,13 @@ TEST_F(ConsumablesTest, AnOasisCastsItsSpellAndCountsItsDosesDown)
         bool adrenaline;
         size_t casts;
         int doses_after; // -1: the charge is gone
+        bool in_game = false;
     };
     const Case cases[] = {
         {"two doses: one left", 2, false, 1, 1},
         {"the last dose: the charge goes", 1, false, 1, -1},
         {"under adrenaline: nothing", 2, true, 0, 2},
+        {"held in a game: nothing", 2, false, 0, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -903,7 +922,12 @@ TEST_F(ConsumablesTest, AnOasisCastsItsSpellAndCountsItsDosesDown)
         OBJ_DATA* source = fountain(0);
         obj_add_affect(source, JOIN_STRONGER, gsn_oasis, AFFECT_FROM_SECONDARY, -1, 33,
                        {{APPLY_SPELL, gsn_cure_light}, {APPLY_INTEGER, c.doses}});
+        GAME* game = c.in_game ? new OasisHoldingGame(ivan) : nullptr;
+        if (game)
+            GameManager::instance().add(game);
         run(do_drink, ivan, "");
+        if (game)
+            GameManager::instance().remove(game);
         EXPECT_EQ(ivan->pcdata->condition[COND_THIRST], 30);
         ASSERT_EQ(spells.bodies.size(), c.casts);
         if (c.casts) {
