@@ -325,6 +325,21 @@ bool valid_file_name(const char* name)
     return check_name_alphabet(name) >= 0 && is_latin_name(name);
 }
 
+// Every copy of the account that a player in the game holds learns of the
+// restored character; its next save would drop him otherwise.
+void add_to_copies_in_game(const LOGIN_DATA& account, CHAR_DATA* restored)
+{
+    auto visit = [&](CHAR_DATA* player) {
+        if (player && player->pcdata && player->pcdata->login.id == account.id &&
+            !text_differs(player->pcdata->login.name.c_str(), account.name.c_str()))
+            player->pcdata->login.add_multi(restored);
+    };
+    for (CHAR_DATA* player = player_list; player; player = player->next_player)
+        visit(player);
+    for (DESCRIPTOR_DATA* d = descriptor_list; d; d = d->next)
+        visit(d->original());
+}
+
 } // namespace
 
 bool do_undelete(CHAR_DATA* ch, char* argument)
@@ -433,6 +448,8 @@ bool do_undelete(CHAR_DATA* ch, char* argument)
         return false;
     }
 
+    if (!own_account)
+        add_to_copies_in_game(other, victim);
     remove(backup_path);
     if (own_account)
         remove(account_backup);

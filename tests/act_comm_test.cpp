@@ -752,6 +752,11 @@ TEST_F(PlayerFilesTest, UndeleteRestoresIntoHisOwnAccountOrAnother)
         EXPECT_NE(account.paired_name("Gleb"), String("")) << "he is a character of the account";
         if (std::string(c.second) == "Gleb")
             EXPECT_EQ(account.email, String(c.account_kept ? "gleb@example.org" : ""));
+        const bool in_marias_account = std::string(c.second) == "Maria";
+        EXPECT_EQ(w.maria->pcdata->login.paired_name("Gleb").length() > 0, in_marias_account)
+            << "her account in the game learns of him, or her next save would drop him";
+        if (in_marias_account)
+            w.maria->pcdata->login.multis.remove(0, 1);
 
         // Back as he was for the next case.
         fs::remove(ac_path("player", "Gleb"));
