@@ -247,7 +247,11 @@ void delete_char(CHAR_DATA* ch)
     }
     divorce(ch);
 
-    rus_delete(ch->short_descr);
+    // The Russian name is freed only when it is his: another may hold it now.
+    const char* rus_path = rus_name_path(ch->short_descr);
+    char rus_owner[MAX_NAME_LENGTH + 1];
+    if (rus_path && (!read_name_file(rus_path, rus_owner) || !text_differs(rus_owner, name.c_str())))
+        rus_delete(ch->short_descr);
     LOGIN_DATA& account = pc->login;
     account.remove_multi(ch);
     wiznet_broadcast("Персонаж $N удалён.", ch, nullptr, 0, 0, 0);

@@ -550,6 +550,16 @@ TEST_F(PlayerFilesTest, AFailedBackupChangesNothing)
     clan_remove_member(w.ivan);
 }
 
+TEST_F(PlayerFilesTest, ARussianNameAnotherHoldsStaysHis)
+{
+    ASSERT_NO_FATAL_FAILURE(save_files(w.ivan));
+    const std::string rus = rus_file(w.ivan->short_descr);
+    ASSERT_TRUE(write_name_file(rus.c_str(), "Petr"));
+    delete_char(w.ivan);
+    EXPECT_FALSE(w.ivan->valid);
+    EXPECT_EQ(ac_read(rus), "Petr");
+}
+
 // An account that keeps characters stays where it is; his homes go to
 // the account's main name.
 TEST_F(PlayerFilesTest, AnAccountWithCharactersLeftStaysAndInheritsHisHomes)
