@@ -78,11 +78,6 @@ STAND_IN(do_save)
 STAND_IN(do_undelete)
 STAND_IN(do_delete)
 
-// Scripting.
-STAND_IN(do_script_execute)
-STAND_IN(do_script_event)
-STAND_IN(do_script_stat)
-
 // Games, quests and tournaments.
 STAND_IN(do_treat)
 STAND_IN(do_cards)
