@@ -108,7 +108,7 @@ bool fill_format(const char* format, const char* text, std::string* out)
     return true;
 }
 
-enum class Outcome { NEXT, SKIP_TABLE, DONE, FAILED };
+enum class ActionOutcome { NEXT, SKIP_TABLE, DONE, FAILED };
 
 struct ActionRun {
     lua_State* L;
@@ -135,8 +135,8 @@ struct ActionRun {
         return !lua_is_obj(L, 3) && lua_type(L, 3) == LUA_TSTRING ? lua_tostring(L, 3) : nullptr;
     }
 
-    Outcome walk();
-    Outcome interpret(const char* code);
+    ActionOutcome walk();
+    ActionOutcome interpret(const char* code);
     void message(int recipients, int format, const char* rest);
     void act_as(const char* member, int count);
     void call_list(const char* code);
@@ -312,7 +312,7 @@ void ActionRun::pause(const char* digits)
 }
 
 // One instruction string, the entry on the top of the stack.
-Outcome ActionRun::interpret(const char* code)
+ActionOutcome ActionRun::interpret(const char* code)
 {
     int recipients = TO_ALL;
     bool recipient_given = false;
@@ -323,10 +323,10 @@ Outcome ActionRun::interpret(const char* code)
         const char* rest = p + 1;
         // An acting character ends a string whose tests all failed.
         if (state == 1 && c && strchr("#$@~:%*!&", c))
-            return Outcome::NEXT;
+            return ActionOutcome::NEXT;
         switch (c) {
         case '\0':
-            return Outcome::NEXT;
+            return ActionOutcome::NEXT;
         case 'E':
             state |= target->alignment <= -350 ? 2 : 1;
             break;
@@ -353,7 +353,7 @@ Outcome ActionRun::interpret(const char* code)
             break;
         case '?':
             if (state == 1)
-                return Outcome::SKIP_TABLE;
+                return ActionOutcome::SKIP_TABLE;
             state = 0;
             break;
         case 'c':
@@ -382,7 +382,7 @@ Outcome ActionRun::interpret(const char* code)
             break;
         case '#':
             message(recipients, format, rest);
-            return Outcome::NEXT;
+            return ActionOutcome::NEXT;
         case '$': {
             CHAR_DATA* acting = recipients & ACTOR_ACTS ? actor : target;
             CHAR_DATA* other = acting == actor ? target : actor;
@@ -390,14 +390,14 @@ Outcome ActionRun::interpret(const char* code)
             lua_pushstring(L, rest);
             lua_push_char(L, recipients & NO_VICTIM ? nullptr : other);
             act_as("social", 2);
-            return Outcome::NEXT;
+            return ActionOutcome::NEXT;
         }
         case '@': {
             CHAR_DATA* acting = recipients & ACTOR_ACTS ? actor : target;
             lua_push_char(L, acting);
             lua_pushstring(L, rest);
             act_as("execute", 1);
-            return Outcome::NEXT;
+            return ActionOutcome::NEXT;
         }
         case '~': {
             int vnum;
@@ -408,14 +408,14 @@ Outcome ActionRun::interpret(const char* code)
             lua_pushinteger(L, vnum);
             lua_pushboolean(L, *rest != '0');
             act_as(recipients & NO_VICTIM ? "move_with_group" : "move", 2);
-            return Outcome::NEXT;
+            return ActionOutcome::NEXT;
         }
         case ':': {
             const FLAG_ROW* row = position_table.row_by_name(rest, false);
             if (!row)
                 lua_script_error(L, "Char.action(): bad position value for tag \":\"");
             min_position = int(row->value);
-            return Outcome::NEXT;
+            return ActionOutcome::NEXT;
         }
         case '%': {
             // Held as a copy; asked for nothing but the message text.
@@ -424,7 +424,7 @@ Outcome ActionRun::interpret(const char* code)
             if (!fill_format(rest, "", nullptr) || !check_act_arguments(ACT_ARG_CHAR, first, ACT_ARG_CHAR, rest))
                 lua_script_error(L, "Char.action(): bad custom format");
             custom_format() = rest;
-            return Outcome::NEXT;
+            return ActionOutcome::NEXT;
         }
         case '*': {
             int count;
@@ -432,13 +432,13 @@ Outcome ActionRun::interpret(const char* code)
                 lua_script_error(L, "Char.action(): invalid integer for key \"*\" - need [1-100]");
             group_left = count;
             group_pick = number_range(1, count);
-            return Outcome::NEXT;
+            return ActionOutcome::NEXT;
         }
         case '!':
-            return Outcome::DONE;
+            return ActionOutcome::DONE;
         case '&':
             call_list(rest);
-            return Outcome::NEXT;
+            return ActionOutcome::NEXT;
         default:
             if (c >= '0' && c <= '9')
                 pause(p);
@@ -449,7 +449,7 @@ Outcome ActionRun::interpret(const char* code)
 
 // Walks from the table and key on the top of the stack down to the action
 // table at the base.
-Outcome ActionRun::walk()
+ActionOutcome ActionRun::walk()
 {
     for (;;) {
         const int table = lua_gettop(L) - 1;
@@ -458,7 +458,7 @@ Outcome ActionRun::walk()
                 lua_script_error(L, "Char.action(): random_range out of table!");
             lua_pop(L, 1);
             if (table == base)
-                return Outcome::DONE;
+                return ActionOutcome::DONE;
             continue;
         }
         if (group_left > 0) {
@@ -478,7 +478,7 @@ Outcome ActionRun::walk()
                 chosen_at = 0;
             }
         }
-        Outcome outcome = Outcome::NEXT;
+        ActionOutcome outcome = ActionOutcome::NEXT;
         switch (lua_type(L, -1)) {
         case LUA_TSTRING:
         case LUA_TNUMBER:
@@ -501,15 +501,15 @@ Outcome ActionRun::walk()
         default:
             lua_script_error(L, "Char.action(): non-acceptable value: only string or table!");
         }
-        if (outcome == Outcome::DONE)
+        if (outcome == ActionOutcome::DONE)
             return outcome;
         if (!alive())
-            return Outcome::FAILED;
-        if (outcome == Outcome::SKIP_TABLE) {
+            return ActionOutcome::FAILED;
+        if (outcome == ActionOutcome::SKIP_TABLE) {
             // The string, the key and the table go.
             lua_pop(L, 3);
             if (lua_gettop(L) < base)
-                return Outcome::DONE;
+                return ActionOutcome::DONE;
             continue;
         }
         lua_pop(L, 1);
@@ -529,7 +529,7 @@ bool may_run(lua_State* L, CHAR_DATA* actor, CHAR_DATA** target)
     return !stopped && actor->in_room == (*target)->in_room;
 }
 
-int finish(lua_State* L, bool result)
+int action_result(lua_State* L, bool result)
 {
     lua_pushboolean(L, result);
     return 1;
@@ -540,7 +540,7 @@ int run_action(lua_State* L, CHAR_DATA* actor, bool resumed)
     CHAR_DATA* target = nullptr;
     if (!resumed) {
         if (!may_run(L, actor, &target))
-            return finish(L, false);
+            return action_result(L, false);
         luaL_checktype(L, 1, LUA_TTABLE);
         luaL_checkstack(L, 6, "Char.action(): stack overflow");
         lua_pushvalue(L, 1);
@@ -548,11 +548,11 @@ int run_action(lua_State* L, CHAR_DATA* actor, bool resumed)
         lua_replace(L, 1);
         ActionRun run{L, actor, target, lua_gettop(L), POS_RESTING};
         lua_pushnil(L);
-        const Outcome outcome = run.walk();
-        return finish(L, outcome == Outcome::DONE);
+        const ActionOutcome outcome = run.walk();
+        return action_result(L, outcome == ActionOutcome::DONE);
     }
     if (!may_run(L, actor, &target))
-        return finish(L, false);
+        return action_result(L, false);
     const int64_t last = lua_tointeger(L, -1);
     const int base = int(lua_tointeger(L, -2));
     custom_format() = lua_tostring(L, -3) ? lua_tostring(L, -3) : "%s";
@@ -560,19 +560,19 @@ int run_action(lua_State* L, CHAR_DATA* actor, bool resumed)
     lua_pop(L, 4);
     ActionRun run{L, actor, target, base, min_position};
     run.last = last;
-    Outcome outcome = run.interpret(lua_tostring(L, -1));
-    if (outcome == Outcome::DONE)
-        return finish(L, true);
+    ActionOutcome outcome = run.interpret(lua_tostring(L, -1));
+    if (outcome == ActionOutcome::DONE)
+        return action_result(L, true);
     if (!run.alive())
-        return finish(L, false);
-    if (outcome == Outcome::SKIP_TABLE) {
+        return action_result(L, false);
+    if (outcome == ActionOutcome::SKIP_TABLE) {
         lua_pop(L, 3);
         if (lua_gettop(L) < base)
-            return finish(L, true);
+            return action_result(L, true);
     } else {
         lua_pop(L, 1);
     }
-    return finish(L, run.walk() == Outcome::DONE);
+    return action_result(L, run.walk() == ActionOutcome::DONE);
 }
 
 // Our exceptions become Lua errors, as at the members' own boundary; the

@@ -54,7 +54,7 @@ Event* editable_list(EventTarget& target)
     return *target.list;
 }
 
-const char* nominative(const char* text, char* buffer)
+const char* target_name_in(const char* text, char* buffer)
 {
     gram_string(buffer, text ? text : "", 'i');
     return buffer;
@@ -73,7 +73,7 @@ void list_events(CHAR_DATA* ch, const Event* events)
     write_to_char("Готово.\r\n", ch);
 }
 
-void remove_event(CHAR_DATA* ch, Event* events, char* argument)
+void remove_numbered_event(CHAR_DATA* ch, Event* events, char* argument)
 {
     char word[COMMAND_WORDS_SIZE];
     split_first_word(argument, word);
@@ -189,7 +189,7 @@ bool do_script_event(CHAR_DATA* ch, char* argument)
             return false;
         }
         print_to_char(ch, "Цель: персонаж {Y%s{x\r\n",
-                      nominative(victim->short_descr ? victim->short_descr : victim->name, name));
+                      target_name_in(victim->short_descr ? victim->short_descr : victim->name, name));
         target.list = &victim->events;
         target.ch = victim;
         target.kind = EVENTS_MOBILE;
@@ -200,7 +200,7 @@ bool do_script_event(CHAR_DATA* ch, char* argument)
             write_to_char("Nothing like that in hell, earth, or heaven.\r\n", ch);
             return false;
         }
-        print_to_char(ch, "Цель: объект {Y%s{x\r\n", nominative(obj->short_descr, name));
+        print_to_char(ch, "Цель: объект {Y%s{x\r\n", target_name_in(obj->short_descr, name));
         target.list = &obj->events;
         target.obj = obj;
         target.kind = EVENTS_OBJECT;
@@ -231,7 +231,7 @@ bool do_script_event(CHAR_DATA* ch, char* argument)
         break;
     }
     case REMOVE:
-        remove_event(ch, *target.list ? editable_list(target) : nullptr, rest);
+        remove_numbered_event(ch, *target.list ? editable_list(target) : nullptr, rest);
         break;
     }
     return false;

@@ -21,9 +21,9 @@
 
 namespace {
 
-// What a row's messages carry; a row that must show nothing uses NEVER.
-const char* const SHOWN = "ЗНАК";
-const char* const NEVER = "НИКОГДА";
+// What a row's messages carry; a row that must show nothing uses ACTION_NEVER.
+const char* const ACTION_SHOWN = "ЗНАК";
+const char* const ACTION_NEVER = "НИКОГДА";
 
 class ActionScene {
 public:
@@ -100,7 +100,7 @@ public:
 struct ActionCase {
     const char* name;
     const char* body;   // the handler's body; it returns the action's result
-    const char* seen;   // who reads SHOWN (letters of readers)
+    const char* seen;   // who reads ACTION_SHOWN (letters of readers)
     int result;         // of the handler: 0, 1, or 2 for an error
     const char* error;  // in the log, for an error
 };
@@ -119,9 +119,9 @@ TEST_P(ActionTableTest, ShowsToWhomItShouldOrFails)
     LogCapture log;
     const int result = scene.handle(c.body);
     EXPECT_EQ(result > 1 ? 2 : result, c.result);
-    EXPECT_EQ(scene.readers(SHOWN), c.seen);
+    EXPECT_EQ(scene.readers(ACTION_SHOWN), c.seen);
     for (const std::string& seen : scene.heard)
-        EXPECT_EQ(seen.find(NEVER), std::string::npos) << seen;
+        EXPECT_EQ(seen.find(ACTION_NEVER), std::string::npos) << seen;
     if (c.error)
         EXPECT_NE(log.text().find(c.error), std::string::npos) << log.text();
     else
@@ -221,9 +221,9 @@ TEST(LuaActionTest, PauseWaitsCountPlusOneUpdatesThenGoesOnUnconditionally)
         EXPECT_EQ(scene.handle(std::string("return actor.action(") + table + ", target)"), 0) << table;
         EXPECT_EQ(LuaVM::DelayedCount(), 1) << table;
         ActionScene::updates(2);
-        EXPECT_EQ(scene.readers(SHOWN), "") << table;
+        EXPECT_EQ(scene.readers(ACTION_SHOWN), "") << table;
         ActionScene::updates(1);
-        EXPECT_EQ(scene.readers(SHOWN), "ato") << table;
+        EXPECT_EQ(scene.readers(ACTION_SHOWN), "ato") << table;
         EXPECT_EQ(LuaVM::DelayedCount(), 0) << table;
         EXPECT_EQ(log.text().find("error in event handler"), std::string::npos) << log.text();
     }
@@ -234,11 +234,11 @@ TEST(LuaActionTest, PauseKeepsWalkingTheRestOfTheTables)
     ActionScene scene;
     EXPECT_EQ(scene.handle("return actor.action({{'1#ЗНАК', '#ЗНАК'}, '*1', {'1c#ЗНАК'}, 'v#ЗНАК'}, target)"), 0);
     ActionScene::updates(2);
-    EXPECT_EQ(scene.readers(SHOWN), "ato");
+    EXPECT_EQ(scene.readers(ACTION_SHOWN), "ato");
     // The second pause came from a nested table chosen by a random group;
     // the text after it is a string of its own, with its own recipients.
     ActionScene::updates(2);
-    EXPECT_EQ(scene.readers(SHOWN), "at");
+    EXPECT_EQ(scene.readers(ACTION_SHOWN), "at");
     EXPECT_EQ(LuaVM::DelayedCount(), 0);
 }
 
@@ -260,7 +260,7 @@ TEST(LuaActionTest, StopDeathOrPartingDuringThePauseEndsTheAction)
         else
             remove_char_from_world(scene.mobile);
         ActionScene::updates(3);
-        EXPECT_EQ(scene.readers(NEVER), "") << ending;
+        EXPECT_EQ(scene.readers(ACTION_NEVER), "") << ending;
         EXPECT_EQ(LuaVM::DelayedCount(), 0);
         EXPECT_LT(stopped->vars.Find("action_stop", 0), 0) << ending;
         EXPECT_EQ(log.text().find("LuaVM::"), std::string::npos) << log.text();
@@ -277,7 +277,7 @@ TEST(LuaActionTest, RandomGroupShowsExactlyOneOfItsEntries)
         for (const char* text : {"A1", "A2", "A3"})
             shown += seen.find(text) != std::string::npos;
         EXPECT_EQ(shown, 1) << seen;
-        EXPECT_NE(seen.find(SHOWN), std::string::npos);
+        EXPECT_NE(seen.find(ACTION_SHOWN), std::string::npos);
     }
 }
 
@@ -289,7 +289,7 @@ TEST(LuaActionTest, SwapTradesTheActingCharactersAfterThePause)
     // Before the pause the run's own characters still act.
     EXPECT_EQ(scene.readers("ДО"), "a");
     ActionScene::updates(2);
-    EXPECT_EQ(scene.readers(SHOWN), "t");
+    EXPECT_EQ(scene.readers(ACTION_SHOWN), "t");
 }
 
 TEST(LuaActionTest, CustomFormatIsKeptAsACopyForTheNextAction)
@@ -339,13 +339,13 @@ TEST(LuaActionTest, CommandsRunWithTheRightsOfCharExecute)
         ActionScene scene;
         scene.mobile->trust = 0;
         EXPECT_EQ(scene.handle("return mobile.action({'c@echo ЗНАК'}, target)"), 1);
-        EXPECT_NE(scene.readers(SHOWN).find('t'), std::string::npos);
+        EXPECT_NE(scene.readers(ACTION_SHOWN).find('t'), std::string::npos);
         EXPECT_EQ(scene.mobile->trust, 0);
     }
     {
         ActionScene scene;
         EXPECT_EQ(scene.handle("return actor.action({'c@echo ЗНАК'}, target)"), 1);
-        EXPECT_EQ(scene.readers(SHOWN).find('t'), std::string::npos);
+        EXPECT_EQ(scene.readers(ACTION_SHOWN).find('t'), std::string::npos);
     }
     {
         ActionScene scene;
@@ -375,7 +375,7 @@ TEST(LuaActionTest, PauseOutsideAHandlerFails)
     EXPECT_NE(error.find("Char.action(): not inside an event handler"), std::string::npos) << error;
     EXPECT_EQ(LuaVM::DelayedCount(), 0);
     ActionScene::updates(2);
-    EXPECT_EQ(scene.readers(NEVER), "");
+    EXPECT_EQ(scene.readers(ACTION_NEVER), "");
 }
 
 } // namespace

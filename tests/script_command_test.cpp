@@ -70,7 +70,7 @@ public:
     CHAR_DATA* immortal = nullptr;
 };
 
-Event*& events_of(ScriptCommandScene& scene, const std::string& handle)
+Event*& script_command_events_of(ScriptCommandScene& scene, const std::string& handle)
 {
     if (handle == "wolf")
         return scene.wolf->events;
@@ -81,9 +81,9 @@ Event*& events_of(ScriptCommandScene& scene, const std::string& handle)
     return scene.world.city->events;
 }
 
-bool run_tick(ScriptCommandScene& scene, const std::string& handle)
+bool script_command_run_tick(ScriptCommandScene& scene, const std::string& handle)
 {
-    Event* events = events_of(scene, handle);
+    Event* events = script_command_events_of(scene, handle);
     if (handle == "wolf")
         return events->RunChar("TICK", scene.wolf);
     if (handle == "bag")
@@ -105,7 +105,7 @@ TEST_P(ScriptEventMethodsTest, AttachRunMarkAndDetach)
     for (int i = 0; i < 4; ++i)
         if (names[i] == h)
             kind = kinds[i];
-    Event*& events = events_of(scene, h);
+    Event*& events = script_command_events_of(scene, h);
     ASSERT_EQ(events, nullptr);
 
     // An empty name attaches nothing, yet the list is made for its kind.
@@ -120,7 +120,7 @@ TEST_P(ScriptEventMethodsTest, AttachRunMarkAndDetach)
                         "assert(" + h + ".add_event('ticked', 'TICK') == true)"
                         "assert(" + h + ".add_event('ticked', 'TICK', 100, '') == true)"),
               "");
-    run_tick(scene, h);
+    script_command_run_tick(scene, h);
     EXPECT_EQ(scene.run("assert(ticks == 2, ticks)"), "");
 
     // Both marked; both stay until the list runs again.
@@ -128,7 +128,7 @@ TEST_P(ScriptEventMethodsTest, AttachRunMarkAndDetach)
     ASSERT_EQ(events->handlers.size(), 2u);
     EXPECT_EQ(events->handlers[0]->event_index, -1);
     EXPECT_EQ(events->handlers[1]->event_index, -1);
-    run_tick(scene, h);
+    script_command_run_tick(scene, h);
     EXPECT_TRUE(events->handlers.empty());
     EXPECT_EQ(scene.run("assert(ticks == 2) assert(" + h + ".remove_event('ticked') == false)"), "");
 }
@@ -320,4 +320,22 @@ TEST(ScriptCommand, AMortalImmortalMayNotEditAnImmortal)
     EXPECT_EQ(scene.world.maria->events, nullptr);
 }
 
+} // namespace
+
+namespace {
+// An immortal nowhere (as the command fuzzer types): no room to default to.
+TEST(ScriptCommand, AnImmortalNowhere)
+{
+    ScriptCommandScene scene;
+    CHAR_DATA* nowhere = scene.world.add_player("Gleb", "Глеб||а|у|а|ом|е", SEX_MALE, 110, nullptr);
+    scene.output.attach(nowhere);
+    for (const char* line : {"list room", "add room", "remove room"}) {
+        std::string copy = line;
+        do_script_event(nowhere, copy.data());
+        EXPECT_EQ(scene.output.take(nowhere), "No such location.\r\n") << line;
+    }
+    std::string copy = "list mob wolf";
+    do_script_event(nowhere, copy.data());
+    EXPECT_NE(scene.output.take(nowhere).find("Готово."), std::string::npos);
+}
 } // namespace
