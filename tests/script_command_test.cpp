@@ -271,6 +271,7 @@ TEST(ScriptCommand, EventListAddRemove)
         {"show obj bag", {"Укажите действие: list, add, remove\r\n"}},
         {"list thing bag", {"Укажите цель: char, obj, room.\r\n"}},
         {"list obj nosuch", {"Nothing like that in hell, earth, or heaven.\r\n"}},
+        {"list mob nosuch", {"Никого с таким именем не найдено.\r\n"}},
         {"list room 99999", {"No such location.\r\n"}},
         {"list mob wolf", {"Цель: персонаж ", "Список событий:\r\n", " <пусто>\r\n", "Готово.\r\n"}},
         {"add mob wolf TICK lua:f1", {"Цель: персонаж ", "Готово.\r\n"}},
