@@ -121,6 +121,7 @@ int get_script_text(CHAR_DATA* ch, const char* text, char* buffer, int size)
 
 bool do_script_execute(CHAR_DATA* ch, char* argument)
 {
+    // A mobile's level is no immortal's right, whoever orders it.
     if (ch->is_npc())
         return false;
     // The phrase is read whole first: a cut script would run something else.
@@ -153,6 +154,8 @@ bool do_script_execute(CHAR_DATA* ch, char* argument)
 
 bool do_script_stat(CHAR_DATA* ch, char*)
 {
+    if (ch->is_npc())
+        return false;
     lua_State* L = LuaVM::State();
     const unsigned kilobytes = L ? unsigned(lua_gc(L, LUA_GCCOUNT, 0)) : 0;
     print_to_char(ch, "Memory used: %u KB.\r\n", kilobytes);
@@ -161,6 +164,9 @@ bool do_script_stat(CHAR_DATA* ch, char*)
 
 bool do_script_event(CHAR_DATA* ch, char* argument)
 {
+    // A mobile's level is no immortal's right, whoever orders it.
+    if (ch->is_npc())
+        return false;
     char action[COMMAND_WORDS_SIZE];
     char kind[COMMAND_WORDS_SIZE];
     char word[COMMAND_WORDS_SIZE];

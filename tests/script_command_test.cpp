@@ -245,10 +245,14 @@ TEST(ScriptCommand, ExecuteAnswers)
     EXPECT_EQ(scene.command(do_script_execute, "ran = 4 --" + std::string(1013, 'x')), "Готово.\r\n");
     EXPECT_EQ(scene.run("assert(ran == 4)"), "");
 
-    // A mobile gets nothing from it.
+    // A mobile of any level gets nothing from any of the three.
+    scene.wolf->level = 110;
     std::string line = "ran = 3";
     EXPECT_FALSE(do_script_execute(scene.wolf, line.data()));
     EXPECT_EQ(scene.run("assert(ran == 4)"), "");
+    line = "add mob wolf TICK lua:f";
+    do_script_event(scene.wolf, line.data());
+    EXPECT_EQ(scene.wolf->events, nullptr);
 }
 
 TEST(ScriptCommand, StatReportsTheMemoryInKilobytes)
