@@ -75,11 +75,6 @@ STAND_IN(do_clanskill)
 
 // Communication and community: speech, channels, groups, clans, boards.
 
-// Scripting.
-STAND_IN(do_script_execute)
-STAND_IN(do_script_event)
-STAND_IN(do_script_stat)
-
 // Games, quests and tournaments.
 STAND_IN(do_treat)
 STAND_IN(do_cards)

@@ -11,6 +11,7 @@
 #include "db.h"
 #include "extra.h"
 #include "flags.h"
+#include "lua_action.h"
 #include "lua_var_lib.h"
 #include "lua_world_lib.h"
 #include "luavm.h"
@@ -55,24 +56,33 @@ const NameEntry char_methods[] = {
     {"get_int_var", lua_char_get_int_var, nullptr},
     {"set_var", lua_char_set_var, nullptr},
     {"remove_var", lua_char_remove_var, nullptr},
+    {"action", lua_char_action, nullptr},
+    {"add_event", lua_char_add_event, nullptr},
+    {"remove_event", lua_char_remove_event, nullptr},
 };
 const NameEntry obj_members[] = {
     {"get_var", lua_obj_get_var, nullptr},
     {"get_int_var", lua_obj_get_int_var, nullptr},
     {"set_var", lua_obj_set_var, nullptr},
     {"remove_var", lua_obj_remove_var, nullptr},
+    {"add_event", lua_obj_add_event, nullptr},
+    {"remove_event", lua_obj_remove_event, nullptr},
 };
 const NameEntry room_members[] = {
     {"get_var", lua_room_get_var, nullptr},
     {"get_int_var", lua_room_get_int_var, nullptr},
     {"set_var", lua_room_set_var, nullptr},
     {"remove_var", lua_room_remove_var, nullptr},
+    {"add_event", lua_room_add_event, nullptr},
+    {"remove_event", lua_room_remove_event, nullptr},
 };
 const NameEntry area_members[] = {
     {"get_var", lua_area_get_var, nullptr},
     {"get_int_var", lua_area_get_int_var, nullptr},
     {"set_var", lua_area_set_var, nullptr},
     {"remove_var", lua_area_remove_var, nullptr},
+    {"add_event", lua_area_add_event, nullptr},
+    {"remove_event", lua_area_remove_event, nullptr},
 };
 
 const NameEntry affect_members[] = {
@@ -273,6 +283,38 @@ int lua_valid(lua_State* L)
 }
 
 } // namespace
+
+int lua_member_access(lua_State* L, LuaHandleType type, const char* name, int count, int results,
+                      lua_CFunction continuation, bool set)
+{
+    const int at = lua_gettop(L) - count;
+    LuaUserdata* handle = test_handle(L, at, type);
+    if (!handle)
+        lua_script_error(L, "%s expected, got %s", type_names[type], luaL_typename(L, at));
+    if (!handle_record(handle))
+        lua_script_error(L, "Calling method/property %s of nil object", name);
+    const NameTable& table = name_table(type);
+    auto found = table.find(name);
+    if (found == table.end())
+        return luaL_error(L, " no such method/property '%s'", name);
+    if (set) {
+        if (count < 1)
+            lua_script_error(L, "Setting property %s: no value", name);
+        // Through __newindex, so that a read-only property or a method is
+        // refused as an assignment in a script is.
+        lua_pushstring(L, name);
+        lua_insert(L, -2);
+        lua_settable(L, at);
+        lua_remove(L, at);
+        return lua_gettop(L) - at + 1;
+    }
+    lua_getfield(L, at, name);
+    lua_replace(L, at);
+    if (found->second->set)
+        return lua_gettop(L) - at + 1;
+    lua_callk(L, count, results, 0, continuation);
+    return lua_gettop(L) - at + 1;
+}
 
 int lua_setter_bug(lua_State* L, void*)
 {

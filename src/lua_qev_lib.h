@@ -127,6 +127,14 @@ int lua_live_handles(const char* type);
 // Raises a Lua error with the text and the stack trace; never returns.
 [[noreturn]] void lua_script_error(lua_State* L, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int lua_setter_bug(lua_State* L, void* record);
+// Uses the member of the name on the handle of the type that lies below
+// count values: with set, the top value is assigned to it (the handle goes);
+// a property's value replaces the handle; a method is called with the count
+// values, for results (LUA_MULTRET: all), with the continuation if the call
+// may pause. The number of values left from the handle's place up.
+typedef int (*lua_CFunction)(lua_State* L);
+int lua_member_access(lua_State* L, LuaHandleType type, const char* name, int count, int results,
+                      lua_CFunction continuation, bool set);
 int lua_method_trampoline(lua_State* L);
 // Pushes one value by its type (nil for none); a record that died since is
 // nil when dead_as_nil. False for a value of no known type.

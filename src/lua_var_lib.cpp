@@ -1,8 +1,11 @@
 #include "lua_var_lib.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <lua.hpp>
 
+#include "events.h"
 #include "lua_qev_lib.h"
 #include "mem.h"
 #include "script_value.h"
@@ -67,7 +70,102 @@ int remove_var(lua_State* L, ScriptVarList& vars)
     return 0;
 }
 
+// The record's own handler list, made on first use. A list still shared
+// with the prototype is copied first, so that one mobile's or object's
+// change stays its own.
+Event* own_events(Event*& events, const Event* prototype_events, int kind)
+{
+    if (events && events != prototype_events)
+        return events;
+    Event* own = NEW_RECORD Event(kind);
+    if (events) {
+        for (const EventHandler* handler : events->handlers)
+            if (handler->event_index >= 0) {
+                own->handlers.push_back(NEW_RECORD EventHandler(*handler));
+                ++own->count;
+            }
+        own->has_tick = events->has_tick;
+        own->has_random = events->has_random;
+    }
+    events = own;
+    return own;
+}
+
+// add_event(function, event, chance, param): the list is made even when
+// nothing is attached.
+int add_event(lua_State* L, Event*& events, const Event* prototype_events, int kind)
+{
+    const char* function = luaL_checkstring(L, 1);
+    const char* event = luaL_checkstring(L, 2);
+    const int chance = int(luaL_optinteger(L, 3, 100));
+    const char* param = luaL_optstring(L, 4, "");
+    Event* list = own_events(events, prototype_events, kind);
+    return lua_return_bool(L, *function && *event && list->AddEvent(event, chance, param, function));
+}
+
+// Marks every handler running the function; the list drops them after its
+// next run.
+int remove_event(lua_State* L, Event* events)
+{
+    const char* function = luaL_checkstring(L, 1);
+    char action[1024];
+    const int length = snprintf(action, sizeof action, "lua:%s()", function);
+    if (!*function || !events || events->handlers.empty() || length < 0 || size_t(length) >= sizeof action)
+        return lua_return_bool(L, false);
+    bool marked = false;
+    for (EventHandler* handler : events->handlers)
+        if (handler->event_index >= 0 && handler->action == action) {
+            handler->event_index = -1;
+            marked = true;
+        }
+    return lua_return_bool(L, marked);
+}
+
 } // namespace
+
+int lua_char_add_event(lua_State* L, void* record)
+{
+    CHAR_DATA* ch = static_cast<CHAR_DATA*>(record);
+    return add_event(L, ch->events, ch->prototype ? ch->prototype->events : nullptr, EVENTS_MOBILE);
+}
+int lua_obj_add_event(lua_State* L, void* record)
+{
+    OBJ_DATA* obj = static_cast<OBJ_DATA*>(record);
+    return add_event(L, obj->events, obj->prototype ? obj->prototype->events : nullptr, EVENTS_OBJECT);
+}
+int lua_room_add_event(lua_State* L, void* record)
+{
+    return add_event(L, static_cast<ROOM_INDEX_DATA*>(record)->events, nullptr, EVENTS_ROOM);
+}
+int lua_area_add_event(lua_State* L, void* record)
+{
+    return add_event(L, static_cast<AREA_DATA*>(record)->events, nullptr, EVENTS_AREA);
+}
+int lua_char_remove_event(lua_State* L, void* record)
+{
+    return remove_event(L, static_cast<CHAR_DATA*>(record)->events);
+}
+int lua_obj_remove_event(lua_State* L, void* record)
+{
+    return remove_event(L, static_cast<OBJ_DATA*>(record)->events);
+}
+int lua_room_remove_event(lua_State* L, void* record)
+{
+    return remove_event(L, static_cast<ROOM_INDEX_DATA*>(record)->events);
+}
+int lua_area_remove_event(lua_State* L, void* record)
+{
+    return remove_event(L, static_cast<AREA_DATA*>(record)->events);
+}
+
+Event* lua_own_events(CHAR_DATA* ch)
+{
+    return own_events(ch->events, ch->prototype ? ch->prototype->events : nullptr, EVENTS_MOBILE);
+}
+Event* lua_own_events(OBJ_DATA* obj)
+{
+    return own_events(obj->events, obj->prototype ? obj->prototype->events : nullptr, EVENTS_OBJECT);
+}
 
 #define VARIABLE_METHODS(prefix, Record, type)                                                                       \
     int lua_##prefix##_get_var(lua_State* L, void* record)                                                           \

@@ -527,20 +527,32 @@ int lua_delay(lua_State* L)
         return luaL_error(L, "lua: delay(): not inside an event handler");
     lua_pop(L, 1);
     int status = 0;
-    Vector<HeldRecord> held;
+    Vector<const void*> held;
     for (int i = lua_gettop(L); i >= 2; --i) {
         if (lua_type(L, i) == LUA_TBOOLEAN) {
             status = lua_toboolean(L, i);
         } else if (lua_type(L, i) == LUA_TNUMBER) {
             status = int(lua_tointeger(L, i));
         } else if (CHAR_DATA* ch = lua_check_char(L, i, nullptr)) {
-            held.push_back({ch, true});
+            held.push_back(ch);
         } else if (OBJ_DATA* obj = lua_check_obj(L, i, nullptr)) {
-            held.push_back({obj, true});
+            held.push_back(obj);
         } else {
             return luaL_error(L, "lua: delay(): bad type checked object - need Char, Obj or numerical return status.");
         }
     }
+    lua_delay_enqueue(L, int(count), held);
+    lua_settop(L, 0);
+    if (!status)
+        return lua_yield(L, 0);
+    lua_pushinteger(L, status);
+    return lua_yield(L, 1);
+}
+
+} // namespace
+
+void lua_delay_enqueue(lua_State* L, int countdown, const Vector<const void*>& held)
+{
     DelayedHandler* entry;
     const int index = delayed_index(L);
     if (index >= 0) {
@@ -552,16 +564,19 @@ int lua_delay(lua_State* L)
         lua_pushthread(L);
         entry->reference = luaL_ref(L, LUA_REGISTRYINDEX);
     }
-    entry->countdown = int(count);
-    entry->held = held;
+    entry->countdown = countdown;
+    entry->held.clear();
+    for (const void* record : held)
+        entry->held.push_back({record, true});
     delayed().push_back(entry);
-    lua_settop(L, 0);
-    if (!status)
-        return lua_yield(L, 0);
-    lua_pushinteger(L, status);
-    return lua_yield(L, 1);
 }
 
+void lua_delay_enqueue(lua_State* L, int countdown)
+{
+    lua_delay_enqueue(L, countdown, Vector<const void*>());
+}
+
+namespace {
 int unref(lua_State* L)
 {
     luaL_unref(L, LUA_REGISTRYINDEX, *protected_data<int>(L));

@@ -66,6 +66,12 @@ size_t MemoryInUse();
 // line numbers; a failing block is logged and the boot goes on.
 void run_area_lua_chunks();
 
+// Puts the running handler thread L on the delayed list (or moves its entry
+// to the end) to be resumed at the countdown + 1-th update, unless one of the
+// held records dies first. The caller yields right after.
+void lua_delay_enqueue(lua_State* L, int countdown);
+void lua_delay_enqueue(lua_State* L, int countdown, const Vector<const void*>& held);
+
 // A held record died: the handlers waiting on it will not resume.
 void lua_delayed_forget(const void* record);
 
