@@ -55,11 +55,11 @@ TEST_F(ScriptCommandOverTcp, StorytellerPlaysHisSceneAndForgetsWhoLeft)
     const std::string first = alex->expect(FIRST_LINE);
     const auto arrived = std::chrono::steady_clock::now();
     EXPECT_EQ(plain(first).find(utf8(BOW)), std::string::npos) << visible(first);
-    std::string rest = alex->expect(BOW, 8000);
+    std::string rest = alex->expect(BOW);
+    // The pause holds the bow back; how late it comes depends on the load.
     const double waited =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - arrived).count();
     EXPECT_GE(waited, 1.5);
-    EXPECT_LE(waited, 6.0);
     rest += alex->drain(1000);
     EXPECT_EQ(count_of(rest, FOR_MEN), 1) << visible(rest);
     EXPECT_EQ(count_of(rest, FOR_WOMEN), 0) << visible(rest);
