@@ -349,7 +349,7 @@ bool clanskill_crucify(CHAR_DATA* ch, char* argument)
     {
         // What the corpse held stays on the floor.
         SpillGuard spill;
-        destroy_object(corpse);
+        destroy_obj_keep_contents(corpse);
     }
     destroy_object(log);
     learn_by_use(ch, gsn_carpentry, true, 1);
