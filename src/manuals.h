@@ -1,6 +1,9 @@
 // Manuals of ancient power and the ancient knowledge they teach.
 #pragma once
 
+#include <stdexcept>
+#include <vector>
+
 struct CHAR_DATA;
 
 // One kind of manual: the skill whose knowledge it raises.
@@ -16,9 +19,6 @@ extern const int manual_table_size;
 // Whether the player's ancient knowledge of the skill helps this use; it is
 // spent when it does. With roll set the knowledge must first win a roll.
 bool use_ancient_knowledge(CHAR_DATA* ch, int skill, bool roll);
-
-#include <stdexcept>
-#include <vector>
 
 struct OBJ_DATA;
 

@@ -14,21 +14,15 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
 
-// The pool as the boot left it comes back when the test ends.
+// The pool holds only the test's rows; the world's end empties it again.
 class MagicLootTest : public testing::Test {
 protected:
-    MagicLootTest() : saved_rows_(std::move(magic_loot_pool.rows)) { magic_loot_pool = MagicLootPool{}; }
-    ~MagicLootTest() override
-    {
-        random_set_override(0);
-        magic_loot_pool = MagicLootPool{};
-        magic_loot_pool.rows = std::move(saved_rows_);
-    }
+    MagicLootTest() { magic_loot_pool = MagicLootPool{}; }
+    ~MagicLootTest() override { random_set_override(0); }
 
     OBJ_INDEX_DATA* loot_proto(int vnum, int type, int level, int64_t wear, const char* short_descr, int gender)
     {
@@ -40,7 +34,6 @@ protected:
     }
 
     TinyWorld w;
-    std::vector<MagicLootRow> saved_rows_;
 };
 
 std::vector<int> collected(int level, int64_t wear, int fallback)
