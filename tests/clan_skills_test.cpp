@@ -4,6 +4,7 @@
 #include "clan_diplomacy.h"
 #include "db.h"
 #include "events.h"
+#include "fight.h"
 #include "handlers.h"
 #include "mem.h"
 #include "murder.h"
@@ -402,6 +403,45 @@ TEST_F(ClanSkillsTest, ADragonComesOnlyInAFightOnceAnHour)
     skill(clanskill_dragon_call, w.ivan, "дракон", &took);
     EXPECT_FALSE(took) << "within the hour";
     w.ivan->vars.Clear();
+}
+
+TEST_F(ClanSkillsTest, ACalledDragonComesWeakenedDivesAndBecomesThePet)
+{
+    AREA_DATA* nursery = w.add_area("Nursery", "Питомник||а|у||ом|е", 408000, 408099);
+    ROOM_INDEX_DATA* lair = w.add_room(nursery, DRAGON_NURSERY_VNUMS[1], "Логово");
+    MOB_INDEX_DATA* proto = w.add_mob_proto(nursery, 408001, "drake дракон", "дракон||а|у|а|ом|е");
+    set_text(proto->long_descr, "Дракон дремлет здесь.\r\n");
+    CHAR_DATA* resident = w.add_mobile(proto, lair);
+    CHAR_DATA* foe = w.add_mobile(w.wolf_proto, w.square);
+    begin_fighting(w.ivan, foe);
+    begin_fighting(foe, w.ivan);
+    out.take(w.ivan);
+
+    bool took = false;
+    const std::string text = skill(clanskill_dragon_call, w.ivan, "drake", &took);
+    ASSERT_TRUE(took) << text;
+    CHAR_DATA* dragon = w.ivan->pet;
+    ASSERT_NE(dragon, nullptr);
+    EXPECT_NE(dragon, resident) << "a new one of its kind";
+    EXPECT_EQ(dragon->prototype, proto);
+    EXPECT_EQ(dragon->in_room, w.square);
+    EXPECT_EQ(resident->in_room, lair);
+    EXPECT_NE(text.find("Над тобой открываются тёмные врата."), std::string::npos) << text;
+    // The collar's line, its "H" Latin; a long description keeps no final line end.
+    EXPECT_STREQ(dragon->long_descr, "Дракон дремлет здесь.\r\nHадпись на ошейнике гласит 'Я принадлежу {GIvan{x'.");
+    EXPECT_TRUE(dragon->is_affected(gsn_scripting));
+    EXPECT_LE(dragon->hit, dragon->max_hit);
+    EXPECT_EQ(foe->fighting, dragon) << "the dragon took the blows";
+    EXPECT_EQ(script_int_variable(dragon->vars, "clanskill_dragon_summon"), 15);
+    EXPECT_EQ(script_int_variable(w.ivan->vars, "clanskill_dragon_summon"), 1);
+    EXPECT_NE(dragon->events, proto->events);
+    EXPECT_TRUE(dragon->events && dragon->events->has_tick);
+
+    skill(clanskill_dragon_call, w.ivan, "drake", &took);
+    EXPECT_FALSE(took) << "once an hour";
+    w.ivan->vars.Clear();
+    cease_fighting(w.ivan);
+    cease_fighting(foe);
 }
 
 TEST_F(ClanSkillsTest, TheDragonWarnsThreeTicksAheadAndLeavesAtTheEnd)

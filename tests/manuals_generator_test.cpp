@@ -147,6 +147,18 @@ TEST_F(ManualsGeneratorTest, ANoWhereWorldPlacesNothingAndLogsInsteadOfDrawing)
     EXPECT_EQ(gen().Count(), 0) << "an entry nobody can hold leaves";
 }
 
+TEST_F(ManualsGeneratorTest, TheBootPlacesThirtyFiveManuals)
+{
+    boot_manuals();
+    ASSERT_EQ(gen().Count(), 35);
+    for (int i = 0; i < gen().Count(); ++i) {
+        const BonusLocationData item = gen().PeekItem(i);
+        EXPECT_TRUE(item.holder == holder || item.holder == spare) << i;
+        EXPECT_GE(item.row, 0);
+        EXPECT_LT(item.row, manual_table_size);
+    }
+}
+
 TEST_F(ManualsGeneratorTest, IndexErrorsCarryTheirTexts)
 {
     place_on_holder(2);
