@@ -38,16 +38,6 @@ bool plant_has_fruit(const Plant*) { return false; }
 OBJ_DATA* plant_pick_fruit(CHAR_DATA*, Plant*) { return nullptr; }
 
 
-ItemGenerator& ItemGenerator::instance()
-{
-    static ItemGenerator generator;
-    return generator;
-}
-
-void ItemGenerator::init(int) { note_boot_step("ItemGenerator::init"); }
-
-void ItemGenerator::add_template(int, int64_t, int) {}
-
 
 GQ::GQ(int) { note_boot_step("GQ"); }
 const char* GQ::name() const { return "global"; }

@@ -43,14 +43,6 @@ bool plant_has_fruit(const Plant* plant);
 // could not take it (he was told why).
 OBJ_DATA* plant_pick_fruit(CHAR_DATA* ch, Plant* plant);
 
-// Item generator.
-struct ItemGenerator {
-    static ItemGenerator& instance();
-    void init(int value);
-    // An object prototype the generator may make random items from.
-    void add_template(int level, int64_t wear_flags, int vnum);
-};
-
 // Games.
 // The global quest's prototype: it never makes a game yet.
 struct GQ : GAME {

@@ -11,6 +11,7 @@
 #include "find.h"
 #include "grammar.h"
 #include "iterator_stack.h"
+#include "magic_loot.h"
 #include "mem.h"
 #include "names.h"
 #include "objects.h"
@@ -36,9 +37,9 @@ constexpr int PK_GROUP_LOOTING = 3;
 // counts as having fought to the end.
 constexpr int LAG_SECONDS = 100;
 constexpr int FOUGHT_TO_THE_END_SECONDS = 10;
-// What random loot may be when the prototype lists no entry: any wear slot
-// but take and hold, at the victim's level.
-constexpr int DEFAULT_LOOT_WEAR = 0x1bffe;
+// The entry of a prototype that lists none: no wear slot, so such a mobile
+// never leaves loot.
+constexpr int DEFAULT_LOOT_WEAR = 0;
 constexpr int WAR_RESTORING = 0;
 constexpr int WAR_STANDARD = 1;
 constexpr int WAR_LOOTING = 2;
@@ -354,6 +355,7 @@ void drop_random_loot(CHAR_DATA* killer, CHAR_DATA* victim)
     MOB_DROP_ENTRY entry{0, DEFAULT_LOOT_WEAR};
     if (entries.size() > 0)
         entry = entries[unsigned(number_range(0, int(entries.size()) - 1))];
+    magic_loot_pool.begin_drop();
     magic_loot_collect(entry.level, int(entry.wear), victim->level);
     if (OBJ_DATA* loot = magic_loot_make())
         fall_to_floor(victim, loot, victim->in_room, FALLS_TEXT);

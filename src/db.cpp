@@ -12,6 +12,7 @@
 #include "auction.h"
 #include "bank.h"
 #include "boot_standins.h"
+#include "manuals.h"
 #include "rating.h"
 #include "building.h"
 #include "censor.h"
@@ -401,7 +402,8 @@ void Boot_db()
         areas_update();
     }
     clear_file_context();
-    ItemGenerator::instance().init(35);
+    note_boot_step("boot_manuals");
+    boot_manuals();
     clear_file_context();
     if (check_containers_at_boot) {
         note_boot_step("load_all_containers");

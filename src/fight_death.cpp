@@ -15,6 +15,7 @@
 #include "forms.h"
 #include "grammar.h"
 #include "group.h"
+#include "manuals.h"
 #include "mem.h"
 #include "movement.h"
 #include "name_lists.h"
@@ -338,6 +339,8 @@ OBJ_DATA* raw_kill(CHAR_DATA* killer, CHAR_DATA* victim, CHAR_DATA** looter_out)
     if (victim->is_npc()) {
         if (victim->prototype)
             ++victim->prototype->killed;
+        // The killer is known only here: leaving the world moves manuals on.
+        check_manual_holder(credited, victim);
         remove_char_from_world(victim);
         return corpse;
     }

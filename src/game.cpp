@@ -9,6 +9,7 @@
 #include "comm.h"
 #include "db.h"
 #include "grammar.h"
+#include "manuals.h"
 #include "mem.h"
 #include "profiler.h"
 #include "random.h"

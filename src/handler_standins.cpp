@@ -71,7 +71,6 @@ STAND_IN(do_identify)
 
 // Magic and class powers.
 STAND_IN(do_alchemy)
-STAND_IN(do_clanskill)
 
 // Communication and community: speech, channels, groups, clans, boards.
 

@@ -28,6 +28,7 @@
 #include "lookup.h"
 #include "lua_qev_lib.h"
 #include "magic.h"
+#include "manuals.h"
 #include "mem.h"
 #include "movement.h"
 #include "random.h"

@@ -10,6 +10,7 @@
 #include "flags.h"
 #include "grammar.h"
 #include "info_spells.h"
+#include "manuals.h"
 #include "materials.h"
 #include "mem.h"
 #include "mudstate.h"

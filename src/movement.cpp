@@ -18,6 +18,7 @@
 #include "mudstate.h"
 #include "objects.h"
 #include "adventure.h"
+#include "manuals.h"
 #include "riding.h"
 #include "script_vars.h"
 #include "service_standins.h"
@@ -228,7 +229,7 @@ void remove_char_from_world(CHAR_DATA* ch)
     stop_all_followers(ch);
     abandon_pet(ch);
     group_forget(ch);
-    generated_manuals_forget(ch);
+    check_manual_holder(ch, ch);
     cease_fighting(ch);
     invalidate_lua_chars(ch);
     get_script_var_store().StoreMob(ch);

@@ -5,11 +5,11 @@
 #include <climits>
 
 #include "affects.h"
-#include "boot_standins.h"
 #include "db.h"
 #include "fight_blows.h"
 #include "flags.h"
 #include "lookup.h"
+#include "magic_loot.h"
 #include "materials.h"
 #include "mem.h"
 #include "newolc.h"
@@ -29,9 +29,6 @@ constexpr int CONT_CLOSEABLE = 0x1;
 constexpr int CONT_LOCKED = 0x8;
 constexpr int DRINK_POISONED = 0x1;
 constexpr int EX_PICKPROOF = 0x20;
-
-constexpr int RANDOM_TEMPLATE_FIRST = 201000;
-constexpr int RANDOM_TEMPLATE_LAST = 210000;
 
 // A key of the type's value slots: a number into value[slot], or, for the
 // pseudo slots, into the charges or the percentages.
@@ -525,7 +522,7 @@ void InAreaFormat::finish_obj()
     obj->extra_flags |= ITEM_NO_RESETS;
     if (obj->extra_flags & ITEM_STAY_AREA)
         area_->flags |= AREA_BINDS_OBJECTS;
-    if (obj->vnum >= RANDOM_TEMPLATE_FIRST && obj->vnum <= RANDOM_TEMPLATE_LAST)
-        ItemGenerator::instance().add_template(obj->level, obj->wear_flags, obj->vnum);
+    if (obj->vnum >= MAGIC_LOOT_FIRST_VNUM && obj->vnum <= MAGIC_LOOT_LAST_VNUM)
+        magic_loot_pool.add(obj->level, obj->wear_flags, obj->vnum);
     obj_ = nullptr;
 }

@@ -10,7 +10,7 @@
 struct OBJ_DATA;
 
 // The prototype every issue object is made from (limbo).
-constexpr int OBJ_VNUM_NEWSPAPER = 64;
+constexpr int OBJ_VNUM_NEWSPAPER = 65;
 constexpr int NEWSPAPER_ROLE_EDITOR = 2;
 constexpr int NEWSPAPER_TEXT_LIMIT = 4608;
 

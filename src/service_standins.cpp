@@ -28,8 +28,3 @@ void show_container_contents(CHAR_DATA*, OBJ_DATA*) {}
 
 
 
-OBJ_DATA* (*create_random_manual_answer)(CHAR_DATA*) = nullptr;
-OBJ_DATA* create_random_manual(CHAR_DATA* ch)
-{
-    return create_random_manual_answer ? create_random_manual_answer(ch) : nullptr;
-}

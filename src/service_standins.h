@@ -62,9 +62,6 @@ struct RuneWritings {
 // ---------------------------------------------------------------------------
 // Stand-ins for magic, fights and the world around affects (standins_magic.cpp).
 
-// What identify tells of a manual after its "Заклинание"/"Умение"; until
-// manuals describe themselves, only the line's end.
-void show_manual_details(CHAR_DATA* viewer, OBJ_DATA* manual);
 
 // Adds to the casts a player's fight statistics count (nothing is counted
 // until fight statistics exist).
@@ -77,8 +74,6 @@ extern int (*essence_first_value_answer)(int essence);
 // Stand-ins for moving characters and taking them out of the world.
 struct UNDEAD_DATA;
 
-// The table of generated manuals forgets the character.
-void generated_manuals_forget(CHAR_DATA* ch);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for entering and leaving the game (standins_enter.cpp).
@@ -157,14 +152,4 @@ ROOM_INDEX_DATA* labyrinth_death_room(CHAR_DATA* ch);
 
 // The word of the object's rune writing; 0 when it bears none.
 uint64_t rune_writing_word(OBJ_DATA* obj);
-// Random magic loot: the candidates of the level (fallback for level 0) and
-// wear mask, then an object made from one of them (null: none).
-void magic_loot_collect(int level, int wear_mask, int fallback_level);
-OBJ_DATA* magic_loot_make();
 
-
-// Stand-in for the reward objects of the manuals (service_standins.cpp).
-
-// A random reward object for ch, not yet placed; null while none can be made.
-OBJ_DATA* create_random_manual(CHAR_DATA* ch);
-extern OBJ_DATA* (*create_random_manual_answer)(CHAR_DATA* ch);

@@ -7,10 +7,6 @@
 // ---------------------------------------------------------------------------
 // Casting
 
-void show_manual_details(CHAR_DATA* viewer, OBJ_DATA*)
-{
-    write_to_char("\r\n", viewer);
-}
 
 int (*essence_first_value_answer)(int) = nullptr;
 int essence_first_value(int essence)

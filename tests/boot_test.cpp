@@ -233,7 +233,7 @@ std::vector<std::string> expected_steps(bool side_files_present, bool check_cont
     else
         steps.insert(steps.end(), {"Full_scan [scanning]", "save_clan_members", "save_petitions"});
     steps.insert(steps.end(), {"load_helpers", "load_testers", "Convert_objects", "load_criminals",
-                               "areas_update", "ItemGenerator::init"});
+                               "areas_update", "boot_manuals"});
     if (check_containers)
         steps.insert(steps.end(), {"load_all_containers", "save_all_containers"});
     steps.insert(steps.end(), {
@@ -425,14 +425,14 @@ TEST_F(BootTest, ResetsEveryArea)
         world.add_reset(world.square, 'M', 5000, 1, 3002, 1);
         boot_step_observer = [](const char* step) {
             write_step(step);
-            if (std::string(step) == "ItemGenerator::init")
+            if (std::string(step) == "boot_manuals")
                 fprintf(step_file, "glade %s, square %s\n", get_room_index(5000)->contents ? "torch" : "empty",
                         get_room_index(3002)->people && get_room_index(3002)->people->is_npc() ? "wolf" : "none");
         };
     });
 
     ASSERT_EQ(run.exit_code, 0) << run.shutdown;
-    auto init = std::find(run.steps.begin(), run.steps.end(), "ItemGenerator::init");
+    auto init = std::find(run.steps.begin(), run.steps.end(), "boot_manuals");
     ASSERT_TRUE(init != run.steps.end() && init + 1 != run.steps.end());
     EXPECT_EQ(*(init + 1), "glade torch, square wolf");
 }

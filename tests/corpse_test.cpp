@@ -3,6 +3,7 @@
 #include "fight_death.h"
 
 #include "db.h"
+#include "magic_loot.h"
 #include "mem.h"
 #include "murder.h"
 #include "objects.h"
@@ -185,6 +186,28 @@ TEST_F(CorpseTest, MobileCorpseCarriesItsValuesAndTheNameAsText)
     // Only the one "%s" is the name's; every other "%" is text.
     EXPECT_STREQ(corpse->long_descr, "Труп волчицы лежит здесь, 100% мёртвый.");
     EXPECT_EQ(w.square->area->mobiles_killed_by_players, 1);
+}
+
+TEST_F(CorpseTest, OnlyAMobileWithDropEntriesLeavesMagicLoot)
+{
+    // A ring of the wolves' level in the pool; a grade of 19 makes the drop
+    // certain, so only the entries decide.
+    OBJ_INDEX_DATA* ring = w.add_obj_proto(w.city, 201005, ITEM_TREASURE, "lootring", "кольц|о|а|у|о|ом|е");
+    ring->level = wolf->level;
+    ring->wear_flags = ITEM_TAKE | ITEM_WEAR_FINGER;
+    magic_loot_pool.add(ring->level, ring->wear_flags, ring->vnum);
+    w.wolf_proto->drop.chance = 19;
+    make_corpse(w.ivan, wolf, 0);
+    EXPECT_EQ(find(w.square->contents, 201005), nullptr) << "no drop_tc, no loot";
+
+    drop_list_push(w.wolf_proto->drop, 0, ITEM_WEAR_FINGER);
+    CHAR_DATA* second = w.add_mobile(w.wolf_proto, w.square);
+    cap.take(w.ivan);
+    make_corpse(w.ivan, second, 0);
+    OBJ_DATA* loot = find(w.square->contents, 201005);
+    ASSERT_NE(loot, nullptr);
+    EXPECT_TRUE(loot->extra_flags & ITEM_NOPUT);
+    EXPECT_NE(cap.take(w.ivan).find("перед тобой."), std::string::npos);
 }
 
 TEST_F(CorpseTest, MoneyOfAMobileWithoutWealthIsLost)

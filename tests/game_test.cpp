@@ -342,15 +342,14 @@ TEST_F(GameTest, RewardsNameTheirAmountsInTheRightForm)
 
 TEST_F(GameTest, ARewardItemIsGivenAndNamed)
 {
-    ScopedValue<OBJ_DATA* (*)(CHAR_DATA*)> manuals(create_random_manual_answer, [](CHAR_DATA*) -> OBJ_DATA* {
-        return create_object(get_obj_index(3013), 0, false);
-    });
+    // A roll of 10 draws the fourth reward prototype.
+    w.add_obj_proto(w.city, 103039, ITEM_LIGHT, "факел torch", "факел||а|у||ом|е");
     FakeGame game(GameManager::instance());
     random_set_override(10);
     game.reward(w.ivan, 0, 0, 0, 10, 0, 0, 0, 0);
     EXPECT_EQ(cap.take(w.ivan), "Ты получаешь в награду факел!\r\n");
     ASSERT_NE(w.ivan->carrying, nullptr);
-    EXPECT_EQ(w.ivan->carrying->prototype->vnum, 3013);
+    EXPECT_EQ(w.ivan->carrying->prototype->vnum, 103039);
 }
 
 TEST_F(GameTest, TheCommandWithoutWordsShowsTheUsageByTrust)

@@ -20,6 +20,7 @@
 #include "labirint.h"
 #include "login_guard.h"
 #include "magic.h"
+#include "magic_loot.h"
 #include "manuals.h"
 #include "mem.h"
 #include "necros.h"
@@ -102,6 +103,9 @@ State snapshot()
     s["murder records"] = text(Murder::instance().records().size());
     s["arena contests"] = text(get_challenge_list().size());
     s["rating rounds"] = text(Rating::instance().rounds.size()) + (Rating::instance().pending ? " and a pending one" : "");
+    s["magic loot pool"] = text(magic_loot_pool.rows.size()) + " rows, " + text(magic_loot_pool.candidates.size()) +
+                           " candidates";
+    s["manuals placed"] = text(ManualsGenerator::instance().Count());
     s["lua state"] = pointer(LuaVM::State());
     s["delayed handlers"] = text(LuaVM::DelayedCount());
     {
@@ -218,7 +222,6 @@ State snapshot()
     FUNCTION(accept_game_connection);
     FUNCTION(boot_step_observer);
     FUNCTION(essence_first_value_answer);
-    FUNCTION(create_random_manual_answer);
 #undef VALUE
 #undef POINTER
 #undef FUNCTION

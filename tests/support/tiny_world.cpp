@@ -17,6 +17,7 @@
 #include "util.h"
 #include "war.h"
 #include "dungeon.h"
+#include "magic_loot.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ void release_areas_and_prototypes()
     // Entries of prototypes that are going mean nothing to the next world.
     LimitTable::instance().clear();
     forget_random_obj_lists();
+    magic_loot_pool = MagicLootPool{};
     while (area_first)
         delete area_first;
     for (int bucket = 0; bucket < INDEX_HASH_SIZE; ++bucket) {
