@@ -34,6 +34,7 @@ TEST_F(SettingsOverTcp, ChalkWritesOnTheWallsAndAnEraserWipesItOff)
     ASSERT_NO_FATAL_FAILURE(make_in(BORIS, LANE));
     ASSERT_NO_FATAL_FAILURE(make(GLEB));
     ASSERT_NO_FATAL_FAILURE(set_line(GLEB.name, "Levl", "110"));
+    ASSERT_NO_FATAL_FAILURE(turn_flag_letter(GLEB.name, "Act ", 'T', false));
     auto gleb = come_back(GLEB);
     for (const char* channel : {"on", "graffiti"})
         command(*gleb, std::string("wiznet ") + channel);
