@@ -136,4 +136,43 @@ TEST_F(SettingsOverTcp, PasswordEmailAndDisplaySettingsSurviveQuitting)
     expect_said(command(*back, "scroll"), "Количество строк в странице при листании равно 10.");
 }
 
+TEST_F(SettingsOverTcp, FollowersPromptsTheChannelAndTheAutomaticMapOnTheSquare)
+{
+    ASSERT_NO_FATAL_FAILURE(make_in(ALEX, SQUARE));
+    ASSERT_NO_FATAL_FAILURE(make_in(BORIS, SQUARE));
+    auto boris = come_back(BORIS);
+    auto alex = come_back(ALEX);
+
+    expect_said(command(*boris, "follow alex"), "Ты теперь следуешь за ");
+    alex->drain(300);
+    boris->drain(300);
+    expect_said(command(*alex, "stopfollow boris"), "Борис более не следует за тобой.");
+    settings_seen(*boris, "Ты более не следуешь за Алексом.");
+    expect_said(command(*alex, "stopfollow boris"), "Борис не следует за тобой.");
+
+    boris->drain(300);
+    command(*alex, "consider janitor");
+    settings_seen(*boris, "Алекс оценивающе рассматривает дворника.");
+
+    expect_said(command(*alex, "information off"), "Инфоpмационный канал выключен.");
+    expect_said(command(*alex, "information"), "Инфоpмационный канал сейчас выключен.");
+    expect_said(command(*alex, "information on"), "Инфоpмационный канал включён.");
+
+    // The old prompt holds the end of a prompt itself: read up to the new one.
+    expect_said(answer_until(*alex, "prompt Здоровье %hhp !", {"Новый статус (prompt): Здоровье %hhp ! "}),
+                "Новый статус (prompt): Здоровье %hhp ! ");
+    expect_said(answer_until(*alex, "look", {"Здоровье 20hp ! "}), "Здоровье 20hp ! ");
+    alex->say("prompt off");
+    settings_seen(*alex, "Ты больше не будешь видеть статус (prompt).");
+    alex->say("prompt on");
+    settings_seen(*alex, "Ты теперь будешь видеть статус (prompt).");
+    expect_said(answer_until(*alex, "prompt all", {"Новый статус (prompt): "}), "Новый статус (prompt): ");
+    alex->drain(500);
+
+    expect_said(command(*alex, "config выходы карта"), "Выходы из комнаты выводятся в виде карты.");
+    const std::string look = plain(command(*alex, "look"));
+    expect_said(look, "...........................");
+    expect_said(look, ":.........................:");
+}
+
 } // namespace
