@@ -198,6 +198,9 @@ bool do_report(CHAR_DATA* ch, char*)
 
 bool do_information(CHAR_DATA* ch, char* argument)
 {
+    // The options are a player's flags; a mobile's act bits mean other things.
+    if (ch->is_npc())
+        return false;
     char word[256];
     char second[256];
     char* rest = split_first_word(argument, word);
