@@ -77,9 +77,27 @@ TEST_F(SettingsOverTcp, PasswordEmailAndDisplaySettingsSurviveQuitting)
     ASSERT_NO_FATAL_FAILURE(make_in(ALEX, SQUARE));
     auto alex = come_back(ALEX);
 
+    // The square and its six ways: the temple south, the street north, the
+    // lane east, the bell-ringer's closed door west, the cellar below and the
+    // gatehouse above. North of the lane is Alex's own home, south of it
+    // Boris's plot, which Alex may not enter (+).
     const std::string grid = plain(command(*alex, "map"));
-    expect_said(grid, "...........................\r\n:");
-    expect_said(grid, ":.........................:");
+    const std::string golden = "...........................\r\n"
+                               ":                         :\r\n"
+                               ":                         :\r\n"
+                               ":                         :\r\n"
+                               ":            |  [#]-      :\r\n"
+                               ":          -(#)-/         :\r\n"
+                               ":            | /  |       :\r\n"
+                               ":          =(#)--(#)--    :\r\n"
+                               ":          / |    +       :\r\n"
+                               ":         / [#]-          :\r\n"
+                               ":       [#]-              :\r\n"
+                               ":                         :\r\n"
+                               ":                         :\r\n"
+                               ":                         :\r\n"
+                               ":.........................:\r\n";
+    EXPECT_NE(grid.find(golden), std::string::npos) << visible(grid);
     expect_said(command(*alex, "map short"), ".-------.");
 
     alex->say("password change Secr3t N3wpass");
