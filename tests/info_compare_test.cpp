@@ -85,7 +85,8 @@ TEST_F(InfoCompareTest, CompareTellsByKindAndValues)
         {"different kinds", "blade mail", "Ты не можешь сравнить клинок и кольчугу - это разный тип вещей.\r\n"},
         {"weapons by value 1, better", "blade dagger", "Клинок вроде бы лучше кинжала.\r\n"},
         {"weapons by value 1, worse", "dagger blade", "Кинжал вроде бы хуже клинка.\r\n"},
-        {"armour by the sum of values 0..2", "mail helm", "Кольчуга и шлем выглядят похожими по своим характеристикам.\r\n"},
+        {"armour by the sum of values 0..2", "mail helm",
+         "Кольчуга и шлем выглядят похожими по своим характеристикам.\r\n"},
         {"other kinds", "torch torch", "Ты сравниваешь факел и факел. Ба! Да они похожи!\r\n"},
         {"nothing worn to compare with", "blade", "На тебе нет ничего, с чем можно было бы сравнить.\r\n"},
     };
@@ -193,8 +194,8 @@ TEST_F(InfoCompareTest, ReportSpeaksToTheRoom)
     ivan->exp = 1234;
     EXPECT_EQ(run(do_report, ivan, ""),
               "Ты произносишь 'У меня 15/20 здоровья (hp) 7/100 маны (mana) 80/90 движения (mv) 1234 опыта (xp).'\r\n");
-    EXPECT_EQ(cap.take(w.maria),
-              "Иван произносит 'У меня 15/20 здоровья (hp) 7/100 маны (mana) 80/90 движения (mv) 1234 опыта (xp).'\r\n");
+    EXPECT_EQ(cap.take(w.maria), "Иван произносит 'У меня 15/20 здоровья (hp) 7/100 маны (mana) 80/90 движения (mv) "
+                                 "1234 опыта (xp).'\r\n");
 }
 
 // ---------------------------------------------------------------------------
