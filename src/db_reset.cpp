@@ -552,6 +552,7 @@ void reset_room(ROOM_INDEX_DATA* room)
         room->temp_description = String();
         room->temp_description_author = String();
         room->temp_description_timer = 0;
+        room->graffiti_strength = 0;
     }
     if (room->sector == SECT_HILLS)
         reset_hills_room(room);

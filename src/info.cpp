@@ -193,7 +193,8 @@ void show_room(CHAR_DATA* ch, bool automatic)
                 forest_room_line(room->forest, viewer);
         }
         if (room->temp_description.length() && (settings & CONFIG_GRAFFITI))
-            print_to_char(ch, "Присмотревшись, ты видишь надпись:\r\n%s\r\n", room->temp_description.c_str());
+            print_to_char(ch, "Присмотревшись, ты видишь надпись:\r\n%s\r\n",
+                          literal_dollars(room->temp_description.c_str()).c_str());
         if (settings & CONFIG_AUTOMAP) {
             write_to_char("\r\n", ch);
             run_with_copy(ch, do_map, (settings & CONFIG_AUTOEXIT) ? "" : "short");

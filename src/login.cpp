@@ -485,6 +485,20 @@ bool LOGIN_DATA::set_restore_info(const char* question, const char* answer)
     return true;
 }
 
+bool LOGIN_DATA::set_restore_hash(const char* question, const char* answer_hash)
+{
+    if (name.length() == 0) {
+        log_bug("Unknown 'name' in set_restore_info()");
+        return false;
+    }
+    if (!question || !question[0] || !answer_hash || !answer_hash[0])
+        return false;
+    restore_code.clear();
+    restore_question = question;
+    restore_answer = answer_hash;
+    return true;
+}
+
 bool LOGIN_DATA::check_password(const char* text) const
 {
     return secret_matches(text, password);

@@ -54,6 +54,10 @@ struct LOGIN_DATA {
     bool set_email(const char* text);
     // An empty question empties the answer too; the restore code goes.
     bool set_restore_info(const char* question, const char* answer);
+    // The same with the answer's hash made beside the game loop (of the
+    // lower-cased answer); an empty hash leaves the settings as they were
+    // and gives false.
+    bool set_restore_hash(const char* question, const char* answer_hash);
     // Whether text is the password.
     bool check_password(const char* text) const;
     // Whether text is the restore answer, letter case aside.

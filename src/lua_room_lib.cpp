@@ -151,7 +151,10 @@ int set_clan(lua_State* L, void* record)
     as_room(record)->clan = clan;
     return 0;
 }
-int get_graffiti(lua_State* L, void* record) { return lua_return_text_or_nil(L, as_room(record)->graffiti.c_str()); }
+int get_graffiti(lua_State* L, void* record)
+{
+    return lua_return_text_or_nil(L, as_room(record)->temp_description.c_str());
+}
 int count_people(lua_State* L, void* record, int players)
 {
     int count = 0;
@@ -179,13 +182,14 @@ int set_graffiti(lua_State* L, void* record)
     ROOM_INDEX_DATA* room = as_room(record);
     const char* text = luaL_optstring(L, 1, "");
     if (!*text) {
-        room->graffiti = String();
-        room->graffiti_timer = room->graffiti_strength = 0;
+        room->temp_description = String();
+        room->temp_description_author = String();
+        room->temp_description_timer = room->graffiti_strength = 0;
         return 0;
     }
     // The text is taken before its numbers are read.
-    room->graffiti = String(text);
-    room->graffiti_timer = int(luaL_checkinteger(L, 2));
+    room->temp_description = String(text);
+    room->temp_description_timer = int(luaL_checkinteger(L, 2));
     room->graffiti_strength = int(luaL_checkinteger(L, 3));
     return 0;
 }

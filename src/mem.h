@@ -287,7 +287,9 @@ constexpr int64_t OFF_BACKSTAB = 0x2;
 constexpr int64_t OFF_BASH = 0x4;
 constexpr int64_t OFF_BERSERK = 0x8;
 constexpr int64_t OFF_DISARM = 0x10;
+constexpr int64_t OFF_DODGE = 0x20;
 constexpr int64_t OFF_KICK = 0x100;
+constexpr int64_t OFF_PARRY = 0x400;
 constexpr int64_t OFF_DIRT_KICK = 0x200;
 constexpr int64_t OFF_TRIP = 0x2000;
 constexpr int64_t OFF_CRUSH = 0x4000;
@@ -499,6 +501,7 @@ constexpr int ITEM_PORTAL = 29;
 constexpr int ITEM_GEM = 32;
 constexpr int ITEM_JEWELRY = 33;
 constexpr int ITEM_JUKEBOX = 34;
+constexpr int ITEM_GRAFFITI = 36; // chalk ("writer") or an eraser
 constexpr int ITEM_SEED = 37;
 constexpr int ITEM_MANUAL = 39;
 constexpr int ITEM_ENERGY_CLOT = 21; // makes noise traps
@@ -1258,7 +1261,8 @@ struct ROOM_INDEX_DATA : ClassedRecord<MC_ROOM_INDEX_DATA> {
     EXIT_DATA* entrances = nullptr;          // exits of other rooms leading here
     EXTRA_DESCR_DATA* extra_descr = nullptr;
     RESET_DATA* resets = nullptr;
-    // A description laid over the room for a number of resets.
+    // A description laid over the room for a number of resets: the writing
+    // on its walls and who wrote it.
     String temp_description;
     String temp_description_author;
     int temp_description_timer = 0;
@@ -1283,10 +1287,8 @@ struct ROOM_INDEX_DATA : ClassedRecord<MC_ROOM_INDEX_DATA> {
     int walls_origin = 0;
     String walls_caster;
     CLAN_DATA* clan = nullptr;
-    // Writing on the walls: the text, the resets it lasts and the strength
-    // an eraser must reach.
-    String graffiti;
-    int graffiti_timer = 0;
+    // The strength an eraser must reach to wipe off the writing on the
+    // walls (temp_description).
     int graffiti_strength = 0;
     Vector<String> owners;
     HOME_DATA* home = nullptr;
@@ -1790,9 +1792,9 @@ struct CHAR_DATA : CHAR_COMMON {
     int carry_weight = 0;
     int carry_number = 0;
     int home_vnum = 0;                 // the room whose reset made this mobile
-    // Tag bits its false aura flips for those who look at it, while it has
-    // the false affects affect.
-    int false_aura_mask = 0;
+    // A mobile's power rating once computed (power_rating); -999999999
+    // until then.
+    int cached_power_rating = -999999999;
     // The small fields close ranks here, so that no padding pushes the
     // record out of the 1024-byte pool class (see below).
     bool counted_in_prototype = false; // a mobile in its prototype's live count
@@ -1801,8 +1803,11 @@ struct CHAR_DATA : CHAR_COMMON {
     bool fought_recently = false;
     bool away_from_home = false;
     bool valid = false;
-    int16_t attack_type = 0; // a mobile's
-    int16_t owned_mobiles = 0;
+    // Tag bits its false aura flips for those who look at it, while it has
+    // the false affects affect (0x7F5 at most).
+    int16_t false_aura_mask = 0;
+    int8_t attack_type = 0; // a mobile's row of the attack table
+    int8_t owned_mobiles = 0;
     // The current_time before which roots do not obey it (32 bits last to
     // 2106).
     uint32_t entangle_moment = 0;
@@ -1960,6 +1965,9 @@ struct OBJ_DATA : OBJ_COMMON {
     // The slot its wear flags choose on its carrier; -1 when none.
     int wear_location_for();
     void wear_at(int slot, bool silent);
+    // What the object is worth to a wearer of the level, for the immortals'
+    // statistics (power_rating.cpp).
+    double power_estimate(int level);
 
     OBJ_DATA* next = nullptr;         // the global object list
     OBJ_DATA* next_content = nullptr; // the list of the place it is in

@@ -1,6 +1,5 @@
-// Stand-ins that resets and area loading call: hills and mines, games,
-// power ratings. Each moves to its owner, with its real
-// behaviour, when that is built.
+// Stand-ins that resets and area loading call: hills and mines, games.
+// Each moves to its owner, with its real behaviour, when that is built.
 #include <cstdarg>
 
 #include "boot_standins.h"
@@ -15,5 +14,3 @@
 
 void reset_hills_room(ROOM_INDEX_DATA*) {}
 void mines_cave_in_check() {}
-
-int CHAR_DATA::power_rating() { return 0; }

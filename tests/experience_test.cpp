@@ -78,6 +78,7 @@ public:
         cap.attach(maria);
         wolf = w.add_mobile(w.wolf_proto, w.square);
         wolf->level = 50;
+        make_standard_mobile(wolf);
     }
     ~KillExperienceTest() override
     {

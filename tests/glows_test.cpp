@@ -394,6 +394,7 @@ const Row rows[] = {
     {"charm on a mobile worth 71 experience", &Class_spell_charm_person::object, &gsn_charm_person, GOBLIN,
      [](Scene& s) {
          s.goblin->level = 33;
+         make_standard_mobile(s.goblin);
          ASSERT_GE(base_experience(s.caster, s.goblin), 71);
      },
      30, AFFECT_FROM_SPELL, ROLL_HIGH,

@@ -424,3 +424,18 @@ void end_wars()
         }
     wars_init();
 }
+
+void make_standard_mobile(CHAR_DATA* mobile)
+{
+    const int level = mobile->level;
+    mobile->max_hit = level_hit_points(level);
+    for (int kind = 0; kind < 4; ++kind)
+        mobile->armor[kind] = level_armor_class(level, kind);
+    mobile->perm_damroll = mobile->damroll = level_damroll(level);
+    mobile->perm_hitroll = mobile->hitroll = level_hitroll(level);
+    mobile->affected_by = 0;
+    mobile->off_flags = 0;
+    mobile->imm_flags = 0;
+    mobile->cached_power_rating = -999999999;
+    mobile->power_rating();
+}

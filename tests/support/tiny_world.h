@@ -133,6 +133,10 @@ public:
     OBJ_DATA* add_seed(OBJ_DATA* pouch, int vnum, int charges);
 };
 
+// The standard statistics of a mobile of its level (hit points, armour,
+// rolls) and no powers; its power rating is computed then, and is 0.
+void make_standard_mobile(CHAR_DATA* mobile);
+
 // A native handler of a record's script event (kind: EVENTS_*); the list is
 // made on first use and goes with the record.
 void add_native_event(Event*& events, int kind, const char* name, EventCallback callback);
