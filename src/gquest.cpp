@@ -176,3 +176,39 @@ bool do_meteorit_time(CHAR_DATA* ch, char* argument)
     meteorite_show(ch);
     return true;
 }
+
+std::string garble_text(const char* text, int bonus)
+{
+    std::string s;
+    for (const char* p = text ? text : ""; *p && s.size() < GARBLE_TEXT_LIMIT; ++p) {
+        if (*p == '{') {
+            if (p[1])
+                ++p;
+            continue;
+        }
+        if (*p == '\r')
+            continue;
+        s += *p == '\n' ? ' ' : *p;
+    }
+    if (s.empty())
+        return s;
+    s[0] = '*';
+    const size_t length = s.size();
+    const int c = (length > 50 ? 12 : length < 10 ? 10 : 16) - bonus;
+    for (size_t i = 0; i + 1 < s.size();) {
+        switch (number_range(0, c)) {
+        case 0: s[i] = '*'; break;
+        case 1: std::swap(s[i], s[size_t(number_range(0, int(s.size()) - 2))]); break;
+        case 2:
+            if (s.size() < 500) {
+                s.insert(i, 1, s[i]);
+                ++i;
+            }
+            break;
+        case 3: s.erase(i, 1); continue;
+        default: break;
+        }
+        ++i;
+    }
+    return s;
+}

@@ -3,6 +3,8 @@
 // time down yet; this is the state and its command.
 #pragma once
 
+#include <string>
+
 struct ROOM_INDEX_DATA;
 
 struct MeteoriteState {
@@ -23,3 +25,11 @@ void meteorite_init();
 void meteorite_save();
 // Whether a random draw may aim at the room.
 bool meteorite_room_acceptable(ROOM_INDEX_DATA* room);
+
+// The longest text garble_text works on; the rest is cut off.
+constexpr size_t GARBLE_TEXT_LIMIT = 4607;
+
+// A vision of the text: line breaks as blanks, colour codes dropped, the
+// first character hidden and the rest randomly hidden, swapped, doubled or
+// lost; a higher bonus spoils less.
+std::string garble_text(const char* text, int bonus);
