@@ -607,8 +607,13 @@ void quest_on_spell(CHAR_DATA* caster, CHAR_DATA* target, int skill, uint64_t af
     // The skill row's mark of the ailments a heal quest asks to cure.
     constexpr uint64_t SKILL_QUEST_AILMENT = 0x10;
     CHAR_DATA* actor = give_actor ? give_actor : caster;
-    if (!quests_of(actor) || !target || !target->is_npc() || skill <= 0 || skill >= MAX_SKILL ||
-        !(skill_table[skill].high_flags & SKILL_QUEST_AILMENT))
+    if (!quests_of(actor) || !target || !target->is_npc() || skill <= 0 || skill >= MAX_SKILL)
+        return;
+    // The built-in rows carry no such mark: the ailments a heal quest gives
+    // are known by their numbers as well.
+    const bool ailment = skill == gsn_blindness || skill == gsn_weaken || skill == gsn_headache || skill == gsn_slow ||
+                         skill == gsn_curse || skill == gsn_poison || skill == gsn_plague;
+    if (!ailment && !(skill_table[skill].high_flags & SKILL_QUEST_AILMENT))
         return;
     if (walk_active(actor, [&](QUEST_DATA* q) { return q->on_spell(actor, target, skill, affect_bits, speak); }))
         return;

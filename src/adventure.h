@@ -257,6 +257,9 @@ ROOM_INDEX_DATA* find_room_for_mine_quest();
 // A room for a heal or search target, far enough from the temple and not
 // above the player's level; null after QUEST_ROOM_DRAWS refused draws.
 ROOM_INDEX_DATA* quest_pick_target_room(CHAR_DATA* player, CHAR_DATA* mobile);
+// Gives the heal target 3 to social + 5 of the seven ailments, each with the
+// quest's mark, and takes its giant strength and haste.
+void quest_make_sick(CHAR_DATA* player, CHAR_DATA* target, int social);
 
 // While a heal target drinks or eats what a player handed it, that player
 // is the one acting for the cure hooks.

@@ -611,11 +611,9 @@ void QUEST_HEAL_DATA::describe(String& out) const
                 declined(sick->short_descr, 'v').c_str());
 }
 
-namespace errands {
-
 // Seven ailments in a random order, the first count of them applied with
 // the quest's mark.
-void make_sick(CHAR_DATA* player, CHAR_DATA* target, int social)
+void quest_make_sick(CHAR_DATA* player, CHAR_DATA* target, int social)
 {
     const int bonus = get_skill(player, gsn_healer) < 1 ? 10 : player->level / 30 + 13;
     const int o = player->level + 5 * social - 5;
@@ -637,8 +635,6 @@ void make_sick(CHAR_DATA* player, CHAR_DATA* target, int social)
         }
     }
 }
-
-} // namespace errands
 
 void QUEST_HEAL_DATA::offer(CHAR_DATA* player, CHAR_DATA* questor_mob, int social)
 {
@@ -664,7 +660,7 @@ void QUEST_HEAL_DATA::offer(CHAR_DATA* player, CHAR_DATA* questor_mob, int socia
     text += any_of(heal_magic);
     text += any_of(heal_task);
     whisper(player, questor_mob, sick, nullptr, text);
-    make_sick(player, sick, social);
+    quest_make_sick(player, sick, social);
     settle_target(sick, room);
     sick->top_attacker_level = 0;
     sick->hit = std::max(1, sick->max_hit * 4 / 5);
@@ -1094,7 +1090,7 @@ int QUEST_MINE_DATA::check_mine_search(CHAR_DATA*, ROOM_INDEX_DATA* where)
         log_bug("QUEST_MINE_DATA::check_mine_search cannot find obj index for vnum=%d", target);
         return 0;
     }
-    return material_index(proto->material);
+    return material_index(proto->material ? proto->material : "");
 }
 
 void QUEST_MINE_DATA::check_mine_lode(CHAR_DATA*, ROOM_INDEX_DATA* dug, ROOM_INDEX_DATA* receiver)
