@@ -48,15 +48,3 @@ void ItemGenerator::init(int) { note_boot_step("ItemGenerator::init"); }
 
 void ItemGenerator::add_template(int, int64_t, int) {}
 
-
-GQ::GQ(int) { note_boot_step("GQ"); }
-const char* GQ::name() const { return "global"; }
-const char* GQ::russian_name() const { return "глобал"; }
-const char* GQ::tag() const { return "{C[ГЛОБАЛЬНОЕ ЗАДАНИЕ]"; }
-void GQ::tick() {}
-void GQ::finish() { GameManager::instance().remove(this); }
-void GQ::info(CHAR_DATA*) {}
-void GQ::join(CHAR_DATA*, const char*) {}
-void GQ::leave(CHAR_DATA*) {}
-GAME* GQ::spawn() { return nullptr; }
-

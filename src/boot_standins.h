@@ -51,17 +51,3 @@ struct ItemGenerator {
     void add_template(int level, int64_t wear_flags, int vnum);
 };
 
-// Games.
-// The global quest's prototype: it never makes a game yet.
-struct GQ : GAME {
-    explicit GQ(int value);
-    const char* name() const override;
-    const char* russian_name() const override;
-    const char* tag() const override;
-    void tick() override;
-    void finish() override;
-    void info(CHAR_DATA* ch) override;
-    void join(CHAR_DATA* ch, const char* argument) override;
-    void leave(CHAR_DATA* ch) override;
-    GAME* spawn() override;
-};

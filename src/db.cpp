@@ -12,6 +12,7 @@
 #include "auction.h"
 #include "bank.h"
 #include "boot_standins.h"
+#include "gquest.h"
 #include "rating.h"
 #include "building.h"
 #include "censor.h"
