@@ -319,6 +319,91 @@ INSTANTIATE_TEST_SUITE_P(
                       EnchantCase{"weapon_one_below", ITEM_WEAPON, true, 1, 4}),
     [](const ::testing::TestParamInfo<EnchantCase>& info) { return std::string(info.param.name); });
 
+struct EnchantHandIn {
+    const char* name;
+    bool enchanted;
+    int affect_level;
+    int flags;
+    int answer;
+    int quest_flags;
+    int qp_of_a_tenth; // qp before the veterans' share, for a value of 10
+};
+
+std::ostream& operator<<(std::ostream& os, const EnchantHandIn& c)
+{
+    return os << c.name;
+}
+
+class ErrandsEnchantHandIn : public ErrandsWorld, public ::testing::WithParamInterface<EnchantHandIn> {};
+
+TEST_P(ErrandsEnchantHandIn, JudgesTheCopyAndWhoEnchantedIt)
+{
+    const EnchantHandIn& c = GetParam();
+    OBJ_INDEX_DATA* proto = w.add_obj_proto(w.forest, 5030, ITEM_ARMOR, "щит shield", "щит||а|у||ом|е");
+    auto* quest = give<QUEST_ENCHANT_DATA>(QUEST_ENCHANT, w.wolf_proto->vnum);
+    quest->object = proto->vnum;
+    quest->flags = c.flags;
+    OBJ_DATA* shield = w.give_object(proto, w.ivan);
+    shield->level = 100;
+    const int m = obj_max_plus(shield);
+    if (c.enchanted)
+        shield->extra_flags |= ITEM_ENCHANTED;
+    // Two below the maximum: three times the plus.
+    shield->affected.add_group(0, gsn_enchant_armor, AFFECT_FROM_SPELL, -1, c.affect_level,
+                               {{APPLY_AC, -(m - 2)}, {APPLY_HITROLL, m - 2}});
+    const int a = 3 * (m - 2);
+    const int qp = w.ivan->pcdata->quest_points;
+
+    EXPECT_EQ(quest->on_give(w.ivan, shield, witch), c.answer);
+    EXPECT_EQ(quest->flags & ~(QUEST_BY_BOW | QUEST_BY_GREET), c.quest_flags);
+    const std::string text = cap.take(w.ivan);
+    if (c.answer > 0) {
+        EXPECT_TRUE(shield->extra_flags & ERRANDS_NOQUEST);
+        const int paid = std::max(a * c.qp_of_a_tenth / 10, 1);
+        EXPECT_EQ(w.ivan->pcdata->quest_points - qp, paid + paid * 35 / 100) << text;
+    } else {
+        EXPECT_EQ(w.ivan->pcdata->quest_points, qp);
+        EXPECT_FALSE(shield->extra_flags & ERRANDS_NOQUEST);
+    }
+    if (c.affect_level > w.ivan->level + 3 && c.enchanted)
+        EXPECT_NE(text.find("А без большого дяди слабо?"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ErrandsEnchantHandIn,
+    ::testing::Values(EnchantHandIn{"worthless_copy_keeps_the_quest", false, 10, 0, -1, 0, 0},
+                      EnchantHandIn{"enchanted_by_someone_stronger", true, 14, 0, -1, QUEST_COMPLETE | QUEST_FAILED, 0},
+                      EnchantHandIn{"plain", true, 13, 0, 1, QUEST_COMPLETE, 10},
+                      EnchantHandIn{"greeted_halves", true, 10, QUEST_BY_GREET, 1, QUEST_COMPLETE, 5},
+                      EnchantHandIn{"bowed_raises_by_half", true, 10, QUEST_BY_BOW, 1, QUEST_COMPLETE, 15}),
+    [](const ::testing::TestParamInfo<EnchantHandIn>& info) { return std::string(info.param.name); });
+
+TEST_F(ErrandsWorld, EnchantItemIsAnUnlimitedResetThingInTheLevelWindow)
+{
+    OBJ_INDEX_DATA* blade = w.add_obj_proto(w.forest, 5031, ITEM_WEAPON, "клинок blade", "клин|ок|ка|ку|ок|ком|ке");
+    OBJ_INDEX_DATA* ring = w.add_obj_proto(w.forest, 5032, ITEM_JEWELRY, "кольцо ring", "кольц|о|а|у|о|ом|е");
+    for (OBJ_INDEX_DATA* proto : {blade, ring})
+        proto->maker = w.wolf_proto;
+    auto carried = [&](OBJ_INDEX_DATA* proto, int level) {
+        OBJ_DATA* obj = w.give_object(proto, wolf);
+        obj->level = level;
+        return obj;
+    };
+    carried(ring, 5);
+    carried(blade, 20);
+    OBJ_DATA* kept = carried(blade, 5);
+    kept->extra_flags |= ITEM_NODROP;
+    OBJ_DATA* done = carried(blade, 5);
+    done->extra_flags |= ITEM_ENCHANTED;
+    OBJ_DATA* wanted = carried(blade, 5);
+    EXPECT_EQ(find_enchant_item(wolf, wolf->carrying, 1, 10), wanted);
+    blade->limit = 5;
+    EXPECT_EQ(find_enchant_item(wolf, wolf->carrying, 1, 10), nullptr) << "limited";
+    blade->limit = -1;
+    blade->maker = w.shopkeeper_proto;
+    EXPECT_EQ(find_enchant_item(wolf, wolf->carrying, 1, 10), nullptr) << "another's reset";
+}
+
 // ---------------------------------------------------------------------------
 // Alchemy
 
@@ -452,6 +537,43 @@ TEST_F(ErrandsWorld, AlchemyOfferNamesCarrierThroughCopiesThatLeaveNoTrace)
 
 // ---------------------------------------------------------------------------
 // Mining
+
+struct MineCase {
+    const char* name;
+    void (*change)(OBJ_INDEX_DATA* proto);
+    bool suitable;
+};
+
+std::ostream& operator<<(std::ostream& os, const MineCase& c)
+{
+    return os << c.name;
+}
+
+class ErrandsMineSuitable : public ErrandsWorld, public ::testing::WithParamInterface<MineCase> {};
+
+TEST_P(ErrandsMineSuitable, WantsAnUnlimitedMetalThingNearThePlayersLevel)
+{
+    OBJ_INDEX_DATA* ingot = w.add_obj_proto(w.forest, 5026, ITEM_TREASURE, "слиток ingot", "слит|ок|ка|ку|ок|ком|ке");
+    set_text(ingot->material, "iron");
+    ingot->wear_flags |= ITEM_TAKE;
+    ingot->level = w.ivan->magic_level();
+    ASSERT_TRUE(mine_object_suitable(w.ivan, ingot));
+    GetParam().change(ingot);
+    EXPECT_EQ(mine_object_suitable(w.ivan, ingot), GetParam().suitable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ErrandsMineSuitable,
+    ::testing::Values(MineCase{"wood", [](OBJ_INDEX_DATA* p) { set_text(p->material, "wood"); }, false},
+                      MineCase{"no_take", [](OBJ_INDEX_DATA* p) { p->wear_flags &= ~ITEM_TAKE; }, false},
+                      MineCase{"above_the_player", [](OBJ_INDEX_DATA* p) { ++p->level; }, false},
+                      MineCase{"two_below", [](OBJ_INDEX_DATA* p) { p->level -= 2; }, true},
+                      MineCase{"three_below", [](OBJ_INDEX_DATA* p) { p->level -= 3; }, false},
+                      MineCase{"a_heap", [](OBJ_INDEX_DATA* p) { p->extra_flags |= ITEM_HEAP; }, false},
+                      MineCase{"a_gem", [](OBJ_INDEX_DATA* p) { p->item_type = ITEM_GEM; }, false},
+                      MineCase{"limited", [](OBJ_INDEX_DATA* p) { p->limit = 3; }, false},
+                      MineCase{"no_quest", [](OBJ_INDEX_DATA* p) { p->extra_flags |= ERRANDS_NOQUEST; }, false}),
+    [](const ::testing::TestParamInfo<MineCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ErrandsWorld, MineRoomIsDrawnFromTheCandidatesOrLogged)
 {
