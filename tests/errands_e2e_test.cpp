@@ -47,6 +47,19 @@ TEST_F(ErrandsOverTcp, ANewcomerIsOfferedErrandsInTheOffice)
     EXPECT_NE(search.find(utf8(".. Видения внезапно исчезают.")), std::string::npos) << visible(search);
 }
 
+TEST_F(ErrandsOverTcp, TheEnchanterWantsTheShepherdsThingsEnchanted)
+{
+    ASSERT_NO_FATAL_FAILURE(make(ALEX));
+    ASSERT_NO_FATAL_FAILURE(set_line(ALEX.name, "Room", ERRANDS_OFFICE));
+    ASSERT_NO_FATAL_FAILURE(set_line(ALEX.name, "Levl", "25"));
+    auto alex = come_back(ALEX);
+    const std::string offer = said(*alex, "greet enchanter");
+    EXPECT_NE(offer.find(utf8("Чародей говорит тебе очень тихо: - ")), std::string::npos) << visible(offer);
+    EXPECT_NE(offer.find(utf8("пастух")), std::string::npos) << visible(offer);
+    const std::string list = said(*alex, "quest");
+    EXPECT_NE(list.find(utf8("Чародей ищет хорош")), std::string::npos) << visible(list);
+}
+
 TEST_F(ErrandsOverTcp, AnImmortalAnnouncesAGlobalQuestAndStopsIt)
 {
     ASSERT_NO_FATAL_FAILURE(make(ALEX));
