@@ -581,6 +581,10 @@ void GQ::prepare(CHAR_DATA* ch)
 void GQ::tick()
 {
     GameManager::Busy busy(GameManager::instance());
+    if (end_at_next_tick) {
+        end();
+        return;
+    }
     --ticks_left;
     char line[512];
     if (state == 0) {
@@ -708,8 +712,14 @@ bool GQ::on_kill(CHAR_DATA* killer, CHAR_DATA* victim)
         ++killer->pcdata->stats[7];
     }
     GqStatTable::instance().record_player(killer);
-    if (active_count() == 1 && !(killer->pcdata && killer->pcdata->pk_group != 0))
-        end();
+    if (active_count() == 1) {
+        // A winner in a player-killing group may still be fighting: the
+        // quest waits for the next tick.
+        if (killer->pcdata && killer->pcdata->pk_group != 0)
+            end_at_next_tick = true;
+        else
+            end();
+    }
     return false;
 }
 

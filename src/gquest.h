@@ -109,6 +109,7 @@ struct GQ : GAME {
     ROOM_INDEX_DATA* hidden_room = nullptr;
     String hint;
     std::vector<CLAN_DATA*> clans;
+    bool end_at_next_tick = false;
 };
 
 // The hidden target's prototype and its hiding room (one entry while a

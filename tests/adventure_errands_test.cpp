@@ -365,8 +365,9 @@ TEST_P(ErrandsEnchantHandIn, JudgesTheCopyAndWhoEnchantedIt)
         EXPECT_EQ(w.ivan->pcdata->quest_points, qp);
         EXPECT_FALSE(shield->extra_flags & ERRANDS_NOQUEST);
     }
-    if (c.affect_level > w.ivan->level + 3 && c.enchanted)
+    if (c.affect_level > w.ivan->level + 3 && c.enchanted) {
         EXPECT_NE(text.find("А без большого дяди слабо?"), std::string::npos) << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

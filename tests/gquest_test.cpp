@@ -247,6 +247,31 @@ TEST_F(GquestWorld, KillsCountUpToTheRequirementAndTheFirstToFinishWins)
     EXPECT_EQ(quest->winner_id, int(w.ivan->id));
     EXPECT_NE(cap.take(w.ivan).find("Задание также выполнила Maria."), std::string::npos);
     EXPECT_EQ(w.maria->pcdata->stats[6], 0);
+    EXPECT_TRUE(running(quest)) << "two active participants";
+}
+
+TEST_F(GquestWorld, TheLastActiveWinnerEndsTheQuestAtOnceOrAtTheNextTick)
+{
+    for (int pk_group : {0, 1}) {
+        SCOPED_TRACE(pk_group);
+        GQ* quest = make_quest(3);
+        ASSERT_NE(quest, nullptr);
+        quest->join(w.ivan, "");
+        start(quest);
+        w.ivan->pcdata->pk_group = pk_group;
+        for (const GqTarget& target : quest->targets)
+            for (CHAR_DATA* mob : mobs)
+                if (mob->prototype == target.prototype)
+                    for (int i = 0; i < target.required; ++i)
+                        quest->on_kill(w.ivan, mob);
+        EXPECT_EQ(running(quest), pk_group != 0);
+        if (pk_group) {
+            quest->tick();
+            EXPECT_FALSE(running(quest));
+        }
+        EXPECT_NE(cap.take(w.ivan).find("Время, отведённое на задание, вышло. Победитель Ivan."), std::string::npos);
+        w.ivan->pcdata->pk_group = 0;
+    }
 }
 
 TEST_F(GquestWorld, TheGodsProtectTargetsAndParticipants)
@@ -289,10 +314,11 @@ TEST_F(GquestWorld, TheGodsProtectTargetsAndParticipants)
         cap.take(observer);
         EXPECT_EQ(quest->may_attack(c.attacker, c.victim, observer), c.answer);
         const std::string told = cap.take(observer);
-        if (*c.told)
+        if (*c.told) {
             EXPECT_NE(told.find(c.told), std::string::npos) << told;
-        else
+        } else {
             EXPECT_EQ(told, "");
+        }
     }
     quest->state = 1;
     EXPECT_FALSE(quest->allows_skill(w.ivan, target, gsn_summon));
