@@ -19,6 +19,9 @@ protected:
         d.set_patience(20000);
         return plain(command(d, line));
     }
+    // Waits for a line sent without a command (an announcement); a text
+    // that does not come in time fails the test.
+    static void heard(TcpDialogue& d, const std::string& cp1251) { d.expect(cp1251, 20000); }
 };
 
 TEST_F(ErrandsOverTcp, ANewcomerIsOfferedErrandsInTheOffice)
@@ -64,21 +67,47 @@ TEST_F(ErrandsOverTcp, AnImmortalAnnouncesAGlobalQuestAndStopsIt)
 {
     ASSERT_NO_FATAL_FAILURE(make(ALEX));
     ASSERT_NO_FATAL_FAILURE(make(BORIS));
+    ASSERT_NO_FATAL_FAILURE(make(VERA));
     ASSERT_NO_FATAL_FAILURE(set_line(BORIS.name, "Levl", "110"));
     auto alex = come_back(ALEX);
+    auto vera = come_back(VERA);
     auto boris = come_back(BORIS);
 
     expect_said(said(*boris, "game global start 1 10 3"), "Новый квест создан.");
+    heard(*alex, "Объявляется задание для ");
     expect_said(said(*alex, "game join 1"), "Ты присоединяешься к заданию.");
+    expect_said(said(*vera, "game join 1"), "Ты присоединяешься к заданию.");
+    heard(*alex, "Vera присоединяется к заданию.");
     const std::string list = said(*alex, "game list");
     EXPECT_NE(list.find(utf8("Надо убить 3 моб")), std::string::npos) << visible(list);
     const std::string info = said(*alex, "game info");
     EXPECT_NE(info.find(utf8("Участники:")), std::string::npos) << visible(info);
     EXPECT_NE(info.find("Alex"), std::string::npos) << visible(info);
+    EXPECT_NE(info.find("Vera"), std::string::npos) << visible(info);
 
+    // The targets form names each target's vnum in brackets.
+    const std::string status = said(*boris, "game 1 status");
+    expect_said(status, "Квестовые мобы:");
+    const size_t open = status.find('(');
+    ASSERT_NE(open, std::string::npos) << visible(status);
+    const std::string vnum = std::to_string(std::stoi(status.substr(open + 1)));
+    said(*boris, "game 1 hide " + vnum + " here -1");
+    heard(*alex, "Одна из целей квеста спрятана. Участники смогут посмотреть подсказку после начала.");
+    const std::string hidden = said(*alex, "game list");
+    EXPECT_NE(hidden.find(utf8(", одна из целей квеста спрятана")), std::string::npos) << visible(hidden);
+
+    expect_said(said(*vera, "game cancel"), "Ты отказываешься от участия в задании.");
+    const std::string stopped = said(*boris, "game stop 1");
+    expect_said(stopped, "Задание остановлено Бессмертными.");
+    EXPECT_EQ(stopped.find(utf8("Задание отменено.")), std::string::npos) << visible(stopped);
+
+    expect_said(said(*boris, "game global start 1 10 3"), "Новый квест создан.");
+    expect_said(said(*alex, "game join 1"), "Ты присоединяешься к заданию.");
+    expect_said(said(*vera, "game join 1"), "Ты присоединяешься к заданию.");
     expect_said(said(*boris, "game 1 hide -1 here -1"), "Уникальных мобов не найдено.");
-    expect_said(said(*alex, "game cancel"), "Ты отказываешься от участия в задании.");
-    expect_said(said(*boris, "game stop 1"), "Задание остановлено Бессмертными.");
+    const std::string cancelled = said(*boris, "game stop 1");
+    expect_said(cancelled, "Задание остановлено Бессмертными.");
+    expect_said(cancelled, "Задание отменено.");
 }
 
 } // namespace
