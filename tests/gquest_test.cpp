@@ -3,6 +3,7 @@
 // target.
 #include "gquest.h"
 
+#include "act_move.h"
 #include "adventure.h"
 #include "comm.h"
 #include "db.h"
@@ -181,6 +182,42 @@ TEST_F(GquestWorld, GivenUpPlayerCannotRejoin)
     cap.take(w.maria);
     quest->join(w.maria, "");
     EXPECT_EQ(cap.take(w.maria), "Ты не можешь больше присоединяться к этому заданию.\r\n");
+}
+
+TEST_F(GquestWorld, TheStartTakesTheTargetsAwayAndTellsWhoMayJoin)
+{
+    GQ* quest = make_quest(3);
+    ASSERT_NE(quest, nullptr);
+    quest->on_enter_world(w.ivan);
+    EXPECT_EQ(cap.take(w.ivan), "Сейчас объявлено глобальное задание (gquest) для игроков 40-50 уровней, ты можешь "
+                                "принять в нём участие.\r\n");
+    w.maria->level = 60;
+    quest->on_enter_world(w.maria);
+    EXPECT_EQ(cap.take(w.maria), "");
+
+    std::vector<CHAR_DATA*> targets;
+    for (CHAR_DATA* mob : mobs)
+        if (quest->is_target(mob)) {
+            mob->home_vnum = mob->in_room->vnum;
+            targets.push_back(mob);
+        }
+    ASSERT_FALSE(targets.empty());
+    transfer_char(w.ivan, targets.front()->in_room, true);
+    cap.take(w.ivan);
+    quest->join(w.ivan, "");
+    cap.take(w.ivan);
+    quest->ticks_left = 1;
+    quest->tick();
+    EXPECT_EQ(quest->state, 1);
+    const std::string text = cap.take(w.ivan);
+    EXPECT_NE(text.find("вспыхивает, окружаясь миллионом искр!"), std::string::npos) << text;
+    EXPECT_NE(text.find("Поскольку участвует только один игрок, время будет отсчитываться вдвое быстрее."),
+              std::string::npos)
+        << text;
+    for (CHAR_DATA* mob : targets)
+        EXPECT_FALSE(mob->valid) << "taken out before the resets";
+    quest->on_enter_world(w.ivan);
+    EXPECT_NE(cap.take(w.ivan).find("Сейчас идёт глобальное задание"), std::string::npos);
 }
 
 TEST_F(GquestWorld, WithoutProgressTheQuestEndsAtTheNinthTick)
