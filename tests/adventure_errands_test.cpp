@@ -136,6 +136,18 @@ TEST_F(ErrandsWorld, HealSicknessCountFollowsTheGreeting)
         }
         EXPECT_EQ(marked_ailments(sick), c.count);
         EXPECT_FALSE(sick->is_affected(gsn_haste));
+        // Ivan has no healer's skill: the strength bonus is 10 on top of
+        // his level + 5 x social - 5.
+        const int o = w.ivan->level + 5 * c.social - 5;
+        const std::pair<int, int> levels[] = {{gsn_blindness, 10 + o}, {gsn_weaken, o},     {gsn_headache, 10 + o},
+                                              {gsn_slow, o},           {gsn_curse, o},      {gsn_poison, 10 + o},
+                                              {gsn_plague, 10 + o}};
+        for (const auto& [skill, level] : levels) {
+            const int at = sick->affected.find(skill);
+            if (at >= 0) {
+                EXPECT_EQ(sick->affected[unsigned(at)].level, level) << skill;
+            }
+        }
         remove_char_from_world(sick);
     }
 }
