@@ -220,6 +220,40 @@ TEST_F(GquestWorld, TheStartTakesTheTargetsAwayAndTellsWhoMayJoin)
     EXPECT_NE(cap.take(w.ivan).find("Сейчас идёт глобальное задание"), std::string::npos);
 }
 
+// Ivan reads Russian: the usages name the Russian words.
+TEST_F(GquestWorld, AdministrationAnswersByTrust)
+{
+    GQ prototype(1);
+    GQ* quest = make_quest(3);
+    ASSERT_NE(quest, nullptr);
+    struct Case {
+        bool on_prototype;
+        int trust;
+        const char* argument;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {true, 0, "", "Допустимые аргументы: статистика.\r\n"},
+        {true, 110, "", "Допустимые аргументы: статистика, начать.\r\n"},
+        {true, 0, "start 1 10 3", "Допустимые аргументы: статистика.\r\n"},
+        {true, 110, "start", "Введите минимальный уровень.\r\n"},
+        {true, 110, "start 1", "Введите максимальный уровень.\r\n"},
+        {true, 110, "start 1 10", "Введите число мобов.\r\n"},
+        {true, 110, "start 80 90 3", "Не удалось создать новый квест.\r\n"},
+        {true, 110, "hide -1 here -1", "Допустимые аргументы: статистика, начать.\r\n"},
+        {false, 0, "", "Допустимые аргументы: завершить.\r\n"},
+        {false, 110, "", "Допустимые аргументы: завершить, статус, спрятать.\r\n"},
+        {false, 0, "status", "Допустимые аргументы: завершить.\r\n"},
+        {false, 0, "complete", "Ты не победитель.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.on_prototype << " " << c.trust << " " << c.argument);
+        w.ivan->trust = c.trust;
+        (c.on_prototype ? static_cast<GQ*>(&prototype) : quest)->admin(w.ivan, c.argument);
+        EXPECT_EQ(cap.take(w.ivan), c.answer);
+    }
+}
+
 TEST_F(GquestWorld, WithoutProgressTheQuestEndsAtTheNinthTick)
 {
     struct Case {
