@@ -551,6 +551,8 @@ GQ* GQ::create(int min, int max, int n)
 
 void GQ::join(CHAR_DATA* ch, const char*)
 {
+    if (!ch || ch->is_npc())
+        return;
     if (GqEntry* entry = entry_of(ch)) {
         write_to_char(entry->gave_up ? "Ты не можешь больше присоединяться к этому заданию.\r\n"
                                      : "Но ты уже участвуешь в этом задании.\r\n",
