@@ -136,9 +136,13 @@ QUEST_DATA* quest_create(int kind)
     case QUEST_KILL: q = NEW_RECORD QUEST_KILL_DATA; break;
     case QUEST_STEAL: q = NEW_RECORD QUEST_STEAL_DATA; break;
     case QUEST_CHARM: q = NEW_RECORD QUEST_CHARM_DATA; break;
+    case QUEST_HEAL: q = NEW_RECORD QUEST_HEAL_DATA; break;
+    case QUEST_ENCHANT: q = NEW_RECORD QUEST_ENCHANT_DATA; break;
+    case QUEST_ALCHEMY: q = NEW_RECORD QUEST_ALCHEMY_DATA; break;
     case QUEST_NECROMANCY: q = NEW_RECORD QUEST_NECROMANCY_DATA; break;
+    case QUEST_SEARCH: q = NEW_RECORD QUEST_SEARCH_DATA; break;
+    case QUEST_MINE: q = NEW_RECORD QUEST_MINE_DATA; break;
     default:
-        // The heal, enchant, alchemy, search and mining kinds are not made yet.
         log_bug("Unknown quest type: %d", kind);
         return nullptr;
     }
@@ -588,20 +592,42 @@ void quest_on_yell(CHAR_DATA* speaker, const char* text)
     });
 }
 
+namespace {
+
+CHAR_DATA* give_actor = nullptr;
+
+} // namespace
+
+QuestGiveContext::QuestGiveContext(CHAR_DATA* giver) : saved_(give_actor) { give_actor = giver; }
+QuestGiveContext::~QuestGiveContext() { give_actor = saved_; }
+CHAR_DATA* quest_give_actor() { return give_actor; }
+
 void quest_on_spell(CHAR_DATA* caster, CHAR_DATA* target, int skill, uint64_t affect_bits, bool speak)
 {
     // The skill row's mark of the ailments a heal quest asks to cure.
     constexpr uint64_t SKILL_QUEST_AILMENT = 0x10;
-    CHAR_DATA* actor = caster;
-    if (!quests_of(actor) || !target || !target->is_npc() || skill <= 0 || skill >= MAX_SKILL ||
-        !(skill_table[skill].high_flags & SKILL_QUEST_AILMENT))
+    CHAR_DATA* actor = give_actor ? give_actor : caster;
+    if (!quests_of(actor) || !target || !target->is_npc() || skill <= 0 || skill >= MAX_SKILL)
+        return;
+    // The built-in rows carry no such mark: the ailments a heal quest gives
+    // are known by their numbers as well.
+    const bool ailment = skill == gsn_blindness || skill == gsn_weaken || skill == gsn_headache || skill == gsn_slow ||
+                         skill == gsn_curse || skill == gsn_poison || skill == gsn_plague;
+    if (!ailment && !(skill_table[skill].high_flags & SKILL_QUEST_AILMENT))
         return;
     if (walk_active(actor, [&](QUEST_DATA* q) { return q->on_spell(actor, target, skill, affect_bits, speak); }))
         return;
-    constexpr uint64_t ailments = AFF_BLIND | AFF_CURSE | AFF_POISON | AFF_PLAGUE | AFF_WEAKEN | AFF_SLOW;
+    constexpr uint64_t AFF_HEADACHE = uint64_t(1) << 58;
+    constexpr uint64_t ailments = AFF_BLIND | AFF_CURSE | AFF_POISON | AFF_PLAGUE | AFF_WEAKEN | AFF_SLOW | AFF_HEADACHE;
     if (!target->valid || (uint64_t(target->affected_by) & ailments))
         return;
-    // Heal quests, whose target id would be compared here, are not made yet.
+    // Cured by someone else's hand: nobody's heal quest for it can be done.
+    const int id = target->mobile_number;
+    walk_every_player([&](CHAR_DATA*, QUEST_DATA* q) {
+        if (q->kind == QUEST_HEAL && static_cast<QUEST_HEAL_DATA*>(q)->target_id == id)
+            q->flags |= QUEST_COMPLETE | QUEST_FAILED;
+        return false;
+    });
 }
 
 void quest_on_obj_taken(CHAR_DATA* taker, OBJ_DATA* obj, CHAR_DATA* mobile)

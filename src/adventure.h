@@ -153,6 +153,128 @@ public:
     int rating = 0;
 };
 
+// Heal: a mobile of another area made sick and sent away; every ailment
+// cured by the owner's hand.
+class QUEST_HEAL_DATA : public QUEST_DATA {
+public:
+    bool save(FILE* fp) const override;
+    bool read(FILE* fp) override;
+    void describe(String& out) const override;
+    void offer(CHAR_DATA* player, CHAR_DATA* questor, int social) override;
+    bool on_kill(CHAR_DATA* owner, CHAR_DATA* killer, CHAR_DATA* victim) override;
+    void on_look_char(CHAR_DATA* owner, CHAR_DATA* ch) override;
+    int on_give(CHAR_DATA* giver, OBJ_DATA* obj, CHAR_DATA* receiver) override;
+    bool on_spell(CHAR_DATA* owner, CHAR_DATA* target, int skill, uint64_t affect_bits, bool speak) override;
+    void stat(CHAR_DATA* viewer) const override;
+    void on_char_extracted(CHAR_DATA* ch) override;
+
+    int target_id = 0;
+};
+
+// Enchant: an enchanted copy of a weapon or armour some mobile carries.
+class QUEST_ENCHANT_DATA : public QUEST_DATA {
+public:
+    bool save(FILE* fp) const override;
+    bool read(FILE* fp) override;
+    void describe(String& out) const override;
+    void offer(CHAR_DATA* player, CHAR_DATA* questor, int social) override;
+    void on_look_obj(CHAR_DATA* owner, OBJ_DATA* obj) override;
+    void on_look_char(CHAR_DATA* owner, CHAR_DATA* ch) override;
+    int on_give(CHAR_DATA* giver, OBJ_DATA* obj, CHAR_DATA* receiver) override;
+    void stat(CHAR_DATA* viewer) const override;
+
+    int object = 0;
+};
+
+// Alchemy: a number of potions or pills some mobile carries, in parts.
+class QUEST_ALCHEMY_DATA : public QUEST_DATA {
+public:
+    bool save(FILE* fp) const override;
+    bool read(FILE* fp) override;
+    void describe(String& out) const override;
+    void offer(CHAR_DATA* player, CHAR_DATA* questor, int social) override;
+    void on_look_obj(CHAR_DATA* owner, OBJ_DATA* obj) override;
+    void on_look_char(CHAR_DATA* owner, CHAR_DATA* ch) override;
+    int on_give(CHAR_DATA* giver, OBJ_DATA* obj, CHAR_DATA* receiver) override;
+    void stat(CHAR_DATA* viewer) const override;
+
+    int needed = 0;
+    int given = 0;
+    int object = 0;
+};
+
+// Search: a mobile hidden somewhere; its finder yells the questor's name.
+class QUEST_SEARCH_DATA : public QUEST_DATA {
+public:
+    bool save(FILE* fp) const override;
+    bool read(FILE* fp) override;
+    void describe(String& out) const override;
+    void offer(CHAR_DATA* player, CHAR_DATA* questor, int social) override;
+    bool on_kill(CHAR_DATA* owner, CHAR_DATA* killer, CHAR_DATA* victim) override;
+    void on_look_char(CHAR_DATA* owner, CHAR_DATA* ch) override;
+    void on_yell(CHAR_DATA* owner, const char* text) override;
+    void stat(CHAR_DATA* viewer) const override;
+    void on_char_extracted(CHAR_DATA* ch) override;
+    void on_end() override;
+
+    int target_id = 0;
+};
+
+// Mining: an object to dig up in a mountain room. `target` is the
+// object's prototype vnum.
+class QUEST_MINE_DATA : public QUEST_DATA {
+public:
+    bool save(FILE* fp) const override;
+    bool read(FILE* fp) override;
+    void describe(String& out) const override;
+    void offer(CHAR_DATA* player, CHAR_DATA* questor, int social) override;
+    int check_mine_search(CHAR_DATA* owner, ROOM_INDEX_DATA* room) override;
+    void check_mine_lode(CHAR_DATA* owner, ROOM_INDEX_DATA* dug, ROOM_INDEX_DATA* receiver) override;
+    void on_look_obj(CHAR_DATA* owner, OBJ_DATA* obj) override;
+    int on_give(CHAR_DATA* giver, OBJ_DATA* obj, CHAR_DATA* receiver) override;
+    void stat(CHAR_DATA* viewer) const override;
+    void on_obj_destroyed(OBJ_DATA* obj) override;
+
+    int room = 0;
+};
+
+// The mark of an object dug up for a mining quest (extra flag bit 59,
+// without a name in the flag table).
+constexpr int64_t ITEM_MINED_FIND = int64_t(1) << 59;
+
+// Draws of a random room before an offer or a hiding gives up.
+constexpr int QUEST_ROOM_DRAWS = 100;
+
+// The errands' tests of candidates and objects.
+bool heal_target_suitable(CHAR_DATA* player, CHAR_DATA* mobile);
+// The first object from first on that an enchant quest may ask for.
+OBJ_DATA* find_enchant_item(CHAR_DATA* mobile, OBJ_DATA* first, int low, int high);
+// What an enchanted copy is worth; 0 for a worthless one.
+int enchant_value(OBJ_DATA* obj);
+bool alchemy_object_suitable(CHAR_DATA* player, OBJ_INDEX_DATA* proto);
+bool mine_object_suitable(CHAR_DATA* player, OBJ_INDEX_DATA* proto);
+ROOM_INDEX_DATA* find_room_for_mine_quest();
+// A room for a heal or search target, far enough from the temple and not
+// above the player's level; null after QUEST_ROOM_DRAWS refused draws.
+ROOM_INDEX_DATA* quest_pick_target_room(CHAR_DATA* player, CHAR_DATA* mobile);
+// Gives the heal target 3 to social + 5 of the seven ailments, each with the
+// quest's mark, and takes its giant strength and haste.
+void quest_make_sick(CHAR_DATA* player, CHAR_DATA* target, int social);
+
+// While a heal target drinks or eats what a player handed it, that player
+// is the one acting for the cure hooks.
+class QuestGiveContext {
+public:
+    explicit QuestGiveContext(CHAR_DATA* giver);
+    ~QuestGiveContext();
+    QuestGiveContext(const QuestGiveContext&) = delete;
+    QuestGiveContext& operator=(const QuestGiveContext&) = delete;
+
+private:
+    CHAR_DATA* saved_;
+};
+CHAR_DATA* quest_give_actor();
+
 using QuestList = Vector<QUEST_DATA*>;
 
 // The quest epoch: set once at boot; a player file's quest block counts

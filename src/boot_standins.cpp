@@ -39,14 +39,3 @@ OBJ_DATA* plant_pick_fruit(CHAR_DATA*, Plant*) { return nullptr; }
 
 
 
-GQ::GQ(int) { note_boot_step("GQ"); }
-const char* GQ::name() const { return "global"; }
-const char* GQ::russian_name() const { return "глобал"; }
-const char* GQ::tag() const { return "{C[ГЛОБАЛЬНОЕ ЗАДАНИЕ]"; }
-void GQ::tick() {}
-void GQ::finish() { GameManager::instance().remove(this); }
-void GQ::info(CHAR_DATA*) {}
-void GQ::join(CHAR_DATA*, const char*) {}
-void GQ::leave(CHAR_DATA*) {}
-GAME* GQ::spawn() { return nullptr; }
-

@@ -43,17 +43,3 @@ bool plant_has_fruit(const Plant* plant);
 // could not take it (he was told why).
 OBJ_DATA* plant_pick_fruit(CHAR_DATA* ch, Plant* plant);
 
-// Games.
-// The global quest's prototype: it never makes a game yet.
-struct GQ : GAME {
-    explicit GQ(int value);
-    const char* name() const override;
-    const char* russian_name() const override;
-    const char* tag() const override;
-    void tick() override;
-    void finish() override;
-    void info(CHAR_DATA* ch) override;
-    void join(CHAR_DATA* ch, const char* argument) override;
-    void leave(CHAR_DATA* ch) override;
-    GAME* spawn() override;
-};

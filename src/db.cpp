@@ -13,6 +13,7 @@
 #include "bank.h"
 #include "boot_standins.h"
 #include "manuals.h"
+#include "gquest.h"
 #include "rating.h"
 #include "building.h"
 #include "censor.h"

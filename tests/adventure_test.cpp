@@ -101,7 +101,7 @@ private:
 // ---------------------------------------------------------------------------
 // Factory and list
 
-TEST(AdventureFactory, MakesTheBuiltKindsAndNamesAllNine)
+TEST(AdventureFactory, MakesAllNineKindsAndNamesThem)
 {
     struct Case {
         int kind;
@@ -110,8 +110,8 @@ TEST(AdventureFactory, MakesTheBuiltKindsAndNamesAllNine)
     };
     const Case cases[] = {
         {QUEST_KILL, true, "kill"},          {QUEST_STEAL, true, "steal"},     {QUEST_CHARM, true, "charm"},
-        {QUEST_HEAL, false, "heal"},         {QUEST_ENCHANT, false, "enchant"}, {QUEST_ALCHEMY, false, "alchemy"},
-        {QUEST_NECROMANCY, true, "necromancy"}, {QUEST_SEARCH, false, "search"}, {QUEST_MINE, false, "mining"},
+        {QUEST_HEAL, true, "heal"},          {QUEST_ENCHANT, true, "enchant"},  {QUEST_ALCHEMY, true, "alchemy"},
+        {QUEST_NECROMANCY, true, "necromancy"}, {QUEST_SEARCH, true, "search"}, {QUEST_MINE, true, "mining"},
         {-1, false, "unknown quest type"},   {QUEST_KINDS, false, "unknown quest type"},
     };
     for (const Case& c : cases) {

@@ -242,7 +242,6 @@ std::vector<std::string> expected_steps(bool side_files_present, bool check_cont
                                   "best_affects [not booting]",
                                   "Murder::load [not booting]",
                                   "GameManager::schedule [not booting]",
-                                  "GQ [not booting]",
                                   "load_dungeon_templates [not booting]",
                                   "load_sphere_maps [not booting]",
                                   "Censor::load [not booting]",
