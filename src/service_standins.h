@@ -176,3 +176,10 @@ OBJ_DATA* magic_loot_make();
 // A random reward object for ch, not yet placed; null while none can be made.
 OBJ_DATA* create_random_manual(CHAR_DATA* ch);
 extern OBJ_DATA* (*create_random_manual_answer)(CHAR_DATA* ch);
+
+// ---------------------------------------------------------------------------
+// Stand-in the lore command calls (standins_runes.cpp).
+
+// The rune writings on the object, told to the character; none are written
+// yet.
+void show_rune_affects(CHAR_DATA* ch, OBJ_DATA* obj);
