@@ -22,6 +22,7 @@
 #include "act_obj.h"
 #include "socials.h"
 #include "speech.h"
+#include "service_standins.h"
 #include "stats.h"
 #include "util.h"
 #include "visibility.h"
@@ -135,6 +136,15 @@ int64_t pet_base_price(CHAR_DATA* pet, bool normal_hours)
     if (pet->act & ACT_RIDING)
         price *= 10;
     return normal_hours ? price : price * 2;
+}
+
+// A pet shop in a player's home sells to those who may be there.
+bool serves_only_the_home(CHAR_DATA* ch)
+{
+    ROOM_INDEX_DATA* room = ch->in_room;
+    if (!mansion_area || room->area != mansion_area)
+        return false;
+    return mansion_access(ch, room) != 1 && !owns_room(ch, room) && !is_room_owner(ch, room);
 }
 
 CHAR_DATA* pet_in_room(ROOM_INDEX_DATA* room, const char* name)
@@ -284,7 +294,7 @@ void buy_pet(CHAR_DATA* ch, CHAR_DATA* keeper, char* argument, bool normal_hours
         print_to_char(ch, "К сожалению, ты не можешь купить %s здесь.\r\n", word);
         return;
     }
-    if (mansion_access(ch, ch->in_room) == -1 && !owns_room(ch, ch->in_room) && !is_room_owner(ch, ch->in_room)) {
+    if (serves_only_the_home(ch)) {
         keeper_tells(keeper, ch, "Я не продаю ничего незнакомцам!");
         return;
     }

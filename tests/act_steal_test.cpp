@@ -4,6 +4,7 @@
 #include "fight.h"
 #include "handlers.h"
 #include "mem.h"
+#include "objects.h"
 #include "random.h"
 #include "skills.h"
 #include "stats.h"

@@ -4,7 +4,11 @@
 #include "clans.h"
 #include "db.h"
 #include "handlers.h"
+#include "login.h"
 #include "mem.h"
+#include "newspaper.h"
+#include "objects.h"
+#include "service_standins.h"
 #include "random.h"
 #include "shops.h"
 #include "skills.h"
@@ -249,14 +253,27 @@ TEST_F(ShopsTest, BuyingPaysTheKeeperAndGivesTheGoods)
 
 TEST_F(ShopsTest, ObjectsOfAnotherCharacterOfTheAccountAreSkipped)
 {
-    OBJ_DATA* torch = stock(w.torch_proto);
-    torch->cost = 10;
-    torch->owner_id = 999;
-    torch->first_owned = 100;
-    const std::string seen = run(do_buy, "факел");
-    if (!torch->owned_by_alt(ivan))
-        GTEST_SKIP() << "the account fixture does not bind objects to alts";
-    EXPECT_TRUE(shops_holds(seen, "Предупреждение: ты не можешь купить предметы, добытые другим твоим персонажем."));
+    LoginMulti alt;
+    alt.eng = "Olaf";
+    alt.rus = "Олаф";
+    alt.id = 999;
+    ivan->pcdata->login.multis.push_back(alt);
+    OBJ_DATA* bound = stock(w.torch_proto);
+    bound->cost = 10;
+    bound->owner_id = 999;
+    ASSERT_TRUE(bound->owned_by_alt(ivan));
+    std::string seen = run(do_buy, "факел");
+    EXPECT_TRUE(shops_holds(seen, "Предупреждение: ты не можешь купить предметы, добытые другим твоим персонажем."))
+        << seen;
+    EXPECT_TRUE(shops_holds(seen, "Я не продаю это")) << seen;
+    EXPECT_EQ(bound->carried_by, keeper);
+
+    // A free one behind it is sold, with the warning.
+    OBJ_DATA* free_torch = stock(w.torch_proto);
+    free_torch->cost = 10;
+    seen = run(do_buy, "факел");
+    EXPECT_TRUE(shops_holds(seen, "Ты покупаешь факел")) << seen;
+    EXPECT_EQ(bound->carried_by, keeper);
 }
 
 TEST_F(ShopsTest, AnUnpayablePriceIsNotEnoughMoney)
@@ -373,6 +390,38 @@ TEST_F(ShopsTest, TheChangerExchangesAtFivePercent)
     EXPECT_FALSE(money_changer(ivan, changer, 0, 105));
     EXPECT_TRUE(shops_holds(cap.take(ivan), "Я не вижу вас!"));
     EXPECT_EQ(ivan->silver, 105);
+    changer->affected_by &= ~AFF_BLIND;
+
+    // Gold that no purse can hold: the coins stay with the giver.
+    ivan->gold = INT_MAX;
+    ivan->silver = 200;
+    EXPECT_FALSE(money_changer(ivan, changer, 0, 200));
+    EXPECT_EQ(ivan->gold, INT_MAX);
+    EXPECT_EQ(ivan->silver, 200);
+}
+
+TEST_F(ShopsTest, ANewspaperShopListsTheIssuesInOrder)
+{
+    shop->buy_type[2] = 38;
+    Newspaper paper;
+    paper.name = "Вестник||а|у||ом|е";
+    paper.price = 150;
+    for (int number : {1, 2, 11}) {
+        auto* issue = new NewspaperIssue;
+        issue->paper = &paper;
+        issue->number = number;
+        paper.issues.push_back(issue);
+    }
+    newspapers.push_back(&paper);
+    const std::string all = run(do_list, "");
+    // The issues of a paper are listed until the first that does not match.
+    // (A bare "1" would name the first in the room: the keeper comes first.)
+    const std::string first = run(do_list, "торговец 1");
+    newspapers.pop_back();
+    EXPECT_TRUE(shops_holds(all, "[1    0    1.50  не огранич.] Вестник, выпуск 1\r\n")) << all;
+    EXPECT_TRUE(shops_holds(all, "[3    0    1.50  не огранич.] Вестник, выпуск 11\r\n")) << all;
+    EXPECT_TRUE(shops_holds(first, "Вестник, выпуск 1\r\n")) << first;
+    EXPECT_FALSE(shops_holds(first, "выпуск 11")) << first;
 }
 
 // The pet shop: the market is the shop, the room above it the pets' room.
@@ -466,6 +515,20 @@ TEST_F(ShopsPetTest, PetRefusals)
     EXPECT_EQ(ivan->gold, 0);
     ivan->pcdata->clan = nullptr;
     ivan->pcdata->pk_status = 0;
+}
+
+TEST_F(ShopsPetTest, APetShopInAHomeSellsToItsPeopleOnly)
+{
+    AREA_DATA* saved = mansion_area;
+    mansion_area = w.city;
+    std::string seen = run(do_buy, "лошадь");
+    EXPECT_TRUE(shops_holds(seen, "Я не продаю ничего незнакомцам!")) << seen;
+    EXPECT_FALSE(ivan->pet);
+    w.market->owner_text = "Ivan";
+    seen = run(do_buy, "лошадь");
+    mansion_area = saved;
+    w.market->owner_text = "";
+    EXPECT_TRUE(shops_holds(seen, "Ты покупаешь лошадь")) << seen;
 }
 
 TEST_F(ShopsPetTest, AMissingPetRoomIsLogged)
