@@ -1,8 +1,11 @@
 // The sacrifice command: rewards, refusals and the shared silver.
 #include "act_obj.h"
+#include "db.h"
+#include "fight_damage.h"
 #include "handlers.h"
 #include "mem.h"
 #include "objects.h"
+#include "resist.h"
 #include "wiznet.h"
 
 #include "support/output_capture.h"
@@ -167,6 +170,27 @@ TEST_F(SacrificeTest, AutosilverAndAutosplit)
     sacrifice("камень");
     EXPECT_EQ(ivan->silver, 30);
     EXPECT_TRUE(sacrifice_holds(listener.take(), "преподносит камень в качестве дара."));
+}
+
+TEST_F(SacrificeTest, AKillWithAutosacGivesTheCorpseToTheGods)
+{
+    AREA_DATA* limbo = w.add_area("Limbo", "Лимб||а|у||ом|е", 1, 99);
+    OBJ_INDEX_DATA* remains =
+        w.add_obj_proto(limbo, OBJ_VNUM_CORPSE_NPC, ITEM_CORPSE_NPC, "труп corpse", "труп||а|у||ом|е %s");
+    remains->wear_flags = ITEM_TAKE;
+    set_text(remains->long_descr, "Труп %s лежит здесь.");
+    ivan->pcdata->config = CONFIG_AUTOLOOT | CONFIG_AUTOGOLD | CONFIG_AUTOSAC;
+    CHAR_DATA* wolf = w.add_mobile(w.wolf_proto, w.square);
+    wolf->gold = 0;
+    wolf->silver = 0;
+    deal_damage(ivan, wolf, wolf->hit + 1000, PLAIN_BLOW + 3, DAM_SLASH, DAMAGE_NO_ENGAGE, 0);
+    ASSERT_FALSE(wolf->valid);
+    for (OBJ_DATA* obj = w.square->contents; obj; obj = obj->next_content)
+        EXPECT_NE(obj->item_type, ITEM_CORPSE_NPC);
+    // A corpse of level 5: three silver a level.
+    EXPECT_EQ(ivan->silver, 15);
+    const std::string seen = cap.take(ivan);
+    EXPECT_TRUE(sacrifice_holds(seen, "Боги дают тебе 15 серебряных монет за твоё жертвоприношение.")) << seen;
 }
 
 } // namespace
