@@ -228,7 +228,7 @@ bool do_steal(CHAR_DATA* ch, char* argument)
         write_to_char("Украсть? А как это делать?\r\n", ch);
         return false;
     }
-    CHAR_DATA* victim = find_char_in_room(ch, whom, FIND_TELL, '1');
+    CHAR_DATA* victim = find_char_in_room(ch, whom, FIND_TELL, '2');
     if (!victim)
         return false;
     if (victim == ch) {
