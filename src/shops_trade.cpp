@@ -358,22 +358,13 @@ OBJ_DATA* copy_for_sale(OBJ_DATA* obj)
     if (!copy)
         return nullptr;
     copy->level = obj->level;
-    copy->extra_flags = obj->extra_flags & ~ITEM_INVENTORY;
+    // The copy is the customer's, no shop's goods.
+    copy->extra_flags = obj->extra_flags & ~(ITEM_INVENTORY | ITEM_FOR_SELL | ITEM_HADTIMER);
     copy->wear_flags = obj->wear_flags;
     copy->affected = obj->affected;
     copy->weight = obj->weight;
     copy->cost = obj->cost;
     return copy;
-}
-
-// A bought object is the customer's: it no longer waits on a shelf.
-void leave_shop(OBJ_DATA* obj)
-{
-    obj->extra_flags &= ~(ITEM_FOR_SELL | ITEM_INVENTORY);
-    if (obj->extra_flags & ITEM_HADTIMER)
-        obj->extra_flags &= ~ITEM_HADTIMER;
-    else
-        obj->timer = 0;
 }
 
 void buy_newspaper(CHAR_DATA* ch, CHAR_DATA* keeper, const char* word, bool normal_hours)
@@ -545,8 +536,8 @@ void buy_goods(CHAR_DATA* ch, CHAR_DATA* keeper, char* argument, bool normal_hou
     for (OBJ_DATA* piece : bought) {
         if (!piece->valid)
             continue;
+        // Leaving the keeper takes the shop's marks off (and a shelf timer).
         detach_obj(piece);
-        leave_shop(piece);
         piece->give_to(ch);
     }
 }
