@@ -81,6 +81,8 @@ TEST_F(BankAccountCommandTest, InfoNeedsNoBankerAndPutNeedsOne)
     EXPECT_TRUE(account_holds(account("put 10"), "Для этого тебе необходимо придти в банк."));
     EXPECT_TRUE(account_holds(account(""), "Неправильный формат. См. справка счетбанк."));
     EXPECT_TRUE(account_holds(account("нечто"), "Неправильный формат. См. справка счетбанк."));
+    ivan->pcdata->config &= ~CONFIG_RUSCMD;
+    EXPECT_TRUE(account_holds(account(""), "Неправильный формат. См. help account."));
 }
 
 TEST_F(BankAccountCommandTest, PuttingAndTakingGold)

@@ -93,6 +93,13 @@ TEST_F(LoreTest, KnowledgeListsRawKnowledgeAndSkillsSpentByUse)
     EXPECT_TRUE(lore_holds(seen, "|  7   %  |\r\n")) << seen;
     EXPECT_TRUE(lore_holds(seen, "|  40  %  |\r\n")) << seen;
     EXPECT_FALSE(lore_holds(seen, skill_table[gsn_steal].rus_name)) << seen;
+
+    // The English interface names the skills in English.
+    ivan->pcdata->config &= ~CONFIG_RUSCMD;
+    skill_table[spent].high_flags |= SKILL_SPENT_BY_USE;
+    const std::string english = run(do_knowledge, "");
+    skill_table[spent].high_flags = flags;
+    EXPECT_TRUE(lore_holds(english, std::string("   | ") + skill_table[gsn_lore].name + " ")) << english;
     EXPECT_TRUE(lore_holds(seen, "Всего:  2 заклинания и умения.")) << seen;
 }
 

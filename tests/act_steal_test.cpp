@@ -155,6 +155,20 @@ TEST_F(StealTest, ProtectedVictimsAlwaysCatchTheThief)
     EXPECT_TRUE(steal_holds(cap.take(w.maria), "Иван пытается обокрасть волчицу."));
 }
 
+TEST_F(StealTest, ACaughtThiefIsYelledAtWhateverTheVictimHears)
+{
+    StealRolls rolls(100);
+    steal_test_player_killers(ivan, w.maria);
+    w.maria->gold = 10;
+    w.maria->comm |= COMM_QUIET | COMM_DEAF;
+    const std::string seen = steal("-gold Maria");
+    EXPECT_TRUE(steal_holds(seen, "Увы.")) << seen;
+    EXPECT_TRUE(steal_holds(cap.take(w.maria), "Иван пытается обокрасть тебя!"));
+    EXPECT_EQ(w.maria->comm & (COMM_QUIET | COMM_DEAF), COMM_QUIET | COMM_DEAF);
+    EXPECT_EQ(w.maria->gold, 10);
+    EXPECT_EQ(ivan->gold, 0);
+}
+
 TEST_F(StealTest, CoinsFromAMobileAndFromAPlayer)
 {
     StealRolls rolls(1);
