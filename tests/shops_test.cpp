@@ -216,6 +216,19 @@ TEST_F(ShopsTest, BuyingRefusesInOrder)
     ivan->silver = 5;
     EXPECT_TRUE(shops_holds(run(do_buy, "фонарь"), "У тебя не хватает денег."));
     EXPECT_EQ(purse(), 5);
+
+    // Hands full, then a load too heavy: the customer's own lines.
+    ivan->gold = 100;
+    const int number = ivan->carry_number;
+    const int weight = ivan->carry_weight;
+    ivan->carry_number = 100000;
+    EXPECT_TRUE(shops_holds(run(do_buy, "фонарь"), "Ты не сможешь нести так много вещей."));
+    ivan->carry_number = number;
+    ivan->carry_weight = carry_weight_limit(ivan);
+    EXPECT_TRUE(shops_holds(run(do_buy, "фонарь"), "Ты не сможешь нести такой большой вес."));
+    ivan->carry_weight = weight;
+    EXPECT_EQ(purse(), 10005);
+    EXPECT_FALSE(ivan->carrying);
 }
 
 TEST_F(ShopsTest, BuyingPaysTheKeeperAndGivesTheGoods)
