@@ -4,6 +4,7 @@
 
 struct CHAR_DATA;
 struct OBJ_DATA;
+struct OBJ_INDEX_DATA;
 
 // Flags of OBJ_DATA::drop, OBJ_DATA::take_off and drop_check.
 constexpr int DROP_FORCED = 0x1;
@@ -21,6 +22,14 @@ bool corpse_access(CHAR_DATA* ch, OBJ_DATA* corpse);
 // One line naming the attack type (1..43) and its damage kind; nothing for
 // other types.
 void print_attack_type(CHAR_DATA* ch, int type);
+// Objects a thief never takes: nodrop, visdeath or nosteal.
+bool obj_not_stealable(OBJ_DATA* obj);
+// Destroys the object for a reward in silver; false, after telling why,
+// when the gods will not have it.
+bool sacrifice_obj(CHAR_DATA* ch, OBJ_DATA* obj);
+// The number-th object prototype, in index order, that the lore command
+// recalls by the name; null when there is none.
+OBJ_INDEX_DATA* lore_prototype(const char* name, int number);
 // The character takes the object, telling it why not when it may not.
 bool take_obj(CHAR_DATA* ch, OBJ_DATA* obj, OBJ_DATA* container);
 // Whether the carrier may let go of the object; tells it why not.

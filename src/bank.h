@@ -75,5 +75,8 @@ struct BankRef {
 
 // The player's reference, bound to his name (null for a mobile).
 BankRef* bank_ref(CHAR_DATA* ch);
+// The first banker of the character's room; null after telling him to go
+// to a bank.
+CHAR_DATA* find_banker(CHAR_DATA* ch);
 // After a player's file is saved his account is saved.
 void save_bank_account(CHAR_DATA* ch);

@@ -254,7 +254,8 @@ bool remove_object_resets(ROOM_INDEX_DATA* room, OBJ_INDEX_DATA* proto)
 
 bool is_shopkeeper(CHAR_DATA* ch)
 {
-    return ch->is_npc() && ch->prototype && ch->prototype->shop && !ch->master;
+    // A keeper who merely follows somebody still keeps his shop; a pet does not.
+    return ch->is_npc() && ch->prototype && ch->prototype->shop && !pet_owner(ch);
 }
 
 // ---------------------------------------------------------------------------

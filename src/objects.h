@@ -19,7 +19,7 @@ void destroy_object_list(OBJ_DATA* first);
 void destroy_obj_keep_contents(OBJ_DATA* obj);
 // One unit of a heap, or the whole object.
 void consume_one(OBJ_DATA* obj);
-// A mobile with a shop and no master.
+// A mobile with a shop record that is nobody's pet.
 bool is_shopkeeper(CHAR_DATA* ch);
 
 void equip_char(OBJ_DATA* obj, int wear_loc);

@@ -153,3 +153,10 @@ ROOM_INDEX_DATA* labyrinth_death_room(CHAR_DATA* ch);
 // The word of the object's rune writing; 0 when it bears none.
 uint64_t rune_writing_word(OBJ_DATA* obj);
 
+
+// ---------------------------------------------------------------------------
+// Stand-in the lore command calls (standins_runes.cpp).
+
+// The rune writings on the object, told to the character; none are written
+// yet.
+void show_rune_affects(CHAR_DATA* ch, OBJ_DATA* obj);

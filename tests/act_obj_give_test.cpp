@@ -330,13 +330,15 @@ const GiftCoinCase gift_coin_cases[] = {
          return servant;
      },
      "Волчица не возьмёт у тебя деньги.\r\n", 0, 0},
-    {"changer_not_open_yet", 1, 0,
+    {"changer_below_its_least", 0, 20,
      [](TinyWorld& w) {
          CHAR_DATA* changer = w.add_mobile(w.wolf_proto, w.square);
          changer->act |= ACT_CHANGER;
          return changer;
      },
-     "", 0, 0},
+     "# Волчица говорит тебе 'Прошу прощения, но для обмена нужно хотя бы 105 серебряных монет или одна "
+     "золотая.'\r\n",
+     0, 0},
 };
 
 TEST_P(GiveCoinsTest, MovesTheCoinsOrTellsWhyNot)
