@@ -1,6 +1,6 @@
 // Tracks and traps with the real program on the shipped world, over TCP: a
 // ninja in the meadow north of the town, where a sword lies, finds no
-// tracks there at first; a god makes a vagrant and sends him east, and the
+// tracks there at first; a god makes a vagrant at home there and sends him east, and the
 // ninja reads fresh tracks leading east. The ninja sets the sword as a
 // trap, while by the altar, a safe room, traps are not allowed.
 #include <gtest/gtest.h>
@@ -59,7 +59,12 @@ TEST_F(TracksOverTcp, ANinjaReadsAWalkersTrackAndSetsATrapWhereTrapsAreAllowed)
     // Nobody has left the meadow since the world rose.
     expect_said(command(*nikita, "track"), "Ты не находишь тут следов.");
 
-    expect_said(command(*gleb, std::string("load mob ") + TRK_VAGRANT), "Ok.");
+    // A loaded mobile has no home, and the return update takes such strays
+    // out of the world at any of its runs: made by script with the meadow
+    // for his home, the vagrant stands here until he is sent away.
+    expect_said(command(*gleb, std::string("script execute World.get_room(") + TRK_MEADOW + ").create_mobile(" +
+                                   TRK_VAGRANT + ").home = " + TRK_MEADOW),
+                "Готово.");
     expect_said(command(*gleb, "force vagrant east"), "Бродяга уходит на восток.");
     // Without a quarry named, a mobile's tracks go without a name.
     const std::string read = command(*nikita, "track");
