@@ -290,6 +290,10 @@ void Class_spell_raise::perform(int, int, CHAR_DATA* caster, CHAR_DATA*, OBJ_DAT
     servant->level = corpse->level;
     char_to_room(servant, caster->in_room);
     make_undead_servant(named ? caster : nullptr, servant, kind);
+    // A free servant stays where it rose until it crumbles: without a home
+    // the return update would take it out of the world long before.
+    if (!servant->master && servant->in_room)
+        servant->home_vnum = servant->in_room->vnum;
     // The servant was just given no money; what the body held is its own.
     OBJ_DATA* cursor;
     {

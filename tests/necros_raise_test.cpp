@@ -378,9 +378,13 @@ TEST_F(RaiseTest, UnnamedCorpseRisesAFreeEnemyThatCrumblesWithin30To45Seconds)
         EXPECT_STREQ(servant->undead->name.c_str(), "") << seconds;
         EXPECT_EQ(servant->timer, -4 * seconds) << seconds;
 
+        // The return update, which takes strays at once on this draw, leaves
+        // it where it rose: its own clock ends it.
         int pulses = 0;
         while (servant->valid && pulses < 4 * 60) {
             wait_update();
+            return_update();
+            EXPECT_TRUE(!servant->valid || servant->in_room == w.square) << seconds;
             undead_update();
             ++pulses;
         }
