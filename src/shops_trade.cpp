@@ -703,29 +703,42 @@ bool do_buy(CHAR_DATA* ch, char* argument)
     return false;
 }
 
-bool do_sell(CHAR_DATA* ch, char* argument)
+namespace {
+
+// The keeper and the thing offered: "sell thing" or "sell keeper thing",
+// which names the keeper first. Null when either is missing (told).
+CHAR_DATA* keeper_and_offer(CHAR_DATA* ch, char* argument, char (&word)[TargetSpec::NAME_SIZE], const char* ask)
 {
-    if (!ch || !ch->in_room)
-        return false;
-    char word[TargetSpec::NAME_SIZE];
     char* rest = split_first_word(argument, word);
     if (!word[0]) {
-        write_to_char("Что именно ты хочешь продать (sell)?\r\n", ch);
-        return false;
+        write_to_char(ask, ch);
+        return nullptr;
     }
-    // "sell keeper thing" names the keeper first.
     char* keeper_part = rest && rest[0] ? argument : const_cast<char*>("");
     char* keeper_line = keeper_part;
     bool normal_hours = true;
     CHAR_DATA* keeper = find_keeper(ch, keeper_line, normal_hours, KEEPER_SELL);
     if (!keeper || !ch->valid || !keeper->valid)
-        return false;
+        return nullptr;
     if (keeper_line != keeper_part)
         split_first_word(keeper_line, word);
     if (!word[0]) {
-        write_to_char("Что именно ты хочешь продать (sell)?\r\n", ch);
-        return false;
+        write_to_char(ask, ch);
+        return nullptr;
     }
+    return keeper;
+}
+
+} // namespace
+
+bool do_sell(CHAR_DATA* ch, char* argument)
+{
+    if (!ch || !ch->in_room)
+        return false;
+    char word[TargetSpec::NAME_SIZE];
+    CHAR_DATA* keeper = keeper_and_offer(ch, argument, word, "Что именно ты хочешь продать (sell)?\r\n");
+    if (!keeper)
+        return false;
     if (is_pet_shop(ch, keeper))
         sell_pet(ch, keeper, word);
     else
@@ -738,23 +751,9 @@ bool do_value(CHAR_DATA* ch, char* argument)
     if (!ch || !ch->in_room)
         return false;
     char word[TargetSpec::NAME_SIZE];
-    char* rest = split_first_word(argument, word);
-    if (!word[0]) {
-        write_to_char("Что оценить (value)?\r\n", ch);
+    CHAR_DATA* keeper = keeper_and_offer(ch, argument, word, "Что оценить (value)?\r\n");
+    if (!keeper)
         return false;
-    }
-    char* keeper_part = rest && rest[0] ? argument : const_cast<char*>("");
-    char* keeper_line = keeper_part;
-    bool normal_hours = true;
-    CHAR_DATA* keeper = find_keeper(ch, keeper_line, normal_hours, KEEPER_SELL);
-    if (!keeper || !ch->valid || !keeper->valid)
-        return false;
-    if (keeper_line != keeper_part)
-        split_first_word(keeper_line, word);
-    if (!word[0]) {
-        write_to_char("Что оценить (value)?\r\n", ch);
-        return false;
-    }
     OBJ_DATA* obj = offered_object(ch, keeper, word);
     if (!obj)
         return false;

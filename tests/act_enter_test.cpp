@@ -26,6 +26,7 @@
 #include "tables.h"
 #include "util.h"
 
+#include "support/holding_game.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
 
@@ -74,22 +75,6 @@ ScriptValue watch_use(const Vector<ScriptValue>&)
 {
     return ScriptValue(hooks->refuse_use ? 1 : 0);
 }
-
-// A game that holds one character.
-struct HoldingGame : GAME {
-    explicit HoldingGame(CHAR_DATA* held) : held(held) {}
-    const char* name() const override { return "holding"; }
-    const char* russian_name() const override { return "удержание"; }
-    const char* tag() const override { return ""; }
-    void tick() override {}
-    void finish() override {}
-    void info(CHAR_DATA*) override {}
-    void join(CHAR_DATA*, const char*) override {}
-    void leave(CHAR_DATA*) override {}
-    GAME* spawn() override { return nullptr; }
-    bool is_unrestricted(CHAR_DATA* ch) override { return ch != held; }
-    CHAR_DATA* held;
-};
 
 // Ivan and Maria stand in the square with a lasting portal to the glade;
 // Olga watches the square, Petr the glade.

@@ -18,6 +18,7 @@
 #include "tables.h"
 
 #include "support/form_prototypes.h"
+#include "support/holding_game.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
 #include "support/spell_watch.h"
@@ -879,22 +880,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // Fountains charged by an oasis
 
-// A game that holds one character while it runs.
-struct OasisHoldingGame : GAME {
-    explicit OasisHoldingGame(CHAR_DATA* held) : held(held) {}
-    const char* name() const override { return "holding"; }
-    const char* russian_name() const override { return "удержание"; }
-    const char* tag() const override { return ""; }
-    void tick() override {}
-    void finish() override {}
-    void info(CHAR_DATA*) override {}
-    void join(CHAR_DATA*, const char*) override {}
-    void leave(CHAR_DATA*) override {}
-    GAME* spawn() override { return nullptr; }
-    bool is_unrestricted(CHAR_DATA* ch) override { return ch != held; }
-    CHAR_DATA* held;
-};
-
 TEST_F(ConsumablesTest, AnOasisCastsItsSpellAndCountsItsDosesDown)
 {
     struct Case {
@@ -922,7 +907,7 @@ TEST_F(ConsumablesTest, AnOasisCastsItsSpellAndCountsItsDosesDown)
         OBJ_DATA* source = fountain(0);
         obj_add_affect(source, JOIN_STRONGER, gsn_oasis, AFFECT_FROM_SECONDARY, -1, 33,
                        {{APPLY_SPELL, gsn_cure_light}, {APPLY_INTEGER, c.doses}});
-        GAME* game = c.in_game ? new OasisHoldingGame(ivan) : nullptr;
+        GAME* game = c.in_game ? new HoldingGame(ivan) : nullptr;
         if (game)
             GameManager::instance().add(game);
         run(do_drink, ivan, "");

@@ -12,6 +12,7 @@
 #include "riding.h"
 #include "skills.h"
 
+#include "support/holding_game.h"
 #include "support/output_capture.h"
 #include "support/spell_watch.h"
 #include "support/tiny_world.h"
@@ -269,29 +270,13 @@ TEST_F(MountTest, ARiderOfSixtyKeepsTheSaddleOnRollsUpToThirty)
 
 namespace {
 
-// A game that holds one character while it runs.
-struct MountHoldingGame : GAME {
-    explicit MountHoldingGame(CHAR_DATA* held) : held(held) {}
-    const char* name() const override { return "holding"; }
-    const char* russian_name() const override { return "удержание"; }
-    const char* tag() const override { return ""; }
-    void tick() override {}
-    void finish() override {}
-    void info(CHAR_DATA*) override {}
-    void join(CHAR_DATA*, const char*) override {}
-    void leave(CHAR_DATA*) override {}
-    GAME* spawn() override { return nullptr; }
-    bool is_unrestricted(CHAR_DATA* ch) override { return ch != held; }
-    CHAR_DATA* held;
-};
-
 } // namespace
 
 TEST_F(MountTest, AGameThatHoldsAKnightKeepsHimOffAFightingMount)
 {
     ivan->act |= ACT_KNIGHT;
     horse->fighting = maria;
-    auto* game = new MountHoldingGame(ivan);
+    auto* game = new HoldingGame(ivan);
     GameManager::instance().add(game);
     EXPECT_TRUE(is_in_game(ivan));
     EXPECT_EQ(mount("волчица"), "Волчице сейчас не до тебя!\r\n");
