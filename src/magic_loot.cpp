@@ -29,7 +29,7 @@ void MagicLootPool::begin_drop()
 
 namespace {
 
-// Weapon flag bits of the 2005 specs.
+// Weapon flag bits that an apply at location 2005 carries.
 constexpr int64_t WF_FLAMING = 1;
 constexpr int64_t WF_FROST = 2;
 constexpr int64_t WF_SHARP = 8;
