@@ -330,10 +330,13 @@ TEST_F(GquestWorld, TheLastActiveWinnerEndsTheQuestAtOnceOrAtTheNextTick)
         quest->join(w.ivan, "");
         start(quest);
         w.ivan->pcdata->pk_group = pk_group;
-        for (const GqTarget& target : quest->targets)
+        // The last kill may end the quest and free it: the targets are read
+        // from a copy, and no kill is counted once it is gone.
+        const std::vector<GqTarget> targets = quest->targets;
+        for (const GqTarget& target : targets)
             for (CHAR_DATA* mob : mobs)
                 if (mob->prototype == target.prototype)
-                    for (int i = 0; i < target.required; ++i)
+                    for (int i = 0; i < target.required && running(quest); ++i)
                         quest->on_kill(w.ivan, mob);
         EXPECT_EQ(running(quest), pk_group != 0);
         if (pk_group) {

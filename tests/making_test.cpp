@@ -550,7 +550,9 @@ TEST_F(MakingTest, FireproofGuardsOnceAndThenSaysSo)
     EXPECT_EQ(sword->affected[unsigned(at)].level, LEVEL);
     EXPECT_EQ(sword->affected[unsigned(at)].origin, AFFECT_FROM_SPELL);
     out.take(caster);
-    cast_obj(Class_spell_fireproof::object, gsn_fireproof, sword);
+    // A weaker guard is refused (one as strong would renew the first, and
+    // whether the first came out lasting depends on the draw).
+    cast_obj(Class_spell_fireproof::object, gsn_fireproof, sword, AFFECT_FROM_SPELL, LEVEL - 1);
     EXPECT_EQ(out.take(caster), "Меч уже защищен от магии.\r\n");
 }
 

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -45,6 +46,9 @@ protected:
         cap.attach(w.ivan);
         cap.attach(w.maria);
         fs::create_directories(scratch_directory() / "ipsec");
+        // The run directory's own account file of Ivan comes back as it was.
+        if (fs::exists(account_path()))
+            kept_account_ = read_file(account_path());
         LOGIN_DATA& account = w.ivan->pcdata->login;
         account.name = "Ivan";
         account.id = int(w.ivan->id);
@@ -53,10 +57,15 @@ protected:
     ~SettingsCommandsTest() override
     {
         settle_hashes();
-        fs::remove(scratch_directory() / "ipsec" / "Ivan.ips");
+        if (kept_account_)
+            write_file(account_path(), *kept_account_);
+        else
+            fs::remove(account_path());
     }
+    static fs::path account_path() { return scratch_directory() / "ipsec" / "Ivan.ips"; }
     LOGIN_DATA& account() { return w.ivan->pcdata->login; }
-    std::string account_file() { return read_file(scratch_directory() / "ipsec" / "Ivan.ips"); }
+    std::string account_file() { return read_file(account_path()); }
+    std::optional<std::string> kept_account_;
 
     static void settle_hashes()
     {
