@@ -97,7 +97,11 @@ TEST_F(DeathOverTcp, ANewPlayerKilledByTheWolfWakesAmongTheDead)
     gleb.say("quit");
     gleb.expect_closed();
 
-    EXPECT_EQ(saved_number(GLEB.name, "Exp"), level_start + 100);
+    // A third of the progress is kept. A skill that improves by use in the
+    // fight may add up to 20 points to it first, now and then.
+    const long long kept = saved_number(GLEB.name, "Exp") - level_start;
+    EXPECT_GE(kept, 100);
+    EXPECT_LE(kept, (300 + 3 * 20) / 3);
     EXPECT_EQ(saved_number(GLEB.name, "Room"), 3054);
     EXPECT_EQ(read_file(player_file(GLEB.name)).find("giant strength"), std::string::npos);
 }
