@@ -23,12 +23,6 @@
 #include "script_value.h"
 
 namespace {
-// Types of the formatter's arguments, as its script check counts them.
-constexpr int ACT_ARG_NONE = 0;
-constexpr int ACT_ARG_TEXT = 2;
-constexpr int ACT_ARG_CHAR = 3;
-constexpr int ACT_ARG_OBJ = 4;
-
 // Recipient bits that also choose who acts and whether the other one is
 // left out.
 constexpr int ACTOR_ACTS = 0x8;
@@ -155,7 +149,7 @@ void ActionRun::message(int recipients, int format, const char* rest)
     const char* words = obj ? nullptr : text();
     const void* first = obj ? static_cast<const void*>(obj) : words;
     // The text comes from a script: its $-codes must name what is passed.
-    if (!check_act_arguments(ACT_ARG_CHAR, obj ? ACT_ARG_OBJ : words ? ACT_ARG_TEXT : ACT_ARG_NONE, ACT_ARG_CHAR,
+    if (!check_act_arguments(SVT_CHAR, obj ? SVT_OBJ : words ? SVT_STRING : SVT_UNDEF, SVT_CHAR,
                              composed.c_str()))
         lua_script_error(L, "Char.action(): bad act arguments");
     act(actor, first, target, recipients, min_position, "%s", composed.c_str());
@@ -420,8 +414,8 @@ ActionOutcome ActionRun::interpret(const char* code)
         case '%': {
             // Held as a copy; asked for nothing but the message text.
             OBJ_DATA* obj = object();
-            const int first = obj ? ACT_ARG_OBJ : text() ? ACT_ARG_TEXT : ACT_ARG_NONE;
-            if (!fill_format(rest, "", nullptr) || !check_act_arguments(ACT_ARG_CHAR, first, ACT_ARG_CHAR, rest))
+            const int first = obj ? SVT_OBJ : text() ? SVT_STRING : SVT_UNDEF;
+            if (!fill_format(rest, "", nullptr) || !check_act_arguments(SVT_CHAR, first, SVT_CHAR, rest))
                 lua_script_error(L, "Char.action(): bad custom format");
             custom_format() = rest;
             return ActionOutcome::NEXT;

@@ -55,8 +55,8 @@ struct Range {
     int high;
 };
 
-MagicAffixSpec spec(int location, Range range) { return MagicAffixSpec{nullptr, location, range.low, range.high}; }
-MagicAffixSpec bits(int location, int64_t set) { return MagicAffixSpec{nullptr, location, set, set}; }
+MagicAffixApply ranged(int location, Range range) { return MagicAffixApply{nullptr, location, range.low, range.high}; }
+MagicAffixApply bits(int location, int64_t set) { return MagicAffixApply{nullptr, location, set, set}; }
 
 // The endings of the four forms (neuter, masculine, feminine, plural) of
 // each declension type.
@@ -99,26 +99,26 @@ void set_adjective(MagicAffix& row, const std::string& adjective)
 struct TableBuilder {
     std::vector<MagicAffix> rows;
 
-    void prefix(const char* adjective, int level, int64_t mask, std::initializer_list<MagicAffixSpec> specs)
+    void prefix(const char* adjective, int level, int64_t mask, std::initializer_list<MagicAffixApply> applies)
     {
         MagicAffix row;
         set_adjective(row, adjective);
-        finish(row, level, mask, specs);
+        finish(row, level, mask, applies);
     }
-    void suffix(const char* noun, int level, int64_t mask, std::initializer_list<MagicAffixSpec> specs)
+    void suffix(const char* noun, int level, int64_t mask, std::initializer_list<MagicAffixApply> applies)
     {
         MagicAffix row;
         for (std::string& name : row.names)
             name = noun;
-        finish(row, level, mask, specs);
+        finish(row, level, mask, applies);
     }
-    void finish(MagicAffix& row, int level, int64_t mask, std::initializer_list<MagicAffixSpec> specs)
+    void finish(MagicAffix& row, int level, int64_t mask, std::initializer_list<MagicAffixApply> applies)
     {
         row.level = level;
         row.wear_mask = mask;
         int n = 0;
-        for (const MagicAffixSpec& s : specs)
-            row.specs[n++] = s;
+        for (const MagicAffixApply& s : applies)
+            row.applies[n++] = s;
         rows.push_back(std::move(row));
     }
 };
@@ -136,21 +136,21 @@ std::vector<MagicAffix> build_prefixes()
     const Range metal_hr[11] = {{1, 3}, {1, 4}, {2, 6}, {2, 9}, {3, 11}, {5, 13},
                                 {6, 14}, {8, 16}, {9, 18}, {10, 21}, {15, 25}};
     for (int i = 0; i < 11; ++i)
-        t.prefix(metals[i], one_tens[i], MASK_ANY, {spec(APPLY_HITROLL, metal_hr[i])});
+        t.prefix(metals[i], one_tens[i], MASK_ANY, {ranged(APPLY_HITROLL, metal_hr[i])});
 
     const char* cruel[11] = {"зазубренный", "смертельный", "смертельный", "ужасный", "ужасный", "отвратительный",
                              "тяжёлый", "тяжёлый", "тяжёлый", "беспощадный", "беспощадный"};
     for (int i = 0; i < 11; ++i)
-        t.prefix(cruel[i], one_tens[i], MASK_ANY, {spec(APPLY_DAMROLL, {i == 0 ? 0 : 1, i + 1})});
+        t.prefix(cruel[i], one_tens[i], MASK_ANY, {ranged(APPLY_DAMROLL, {i == 0 ? 0 : 1, i + 1})});
 
-    t.prefix("острый", 5, MASK_ANY, {spec(APPLY_DAMROLL, {1, 2}), spec(APPLY_HITROLL, {1, 3})});
-    t.prefix("острый", 10, MASK_ANY, {spec(APPLY_DAMROLL, {0, 1}), spec(APPLY_HITROLL, {1, 4})});
+    t.prefix("острый", 5, MASK_ANY, {ranged(APPLY_DAMROLL, {1, 2}), ranged(APPLY_HITROLL, {1, 3})});
+    t.prefix("острый", 10, MASK_ANY, {ranged(APPLY_DAMROLL, {0, 1}), ranged(APPLY_HITROLL, {1, 4})});
 
     const Range superb_hr[9] = {{2, 5}, {3, 7}, {3, 10}, {4, 9}, {5, 10}, {6, 11}, {8, 14}, {9, 15}, {10, 20}};
     for (int i = 0; i < 9; ++i) {
         const int level = tens[i + 1];
         t.prefix("превосходный", level, MASK_ANY,
-                 {spec(APPLY_DAMROLL, {1, level / 10}), spec(APPLY_HITROLL, superb_hr[i])});
+                 {ranged(APPLY_DAMROLL, {1, level / 10}), ranged(APPLY_HITROLL, superb_hr[i])});
     }
 
     const Range fighter_dr[10] = {{0, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}, {1, 9}, {2, 10}};
@@ -158,25 +158,25 @@ std::vector<MagicAffix> build_prefixes()
                                   {6, 12}, {8, 13}, {9, 14}, {10, 15}, {12, 20}};
     for (int i = 0; i < 10; ++i)
         t.prefix(i < 5 ? "бойцовский" : i < 7 ? "солдатский" : "королевский", tens[i], MASK_WEAPON,
-                 {spec(APPLY_DAMROLL, fighter_dr[i]), spec(APPLY_HITROLL, fighter_hr[i]),
+                 {ranged(APPLY_DAMROLL, fighter_dr[i]), ranged(APPLY_HITROLL, fighter_hr[i]),
                   bits(APPLY_WEAPON_BITS, WF_SHARP)});
 
     const Range frost_dr[10] = {{2, 7}, {3, 7}, {4, 8}, {4, 10}, {5, 11}, {7, 12}, {8, 15}, {10, 16}, {12, 18}, {15, 25}};
     for (int i = 0; i < 10; ++i)
         t.prefix(i < 4 ? "белоснежный" : "арктический", tens[i], MASK_WEAPON,
-                 {spec(APPLY_DAMROLL, frost_dr[i]), bits(APPLY_WEAPON_BITS, WF_FROST | WF_SHARP)});
+                 {ranged(APPLY_DAMROLL, frost_dr[i]), bits(APPLY_WEAPON_BITS, WF_FROST | WF_SHARP)});
 
     const Range fire_dr[10] = {{1, 2}, {1, 2}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {2, 8}, {2, 9}};
     for (int i = 0; i < 10; ++i)
         t.prefix(i == 7 ? "пламенный" : "огненный", tens[i], MASK_WEAPON,
-                 {spec(APPLY_DAMROLL, fire_dr[i]), bits(APPLY_WEAPON_BITS, WF_FLAMING | WF_SHARP)});
+                 {ranged(APPLY_DAMROLL, fire_dr[i]), bits(APPLY_WEAPON_BITS, WF_FLAMING | WF_SHARP)});
 
     const Range spark_dr[10] = {{1, 2}, {1, 2}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}, {2, 8}};
     const Range spark_hr[10] = {{2, 5}, {3, 8}, {5, 10}, {7, 12}, {8, 14},
                                 {9, 18}, {10, 20}, {11, 22}, {12, 25}, {15, 30}};
     for (int i = 0; i < 10; ++i)
         t.prefix(i == 3 ? "раскаленный" : "искрящийся", tens[i], MASK_WEAPON,
-                 {spec(APPLY_DAMROLL, spark_dr[i]), spec(APPLY_HITROLL, spark_hr[i]),
+                 {ranged(APPLY_DAMROLL, spark_dr[i]), ranged(APPLY_HITROLL, spark_hr[i]),
                   bits(APPLY_WEAPON_BITS, WF_SHOCKING)});
 
     const char* sturdy[11] = {"крепкий", "крепкий", "прочный", "прочный", "великолепный", "великолепный",
@@ -184,7 +184,7 @@ std::vector<MagicAffix> build_prefixes()
     const Range sturdy_ac[11] = {{5, 10}, {7, 15}, {10, 20}, {15, 25}, {20, 30}, {25, 35},
                                  {30, 45}, {35, 55}, {40, 60}, {50, 70}, {60, 100}};
     for (int i = 0; i < 11; ++i)
-        t.prefix(sturdy[i], five_tens[i], MASK_ANY, {spec(APPLY_AC, sturdy_ac[i])});
+        t.prefix(sturdy[i], five_tens[i], MASK_ANY, {ranged(APPLY_AC, sturdy_ac[i])});
 
     const Range unique_dr[11] = {{1, 2}, {1, 3}, {1, 3}, {1, 4}, {1, 4}, {1, 4}, {1, 4}, {1, 5}, {1, 6}, {1, 6}, {1, 7}};
     const Range unique_hr[11] = {{1, 3}, {1, 4}, {1, 5}, {1, 7}, {1, 8}, {1, 9},
@@ -193,12 +193,12 @@ std::vector<MagicAffix> build_prefixes()
                                  {20, 30}, {22, 35}, {25, 40}, {27, 47}, {30, 50}};
     for (int i = 0; i < 11; ++i)
         t.prefix("уникальный", five_tens[i], MASK_ANY,
-                 {spec(APPLY_DAMROLL, unique_dr[i]), spec(APPLY_HITROLL, unique_hr[i]), spec(APPLY_AC, unique_ac[i])});
+                 {ranged(APPLY_DAMROLL, unique_dr[i]), ranged(APPLY_HITROLL, unique_hr[i]), ranged(APPLY_AC, unique_ac[i])});
 
     const Range menace_ac[11] = {{1, 15}, {1, 15}, {5, 20}, {10, 25}, {10, 25}, {15, 30},
                                  {20, 35}, {22, 40}, {25, 45}, {30, 50}, {35, 55}};
     for (int i = 0; i < 11; ++i)
-        t.prefix("угрожающий", five_tens[i], MASK_ANY, {spec(APPLY_DAMROLL, unique_dr[i]), spec(APPLY_AC, menace_ac[i])});
+        t.prefix("угрожающий", five_tens[i], MASK_ANY, {ranged(APPLY_DAMROLL, unique_dr[i]), ranged(APPLY_AC, menace_ac[i])});
     return std::move(t.rows);
 }
 
@@ -211,61 +211,61 @@ void standard_series(TableBuilder& t, const char* noun, Kind bonus, Kind penalty
                             {-8, -22}, {-11, -21}, {-14, -29}, {-18, -35}, {-22, -41}};
     for (int i = 0; i < 10; ++i)
         t.suffix(noun, tens[i], MASK_ARMOUR,
-                 {spec(damage(bonus), up[i]), spec(damage(penalty), down[i]), spec(resist(resistance), {1, 8})});
+                 {ranged(damage(bonus), up[i]), ranged(damage(penalty), down[i]), ranged(resist(resistance), {1, 8})});
 }
 
 std::vector<MagicAffix> build_suffixes()
 {
     TableBuilder t;
     for (int level : tens)
-        t.suffix("Силы", level, MASK_ANY, {spec(APPLY_STR, {1, 3})});
+        t.suffix("Силы", level, MASK_ANY, {ranged(APPLY_STR, {1, 3})});
     for (int level : tens)
-        t.suffix("Ловкости", level, MASK_ANY, {spec(APPLY_DEX, {1, 3})});
+        t.suffix("Ловкости", level, MASK_ANY, {ranged(APPLY_DEX, {1, 3})});
     const Range mongoose_hp[3] = {{5, 15}, {10, 30}, {15, 35}};
     for (int i = 0; i < 10; ++i) {
         const int level = tens[i];
         t.suffix("Мангуста", level, MASK_ANY,
-                 {spec(APPLY_DEX, {1, 3}), spec(APPLY_HIT, i < 3 ? mongoose_hp[i] : Range{level / 2, level})});
+                 {ranged(APPLY_DEX, {1, 3}), ranged(APPLY_HIT, i < 3 ? mongoose_hp[i] : Range{level / 2, level})});
     }
     const Range titan_hp[3] = {{10, 25}, {10, 30}, {20, 40}};
     for (int i = 0; i < 10; ++i) {
         const int level = tens[i];
         t.suffix("Титана", level, MASK_ANY,
-                 {spec(APPLY_HIT, i < 3 ? titan_hp[i] : Range{level - 10, 2 * level - 20}), spec(APPLY_CON, {1, 3})});
+                 {ranged(APPLY_HIT, i < 3 ? titan_hp[i] : Range{level - 10, 2 * level - 20}), ranged(APPLY_CON, {1, 3})});
     }
     const Range sorcery_mana[3] = {{5, 25}, {10, 20}, {20, 40}};
     for (int i = 0; i < 10; ++i) {
         const int level = tens[i];
         const Range mana = i < 3 ? sorcery_mana[i] : level == 100 ? Range{100, 200} : Range{level - 10, 2 * level - 20};
         const Range mind = i < 2 ? Range{1, 2} : Range{1, 3};
-        t.suffix("Колдовства", level, MASK_ANY, {spec(APPLY_MANA, mana), spec(APPLY_INT, mind), spec(APPLY_WIS, mind)});
+        t.suffix("Колдовства", level, MASK_ANY, {ranged(APPLY_MANA, mana), ranged(APPLY_INT, mind), ranged(APPLY_WIS, mind)});
     }
     for (int level : tens)
         t.suffix("Защиты", level, level == 100 ? MASK_NECK_SHIELD : MASK_JEWEL,
-                 {spec(resist(DK_BASH), {1, 3}), spec(resist(DK_PIERCE), {1, 3}), spec(resist(DK_SLASH), {1, 3})});
+                 {ranged(resist(DK_BASH), {1, 3}), ranged(resist(DK_PIERCE), {1, 3}), ranged(resist(DK_SLASH), {1, 3})});
     const Range absorb_svs[10] = {{1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {2, 8}, {2, 8}, {2, 9}, {2, 10}, {2, 10}};
     for (int i = 0; i < 10; ++i)
         t.suffix("Поглощения", tens[i], MASK_JEWEL,
-                 {spec(APPLY_SAVING_SPELL, absorb_svs[i]), spec(resist(DK_MAGIC), {1, 5})});
+                 {ranged(APPLY_SAVING_SPELL, absorb_svs[i]), ranged(resist(DK_MAGIC), {1, 5})});
 
     const Range fire_up[10] = {{1, 8}, {1, 9}, {1, 10}, {1, 11}, {2, 12}, {3, 14}, {4, 17}, {7, 25}, {9, 30}, {15, 40}};
     const Range fire_down[10] = {{-2, -16}, {-3, -16}, {-3, -16}, {-3, -16}, {-5, -17},
                                  {-5, -20}, {-10, -22}, {-10, -25}, {-10, -30}, {-32, -55}};
     for (int i = 0; i < 10; ++i)
         t.suffix("Огня", tens[i], MASK_ARMOUR,
-                 {spec(damage(DK_FIRE), fire_up[i]), spec(damage(DK_COLD), fire_down[i]), spec(resist(DK_FIRE), {1, 8})});
+                 {ranged(damage(DK_FIRE), fire_up[i]), ranged(damage(DK_COLD), fire_down[i]), ranged(resist(DK_FIRE), {1, 8})});
     const Range cold_up[10] = {{1, 8}, {1, 9}, {2, 10}, {3, 10}, {4, 12}, {7, 15}, {8, 16}, {9, 20}, {10, 25}, {20, 41}};
     const Range cold_down[10] = {{-3, -8}, {-3, -9}, {-5, -15}, {-5, -17}, {-10, -17},
                                  {-10, -20}, {-14, -27}, {-15, -29}, {-26, -35}, {-32, -55}};
     for (int i = 0; i < 10; ++i)
         t.suffix("Стужи", tens[i], MASK_ARMOUR,
-                 {spec(damage(DK_COLD), cold_up[i]), spec(damage(DK_FIRE), cold_down[i]), spec(resist(DK_COLD), {1, 8})});
+                 {ranged(damage(DK_COLD), cold_up[i]), ranged(damage(DK_FIRE), cold_down[i]), ranged(resist(DK_COLD), {1, 8})});
     const Range holy_up[10] = {{1, 8}, {1, 8}, {3, 9}, {4, 10}, {5, 13}, {6, 18}, {8, 20}, {10, 24}, {15, 30}, {20, 41}};
     const Range holy_down[10] = {{-3, -8}, {-3, -10}, {-3, -15}, {-3, -18}, {-7, -19},
                                  {-9, -22}, {-11, -23}, {-11, -33}, {-15, -33}, {-24, -41}};
     for (int i = 0; i < 10; ++i)
         t.suffix("Паладина", tens[i], MASK_ARMOUR,
-                 {spec(damage(DK_HOLY), holy_up[i]), spec(damage(DK_NEGATIVE), holy_down[i]), spec(resist(DK_NEGATIVE), {1, 8})});
+                 {ranged(damage(DK_HOLY), holy_up[i]), ranged(damage(DK_NEGATIVE), holy_down[i]), ranged(resist(DK_NEGATIVE), {1, 8})});
     standard_series(t, "Некроманта", DK_ENERGY, DK_HOLY, DK_HOLY);
     standard_series(t, "Водяного", DK_WATER, DK_FIRE, DK_WATER);
     standard_series(t, "Энтропии", DK_ACID, DK_LIGHTNING, DK_ACID);
@@ -273,8 +273,8 @@ std::vector<MagicAffix> build_suffixes()
     for (int i = 0; i < 10; ++i) {
         const int level = tens[i];
         t.suffix("Волшебства", level, MASK_ARMOUR,
-                 {spec(APPLY_SPELL_DAMAGE, wizardry[i]), spec(APPLY_HIT, i == 0 ? Range{-1, -10} : Range{-(level / 2), -level}),
-                  spec(resist(DK_MAGIC), {1, 4})});
+                 {ranged(APPLY_SPELL_DAMAGE, wizardry[i]), ranged(APPLY_HIT, i == 0 ? Range{-1, -10} : Range{-(level / 2), -level}),
+                  ranged(resist(DK_MAGIC), {1, 4})});
     }
     standard_series(t, "Костоправа", DK_HARM, DK_NEGATIVE, DK_HARM);
     standard_series(t, "Тверди", DK_EARTH, DK_AIR, DK_EARTH);
@@ -287,9 +287,9 @@ std::vector<MagicAffix> build_suffixes()
                               {-5, -11}, {-10, -15}, {-10, -19}, {-11, -22}, {-16, -25}};
     for (int i = 0; i < 10; ++i)
         t.suffix("Лекаря", tens[i], MASK_ARMOUR,
-                 {spec(APPLY_HEAL_BONUS, healer[i]), spec(damage(DK_DISEASE), sickly[i]), spec(damage(DK_POISON), sickly[i])});
+                 {ranged(APPLY_HEAL_BONUS, healer[i]), ranged(damage(DK_DISEASE), sickly[i]), ranged(damage(DK_POISON), sickly[i])});
     t.suffix("Уникума", 100, MASK_ARMOUR_WRIST,
-             {spec(resist(DK_BASH), {5, 15}), spec(resist(DK_SLASH), {5, 15}), spec(resist(DK_PIERCE), {5, 15})});
+             {ranged(resist(DK_BASH), {5, 15}), ranged(resist(DK_SLASH), {5, 15}), ranged(resist(DK_PIERCE), {5, 15})});
     return std::move(t.rows);
 }
 
@@ -297,7 +297,7 @@ std::vector<MagicAffix> build_suffixes()
 
 void magic_affix_apply(OBJ_DATA* obj, const MagicAffix& row)
 {
-    for (const MagicAffixSpec& s : row.specs) {
+    for (const MagicAffixApply& s : row.applies) {
         if (s.location == 0)
             break;
         if (s.location == APPLY_OBJECT_BITS || s.location == APPLY_WEAPON_BITS) {

@@ -33,7 +33,7 @@ extern MagicLootPool magic_loot_pool;
 
 // One affect of an affix: a location of 0 ends the list. For the bit
 // locations (2004, 2005) low is the bit set.
-struct MagicAffixSpec {
+struct MagicAffixApply {
     const char* spell = nullptr; // location 1000 only
     int location = 0;
     int64_t low = 0;
@@ -47,7 +47,7 @@ struct MagicAffix {
     int level = 0;
     int64_t wear_mask = 0;
     const char* material = nullptr;
-    MagicAffixSpec specs[3];
+    MagicAffixApply applies[3];
 };
 
 const std::vector<MagicAffix>& magic_prefix_table();

@@ -91,17 +91,17 @@ TEST(MagicAffixTables, RowCountsAndSpotRows)
     EXPECT_EQ(bronze.names[3], "бронзов|ые|ых|ым|ые|ыми|ых");
     EXPECT_EQ(bronze.level, 1);
     EXPECT_EQ(bronze.wear_mask, 0x1bffe);
-    EXPECT_EQ(bronze.specs[0].location, APPLY_HITROLL);
-    EXPECT_EQ(bronze.specs[0].low, 1);
-    EXPECT_EQ(bronze.specs[0].high, 3);
-    EXPECT_EQ(bronze.specs[1].location, 0);
+    EXPECT_EQ(bronze.applies[0].location, APPLY_HITROLL);
+    EXPECT_EQ(bronze.applies[0].low, 1);
+    EXPECT_EQ(bronze.applies[0].high, 3);
+    EXPECT_EQ(bronze.applies[1].location, 0);
 
     const MagicAffix& snow = prefixes[43];
     EXPECT_EQ(snow.names[1], "белоснежн|ый|ого|ому|ый|ым|ом");
     EXPECT_EQ(snow.level, 10);
     EXPECT_EQ(snow.wear_mask, 0xa000);
-    EXPECT_EQ(snow.specs[1].location, APPLY_WEAPON_BITS);
-    EXPECT_EQ(snow.specs[1].low, 2 | 8); // frost and sharp
+    EXPECT_EQ(snow.applies[1].location, APPLY_WEAPON_BITS);
+    EXPECT_EQ(snow.applies[1].low, 2 | 8); // frost and sharp
 
     for (int row = 63; row <= 72; ++row)
         EXPECT_EQ(prefixes[row].names[1],
@@ -119,11 +119,11 @@ TEST(MagicAffixTables, RowCountsAndSpotRows)
     const MagicAffix& water = suffixes[110];
     EXPECT_EQ(water.names[0], "Водяного");
     EXPECT_EQ(water.level, 10);
-    const MagicAffixSpec expected[3] = {{nullptr, 165, 1, 8}, {nullptr, 155, -3, -8}, {nullptr, 114, 1, 8}};
+    const MagicAffixApply expected[3] = {{nullptr, 165, 1, 8}, {nullptr, 155, -3, -8}, {nullptr, 114, 1, 8}};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(water.specs[i].location, expected[i].location) << i;
-        EXPECT_EQ(water.specs[i].low, expected[i].low) << i;
-        EXPECT_EQ(water.specs[i].high, expected[i].high) << i;
+        EXPECT_EQ(water.applies[i].location, expected[i].location) << i;
+        EXPECT_EQ(water.applies[i].low, expected[i].low) << i;
+        EXPECT_EQ(water.applies[i].high, expected[i].high) << i;
     }
 
     const MagicAffix& unique = suffixes[210];
@@ -135,7 +135,7 @@ TEST(MagicAffixTables, RowCountsAndSpotRows)
     for (const std::vector<MagicAffix>* table : {&prefixes, &suffixes})
         for (const MagicAffix& row : *table) {
             EXPECT_FALSE(row.names[0].empty());
-            EXPECT_NE(row.specs[0].location, 0) << row.names[0];
+            EXPECT_NE(row.applies[0].location, 0) << row.names[0];
         }
 }
 
@@ -213,7 +213,7 @@ TEST_F(MagicLootTest, MakesTheObjectWithBothAffixesAndNoput)
     char out[GRAM_TEXT_SIZE];
     EXPECT_STREQ(gram_string(out, obj->short_descr, 'i'), "смертельное кольцо Ловкости");
     EXPECT_TRUE(obj->extra_flags & ITEM_NOPUT);
-    ASSERT_EQ(obj->affected.size(), 2u) << "each spec its own record";
+    ASSERT_EQ(obj->affected.size(), 2u) << "each apply its own record";
     EXPECT_EQ(obj->affected[0].apply, APPLY_DAMROLL);
     EXPECT_EQ(obj->affected[0].modifier, 1);
     EXPECT_EQ(obj->affected[1].apply, APPLY_DEX);
@@ -224,7 +224,7 @@ TEST_F(MagicLootTest, MakesTheObjectWithBothAffixesAndNoput)
     destroy_object(obj);
 }
 
-TEST_F(MagicLootTest, BitSpecsAreSetsAndPenaltiesDrawBetweenTheirValues)
+TEST_F(MagicLootTest, BitAppliesAreSetsAndPenaltiesDrawBetweenTheirValues)
 {
     random_seed(115, 7);
     OBJ_DATA* sword = w.add_object(w.sword_proto, w.square);
@@ -238,7 +238,7 @@ TEST_F(MagicLootTest, BitSpecsAreSetsAndPenaltiesDrawBetweenTheirValues)
 
     // Fire's cold penalty at level 100 lies between -32 and -55.
     const MagicAffix& fire = magic_suffix_table()[79];
-    ASSERT_EQ(fire.specs[1].low, -32);
+    ASSERT_EQ(fire.applies[1].low, -32);
     std::vector<int> seen;
     for (int i = 0; i < 40; ++i) {
         OBJ_DATA* obj = w.add_object(w.torch_proto, w.square);
