@@ -877,7 +877,11 @@ bool do_stat(CHAR_DATA* ch, char* argument)
     };
     for (const auto& display : displays)
         if (!text_differs(word, display.word)) {
-            run_with_copy(ch, display.display, rest ? rest : "");
+            // "stat room <number>" means the room of that number, not the
+            // room of a mobile or object that has the number as its vnum.
+            const std::string text =
+                std::string(display.display == do_rstat && rest && *rest ? "room " : "") + (rest ? rest : "");
+            run_with_copy(ch, display.display, text.c_str());
             return false;
         }
 

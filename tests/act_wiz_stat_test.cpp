@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -121,7 +122,7 @@ TEST_F(StatSheetsTest, StatTakesSubCommandsWholeThenSearches)
     OBJ_INDEX_DATA* figure_proto = w.add_obj_proto(w.city, 3021, ITEM_TRASH, "horse фигурка", "фигурк|а|и|е|у|ой|е");
     w.give_object(figure_proto, god);
     w.add_mobile(w.horse_proto, w.temple);
-    w.add_mobile(w.wolf_proto, w.glade);
+    w.add_mobile(w.wolf_proto, w.thicket);
 
     struct Case {
         const char* argument;
@@ -135,6 +136,9 @@ TEST_F(StatSheetsTest, StatTakesSubCommandsWholeThenSearches)
         {"room", "Name: Храм\r\n"},
         {"ROOM 3054", "Name: Алтарь\r\n"},
         {"3054", "Name: Алтарь\r\n"},
+        // The wolf's vnum is the glade's, but the room sub-command means
+        // the room of the number.
+        {"room 5000", "Name: Поляна\r\n"},
         // Only the whole word is a sub-command: "roo" finds the key.
         {"roo", "Name: room ключ\r\n"},
         // An object at hand comes before a character in the room.
@@ -158,10 +162,11 @@ TEST_F(StatSheetsTest, StatTakesSubCommandsWholeThenSearches)
 
 TEST_F(StatSheetsTest, TheShorthandsAnswerAnEmptyOrUnknownName)
 {
+    w.add_mobile(w.wolf_proto, w.thicket);
     struct Case {
         bool (*command)(CHAR_DATA*, char*);
         const char* argument;
-        const char* answer;
+        const char* answer; // or its start
     };
     const Case cases[] = {
         {do_mstat, "", "Stat whom?\r\n"},
@@ -169,10 +174,14 @@ TEST_F(StatSheetsTest, TheShorthandsAnswerAnEmptyOrUnknownName)
         {do_ostat, "", "Stat what?\r\n"},
         {do_ostat, "nothing-of-the-kind", "Nothing like that in hell, earth, or heaven.\r\n"},
         {do_rstat, "nothing-of-the-kind", "No such location.\r\n"},
+        // A bare number is a character's vnum first: the wolf's room.
+        {do_rstat, "5000", "   [Main Info]\r\nName: Чаща\r\n"},
         {do_hstat, "", "Переместитесь в пределы нужного дома, прежде, чем использовать эту команду.\r\n"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(run(c.command, god, c.argument), c.answer) << c.argument;
+    for (const Case& c : cases) {
+        const std::string said = run(c.command, god, c.argument);
+        EXPECT_EQ(said.substr(0, strlen(c.answer)), c.answer) << c.argument;
+    }
 }
 
 TEST_F(StatSheetsTest, TheSheetOfAShopkeeper)
@@ -187,6 +196,7 @@ TEST_F(StatSheetsTest, TheSheetOfAShopkeeper)
     proto->percent_add.hp = -10;
     CHAR_DATA* keeper = w.add_mobile(proto, w.market);
     keeper->mobile_number = 4242;
+    keeper->attack_type = 3; // slash; otherwise drawn at creation
     keeper->home_vnum = w.market->vnum;
     keeper->gold = 12;
     keeper->silver = 40;
