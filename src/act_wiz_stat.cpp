@@ -1,11 +1,11 @@
 // The immortals' inspection sheets: stat and its shorthands for mobiles and
 // players, objects, rooms, skill lists and player homes. They only read.
+#include "act_wiz.h"
+
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "act_obj.h"
-#include "act_wiz.h"
 #include "adventure.h"
 #include "affects.h"
 #include "arguments.h"
@@ -25,9 +25,9 @@
 #include "mob_features.h"
 #include "name_lists.h"
 #include "necros.h"
-#include "penalty.h"
 #include "newolc.h"
 #include "object_sequence.h"
+#include "penalty.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "stats.h"
@@ -49,8 +49,6 @@ constexpr int CONCENTRATION_FULL = 36;
 constexpr int LIGHT_ADRENALINE_AGE = 300;
 // The communication word's high half holds these aggression marks.
 constexpr int64_t COMM_AGGRESSION_BITS = int64_t(0xa) << 32;
-// An object whose second extra word has this bit is rated at its own level.
-constexpr int64_t ITEM_RATED_AT_OWN_LEVEL = int64_t(0x800) << 32;
 constexpr const char* TIME_FORMAT = "%d-%m-%Y, %H:%M:%S";
 constexpr int SKILLS_PER_LINE = 3;
 
@@ -454,7 +452,8 @@ void show_character(CHAR_DATA* viewer, CHAR_DATA* victim)
 
 int rating_level(OBJ_DATA* obj)
 {
-    if ((obj->extra_flags & ITEM_RATED_AT_OWN_LEVEL) || !obj->prototype)
+    // An object the game made at a level of its own is rated at that level.
+    if ((obj->extra_flags & ITEM_AUTO) || !obj->prototype)
         return obj->level;
     return obj->prototype->level;
 }
@@ -477,9 +476,9 @@ void show_object_main(CHAR_DATA* viewer, OBJ_DATA* obj)
     if (!obj->owner_id)
         write_to_char("Добытчик: {Wне указан{x\r\n", viewer);
     else if (CHAR_DATA* owner = lookup_online_player_by_id(int(obj->owner_id)))
-        print_to_char(viewer, "Добытчик: %u ({W%s{w)\r\n", obj->owner_id, char_name(owner));
+        print_to_char(viewer, "Добытчик: %d ({W%s{w)\r\n", int(obj->owner_id), char_name(owner));
     else
-        print_to_char(viewer, "Добытчик: %u (?)\r\n", obj->owner_id);
+        print_to_char(viewer, "Добытчик: %d (?)\r\n", int(obj->owner_id));
     if (obj->prototype && obj->prototype->charges && obj->item_type != ITEM_CONTAINER)
         print_to_char(viewer, "Charges: {W%d/%d{w\r\n", obj->charges, obj->prototype->charges);
 }

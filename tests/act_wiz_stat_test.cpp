@@ -184,6 +184,22 @@ TEST_F(StatSheetsTest, TheShorthandsAnswerAnEmptyOrUnknownName)
     }
 }
 
+// An immortal who stands nowhere (a script's or a switched body's
+// command): every sheet answers without touching a room.
+TEST_F(StatSheetsTest, AnImmortalNowhere)
+{
+    CHAR_DATA* ghost = immortal("Hades", 110, nullptr);
+    w.add_mobile(w.wolf_proto, w.glade);
+    const char* const arguments[] = {"", "room", "room 3001", "3001", "wolf", "Ivan", "obj x", "home", "skill wolf",
+                                     "nothing-of-the-kind", "seq"};
+    for (bool (*command)(CHAR_DATA*, char*) : {do_stat, do_mstat, do_ostat, do_rstat, do_sstat, do_hstat})
+        for (const char* argument : arguments)
+            run(command, ghost, argument);
+    EXPECT_EQ(run(do_rstat, ghost, ""), "No such location.\r\n");
+    EXPECT_EQ(run(do_hstat, ghost, ""),
+              "Переместитесь в пределы нужного дома, прежде, чем использовать эту команду.\r\n");
+}
+
 TEST_F(StatSheetsTest, TheSheetOfAShopkeeper)
 {
     MOB_INDEX_DATA* proto = w.shopkeeper_proto;
