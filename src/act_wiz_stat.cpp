@@ -178,7 +178,8 @@ void show_flags(CHAR_DATA* viewer, CHAR_DATA* victim)
     if (victim->comm)
         print_to_char(viewer, "Comm: {W%s{w\r\n", flag_names(comm_flag_table, victim->comm).c_str());
     if (victim->is_pc() && victim->pcdata)
-        print_to_char(viewer, "Config: {W%s{w\r\n", flag_names(config_flag_table, int64_t(victim->pcdata->config)).c_str());
+        print_to_char(viewer, "Config: {W%s{w\r\n",
+                      flag_names(config_flag_table, int64_t(victim->pcdata->config)).c_str());
     print_to_char(viewer, "Form: {W%s{w\r\n", flag_names(form_flag_table, victim->form_flags).c_str());
     if (victim->imm_flags)
         print_to_char(viewer, "Immune: {W%s{w\r\n", flag_names(immunity_flag_table, victim->imm_flags).c_str());

@@ -71,8 +71,8 @@ TEST_F(StatOverTcp, AnImplementorInspectsTheWorld)
     command(*ostap, "put ring bag");
     command(*ostap, "give bag Bobby");
     expect_lines(*ostap, "ostat ring",
-                 {"Name: ", "ring", "Vnum: 3012", "[Location]", "In object: холщовый мешок", "Carried by: Bobby (inventory)",
-                  "In room: У алтаря", "In area: Midgaard", "[Values]"});
+                 {"Name: ", "ring", "Vnum: 3012", "[Location]", "In object: холщовый мешок",
+                  "Carried by: Bobby (inventory)", "In room: У алтаря", "In area: Midgaard", "[Values]"});
 
     expect_lines(*ostap, "sstat Bobby", {"Name: Bobby", "В совершенстве изучено "});
 

@@ -119,7 +119,8 @@ TEST_F(StatSheetsTest, StatTakesSubCommandsWholeThenSearches)
 {
     OBJ_INDEX_DATA* key_proto = w.add_obj_proto(w.city, 3020, ITEM_KEY, "room ключ", "ключ||а|у||ом|е");
     w.give_object(key_proto, god);
-    OBJ_INDEX_DATA* figure_proto = w.add_obj_proto(w.city, 3021, ITEM_TRASH, "horse фигурка", "фигурк|а|и|е|у|ой|е");
+    OBJ_INDEX_DATA* figure_proto =
+        w.add_obj_proto(w.city, 3021, ITEM_TRASH, "horse фигурка", "фигурк|а|и|е|у|ой|е");
     w.give_object(figure_proto, god);
     w.add_mobile(w.horse_proto, w.temple);
     w.add_mobile(w.wolf_proto, w.thicket);
@@ -210,6 +211,8 @@ TEST_F(StatSheetsTest, TheSheetOfAShopkeeper)
     proto->wealth = 1250;
     proto->level_add.damroll = 2;
     proto->percent_add.hp = -10;
+    drop_list_push(proto->drop, 0, ITEM_WEAR_FINGER);
+    proto->drop.chance = 5;
     CHAR_DATA* keeper = w.add_mobile(proto, w.market);
     keeper->mobile_number = 4242;
     keeper->attack_type = 3; // slash; otherwise drawn at creation
@@ -271,6 +274,8 @@ TEST_F(StatSheetsTest, TheSheetOfAShopkeeper)
         "Base AC: 60 60 60 36\r\n"
         "Base DR: +2lvl+0%  HR: +0lvl+0% HP: +0lvl-10% Mana: +0lvl+0%\r\n"
         "Base AC: +0lvl+0% +0lvl+0% +0lvl+0% +0lvl+0%\r\n"
+        "Magic Drop Wear: палец \n"
+        "Magic Drop Chance: 5\n"
         "   [Shop]:\r\n"
         "Types: light food\r\n"
         "Open_hour: 10\r\n"
@@ -715,9 +720,12 @@ TEST_F(StatSheetsTest, SkillsThreeALineInTheirColours)
         ivan->pcdata->learned[skill.sn] = skill.learned;
     god->act |= PLR_COLOUR;
     const std::string sheet = run(do_sstat, god, "Ivan");
+    // 100% bright cyan, above 74% bright white, the rest plain.
     EXPECT_EQ(sheet,
         "\x1b[0;37mName: \x1b[1;37mIvan\r\n"
-        "\x1b[0;37marmor              \x1b[1;36m100%\x1b[0;37m  \x1b[0;37mburning hands      \x1b[1;37m 80%\x1b[0;37m  \x1b[0;37mchill touch        \x1b[0;37m 50%\x1b[0;37m  \r\n"
+        "\x1b[0;37marmor              \x1b[1;36m100%\x1b[0;37m  "
+        "\x1b[0;37mburning hands      \x1b[1;37m 80%\x1b[0;37m  "
+        "\x1b[0;37mchill touch        \x1b[0;37m 50%\x1b[0;37m  \r\n"
         "\x1b[0;37mmagic missile      \x1b[1;36m100%\x1b[0;37m  \r\n"
         "В совершенстве изучено 2 умений.\r\n")
         << sheet;
