@@ -4,6 +4,7 @@
 // clan hall; the mortal has no such commands.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "support/world_over_tcp.h"
