@@ -33,3 +33,12 @@ void clone_contents(CHAR_DATA* ch, OBJ_DATA* source, OBJ_DATA* copy);
 // What a listener named in a smote reads: its name becomes "you", its
 // name with "'s" "your". At most 4607 characters.
 std::string smote_text_for(const char* text, const char* name);
+
+// The world statistics that stat shows by sub-command: the damage by level,
+// the materials, an area, the exits between an area and the rest, and the
+// ways into a room.
+bool stat_damage(CHAR_DATA* ch, char* argument);
+bool stat_material(CHAR_DATA* ch, char* argument);
+bool stat_area(CHAR_DATA* ch, char* argument);
+bool stat_area_exits(CHAR_DATA* ch, char* argument);
+bool stat_exits(CHAR_DATA* ch, char* argument);
