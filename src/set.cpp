@@ -425,7 +425,7 @@ bool set_hunt(CHAR_DATA* a, CHAR_DATA* t, int, const char* text)
     if (!prey)
         return false;
     t->hunting = prey;
-    act(a, char_display_name(t), prey, TO_CHAR, POS_DEAD, "{Y$t{w now will hunt to $N...");
+    act(a, char_display_name(t), prey, TO_CHAR | TO_SELF, POS_DEAD, "{Y$t{w now will hunt to $N...");
     return false;
 }
 
@@ -731,9 +731,9 @@ void set_char(CHAR_DATA* ch, char* argument)
     if (!row->setter(ch, victim, text ? 0 : number, text ? value : nullptr))
         return;
     if (text)
-        act(ch, value, victim, TO_CHAR | TO_NOLINEFEED, POS_DEAD, "%s $N set to {C$t{w.\r\n", row->description);
+        act(ch, value, victim, TO_CHAR | TO_SELF | TO_NOLINEFEED, POS_DEAD, "%s $N set to {C$t{w.\r\n", row->description);
     else
-        act(ch, nullptr, victim, TO_CHAR | TO_NOLINEFEED, POS_DEAD, "%s $N set to {C%d{w.\r\n", row->description,
+        act(ch, nullptr, victim, TO_CHAR | TO_SELF | TO_NOLINEFEED, POS_DEAD, "%s $N set to {C%d{w.\r\n", row->description,
             number);
 }
 
