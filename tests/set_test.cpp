@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include "stats.h"
 #include "tables.h"
 
+#include "support/form_prototypes.h"
 #include "support/output_capture.h"
 #include "support/tiny_world.h"
 
@@ -208,6 +210,26 @@ TEST_F(SetCommandsTest, StoredValues)
     EXPECT_TRUE(holds(classes, class_table[0].name)) << classes;
     run(do_set, god, std::string("char Ivan class ") + class_table[1].name);
     EXPECT_EQ(w.ivan->pcdata->char_class, 1);
+}
+
+// In another form the maximum shown is the form's: the own body's
+// permanent maximum moves by the difference through the form's factor.
+TEST_F(SetCommandsTest, MaximumInAnotherForm)
+{
+    FormPrototypes forms(w);
+    const FormPrototypes::HitFactorForms picked = forms.by_hit_factor();
+    ASSERT_NE(picked.stronger, 0);
+    CHAR_DATA* god = immortal(110);
+    w.ivan->perm_hit = 200;
+    forms.put_in_form(w.ivan, picked.stronger);
+    const int permanent = w.ivan->perm_hit;
+    const int shown = w.ivan->max_hit;
+    ASSERT_EQ(shown, int(200 * picked.stronger_factor));
+
+    EXPECT_TRUE(holds(run(do_set, god, "char Ivan max_hp " + std::to_string(shown + 300)), "set to"));
+    EXPECT_EQ(w.ivan->max_hit, shown + 300);
+    EXPECT_EQ(w.ivan->hit, shown + 300);
+    EXPECT_EQ(w.ivan->perm_hit, permanent + int(std::lround(300 / picked.stronger_factor)));
 }
 
 // Security is given only up to the giver's own, unless he is the
@@ -518,6 +540,34 @@ TEST_F(SetCommandsTest, StringObjects)
 
     EXPECT_EQ(run(do_string, god, "obj nothing-here name x"), "Hичего не найдено ни на небе, ни на земле.\r\n");
     EXPECT_EQ(run(do_string, god, "obj sword").rfind("Syntax:\r\n", 0), 0u);
+}
+
+// An immortal who stands nowhere (as a command from the outside may come)
+// is told there is nothing here rather than reaching through a null room.
+TEST_F(SetCommandsTest, AnImmortalNowhere)
+{
+    CHAR_DATA* god = w.add_player("Zeus", "Зевс||а|у|а|ом|е", SEX_MALE, 110, nullptr);
+    out.attach(god);
+    struct Case {
+        bool (*command)(CHAR_DATA*, char*);
+        const char* line;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {do_set, "room this sector 1", "No such location.\r\n"},
+        {do_set, "room here flags 1", "No such location.\r\n"},
+        {do_flag, "room this room", "Hет такой комнаты.\r\n"},
+        {do_flag, "area this area", "Hет такой арии.\r\n"},
+        {do_flag, "obj sword extra", "У тебя нет такого объекта.\r\n"},
+        {do_set, "mob wolf hp 5", "Hp"},
+        // string looks with the eyes, which see nothing from nowhere.
+        {do_string, "mob wolf long Волчица воет.", "Никого с таким именем не найдено.\r\n"},
+        {do_set, "obj nothing-here v0 1", "Hичего не найдено ни на небе, ни на земле.\r\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string said = run(c.command, god, c.line);
+        EXPECT_TRUE(holds(said, c.answer)) << c.line << ":\n" << said;
+    }
 }
 
 } // namespace
