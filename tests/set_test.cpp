@@ -16,6 +16,7 @@
 #include "fight_death.h"
 #include "handlers.h"
 #include "level_stats.h"
+#include "lookup.h"
 #include "mem.h"
 #include "skills.h"
 #include "stats.h"
@@ -205,6 +206,13 @@ TEST_F(SetCommandsTest, StoredValues)
     run(do_set, god, "char Ivan align -500");
     EXPECT_EQ(w.ivan->alignment, -500);
 
+    // The hunted: anyone in the world, or nobody again; no "set to" line.
+    EXPECT_EQ(run(do_set, god, "mob wolf hunt Ivan"), "Волчица now will hunt to Иван...\r\n");
+    EXPECT_EQ(wolf->hunting, w.ivan);
+    EXPECT_EQ(run(do_set, god, "mob wolf hunt none"), "Target cleared.\r\n");
+    EXPECT_EQ(wolf->hunting, nullptr);
+    EXPECT_EQ(run(do_set, god, "mob wolf hunt nobody-at-all"), "Никого с таким именем не найдено.\r\n");
+
     const std::string classes = run(do_set, god, "char Ivan class nobody");
     EXPECT_EQ(classes.rfind("Possible classes are: ", 0), 0u) << classes;
     EXPECT_TRUE(holds(classes, class_table[0].name)) << classes;
@@ -337,6 +345,8 @@ TEST_F(SetCommandsTest, ObjectFields)
         {"sword value4 7", "Ok.\r\n"},
         {"sword sex 9", "Ok.\r\n"},
         {"sword cost 12", "Ok.\r\n"},
+        {"sword material iron", "Ok.\r\n"},
+        {"sword wear 8193", "Ok.\r\n"},
         {"sword material nosuchstuff", "Нет такого материала.\r\n"},
         {"nothing-here value0 1", "Hичего не найдено ни на небе, ни на земле.\r\n"},
     };
@@ -348,6 +358,8 @@ TEST_F(SetCommandsTest, ObjectFields)
     EXPECT_EQ(sword->value[4], 7);
     EXPECT_EQ(sword->gender, 3);
     EXPECT_EQ(sword->cost, 12);
+    EXPECT_EQ(sword->material, material_index("iron"));
+    EXPECT_EQ(sword->wear_flags, 8193);
 
     // The names are exact, so another type's name or a wrong case is no slot.
     for (const char* wrong : {"sword weapon_class 1", "sword LIGHT_TIMER 1", "sword value5 1"}) {
@@ -441,6 +453,14 @@ TEST_F(SetCommandsTest, FlagWords)
 
     OBJ_DATA* sword = w.give_object(w.sword_proto, higher);
     ASSERT_NE(sword, nullptr);
+    run(do_flag, higher, "obj sword extra +glow");
+    EXPECT_TRUE(sword->extra_flags & ITEM_GLOW);
+    run(do_flag, higher, "room this room +dark");
+    EXPECT_TRUE(w.square->room_flags & ROOM_DARK);
+    w.square->room_flags &= ~ROOM_DARK;
+    run(do_flag, higher, "area this area +godsonly");
+    EXPECT_TRUE(w.city->flags & AREA_GODSONLY);
+    w.city->flags &= ~AREA_GODSONLY;
     EXPECT_EQ(run(do_flag, higher, "obj nothing extra"), "У тебя нет такого объекта.\r\n");
     EXPECT_EQ(run(do_flag, higher, "room 999999 room"), "Hет такой комнаты.\r\n");
     EXPECT_EQ(run(do_flag, higher, "area nowhere-at-all area"), "Hет такой арии.\r\n");
@@ -473,6 +493,10 @@ TEST_F(SetCommandsTest, StringCharacters)
     for (const Case& c : cases)
         EXPECT_EQ(run(do_string, god, c.line), c.answer) << c.line;
     EXPECT_STREQ(w.ivan->pcdata->title, "the Brave");
+    EXPECT_EQ(run(do_string, god, "mob wolf short серая волчиц|а|ы|е|у|ей|е"), "Ok.\r\n");
+    EXPECT_STREQ(wolf->short_descr, "серая волчиц|а|ы|е|у|ей|е");
+    EXPECT_EQ(run(do_string, god, "mob волчица long Серая волчица воет."), "Ok.\r\n");
+    EXPECT_STREQ(wolf->long_descr, "Серая волчица воет.");
     EXPECT_STREQ(wolf->description.c_str(), "Серая\r\nволчица.");
 
     EXPECT_EQ(run(do_string, god, "mob wolf add " + std::string(4600, 'x')), "Слишком длинное описание.\r\n");
