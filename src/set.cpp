@@ -2,7 +2,6 @@
 #include "set.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -515,10 +514,8 @@ int64_t set_typed_number64(const char* text)
 {
     if (!is_number_text(text))
         return 0;
-    errno = 0;
-    // strtoll answers its own limit, of the number's sign, on overflow.
-    const long long value = strtoll(text, nullptr, 10);
-    return int64_t(value);
+    // Beyond 64 bits strtoll answers the limit of the number's sign.
+    return int64_t(strtoll(text, nullptr, 10));
 }
 
 // ---------------------------------------------------------------------------
