@@ -127,6 +127,35 @@ TEST_F(SetCommandsTest, PermissionsOfTheRows)
     }
 }
 
+// Without a name, the rows the immortal may set and on whom: a row he may
+// set on nobody is left out.
+TEST_F(SetCommandsTest, TheFieldListByTrust)
+{
+    struct Case {
+        int trust;
+        const char* line; // empty: the row is not listed
+        const char* row;
+    };
+    const Case cases[] = {
+        {105, "str      - Set Strength (accept number parameter), Self \r\n", "str"},
+        {109, "str      - Set Strength (accept number parameter), PC \r\n", "str"},
+        {105, "hp       - Set Hp (accept number parameter), Self NPC \r\n", "hp"},
+        {106, "hp       - Set Hp (accept number parameter), PC NPC \r\n", "hp"},
+        {105, "", "cp "},
+        {110, "hunt     - Set Hunt victim (accept text parameter), NPC \r\n", "hunt"},
+        {110, "race     - Set Race (accept text parameter), PC NPC \r\n", "race"},
+    };
+    for (const Case& c : cases) {
+        CHAR_DATA* god = immortal(c.trust);
+        const std::string list = run(do_set, god, "char");
+        if (*c.line)
+            EXPECT_TRUE(holds(list, c.line)) << c.trust << " " << c.row << ":\n" << list;
+        else
+            EXPECT_FALSE(holds(list, std::string("\n") + c.row)) << c.trust << " " << c.row << ":\n" << list;
+        god->remove_from_room(false);
+    }
+}
+
 // Each range edge is kept and the value past it refused with the row's
 // own text; nothing changes on a refusal.
 TEST_F(SetCommandsTest, RangesAndTheirRefusals)
