@@ -107,42 +107,6 @@ void section(CHAR_DATA* viewer, const char* title)
     print_to_char(viewer, "{W   [{G%s{W]{w\r\n", title);
 }
 
-// The names of the five values of an item type, as the immortal sheets
-// show them; "v0".."v4" where a slot means nothing to the type.
-struct ValueNames {
-    int item_type;
-    const char* names[5];
-};
-
-constexpr ValueNames value_name_rows[] = {
-    {ITEM_LIGHT, {"v0", "v1", "LIGHT_TIMER", "v3", "v4"}},
-    {ITEM_SCROLL, {"SPELL_LEVEL", "SPELL1", "SPELL2", "SPELL3", "SPELL4"}},
-    {ITEM_POTION, {"SPELL_LEVEL", "SPELL1", "SPELL2", "SPELL3", "SPELL4"}},
-    {ITEM_PILL, {"SPELL_LEVEL", "SPELL1", "SPELL2", "SPELL3", "SPELL4"}},
-    {ITEM_WAND, {"SPELL_LEVEL", "CHARGES_TOTAL", "CHARGES_LEFT", "SPELL1", "SPELL2"}},
-    {ITEM_STAFF, {"SPELL_LEVEL", "CHARGES_TOTAL", "CHARGES_LEFT", "SPELL1", "SPELL2"}},
-    {ITEM_WEAPON, {"WEAPON_CLASS", "WEAPON_AVE", "WEAPON_SPELL", "WEAPON_HITTYPE", "WEAPON_FLAGS"}},
-    {ITEM_TAIL_WEAPON, {"WEAPON_CLASS", "WEAPON_AVE", "WEAPON_SPELL", "WEAPON_HITTYPE", "WEAPON_FLAGS"}},
-    {ITEM_ARMOR, {"AC_PIERCE", "AC_BASH", "AC_SLASH", "AC_EXOTIC", "ARMOR_BULK"}},
-    {ITEM_FURNITURE, {"FURNITURE_TOTAL", "FURNITURE_WEIGHT", "FURNITURE_FLAGS", "HEAL_RATE", "MANA_RATE"}},
-    {ITEM_CONTAINER, {"CONTAINER_WEIGHT", "CONTAINER_FLAGS", "CONTAINER_KEY", "CONTAINER_MAX", "CONTAINER_MULT"}},
-    {ITEM_DRINK_CON, {"DRINK_TOTAL", "DRINK_LEFT", "LIQUID_TYPE", "DRINK_FLAGS", "v4"}},
-    {ITEM_FOUNTAIN, {"DRINK_TOTAL", "DRINK_LEFT", "LIQUID_TYPE", "DRINK_FLAGS", "v4"}},
-    {ITEM_FOOD, {"FOOD_FILL", "FOOD_TOTAL", "v2", "FOOD_FLAGS", "v4"}},
-    {ITEM_MONEY, {"SILVER", "GOLD", "v2", "v3", "v4"}},
-    {ITEM_PORTAL, {"v0", "EXIT_FLAGS", "PORTAL_FLAGS", "PORTAL_ROOM", "PORTAL_KEY"}},
-    {ITEM_MANUAL, {"MANUAL_PERCENT", "MANUAL_SPELL", "v2", "v3", "v4"}},
-};
-
-const char* value_name(int item_type, int slot)
-{
-    static const char* const plain[5] = {"v0", "v1", "v2", "v3", "v4"};
-    for (const ValueNames& row : value_name_rows)
-        if (row.item_type == item_type)
-            return row.names[slot];
-    return plain[slot];
-}
-
 // ---------------------------------------------------------------------------
 // Characters
 
@@ -570,7 +534,7 @@ void show_object_values(CHAR_DATA* viewer, OBJ_DATA* obj)
 {
     section(viewer, "Values");
     for (int slot = 0; slot < 5; ++slot)
-        print_to_char(viewer, "%s: {W%d{w\r\n", value_name(obj->item_type, slot), obj->value[slot]);
+        print_to_char(viewer, "%s: {W%d{w\r\n", item_value_name(obj->item_type, slot), obj->value[slot]);
     const int* v = obj->value;
     switch (obj->item_type) {
     case ITEM_WEAPON:

@@ -599,48 +599,6 @@ bool set_mob_bonus(CHAR_DATA* actor, CHAR_DATA* mobile, const char* field, int v
 }
 
 // ---------------------------------------------------------------------------
-// Value names of the item types
-
-namespace {
-
-struct ItemValueNames {
-    int item_type;
-    const char* names[5]; // null: "v0".."v4"
-};
-const ItemValueNames item_value_rows[] = {
-    {ITEM_LIGHT, {nullptr, nullptr, "LIGHT_TIMER", nullptr, nullptr}},
-    {ITEM_SCROLL, {"SPELL_LEVEL", "SPELL1", "SPELL2", "SPELL3", "SPELL4"}},
-    {ITEM_POTION, {"SPELL_LEVEL", "SPELL1", "SPELL2", "SPELL3", "SPELL4"}},
-    {ITEM_PILL, {"SPELL_LEVEL", "SPELL1", "SPELL2", "SPELL3", "SPELL4"}},
-    {ITEM_WAND, {"SPELL_LEVEL", "MAX_CHARGES", "CHARGES", "SPELL", nullptr}},
-    {ITEM_STAFF, {"SPELL_LEVEL", "MAX_CHARGES", "CHARGES", "SPELL", nullptr}},
-    {ITEM_WEAPON, {"WEAPON_CLASS", "WEAPON_AVERAGE", "WEAPON_SPELL", "WEAPON_ATTACK", "WEAPON_FLAGS"}},
-    {ITEM_TAIL_WEAPON, {"WEAPON_CLASS", "WEAPON_AVERAGE", "WEAPON_SPELL", "WEAPON_ATTACK", "WEAPON_FLAGS"}},
-    {ITEM_ARMOR, {"AC_PIERCE", "AC_BASH", "AC_SLASH", "AC_EXOTIC", "BULK"}},
-    {ITEM_FURNITURE, {"MAX_PEOPLE", "MAX_WEIGHT", "FURNITURE_FLAGS", "HEAL_BONUS", "MANA_BONUS"}},
-    {ITEM_CONTAINER, {"CAPACITY", "CONTAINER_FLAGS", "KEY", "MAX_WEIGHT", "WEIGHT_MULTIPLIER"}},
-    {ITEM_DRINK_CON, {"CAPACITY", "CURRENT", "LIQUID", "POISONED", nullptr}},
-    {ITEM_FOUNTAIN, {nullptr, nullptr, "LIQUID", nullptr, nullptr}},
-    {ITEM_FOOD, {"FOOD_HOURS", "FULL_HOURS", nullptr, "POISONED", nullptr}},
-    {ITEM_MONEY, {"SILVER", "GOLD", nullptr, nullptr, nullptr}},
-    {ITEM_PORTAL, {nullptr, "EXIT_FLAGS", "PORTAL_FLAGS", "DESTINATION", "KEY"}},
-    {ITEM_MANUAL, {"MANUAL_PERCENT", "SKILL", nullptr, nullptr, nullptr}},
-};
-const char* const plain_value_names[5] = {"v0", "v1", "v2", "v3", "v4"};
-
-} // namespace
-
-const char* item_value_name(int item_type, int slot)
-{
-    if (slot < 0 || slot > 4)
-        return "";
-    for (const ItemValueNames& row : item_value_rows)
-        if (row.item_type == item_type && row.names[slot])
-            return row.names[slot];
-    return plain_value_names[slot];
-}
-
-// ---------------------------------------------------------------------------
 // set
 
 namespace {
@@ -748,7 +706,8 @@ int value_slot(const OBJ_DATA* obj, const char* field)
 {
     for (int slot = 0; slot < 5; ++slot) {
         const std::string longer = "value" + std::to_string(slot);
-        if (longer == field || !strcmp(plain_value_names[slot], field) ||
+        const std::string shorter = "v" + std::to_string(slot);
+        if (longer == field || shorter == field ||
             !strcmp(item_value_name(obj->item_type, slot), field))
             return slot;
     }

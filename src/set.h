@@ -47,10 +47,6 @@ struct FlagField {
 };
 extern const FlagField flag_fields[];
 
-// The name `set obj` knows a value slot (0..4) of the item type by; "v0".."v4"
-// where the type gives none.
-const char* item_value_name(int item_type, int slot);
-
 // A number typed to set: a value beyond the 32-bit range is clamped to it;
 // anything but a number is 0.
 int set_typed_number(const char* text);

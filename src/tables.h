@@ -122,3 +122,6 @@ constexpr int PENALTY_NOBUG = 10;
 constexpr int PENALTY_NOSAY = 12;
 extern const PENALTY_TYPE penalty_table[PENALTY_COUNT];
 
+// The name immortals see and type for a value slot (0..4) of an item type;
+// "v0".."v4" where the slot means nothing to the type, "" outside 0..4.
+const char* item_value_name(int item_type, int slot);

@@ -370,7 +370,7 @@ TEST_F(SetCommandsTest, ObjectFields)
     const Case cases[] = {
         {"sword value0 500", "Ok.\r\n"},
         {"sword v1 -5", "Ok.\r\n"},
-        {"sword WEAPON_ATTACK 99999", "Ok.\r\n"},
+        {"sword WEAPON_HITTYPE 99999", "Ok.\r\n"},
         {"sword value4 7", "Ok.\r\n"},
         {"sword sex 9", "Ok.\r\n"},
         {"sword cost 12", "Ok.\r\n"},
