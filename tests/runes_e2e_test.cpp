@@ -78,6 +78,14 @@ TEST_F(RunesOverTcp, WritingsGrantAndRefuse)
     expect_said(command(*alex, "wear tin"), "Оловянное кольцо может надеть только -PK-.");
     EXPECT_EQ(current_strength(command(*alex, "score")), before);
     expect_said(command(*alex, "inventory"), "оловянное кольцо");
+
+    // Leaving the game keeps the writings of what he carries.
+    alex->say("quit");
+    alex->expect_closed();
+    EXPECT_EQ(read_file(server_.directory() / "data" / "runes.xml"), RUNES_E2E_FILE);
+    alex = come_back(ALEX);
+    command(*alex, "wear copper");
+    EXPECT_GT(current_strength(command(*alex, "score")), before);
 }
 
 } // namespace

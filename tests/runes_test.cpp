@@ -531,6 +531,20 @@ TEST_F(RunesFileTest, FailedWriteKeepsTheOldFile)
     EXPECT_TRUE(runes_text_has(log.text(), "rune_writings_save"));
 }
 
+TEST_F(RunesFileTest, BootStepReadsTheFileAgain)
+{
+    write_file(runes_test_file(), "<?xml version=\"1.0\"?>\n<writings><writing id=\"2\">"
+                                  "<affects><affect>170</affect><affect>171</affect></affects></writing></writings>\n");
+    rune_writings().writings.clear();
+    LogCapture log;
+    runes_load();
+    EXPECT_EQ(rune_table.size(), unsigned(RUNE_TABLE_SIZE));
+    ASSERT_EQ(rune_writings().count(), 1);
+    EXPECT_EQ(rune_writings().find(2)->affects, std::vector<int>({170}));
+    EXPECT_EQ(rune_writings().next_free, 1);
+    EXPECT_TRUE(runes_text_has(log.text(), "bad rune index '171'")) << "a damaged file is told at boot";
+}
+
 // ---------------------------------------------------------------------------
 // What a writing grants and whom it refuses
 
