@@ -50,6 +50,18 @@ int runes_count_of(const std::string& text, const std::string& part)
     return n;
 }
 
+// The rune table as it was before the test.
+class RunesTableGuard {
+public:
+    RunesTableGuard() : saved_(rune_table) {}
+    ~RunesTableGuard() { rune_table = saved_; }
+    RunesTableGuard(const RunesTableGuard&) = delete;
+    RunesTableGuard& operator=(const RunesTableGuard&) = delete;
+
+private:
+    std::vector<const MagicAffect*> saved_;
+};
+
 // Forces every draw that honours the override while it lives.
 class RunesRoll {
 public:
@@ -134,8 +146,10 @@ public:
 
     OBJ_DATA* ring() { return w.give_object(ring_proto, w.ivan); }
 
-    TinyWorld w;
+    // The world goes first: destroying its inscribed objects changes the
+    // store and the file, which the guard then puts back.
     RunesStoreGuard store_guard;
+    TinyWorld w;
     OutputCapture cap;
     OBJ_INDEX_DATA* ring_proto = nullptr;
 };
@@ -744,7 +758,7 @@ TEST_F(RunesTest, OlderRuneAffectsBecomeOneWriting)
 TEST_F(RunesTest, ConversionFlagsFollowTheRestrictionBits)
 {
     // The table has no entry that asks only for a PK wearer: one made here.
-    const std::vector<const MagicAffect*> saved = rune_table;
+    RunesTableGuard table_guard;
     const ApplyFlagAffect pk_hum(APPLY_OBJECT_BITS, uint64_t(ITEM_HUM), 0, RUNE_NEEDS_PK);
     const ApplyFlagAffect both(APPLY_OBJECT_BITS, uint64_t(ITEM_BLESS), 0, RUNE_NEEDS_PK | RUNE_NEEDS_RED_PK);
     rune_table = {&pk_hum, &both};
@@ -762,7 +776,6 @@ TEST_F(RunesTest, ConversionFlagsFollowTheRestrictionBits)
         EXPECT_EQ(made->flags, c.flags);
         EXPECT_FALSE(obj->extra_flags & ITEM_LOG);
     }
-    rune_table = saved;
 }
 
 TEST_F(RunesTest, WithoutAMarkerEveryRuneAffectGoes)
