@@ -11,7 +11,6 @@
 
 #include "act.h"
 #include "comm.h"
-#include "db.h"
 #include "mem.h"
 #include "paths.h"
 #include "random.h"
