@@ -21,7 +21,8 @@
 #include "wear.h"
 #include "xml.h"
 
-std::vector<const MagicAffect*> rune_table;
+// Never destroyed, so that the entries stay reachable to the very end.
+std::vector<const MagicAffect*>& rune_table = *new std::vector<const MagicAffect*>;
 
 namespace {
 

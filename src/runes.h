@@ -100,8 +100,9 @@ public:
     const int low1, high1, multiplier, divisor, low2, high2;
 };
 
-// The rune table, in its fixed order: writings store its indices.
-extern std::vector<const MagicAffect*> rune_table;
+// The rune table, in its fixed order: writings store its indices. Its
+// entries live for the whole run.
+extern std::vector<const MagicAffect*>& rune_table;
 // Fills the rune table once.
 void build_rune_table();
 
