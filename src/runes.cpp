@@ -57,9 +57,9 @@ int rune_class_number(const CHAR_DATA* ch)
 // The nineteen damage kinds of the immunity, resistance and vulnerability
 // runes, in table order.
 constexpr int64_t RUNE_DAMAGE_KINDS[] = {
-    IMM_CHARM, IMM_BASH,     IMM_PIERCE, IMM_SLASH,  IMM_FIRE,   IMM_COLD,    IMM_LIGHTNING,
-    IMM_ACID,  IMM_POISON,   IMM_NEGATIVE, IMM_HOLY, IMM_ENERGY, IMM_MENTAL,  IMM_DISEASE,
-    IMM_LIGHT, IMM_AIR,      IMM_EARTH,  IMM_IRON,   IMM_HARM,
+    IMM_CHARM, IMM_BASH, IMM_PIERCE, IMM_SLASH, IMM_FIRE, IMM_COLD, IMM_LIGHTNING,
+    IMM_ACID, IMM_POISON, IMM_NEGATIVE, IMM_HOLY, IMM_ENERGY, IMM_MENTAL, IMM_DISEASE,
+    IMM_LIGHT, IMM_AIR, IMM_EARTH, IMM_IRON, IMM_HARM,
 };
 
 } // namespace

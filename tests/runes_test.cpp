@@ -755,6 +755,43 @@ TEST_F(RunesTest, OlderRuneAffectsBecomeOneWriting)
     EXPECT_TRUE(runes_text_has(saved, "<flags>6</flags>")) << saved;
 }
 
+// A stat entry matches every modifier it can give at the object's level; the
+// first matching entry in table order wins.
+TEST_F(RunesTest, ConversionFindsTheFirstEntryThatCouldGiveTheAffect)
+{
+    const struct {
+        const char* name;
+        int level;
+        int apply;
+        int modifier;
+        uint64_t bits;
+        std::vector<int> affects;
+    } cases[] = {
+        {"strength before the smaller strength", 50, APPLY_STR, 5, 0, {66}},
+        {"strength beyond every range", 50, APPLY_STR, 30, 0, {}},
+        {"a curse", 50, APPLY_DEX, -3, 0, {1}},
+        {"hit points at level 50", 50, APPLY_HIT, 150, 0, {72}},
+        {"hit points at level 1", 1, APPLY_HIT, 10, 0, {72}},
+        {"too many hit points for level 1", 1, APPLY_HIT, 50, 0, {}},
+        {"a scaled loss at level 1", 1, APPLY_HIT, -6, 0, {5}},
+        {"level before the creator's level", 50, APPLY_LEVEL, 2, 0, {71}},
+        {"a spell", 50, APPLY_SPELL, gsn_sanctuary, 0, {23}},
+        {"a vulnerability", 50, APPLY_VULN_BITS, 0, uint64_t(IMM_CHARM), {152}},
+        {"a flag set no entry has", 50, APPLY_VULN_BITS, 0, uint64_t(IMM_CHARM | IMM_BASH), {}},
+    };
+    for (const auto& c : cases) {
+        OBJ_DATA* obj = ring();
+        obj->level = c.level;
+        obj->affected.push(runes_old_affect(APPLY_WEAPON_RUNE, 0, 1));
+        obj->affected.push(runes_old_affect(c.apply, c.modifier, c.bits));
+        convert_rune_affects(obj);
+        const RUNE_WRITING* made = rune_writings().find(obj_rune_writing_id(obj));
+        ASSERT_NE(made, nullptr) << c.name;
+        EXPECT_EQ(made->affects, c.affects) << c.name;
+        EXPECT_EQ(obj->affected.size(), 1u) << c.name;
+    }
+}
+
 TEST_F(RunesTest, ConversionFlagsFollowTheRestrictionBits)
 {
     // The table has no entry that asks only for a PK wearer: one made here.
