@@ -16,6 +16,7 @@
 #include "materials.h"
 #include "mem.h"
 #include "random.h"
+#include "runes.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "stats.h"

@@ -19,6 +19,7 @@
 #include "mem.h"
 #include "objects.h"
 #include "script_events.h"
+#include "runes.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "stats.h"

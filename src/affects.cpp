@@ -15,6 +15,7 @@
 #include "magic.h"
 #include "mem.h"
 #include "necros.h"
+#include "runes.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "spells.h"

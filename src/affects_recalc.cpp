@@ -12,6 +12,7 @@
 #include "mem.h"
 #include "necros.h"
 #include "mudstate.h"
+#include "runes.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "util.h"

@@ -11,7 +11,6 @@
 
 
 
-void runes_load() { note_boot_step("runes_load"); }
 
 
 

@@ -16,8 +16,6 @@ struct OBJ_INDEX_DATA;
 struct ROOM_INDEX_DATA;
 struct lua_State;
 
-// Runes.
-void runes_load();
 
 // Script variables and the areas' Lua chunks.
 

@@ -20,6 +20,7 @@
 #include "adventure.h"
 #include "random.h"
 #include "rating.h"
+#include "runes.h"
 #include "service_standins.h"
 #include "util.h"
 #include "dungeon.h"

@@ -40,6 +40,7 @@
 #include "platform/files.h"
 #include "adventure.h"
 #include "random.h"
+#include "runes.h"
 #include "save.h"
 #include "script_vars.h"
 #include "note.h"
@@ -380,6 +381,7 @@ void Boot_db()
     boot_transmutter_forms();
     mark_mobile_specials();
     boot_undead_tables();
+    note_boot_step("runes_load");
     runes_load();
     clear_file_context();
     load_clan_members(side_files);

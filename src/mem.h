@@ -455,6 +455,7 @@ constexpr int64_t ITEM_FOR_SELL = 0x80000000000000;
 constexpr int64_t ITEM_DELETED = 0x100000000000000; // kept out of the world when read
 constexpr int64_t ITEM_PK = 0x200000000000000;
 constexpr int64_t ITEM_AUTO2 = 0x1000000000000000;
+constexpr int64_t ITEM_LOG = 0x2000000000000000;   // named "log" in the flag table
 constexpr int64_t ITEM_UNIQUE = INT64_MIN; // the top bit
 
 // Weapon flags (a weapon's value 4).

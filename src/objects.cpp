@@ -24,6 +24,7 @@
 #include "random.h"
 #include "login.h"
 #include "script_events.h"
+#include "runes.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "stats.h"
@@ -584,7 +585,7 @@ void destroy_marked_object(OBJ_DATA* obj, OBJ_INDEX_DATA* proto, bool& drop_prot
         detach_obj(obj);
     }
     if (!(mud_state & MUD_EXTRACTING))
-        RuneWritings::forget_object(obj);
+        rune_writing_remove(obj, true);
     invalidate_lua_objs(obj);
 
     destroy_object_list(obj->contains);

@@ -26,6 +26,7 @@
 #include "name_lists.h"
 #include "object_sequence.h"
 #include "objects.h"
+#include "runes.h"
 #include "service_standins.h"
 #include "skills.h"
 #include "spells.h"
@@ -523,7 +524,7 @@ void apply_version_steps(ObjectRead& r, CHAR_DATA* owner, int class_before)
         obj->owner_id = 0;
     }
     if (version < 52)
-        runes_from_affects(rune_writings(), obj);
+        convert_rune_affects(obj);
 }
 
 void to_lost_objects_room(OBJ_DATA* obj)

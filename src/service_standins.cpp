@@ -7,7 +7,6 @@
 AREA_DATA* mansion_area = nullptr;
 
 
-AFFECT_LIST rune_affects(OBJ_DATA*) { return AFFECT_LIST(); }
 
 
 // ---------------------------------------------------------------------------

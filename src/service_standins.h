@@ -21,8 +21,6 @@ struct ROOM_INDEX_DATA;
 struct OBJ_COMMON;
 
 // Magic.
-// The affects the object's rune writing grants (none until runes exist).
-AFFECT_LIST rune_affects(OBJ_DATA* obj);
 
 // The area of player mansions; null until homes are loaded.
 extern AREA_DATA* mansion_area;
@@ -53,11 +51,6 @@ const char* language_text(CHAR_DATA* ch, const char* english, const char* russia
 // ---------------------------------------------------------------------------
 // Stand-ins for object places and destruction.
 
-// The rune writings bound to objects.
-struct RuneWritings {
-    // Drops the writing bound to the object, if any.
-    static void forget_object(OBJ_DATA* obj);
-};
 
 // ---------------------------------------------------------------------------
 // Stand-ins for magic, fights and the world around affects (standins_magic.cpp).
@@ -91,14 +84,6 @@ ROOM_INDEX_DATA* school_clone_room(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
 // ---------------------------------------------------------------------------
 // Stand-ins for the object records of player files (standins_player_objects.cpp).
 
-// The rune writings of the world, and the conversion of an older file's
-// rune affects into writings (nothing until runes exist).
-RuneWritings& rune_writings();
-void runes_from_affects(RuneWritings& store, OBJ_DATA* obj);
-// Whether the rune writing on the object lets its carrier put it on; tells
-// the carrier why not unless silent (everything is allowed until runes
-// exist).
-bool rune_wear_allowed(OBJ_DATA* obj, bool silent);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for the keys of the player file (standins_player_char.cpp).
@@ -150,13 +135,6 @@ ROOM_INDEX_DATA* labyrinth_death_room(CHAR_DATA* ch);
 // ---------------------------------------------------------------------------
 // Stand-ins the corpse calls (standins_corpse.cpp).
 
-// The word of the object's rune writing; 0 when it bears none.
-uint64_t rune_writing_word(OBJ_DATA* obj);
 
 
 // ---------------------------------------------------------------------------
-// Stand-in the lore command calls (standins_runes.cpp).
-
-// The rune writings on the object, told to the character; none are written
-// yet.
-void show_rune_affects(CHAR_DATA* ch, OBJ_DATA* obj);

@@ -34,6 +34,7 @@
 #include "platform/sockets.h"
 #include "random.h"
 #include "rating.h"
+#include "runes.h"
 #include "save_files.h"
 #include "script_events.h"
 #include "script_vars.h"
@@ -105,6 +106,7 @@ State snapshot()
     s["rating rounds"] = text(Rating::instance().rounds.size()) + (Rating::instance().pending ? " and a pending one" : "");
     s["magic loot pool"] = text(magic_loot_pool.rows.size()) + " rows, " + text(magic_loot_pool.candidates.size()) +
                            " candidates";
+    s["rune writings"] = text(rune_writings().count()) + ", next " + text(rune_writings().next_free);
     s["manuals placed"] = text(ManualsGenerator::instance().Count());
     s["lua state"] = pointer(LuaVM::State());
     s["delayed handlers"] = text(LuaVM::DelayedCount());
