@@ -4,7 +4,9 @@
 #include "who.h"
 
 #include "handlers.h"
+#include "fight_rules.h"
 #include "mem.h"
+#include "script_value.h"
 #include "skills.h"
 #include "tables.h"
 
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -440,6 +443,126 @@ TEST_F(WhereTest, TheThirtyFirstPersonEndsTheList)
     for (size_t at = said.find("\r\n"); at != std::string::npos; at = said.find("\r\n", at + 1))
         ++lines;
     EXPECT_EQ(lines, 31u) << said;
+}
+
+// Maria hides in a grove of the city's area, a player killer like Ivan who
+// may attack him; Ivan asks where people are.
+class WhereHiddenTest : public WhereTest {
+public:
+    WhereHiddenTest()
+    {
+        grove = w.add_room(w.city, 3071, "Роща");
+        grove->sector = 3;
+        for (CHAR_DATA* ch : {ivan, maria}) {
+            ch->level = 20;
+            ch->pcdata->pk_status = ch->pcdata->pk_group = 2;
+        }
+        maria->remove_from_room(false);
+        maria->put_in_room(grove, false);
+        saved_human_flags = w.human->flags;
+        saved_wolf_flags = w.wolf_race->flags;
+    }
+    ~WhereHiddenTest() override
+    {
+        w.human->flags = saved_human_flags;
+        w.wolf_race->flags = saved_wolf_flags;
+    }
+
+    ROOM_INDEX_DATA* grove = nullptr;
+    int64_t saved_human_flags = 0;
+    int64_t saved_wolf_flags = 0;
+};
+
+struct WhereCase {
+    const char* name;
+    std::function<void(WhereHiddenTest&)> prepare;
+    const char* expected; // the place shown, or null: Maria not listed
+};
+
+std::ostream& operator<<(std::ostream& out, const WhereCase& c)
+{
+    return out << c.name;
+}
+
+TEST_F(WhereHiddenTest, HidingAndTheShadowCloud)
+{
+    const auto hide = [](WhereHiddenTest& t) { t.maria->affected_by |= AFF_HIDE; };
+    const WhereCase cases[] = {
+        {"plain", [](WhereHiddenTest&) {}, "Роща"},
+        {"hidden", hide, nullptr},
+        {"hidden_forester_eye_in_forest",
+         [&](WhereHiddenTest& t) {
+             hide(t);
+             t.ivan->affected_by |= AFF_FORESTER_EYE;
+         },
+         "Роща"},
+        {"hidden_forester_eye_in_a_field",
+         [&](WhereHiddenTest& t) {
+             hide(t);
+             t.ivan->affected_by |= AFF_FORESTER_EYE;
+             t.grove->sector = 1;
+         },
+         nullptr},
+        {"hidden_keen_race",
+         [&](WhereHiddenTest& t) {
+             hide(t);
+             t.ivan->affected_by |= AFF_DETECT_HIDDEN;
+             t.w.wolf_race->flags |= 0x800;
+             t.ivan->race = t.w.wolf_race;
+         },
+         "Роща"},
+        // Seeing hidden people is not knowing where they hide.
+        {"hidden_detected_same_keen_race",
+         [&](WhereHiddenTest& t) {
+             hide(t);
+             t.ivan->affected_by |= AFF_DETECT_HIDDEN;
+             t.w.human->flags |= 0x800;
+         },
+         nullptr},
+        {"hidden_peaceful_even_to_the_eye",
+         [&](WhereHiddenTest& t) {
+             hide(t);
+             t.ivan->affected_by |= AFF_FORESTER_EYE;
+             t.maria->pcdata->pk_status = t.maria->pcdata->pk_group = 0;
+         },
+         nullptr},
+        {"sneaking", [](WhereHiddenTest& t) { t.maria->affected_by |= AFF_SNEAK; }, "неизвестно где"},
+        {"sneaking_in_faerie_fire",
+         [](WhereHiddenTest& t) { t.maria->affected_by |= AFF_SNEAK | AFF_FAERIE_FIRE; }, "Роща"},
+        {"shadow_cloud",
+         [](WhereHiddenTest& t) { t.w.city->vars.SetForDuration("shadow_cloud", ScriptValue(t.ivan), "60 second"); },
+         nullptr},
+        {"shadow_cloud_seen_by_the_shadow_clan",
+         [](WhereHiddenTest& t) {
+             t.w.city->vars.SetForDuration("shadow_cloud", ScriptValue(t.ivan), "60 second");
+             set_text(t.w.clan->name, "Shadow");
+             t.ivan->pcdata->clan = t.w.clan;
+         },
+         "Роща"},
+    };
+    ASSERT_FALSE(attack_forbidden(maria, ivan, 1)) << "Maria may attack Ivan";
+    for (const WhereCase& c : cases) {
+        c.prepare(*this);
+        const std::string said = run(do_where, ivan, "");
+        std::string maria_line;
+        const size_t at = said.find("Мария");
+        if (at != std::string::npos)
+            maria_line = said.substr(at, said.find("\r\n", at) - at);
+        if (c.expected)
+            EXPECT_TRUE(who_holds(maria_line, c.expected)) << c << "\n" << said;
+        else
+            EXPECT_TRUE(maria_line.empty()) << c << "\n" << said;
+        maria->affected_by &= ~(AFF_HIDE | AFF_SNEAK | AFF_FAERIE_FIRE);
+        ivan->affected_by &= ~(AFF_FORESTER_EYE | AFF_DETECT_HIDDEN);
+        grove->sector = 3;
+        w.human->flags = saved_human_flags;
+        w.wolf_race->flags = saved_wolf_flags;
+        ivan->race = w.human;
+        maria->pcdata->pk_status = maria->pcdata->pk_group = 2;
+        w.city->vars.Clear();
+        ivan->pcdata->clan = nullptr;
+        set_text(w.clan->name, "Guardians");
+    }
 }
 
 } // namespace
