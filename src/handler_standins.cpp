@@ -26,18 +26,11 @@ bool not_available(CHAR_DATA* ch)
 
 // Player commands: information, movement, objects, shops, settings.
 STAND_IN(do_astrology)
-STAND_IN(do_count)
-STAND_IN(do_who)
-STAND_IN(do_whois)
 STAND_IN(do_heal)
 STAND_IN(do_fly)
 STAND_IN(do_raceskill)
-STAND_IN(do_where)
-STAND_IN(do_iwho)
 
 // Combat, skills and training.
-STAND_IN(do_blacksmith)
-STAND_IN(do_identify)
 
 // Magic and class powers.
 STAND_IN(do_alchemy)

@@ -83,7 +83,7 @@ void run_tester_command(CHAR_DATA* ch, const char* notice, const char* command)
 // the room.
 void finish_entry(CHAR_DATA* ch)
 {
-    show_players_online(ch);
+    do_count(ch, nullptr);
     do_unread(ch, nullptr);
     write_to_char("\r\n", ch);
     char look[] = "auto";

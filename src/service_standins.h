@@ -71,8 +71,6 @@ struct UNDEAD_DATA;
 // ---------------------------------------------------------------------------
 // Stand-ins for entering and leaving the game (standins_enter.cpp).
 
-void show_players_online(CHAR_DATA* ch);
-
 // Quitting.
 void card_game_leave(CHAR_DATA* ch);
 void school_quit(CHAR_DATA* ch);

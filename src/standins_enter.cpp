@@ -4,8 +4,6 @@
 
 #include "mem.h"
 
-void show_players_online(CHAR_DATA*) {}
-
 void card_game_leave(CHAR_DATA*) {}
 void school_quit(CHAR_DATA*) {}
 
