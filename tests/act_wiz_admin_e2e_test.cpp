@@ -77,6 +77,7 @@ TEST_F(WizAdminOverTcp, AnImplementorAdministersAMortal)
     expect_said(cmd(*god, "prize Bodrik gold 100"), "в награду");
     expect_said(bob->expect("в награду"), "в награду");
     expect_said(cmd(*god, "prize Bodrik plushka 4"), "Игроку можно дать от 1 до 3 плюшек.");
+    expect_said(cmd(*god, "prize Bodrik plushka 1"), "в награду");
     expect_said(cmd(*god, "invis"), "Ты медленно таешь в воздухе.");
     expect_said(cmd(*god, "invis"), "Ты плавно появляешься из воздуха.");
     expect_said(cmd(*god, "poofin appears"), "You must include your name.");
