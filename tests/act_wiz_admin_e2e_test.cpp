@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/files.h"
 #include "support/world_over_tcp.h"
@@ -122,6 +123,37 @@ TEST_F(WizAdminOverTcp, AnImplementorAdministersAMortal)
     locked.say("");
     const std::string after = locked.drain(1500);
     EXPECT_EQ(plain(after).find(utf8(GAME_PROMPT)), std::string::npos) << visible(after);
+}
+
+// The test server's folders lie beside the run directory; a tester's
+// profile is copied there with "test" granted in that copy only.
+TEST_F(WizAdminOverTcp, TheTesterListKeepsProfilesOnTheTestServer)
+{
+    ASSERT_NO_FATAL_FAILURE(make_the_three());
+    const std::filesystem::path test_server = server_.directory().parent_path() / "test";
+    for (const char* dir : {"player", "gods", "russian", "ipsec"})
+        std::filesystem::create_directories(test_server / dir);
+    auto god = come_back(WIZ_IMPLEMENTOR);
+    auto bob = come_back(WIZ_MORTAL);
+
+    expect_said(cmd(*god, "tester add Bodrik"), "стал тестером!");
+    expect_said(bob->expect("Ты стал тестером!"), "Ты стал тестером!");
+    std::vector<std::string> granted;
+    for (const std::string& line : lines_of(read_file(test_server / "player" / "Bodrik")))
+        if (line.rfind("WizComm", 0) == 0)
+            granted.push_back(line);
+    EXPECT_EQ(granted, std::vector<std::string>{"WizComm test~"});
+    EXPECT_TRUE(std::filesystem::exists(test_server / "ipsec" / "Bodrik.ips"));
+
+    expect_said(cmd(*god, "tester list"), "Список тестеров");
+    expect_said(cmd(*god, "tester list test"), "Bodrik");
+    const std::string synced = cmd(*god, "tester sync Bodrik");
+    expect_said(synced, "Готово.");
+    EXPECT_EQ(plain(synced).find(utf8("скопирован")), std::string::npos) << visible(synced);
+    expect_said(cmd(*god, "tester del Bodrik"), "перестал быть тестером!");
+    EXPECT_FALSE(std::filesystem::exists(test_server / "player" / "Bodrik"));
+    cmd(*bob, "save");
+    EXPECT_EQ(read_file(player_file(WIZ_MORTAL.name)).find("WizComm"), std::string::npos);
 }
 
 } // namespace
