@@ -27,7 +27,9 @@
 #include "std/scoped_value.h"
 #include "weather.h"
 
+#include "support/fake_sockets.h"
 #include "support/files.h"
+#include "support/login_dialogue.h"
 #include "support/tcp_dialogue.h"
 #include "support/world_over_tcp.h"
 #include "support/output_capture.h"
@@ -101,15 +103,29 @@ TEST_F(WizControlTest, RebootWordsInTheirOrder)
     EXPECT_EQ(mud_state & MUD_SHUTDOWN, 0);
 }
 
-// The countdown calls it without a character; nobody is left playing.
-TEST_F(WizControlTest, RebootNowFromTheCountdownEndsTheGame)
+// The countdown calls it without a character: the players quit, every
+// connection closes and the game loop ends.
+TEST(WizRebootNowTest, FromTheCountdownItEndsTheGame)
 {
+    ScopedValue<int64_t> state(mud_state);
     SavingScope saving(false);
+    TinyWorld w;
+    FakeSockets sockets;
+    LoginDialogue link(sockets);
+    DESCRIPTOR_DATA* d = link.connection();
+    d->character = w.ivan;
+    w.ivan->desc = d;
+    link.nanny()->retire();
+    LoginDialogue still_logging_in(sockets);
+
     char now[] = "now";
     EXPECT_TRUE(do_reboot(nullptr, now));
     EXPECT_NE(mud_state & MUD_SHUTDOWN, 0);
-    for (CHAR_DATA* ch = player_list; ch; ch = ch->next_player)
-        EXPECT_FALSE(ch->valid && ch->desc) << ch->name;
+    EXPECT_TRUE(link.closed());
+    EXPECT_TRUE(still_logging_in.closed());
+    EXPECT_FALSE(w.ivan->valid);
+    EXPECT_FALSE(w.maria->valid);
+    EXPECT_EQ(player_list, nullptr);
 }
 
 // ---------------------------------------------------------------------------
