@@ -42,3 +42,40 @@ bool stat_material(CHAR_DATA* ch, char* argument);
 bool stat_area(CHAR_DATA* ch, char* argument);
 bool stat_area_exits(CHAR_DATA* ch, char* argument);
 bool stat_exits(CHAR_DATA* ch, char* argument);
+
+struct COMMAND_DATA;
+// The rows of the table that are switched off or hold switched-off
+// sub-commands, the sub-commands listed below their row, indent + 2.
+void list_disabled_commands(CHAR_DATA* ch, const COMMAND_DATA* table, int indent);
+
+// While engaged, the player, gods, Russian-name and account folders of the
+// path table are the test server's; every exit puts the old ones back.
+// Engaging twice changes nothing more.
+class TestServerPaths {
+public:
+    explicit TestServerPaths(bool engage = true);
+    ~TestServerPaths();
+    TestServerPaths(const TestServerPaths&) = delete;
+    TestServerPaths& operator=(const TestServerPaths&) = delete;
+    void engage();
+    void restore();
+
+private:
+    static constexpr int SLOTS = 4;
+    const char* saved_[SLOTS] = {};
+    bool engaged_ = false;
+};
+// With the test server's folders engaged: the player saved there with
+// "test" among his granted commands (only in that copy), his Russian-name
+// file and his account.
+void copy_profile_to_test_server(CHAR_DATA* player);
+// A copy on the test server for a tester who has none there; false, with
+// a message, when the player is not found or trusted above ch.
+bool sync_tester_profile(CHAR_DATA* ch, const char* name);
+// Removes the player's file, gods file, Russian-name file and account file
+// (in the test server's folders when asked); false when there was no
+// player file.
+bool delete_profile_files(CHAR_DATA* player, bool on_test_server);
+// The names in the player folder (the test server's when asked), for
+// free_dir_list; null when it cannot be read.
+char** list_profile_files(bool test_server);

@@ -20,3 +20,6 @@ bool alchemy_item_works(CHAR_DATA* user, OBJ_DATA* obj, int count, const int* sk
 // Pours amount units (-1: all) of the source into the target, or out onto
 // the ground when the target is null, mixing elixirs by the alchemists' rules.
 void alchemy_pour(CHAR_DATA* ch, OBJ_DATA* source, OBJ_DATA* target, int amount);
+
+// Writes the alchemy file.
+void alchemy_save();

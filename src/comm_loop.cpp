@@ -197,9 +197,15 @@ void take_input(DESCRIPTOR_DATA* d, PassSets& sets)
         const bool logging_in = d->nanny != nullptr;
         char line[DESCRIPTOR_DATA::COMMAND_SIZE];
         strzcpy(line, sizeof line, d->command);
+        const unsigned long secrets_before = secret_commands_seen;
         dispatch_line(d);
-        if (microseconds() - started > LONG_COMMAND_MICROSECONDS)
-            report_long_command(d, logging_in ? "<login input hidden>" : line);
+        if (microseconds() - started > LONG_COMMAND_MICROSECONDS) {
+            char hidden[COMMAND_WORDS_SIZE + 16];
+            snprintf(hidden, sizeof hidden, "%s <ARG hide>", last_secret_command_words);
+            report_long_command(d, logging_in                              ? "<login input hidden>"
+                                   : secret_commands_seen != secrets_before ? hidden
+                                                                            : line);
+        }
         explicit_bzero(line, sizeof line);
         // The whole line goes: it may have been a password.
         if (d->open && !d->keep_line)

@@ -16,3 +16,4 @@ HELP_DATA* find_help(CHAR_DATA* ch, const char* text);
 
 // find_help's entry sent paged, with its access level for immortals.
 bool show_help_entry(CHAR_DATA* ch, const char* keyword);
+

@@ -30,6 +30,8 @@
 #include "util.h"
 
 char crash_command_line[CRASH_COMMAND_LINE_SIZE];
+unsigned long secret_commands_seen;
+char last_secret_command_words[COMMAND_WORDS_SIZE];
 
 namespace {
 
@@ -500,8 +502,11 @@ bool interpret(CHAR_DATA* ch, char* line, bool raw)
     }
     char* argument = lookup.rest;
     const bool hidden = hides_argument(row);
-    if (hidden)
+    if (hidden) {
+        ++secret_commands_seen;
+        snprintf(last_secret_command_words, sizeof last_secret_command_words, "%s", typed_words);
         set_crash_line(ch, typed_words, *argument ? " <ARG hide>" : nullptr);
+    }
     else
         set_crash_line(ch, line, nullptr);
     const char* logged_argument = hidden ? nullptr : argument;

@@ -59,6 +59,12 @@ void explain_position_concentrate(CHAR_DATA* ch);
 // "LastCommand: <name> -> <line>" of the command being run, for crash
 // diagnosis; empty between commands.
 extern char crash_command_line[CRASH_COMMAND_LINE_SIZE];
+// Counts the lines that named a command whose argument is never shown (a
+// password); the words of the last such command, as typed. Reports of a
+// whole input line check the count, since aliases and the prefix may hide
+// the command in what was typed.
+extern unsigned long secret_commands_seen;
+extern char last_secret_command_words[COMMAND_WORDS_SIZE];
 
 // Expands the connection's prefix and aliases, then interprets the line.
 bool substitute_alias(DESCRIPTOR_DATA* d, char* line);

@@ -18,9 +18,11 @@
 #include "support/fake_sockets.h"
 #include "support/files.h"
 #include "support/log_capture.h"
+#include "support/output_capture.h"
 #include "std/scoped_value.h"
 #include "support/service_list.h"
 #include "wizard.h"
+#include "wiznet.h"
 
 namespace {
 
@@ -174,6 +176,36 @@ TEST_F(GameLoopTest, ATypedPasswordLeavesNoTraceInTheConnection)
     }
     const std::string last = read_file(std::filesystem::current_path() / "last_command");
     EXPECT_EQ(last.find("12345"), std::string::npos) << last;
+}
+
+// A line that ran long is reported to the immortals, but never the
+// argument of a command that takes a password.
+TEST_F(GameLoopTest, TheLongLineReportHidesAPassword)
+{
+    switches({"mortal_commands"});
+    WiznetListener debug(WIZ_DEBUG);
+    DESCRIPTOR_DATA* d = connection(110);
+    d->character->name = dup_string("Zeus");
+    // Every reading of the clock costs a fifth of a second: each line is long.
+    struct SlowClock : TestClock {
+        uint64_t monotonic_microseconds() override { return now += 200'000; }
+    } slow;
+    set_clock_source(&slow);
+    const struct {
+        const char* typed;
+        const char* reported;
+    } cases[] = {
+        {"setpass Nobody s3cret!\n", "Long input command from Zeus: setpass <ARG hide>\r\n"},
+        {"xyzzy s3cret!\n", "Long input command from Zeus: xyzzy s3cret!\r\n"},
+    };
+    for (const auto& c : cases) {
+        fake.socket(d->socket).incoming = c.typed;
+        game_loop_pass();
+        const std::string reported = debug.take();
+        EXPECT_NE(reported.find(c.reported), std::string::npos) << reported;
+        sent(d);
+    }
+    set_clock_source(&clock);
 }
 
 TEST_F(GameLoopTest, SetsHoldAtMost64SocketsAndOthersStillGetInjectedInput)

@@ -527,7 +527,6 @@ const RebootCase reboot_cases[] = {
     {"Three", 3, "* Из Замка Богов доносятся отзвуки заклинания.\r\n", 2},
     {"Two", 2, "* Вихри вероятности изменяют законы реальности.\r\n", 1},
     {"One", 1, "* Сознание затуманивается, исчезают заботы и радости.\r\n", 0},
-    {"Zero", 0, "* Мир гаснет, чтобы, возродясь, вновь принять героев.\r\n", 0},
     {"NonePending", -1, "", -1},
 };
 
@@ -543,6 +542,28 @@ TEST_P(RebootTest, WarnsAtItsMinutesAndCountsDown)
 
 INSTANTIATE_TEST_SUITE_P(Minutes, RebootTest, ::testing::ValuesIn(reboot_cases),
                          [](const ::testing::TestParamInfo<RebootCase>& info) { return info.param.name; });
+
+// At zero the last warning goes out and the reboot itself ends the game:
+// the players quit and every connection closes after it was written.
+TEST_F(PulseUpdateTest, AtZeroTheLastWarningComesAndTheGameEnds)
+{
+    ScopedValue<int64_t> state(mud_state);
+    FakeSockets sockets;
+    LoginDialogue link(sockets);
+    link.use_plain_codepage();
+    DESCRIPTOR_DATA* d = link.connection();
+    d->character = w.ivan;
+    w.ivan->desc = d;
+    link.nanny()->retire();
+    reboot_countdown = 0;
+    check_reboot();
+    const std::string seen = link.take();
+    // (The plain code page sends the letter "я" as another byte.)
+    EXPECT_NE(seen.find("* Мир гаснет, чтобы, возрод"), std::string::npos) << seen;
+    EXPECT_TRUE(link.closed());
+    EXPECT_NE(mud_state & MUD_SHUTDOWN, 0);
+    EXPECT_EQ(reboot_countdown, 0);
+}
 
 TEST_F(PulseUpdateTest, TheFifteenMinuteWarningComesOneTickAfterSixteen)
 {

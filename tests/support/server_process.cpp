@@ -49,7 +49,11 @@ int free_loopback_port()
 ServerProcess::ServerProcess() : binary_(ZUR_BINARY)
 {
     char name[] = "/tmp/zur-server-XXXXXX";
-    directory_ = mkdtemp(name);
+    // The run directory sits one level down, so that the test server's
+    // folders (../../test/ from the working directory) stay inside too.
+    root_ = mkdtemp(name);
+    directory_ = root_ / "main";
+    fs::create_directories(directory_);
     fs::copy(fs::path(ZUR_SOURCE_DIR) / "world", directory_, fs::copy_options::recursive);
     // As scripts/start makes them: the server writes into them but does not
     // make them.
@@ -66,7 +70,7 @@ ServerProcess::~ServerProcess()
         waitpid(pid_, nullptr, 0);
     }
     std::error_code ignored;
-    fs::remove_all(directory_, ignored);
+    fs::remove_all(root_, ignored);
 }
 
 void ServerProcess::start(const std::vector<std::string>& arguments)

@@ -47,6 +47,7 @@ public:
     std::string console() const;
 
 private:
+    std::filesystem::path root_;      // holds the run directory and the test server's folders
     std::filesystem::path directory_;
     pid_t pid_ = -1;
     std::string binary_;

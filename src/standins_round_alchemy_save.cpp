@@ -1,0 +1,3 @@
+#include "alchemy.h"
+
+void alchemy_save() {}
