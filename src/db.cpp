@@ -41,6 +41,7 @@
 #include "adventure.h"
 #include "random.h"
 #include "save.h"
+#include "school.h"
 #include "script_vars.h"
 #include "note.h"
 #include "war.h"
@@ -190,6 +191,7 @@ void find_arena_template()
             second_special_area = area;
     }
     find_labyrinth_area();
+    find_school_area();
     // Copies of the arena are freed once their contest is over and nobody is inside.
     if (arena_template_area)
         reapable_clone_templates().push_back(arena_template_area);

@@ -6,8 +6,3 @@
 
 void show_players_online(CHAR_DATA*) {}
 
-void card_game_leave(CHAR_DATA*) {}
-void school_quit(CHAR_DATA*) {}
-
-bool is_school_room(ROOM_INDEX_DATA*) { return false; }
-ROOM_INDEX_DATA* school_clone_room(CHAR_DATA*, ROOM_INDEX_DATA*) { return nullptr; }
