@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "act.h"
+#include "act_cards.h"
 #include "arguments.h"
 #include "arena.h"
 #include "auction.h"
@@ -26,6 +27,7 @@
 #include "newolc.h"
 #include "newolc_containers.h"
 #include "save.h"
+#include "school.h"
 #include "script_value.h"
 #include "service_standins.h"
 #include "skills.h"

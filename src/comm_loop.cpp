@@ -17,6 +17,7 @@
 #include "platform/sockets.h"
 #include "profiler.h"
 #include "save.h"
+#include "school.h"
 #include "services.h"
 #include "strutil.h"
 #include "update.h"
@@ -295,7 +296,7 @@ void game_loop_pass()
 
     if (is_service_enabled("garbage_collector")) {
         FF_ALLOCATOR::instance().garbage_collector();
-        school_garbage_collector();
+        SCHOOL::garbage_collector();
     }
 }
 

@@ -42,6 +42,7 @@
 #include "random.h"
 #include "runes.h"
 #include "save.h"
+#include "school.h"
 #include "script_vars.h"
 #include "note.h"
 #include "war.h"
@@ -191,6 +192,7 @@ void find_arena_template()
             second_special_area = area;
     }
     find_labyrinth_area();
+    find_school_area();
     // Copies of the arena are freed once their contest is over and nobody is inside.
     if (arena_template_area)
         reapable_clone_templates().push_back(arena_template_area);

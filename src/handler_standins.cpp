@@ -39,7 +39,6 @@ STAND_IN(do_alchemy)
 
 // Games, quests and tournaments.
 STAND_IN(do_treat)
-STAND_IN(do_cards)
 
 // Administration and moderation.
 STAND_IN(do_russian)

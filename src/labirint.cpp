@@ -16,6 +16,7 @@
 #include "profiler.h"
 #include "riding.h"
 #include "save.h"
+#include "school.h"
 #include "script_events.h"
 #include "service_standins.h"
 #include "util.h"
@@ -477,10 +478,16 @@ void load_to_room(CHAR_DATA* ch, bool waiting)
         room = labyrinth_room_for(ch, vnum);
         if (!room)
             log("load_to_room: cannot create clone for room %d, char %s.", vnum, ch->name);
-    } else if (room && is_school_room(room)) {
-        if (ROOM_INDEX_DATA* copy = school_clone_room(ch, room)) {
-            room = copy;
+    } else if (room && is_school_room(room->vnum)) {
+        try {
+            SCHOOL* school = new_school(ch);
+            ROOM_INDEX_DATA* copy = get_room_index(room->vnum + school->clone->vnum_offset);
+            room = copy && copy->area == school->clone ? copy : school->entrance;
+            school->place_teacher(room);
             write_to_char("И ты опять в школе...\r\n", ch);
+        } catch (const SchoolError& error) {
+            log("%s", error.what());
+            room = nullptr;
         }
     }
     if (!room || (room->room_flags & ROOM_NO_LOGIN))

@@ -6,4 +6,3 @@ void alchemy_hour_update() {}
 void PulseMine() {}
 
 void helpedit_release_connection(DESCRIPTOR_DATA*) {}
-void school_garbage_collector() {}

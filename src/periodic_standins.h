@@ -17,5 +17,3 @@ struct DESCRIPTOR_DATA;
 
 // Drops the help entry this connection was editing.
 void helpedit_release_connection(DESCRIPTOR_DATA* d);
-// Frees unused school clone areas at the end of a pulse.
-void school_garbage_collector();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "act_cards.h"
 #include "arena.h"
 #include "comm.h"
 #include "fight.h"

@@ -71,13 +71,6 @@ struct UNDEAD_DATA;
 // ---------------------------------------------------------------------------
 // Stand-ins for entering and leaving the game (standins_enter.cpp).
 
-// Quitting.
-void card_game_leave(CHAR_DATA* ch);
-void school_quit(CHAR_DATA* ch);
-
-bool is_school_room(ROOM_INDEX_DATA* room);
-// The school copy of a saved school room, with its teacher; null: none.
-ROOM_INDEX_DATA* school_clone_room(CHAR_DATA* ch, ROOM_INDEX_DATA* room);
 
 // ---------------------------------------------------------------------------
 // Stand-ins for the object records of player files (standins_player_objects.cpp).

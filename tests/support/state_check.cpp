@@ -2,6 +2,7 @@
 // so that the tests pass in one process in any order. This listener notes
 // that state before each test and fails the test that changed it.
 #include "luavm.h"
+#include "act_cards.h"
 #include "act_move.h"
 #include "arena.h"
 #include "ban.h"
@@ -36,6 +37,7 @@
 #include "rating.h"
 #include "runes.h"
 #include "save_files.h"
+#include "school.h"
 #include "script_events.h"
 #include "script_vars.h"
 #include "service_standins.h"
@@ -176,6 +178,8 @@ State snapshot()
     POINTER(undead_list);
     POINTER(mansion_area);
     POINTER(labyrinth_area);
+    POINTER(school_area);
+    POINTER(card_games);
     POINTER(dungeon_template_area);
     for (int slot = 0; slot < PATH_SLOTS; ++slot)
         s["path " + text(slot)] = mud.path[slot] ? mud.path[slot] : "(null)";
@@ -200,6 +204,7 @@ State snapshot()
     s["damned"] = text(damned_list_ids().size());
     s["running games"] = text(!GameManager::instance().idle());
     s["reapable clone templates"] = text(reapable_clone_templates().size());
+    s["school records"] = text(school_count());
     s["dungeon levels"] = text(dungeon_levels().size());
     s["started dungeons"] = text(started_dungeons().size());
     s["dungeon stamp"] = text(dungeon_stamp_counter());
