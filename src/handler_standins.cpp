@@ -51,7 +51,6 @@ STAND_IN(do_alchemy)
 // Communication and community: speech, channels, groups, clans, boards.
 
 // Games, quests and tournaments.
-STAND_IN(do_treat)
 STAND_IN(do_cards)
 
 // Administration and moderation.

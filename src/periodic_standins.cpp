@@ -3,7 +3,6 @@
 
 
 void alchemy_hour_update() {}
-void PulseMine() {}
 
 void helpedit_release_connection(DESCRIPTOR_DATA*) {}
 void school_garbage_collector() {}

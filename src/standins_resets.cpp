@@ -12,5 +12,3 @@
 
 
 
-void reset_hills_room(ROOM_INDEX_DATA*) {}
-void mines_cave_in_check() {}
