@@ -227,6 +227,15 @@ TEST_F(FloraWorld, DryOrWeatherlessAreasGetNoPlants)
     }
     Flora::init();
     EXPECT_NE(rooms[0]->plants, nullptr);
+
+    // The limbo area grows nothing, whatever its climate.
+    AREA_DATA* limbo = w.add_limbo();
+    limbo->climate = &climate;
+    ROOM_INDEX_DATA* void_room = get_room_index(ROOM_VNUM_IDLE);
+    void_room->sector = SECT_FOREST;
+    Flora::init();
+    EXPECT_EQ(void_room->plants, nullptr);
+    limbo->climate = nullptr;
 }
 
 TEST_F(FloraWorld, YieldsGrowInSeasonAndWitherOutsideIt)

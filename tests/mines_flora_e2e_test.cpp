@@ -12,6 +12,7 @@
 
 #include "flora.h"
 
+#include "support/files.h"
 #include "support/world_over_tcp.h"
 
 namespace {
