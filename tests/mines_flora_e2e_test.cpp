@@ -1,8 +1,9 @@
 // The mines and the flora with the real program on the shipped world, over
 // TCP. In the mines' smelter a smith holding the hammer turns ten units of
-// iron ore into three ingots, and through the worker another ten into two,
-// the worker keeping his tenth; with empty hands a log cannot be sawn. In
-// the forest rooms of Alder Hollow a druid lists the plants and gathers from
+// iron ore into three ingots, and through the worker ten units of copper ore
+// into two, the worker keeping his tenth; with empty hands a log cannot be
+// sawn, and in the dark of the old adit nothing is worked at all. In the
+// forest rooms of Alder Hollow a druid lists the plants and gathers from
 // each of them: a ripe one gives its fruit while a companion watches, one
 // out of season has none.
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@ const NewCharacter MFE_DRUID{"Lesana", "Лесана", "Secr3t", "", "mage"};
 const NewCharacter MFE_FRIEND{"Oleg", "Олег", "Secr3t", "", "warrior"};
 
 const char* const MFE_SMELTER = "300081";
+// An unlit room of the mines.
+const char* const MFE_ADIT = "300083";
 constexpr char MFE_DRUID_LETTER = 'n';
 // The bottom of the hollow, a forest room; the alder thicket and the pool
 // lie west of it, one beyond the other.
@@ -59,6 +62,17 @@ TEST_F(MinesFloraOverTcp, OreIsSmeltedAloneAndThroughTheWorkerWhoKeepsHisTenth)
 
     command(*smith, "remove молоток");
     expect_said(command(*smith, "treat timber"), "Твои зубы недостаточно велики для этого. Возьми в руки пилу.");
+}
+
+TEST_F(MinesFloraOverTcp, NothingIsTreatedInTheDarkOfTheOldAdit)
+{
+    ASSERT_NO_FATAL_FAILURE(make(MFE_SMITH));
+    ASSERT_NO_FATAL_FAILURE(set_line(MFE_SMITH.name, "Room", MFE_ADIT));
+    ASSERT_NO_FATAL_FAILURE(know_at_best(MFE_SMITH.name, "blacksmith"));
+    ASSERT_NO_FATAL_FAILURE(drop_objects(MFE_SMITH.name));
+    ASSERT_NO_FATAL_FAILURE(add_block(MFE_SMITH.name, "#O\nVnum 300081\nWear 17\nEnd\n\n#O\nVnum 300008\nEnd\n\n"));
+    auto smith = come_back(MFE_SMITH);
+    expect_said(command(*smith, "treat iron"), "Не получится: ничего не видно.");
 }
 
 TEST_F(MinesFloraOverTcp, ADruidListsThePlantsOfTheHollowAndGathersWhatIsRipe)
