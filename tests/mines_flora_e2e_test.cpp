@@ -96,10 +96,10 @@ TEST_F(MinesFloraOverTcp, ADruidListsThePlantsOfTheHollowAndGathersWhatIsRipe)
             command(*friend_, step);
             command(*druid, step);
         }
-        druid->drain(200);
-        druid->say("");
-        druid->expect(GAME_PROMPT);
-        const std::string list = plain(command(*druid, "gather"));
+        // Every plant's line ends so, and the world's own noises may come
+        // before the list.
+        std::string list = answer_until(*druid, "gather", {"тут.", "Тут ничего не растёт."});
+        list = plain(list + druid->drain(300));
         // Each plant line names its kind's first keyword in brackets.
         const FloraTable& temperate = flora_table(FLORA_TEMPERATE);
         for (int i = 0; i < temperate.count; ++i) {
@@ -109,11 +109,9 @@ TEST_F(MinesFloraOverTcp, ADruidListsThePlantsOfTheHollowAndGathersWhatIsRipe)
                 continue;
             ++listed;
             const std::string word = std::string(kind.keywords).substr(0, std::string(kind.keywords).find(' '));
-            druid->drain(200);
-            druid->say("");
-            druid->expect(GAME_PROMPT);
             friend_->drain(100);
-            const std::string said = plain(command(*druid, "gather " + word));
+            const std::string said =
+                plain(answer_until(*druid, "gather " + word, {"Ты срываешь", "Похоже, что на "}));
             if (said.find(utf8("Ты срываешь")) != std::string::npos) {
                 ++picked;
                 const std::string seen = plain(friend_->expect(" срывает "));
