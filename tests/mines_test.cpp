@@ -32,6 +32,8 @@ constexpr int MT_FOREVER = 1'000'000'000;
 constexpr int MT_DOWN = 5;
 constexpr int64_t MT_ROOM_BIO = 0x10000000000;
 constexpr const char* MT_NEARBY = "Земля дрожит. Доносится грохот обвала.\r\n";
+// What the buried read first, their colour dropped.
+constexpr const char* MT_INSIDE = "На тебя обрушился потолок! Твой труп уже никто не сможет отыскать...\r\n";
 
 // Keeps the mines' globals, the forced draw and the clock as they were.
 class MinesGlobals {
@@ -241,6 +243,7 @@ TEST_F(MinesWorld, WorkedVeinsCollapseOnceTheyAreAsManyAsTheLargestNumber)
     }
     EXPECT_EQ(room_ore_kind(slopes[2]), garnet.kind) << "active veins stay";
     EXPECT_EQ(out.take(watcher), MT_NEARBY) << "only the first collapse shakes the mines";
+    EXPECT_EQ(out.take(miner).rfind(MT_INSIDE, 0), 0u);
     ASSERT_NE(miner->in_room, nullptr);
     EXPECT_TRUE(miner->in_room->vnum >= 5 && miner->in_room->vnum <= 20) << "buried, he wakes at death's door";
     EXPECT_EQ(pick->carried_by, miner) << "the dead keep what they carry";
@@ -268,6 +271,7 @@ TEST_F(MinesWorld, TheLongCaveInBuriesShaftsUnderRoomsWithoutOre)
     EXPECT_FALSE(slopes[0]->room_flags & ROOM_DEPLETED);
     EXPECT_NE(get_room_index(mine_rooms[1]->vnum), nullptr) << "a vein keeps its shaft";
     EXPECT_TRUE(slopes[1]->room_flags & ROOM_DEPLETED);
+    EXPECT_EQ(out.take(miner).rfind(MT_INSIDE, 0), 0u);
     ASSERT_NE(miner->in_room, nullptr);
     EXPECT_TRUE(miner->in_room->vnum >= 5 && miner->in_room->vnum <= 20) << "buried, he wakes at death's door";
     EXPECT_EQ(pick->carried_by, miner);
@@ -306,6 +310,7 @@ TEST_F(RandomCaveIn, DrawsDecideBetweenFallenStonesAndALostRoom)
         {"three to six: an exit falls", 3, false, false, true, "Где-то обрушились камни.\r\n"},
         {"six: an exit falls", 6, false, false, true, "Где-то обрушились камни.\r\n"},
         {"two: the room goes", 2, false, true, false, MT_NEARBY},
+        {"one: the room goes", 1, false, true, false, MT_NEARBY},
         {"no exit to fall: the room goes", 4, true, true, false, MT_NEARBY},
     };
     for (const Row& row : rows) {
