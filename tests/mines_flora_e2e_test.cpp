@@ -5,13 +5,16 @@
 // sawn, and in the dark of the old adit nothing is worked at all. In the
 // forest rooms of Alder Hollow a druid lists the plants and gathers from
 // each of them: a ripe one gives its fruit while a companion watches, one
-// out of season has none.
+// out of season has none, and nothing is picked out of its season.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "comm.h"
 #include "flora.h"
+#include "weather.h"
 
 #include "support/files.h"
 #include "support/world_over_tcp.h"
@@ -32,6 +35,20 @@ const char* const MFE_BOTTOM = "3101";
 const char* const MFE_WAY[] = {"", "west", "west"};
 
 class MinesFloraOverTcp : public WorldOverTcp {};
+
+// The month of the game calendar now, as the server reckons it from the
+// clock; the process's own calendar and clock are left as they were.
+int mfe_month_now()
+{
+    const WEATHER kept_weather = weather_info;
+    const int64_t kept_time = current_time;
+    current_time = int64_t(time(nullptr));
+    start_game_clock();
+    const int month = weather_info.month;
+    weather_info = kept_weather;
+    current_time = kept_time;
+    return month;
+}
 
 TEST_F(MinesFloraOverTcp, OreIsSmeltedAloneAndThroughTheWorkerWhoKeepsHisTenth)
 {
@@ -87,6 +104,7 @@ TEST_F(MinesFloraOverTcp, ADruidListsThePlantsOfTheHollowAndGathersWhatIsRipe)
     auto druid = come_back(MFE_DRUID);
     auto friend_ = come_back(MFE_FRIEND);
 
+    const int month = mfe_month_now();
     int picked = 0;
     int bare = 0;
     int listed = 0;
@@ -112,7 +130,11 @@ TEST_F(MinesFloraOverTcp, ADruidListsThePlantsOfTheHollowAndGathersWhatIsRipe)
             friend_->drain(100);
             const std::string said =
                 plain(answer_until(*druid, "gather " + word, {"Ты срываешь", "Похоже, что на "}));
+            // A month turns every fourteen hours: the test may straddle one.
+            const bool before = in_season(kind, month);
+            const bool after = in_season(kind, mfe_month_now());
             if (said.find(utf8("Ты срываешь")) != std::string::npos) {
+                EXPECT_TRUE(before || after) << kind.keywords << " picked out of season";
                 ++picked;
                 const std::string seen = plain(friend_->expect(" срывает "));
                 EXPECT_NE(seen.find(utf8("Лесана срывает")), std::string::npos) << seen;
