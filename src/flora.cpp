@@ -30,7 +30,7 @@ constexpr int FLORA_COLD_BELOW = -20;
 
 // keywords, declinable name, room line; cycle, weight, first month, months,
 // base yield, magic, fruit.
-constexpr PlantKind warm_kinds[] = {
+constexpr PlantKind flora_warm_kinds[] = {
     {"poison ivy ядовитый плющ", "ядовит|ый|ого|ому|ый|ым|ом плющ||а|у||ом|е", "Ядовитый плющ стелется тут.",
      5, 10, 3, 12, 3, true, 550001},
     {"coco palm tree кокосовая пальма", "кокосов|ая|ой|ой|ую|ой|ой пальм|а|ы|е|у|ой|е",
@@ -62,7 +62,7 @@ constexpr PlantKind warm_kinds[] = {
     {"upas анчар", "анчар||а|у||ом|е", "Анчар, древо яда, стоит тут.", 4, 9, 5, 9, 5, true, 550061},
 };
 
-constexpr PlantKind temperate_kinds[] = {
+constexpr PlantKind flora_temperate_kinds[] = {
     {"mulberry tree шелковица", "шелковиц|а|ы|е|у|ей|е", "Шелковица растёт тут.", 7, 5, 8, 3, 10, false, 550004},
     {"oak tree дуб", "дуб||а|у||ом|е", "Могучий дуб раскинул тут ветви.", 9, 5, 12, 4, 5, true, 550021},
     {"cherry tree wild дикая вишня", "дик|ая|ой|ой|ую|ой|ой вишн|я|и|е|ю|ей|е", "Дикая вишня растёт тут.", 5, 5, 8,
@@ -90,7 +90,7 @@ constexpr PlantKind temperate_kinds[] = {
      550059},
 };
 
-constexpr PlantKind cold_kinds[] = {
+constexpr PlantKind flora_cold_kinds[] = {
     {"fir tree ель ёлка", "ел|ь|и|и|ь|ью|и", "Тёмная ель растёт тут.", 7, 10, 10, 5, 4, false, 550006},
     {"birch tree берёза", "берёз|а|ы|е|у|ой|е", "Белая берёза растёт тут.", 7, 7, 10, 4, 5, false, 550009},
     {"aspen tree осина", "осин|а|ы|е|у|ой|е", "Осина дрожит тут листвой.", 7, 5, 11, 4, 5, false, 550010},
@@ -111,7 +111,7 @@ constexpr PlantKind cold_kinds[] = {
     {"flax spurge-flax лён", "л|ён|ьна|ьну|ён|ьном|ьне", "Лён голубеет тут.", 5, 5, 7, 4, 4, true, 550057},
 };
 
-constexpr int total_weight(const PlantKind* kinds, int count)
+constexpr int flora_total_weight(const PlantKind* kinds, int count)
 {
     int sum = 0;
     for (int i = 0; i < count; ++i)
@@ -119,17 +119,18 @@ constexpr int total_weight(const PlantKind* kinds, int count)
     return sum;
 }
 
-constexpr int WARM_COUNT = int(std::size(warm_kinds));
-constexpr int TEMPERATE_COUNT = int(std::size(temperate_kinds));
-constexpr int COLD_COUNT = int(std::size(cold_kinds));
+constexpr int FLORA_WARM_COUNT = int(std::size(flora_warm_kinds));
+constexpr int FLORA_TEMPERATE_COUNT = int(std::size(flora_temperate_kinds));
+constexpr int FLORA_COLD_COUNT = int(std::size(flora_cold_kinds));
 
 const FloraTable flora_tables[FLORA_CLIMATES] = {
-    {warm_kinds, WARM_COUNT, total_weight(warm_kinds, WARM_COUNT)},
-    {temperate_kinds, TEMPERATE_COUNT, total_weight(temperate_kinds, TEMPERATE_COUNT)},
-    {cold_kinds, COLD_COUNT, total_weight(cold_kinds, COLD_COUNT)},
+    {flora_warm_kinds, FLORA_WARM_COUNT, flora_total_weight(flora_warm_kinds, FLORA_WARM_COUNT)},
+    {flora_temperate_kinds, FLORA_TEMPERATE_COUNT,
+     flora_total_weight(flora_temperate_kinds, FLORA_TEMPERATE_COUNT)},
+    {flora_cold_kinds, FLORA_COLD_COUNT, flora_total_weight(flora_cold_kinds, FLORA_COLD_COUNT)},
 };
 
-bool flora_area(AREA_DATA* area, AREA_DATA* limbo)
+bool flora_grows_in(AREA_DATA* area, AREA_DATA* limbo)
 {
     if (area == limbo || !area->rooms || (area->flags & FLORA_EXCLUDED_AREAS))
         return false;
@@ -137,7 +138,7 @@ bool flora_area(AREA_DATA* area, AREA_DATA* limbo)
     return climate && climate->has_weather && climate->humidity >= FLORA_MIN_HUMIDITY;
 }
 
-int yield_at_boot(const PlantKind& kind)
+int flora_boot_yield(const PlantKind& kind)
 {
     if (!in_season(kind, weather_info.month))
         return 0;
@@ -145,16 +146,16 @@ int yield_at_boot(const PlantKind& kind)
 }
 
 // Magic plants are for druids outside running games, and for immortals.
-bool sees_magic(CHAR_DATA* ch)
+bool flora_sees_magic(CHAR_DATA* ch)
 {
     if (trust_level(ch) >= LEVEL_IMMORTAL)
         return true;
     return (ch->act & ACT_DRUID) && !in_running_game(ch);
 }
 
-bool visible_to(CHAR_DATA* ch, const Plant& plant)
+bool flora_visible_to(CHAR_DATA* ch, const Plant& plant)
 {
-    return !plant.kind->magic || sees_magic(ch);
+    return !plant.kind->magic || flora_sees_magic(ch);
 }
 
 } // namespace
@@ -257,7 +258,7 @@ void Flora::init()
     ROOM_INDEX_DATA* idle = get_room_index(ROOM_VNUM_IDLE);
     AREA_DATA* limbo = idle ? idle->area : nullptr;
     for (AREA_DATA* area = area_first; area; area = area->next) {
-        if (!flora_area(area, limbo))
+        if (!flora_grows_in(area, limbo))
             continue;
         const CLIMATE_DATA* climate = room_climate(area->rooms);
         const FloraTable& table = flora_table(flora_climate(climate->summer, climate->winter));
@@ -284,7 +285,7 @@ void Flora::init()
                 Plant* plant = new Plant;
                 plant->kind = kind;
                 plant->room = room;
-                plant->yield = yield_at_boot(*kind);
+                plant->yield = flora_boot_yield(*kind);
                 plant->year_offset = seeded_number_range(0, FLORA_YEARS - 1);
                 *tail = plant;
                 tail = &plant->next;
@@ -330,7 +331,7 @@ void list(CHAR_DATA* ch)
     bool shown = false;
     for (Plant* plant = ch->in_room->plants; plant; plant = plant->next_in_room) {
         const bool active = plant_active(*plant, year);
-        if (mortal && (!active || !visible_to(ch, *plant)))
+        if (mortal && (!active || !flora_visible_to(ch, *plant)))
             continue;
         std::string line = "{w  ";
         line += plant->kind->room_line;
@@ -362,7 +363,7 @@ Plant* find_plant(CHAR_DATA* ch, const char* name)
         return nullptr;
     const int year = weather_info.year;
     for (Plant* plant = ch->in_room->plants; plant; plant = plant->next_in_room)
-        if (plant_active(*plant, year) && visible_to(ch, *plant) && name_matches_keywords(name, plant->kind->keywords))
+        if (plant_active(*plant, year) && flora_visible_to(ch, *plant) && name_matches_keywords(name, plant->kind->keywords))
             return plant;
     return nullptr;
 }

@@ -41,15 +41,15 @@ constexpr int64_t MINE_EXCLUDED_AREAS = 0x8000080; // godsonly, no_quests
 constexpr int MINE_DOWN = 5;
 
 // Shafts destroyed during the current walk over the candidate rooms.
-std::vector<ROOM_INDEX_DATA*> collapsed_rooms;
+std::vector<ROOM_INDEX_DATA*> mine_collapsed_rooms;
 
-const char* const CAVE_IN_INSIDE =
+const char* const MINE_CAVE_IN_INSIDE =
     "{RНа тебя обрушился потолок! Твой труп уже никто не сможет отыскать...{x\r\n";
-const char* const CAVE_IN_NEARBY = "Земля дрожит. Доносится грохот обвала.\r\n";
+const char* const MINE_CAVE_IN_NEARBY = "Земля дрожит. Доносится грохот обвала.\r\n";
 
 // The rooms of the areas that count candidates, in area and room order.
 template <typename Visit>
-void for_each_candidate_room(Visit visit)
+void mine_for_each_candidate(Visit visit)
 {
     std::vector<ROOM_INDEX_DATA*> rooms;
     for (AREA_DATA* area = area_first; area; area = area->next)
@@ -58,9 +58,9 @@ void for_each_candidate_room(Visit visit)
                 rooms.push_back(room);
     // Destroying a shaft frees a room that may stand further on in the
     // copy: those are skipped, and the shaft is asked for again at each room.
-    collapsed_rooms.clear();
+    mine_collapsed_rooms.clear();
     for (ROOM_INDEX_DATA* room : rooms) {
-        if (std::find(collapsed_rooms.begin(), collapsed_rooms.end(), room) != collapsed_rooms.end())
+        if (std::find(mine_collapsed_rooms.begin(), mine_collapsed_rooms.end(), room) != mine_collapsed_rooms.end())
             continue;
         ROOM_INDEX_DATA* below = nullptr;
         if (is_mine_candidate_room(room, &below))
@@ -69,17 +69,17 @@ void for_each_candidate_room(Visit visit)
 }
 
 // The shaft goes, and with it whoever is down there.
-void collapse_shaft(ROOM_INDEX_DATA* shaft, bool shake)
+void mine_collapse_shaft(ROOM_INDEX_DATA* shaft, bool shake)
 {
-    collapsed_rooms.push_back(shaft);
-    destroy_room(shaft, CAVE_IN_INSIDE, shake ? CAVE_IN_NEARBY : "");
+    mine_collapsed_rooms.push_back(shaft);
+    destroy_room(shaft, MINE_CAVE_IN_INSIDE, shake ? MINE_CAVE_IN_NEARBY : "");
 }
 
-void look_at_veins(MineOre& ore)
+void mine_look_at_veins(MineOre& ore)
 {
     int active = 0;
     std::vector<ROOM_INDEX_DATA*> worked;
-    for_each_candidate_room([&](ROOM_INDEX_DATA* room, ROOM_INDEX_DATA* below) {
+    mine_for_each_candidate([&](ROOM_INDEX_DATA* room, ROOM_INDEX_DATA* below) {
         if (room->ore_kind != ore.kind)
             return;
         if (!(room->room_flags & ROOM_DEPLETED) || (below && !(below->room_flags & ROOM_DEPLETED)))
@@ -94,11 +94,11 @@ void look_at_veins(MineOre& ore)
     bool first = true;
     for (ROOM_INDEX_DATA* room : worked) {
         ROOM_INDEX_DATA* below = nullptr;
-        if (std::find(collapsed_rooms.begin(), collapsed_rooms.end(), room) != collapsed_rooms.end() ||
+        if (std::find(mine_collapsed_rooms.begin(), mine_collapsed_rooms.end(), room) != mine_collapsed_rooms.end() ||
             room->ore_kind != ore.kind || !is_mine_candidate_room(room, &below))
             continue;
         if (below) {
-            collapse_shaft(below, first);
+            mine_collapse_shaft(below, first);
             first = false;
         }
         room->room_flags &= ~ROOM_DEPLETED;
@@ -144,10 +144,10 @@ void PulseMine()
     mine_cave_in_countdown -= MINE_PULSE_SECONDS;
     if (mine_cave_in_countdown < 0) {
         mine_cave_in_countdown = MINE_CAVE_IN_PERIOD;
-        for_each_candidate_room([](ROOM_INDEX_DATA* room, ROOM_INDEX_DATA* below) {
+        mine_for_each_candidate([](ROOM_INDEX_DATA* room, ROOM_INDEX_DATA* below) {
             if (room->ore_kind != 0 || !below)
                 return;
-            collapse_shaft(below, true);
+            mine_collapse_shaft(below, true);
             room->room_flags &= ~ROOM_DEPLETED;
         });
     }
@@ -156,7 +156,7 @@ void PulseMine()
         if (ore.countdown > 0)
             continue;
         ore.countdown = number_range(ore.period / 2, 3 * ore.period / 2);
-        look_at_veins(ore);
+        mine_look_at_veins(ore);
     }
 }
 
@@ -189,7 +189,7 @@ void open_vein(int kind)
         if (!is_mine_candidate_room(room, &below) || index-- > 0)
             continue;
         if (below)
-            collapse_shaft(below, true);
+            mine_collapse_shaft(below, true);
         room->room_flags &= ~ROOM_DEPLETED;
         room->ore_kind = kind;
         return;
@@ -235,7 +235,7 @@ void mine_random_cave_in()
             return;
         }
     }
-    destroy_room(room, CAVE_IN_INSIDE, CAVE_IN_NEARBY);
+    destroy_room(room, MINE_CAVE_IN_INSIDE, MINE_CAVE_IN_NEARBY);
 }
 
 void mine_reset_hook(ROOM_INDEX_DATA* room)

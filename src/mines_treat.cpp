@@ -25,12 +25,12 @@ namespace {
 
 constexpr int TREAT_WORD_SIZE = 1024;
 constexpr int TREAT_REST_SECONDS = 300;
-constexpr int CLAY_VNUM = 300040;
-constexpr int LOG_VNUM = 300060;
-constexpr int ORE_FIRST = 300000;
-constexpr int ORE_LAST = 300008;
-constexpr int CRYSTAL_FIRST = 300020;
-constexpr int CRYSTAL_LAST = 300028;
+constexpr int TREAT_CLAY = 300040;
+constexpr int TREAT_LOG = 300060;
+constexpr int TREAT_ORE_FIRST = 300000;
+constexpr int TREAT_ORE_LAST = 300008;
+constexpr int TREAT_CRYSTAL_FIRST = 300020;
+constexpr int TREAT_CRYSTAL_LAST = 300028;
 
 // The tool a material needs in the hands, with what is said when the hands
 // are busy or hold something else.
@@ -40,11 +40,11 @@ struct TreatTool {
     const char* missing;
 };
 
-const TreatTool SAW = {"пила saw", "Обе руки должны быть свободны для пилы.\r\n",
+const TreatTool TREAT_SAW = {"пила saw", "Обе руки должны быть свободны для пилы.\r\n",
                        "Твои зубы недостаточно велики для этого. Возьми в руки пилу.\r\n"};
-const TreatTool SLEDGE = {"молот молоток hammer", "Обе руки должны быть свободны для молота.\r\n",
+const TreatTool TREAT_SLEDGE = {"молот молоток hammer", "Обе руки должны быть свободны для молота.\r\n",
                           "Твоя голова недостаточно прочна для этого. Возьми в руки молот.\r\n"};
-const TreatTool HAMMER = {"молоток hammer", "Обе руки должны быть свободны для молотка.\r\n",
+const TreatTool TREAT_HAMMER = {"молоток hammer", "Обе руки должны быть свободны для молотка.\r\n",
                           "Твоя голова недостаточно прочна для этого. Возьми в руки молоток.\r\n"};
 
 struct TreatRow {
@@ -61,15 +61,15 @@ struct TreatRow {
 };
 
 const TreatRow treat_rows[] = {
-    {CLAY_VNUM, CLAY_VNUM, "горн forge печь печка furnace oven", "На чём бы обжечь глину? Поищи-ка печь или горн.\r\n",
+    {TREAT_CLAY, TREAT_CLAY, "горн forge печь печка furnace oven", "На чём бы обжечь глину? Поищи-ка печь или горн.\r\n",
      nullptr, 300050, &gsn_building, 50, "$c-Ti обжигае$yшь|т| глину на кирпичи.",
      "Десятую часть кирпичей я беру себе в уплату за работу."},
-    {LOG_VNUM, LOG_VNUM, nullptr, nullptr, &SAW, 300070, &gsn_carpentry, 20, "$c-Ti распиливае$yшь|т| бревно на доски.",
+    {TREAT_LOG, TREAT_LOG, nullptr, nullptr, &TREAT_SAW, 300070, &gsn_carpentry, 20, "$c-Ti распиливае$yшь|т| бревно на доски.",
      "Десятую часть досок я беру себе в уплату за работу."},
-    {ORE_FIRST, ORE_LAST, "горн forge furnace", "Не получится: тут нет того, что нужно.\r\n", &SLEDGE, 0,
+    {TREAT_ORE_FIRST, TREAT_ORE_LAST, "горн forge furnace", "Не получится: тут нет того, что нужно.\r\n", &TREAT_SLEDGE, 0,
      &gsn_blacksmith, 70, "$c-Ti переплавляе$yшь|т| руду в слитки.",
      "Каждый десятый слиток я беру себе в уплату за работу."},
-    {CRYSTAL_FIRST, CRYSTAL_LAST, nullptr, nullptr, &HAMMER, 0, &gsn_jewelry, 0, "$c-Ti ограняе$yшь|т| кристаллы.",
+    {TREAT_CRYSTAL_FIRST, TREAT_CRYSTAL_LAST, nullptr, nullptr, &TREAT_HAMMER, 0, &gsn_jewelry, 0, "$c-Ti ограняе$yшь|т| кристаллы.",
      "Каждый десятый камень я беру себе в уплату за работу."},
 };
 
@@ -81,7 +81,7 @@ const TreatRow* treat_row(int vnum)
     return nullptr;
 }
 
-int product_of(const TreatRow& row, int vnum)
+int treat_product_of(const TreatRow& row, int vnum)
 {
     if (row.product_vnum)
         return row.product_vnum;
@@ -93,14 +93,14 @@ int product_of(const TreatRow& row, int vnum)
 
 // A forge or an oven burns as furniture does; no other item type keeps a
 // fire going.
-bool is_heat_source(const OBJ_DATA* obj)
+bool treat_heat_source(const OBJ_DATA* obj)
 {
     return obj->item_type == ITEM_FURNITURE;
 }
 
 // The one object held in the hands when its name has one of the tool's
 // words; null, with the reason told, otherwise.
-OBJ_DATA* find_tool(CHAR_DATA* ch, const TreatTool& tool)
+OBJ_DATA* treat_find_tool(CHAR_DATA* ch, const TreatTool& tool)
 {
     int in_hands = 0;
     bool shield = false;
@@ -122,20 +122,20 @@ OBJ_DATA* find_tool(CHAR_DATA* ch, const TreatTool& tool)
     return nullptr;
 }
 
-void worker_tells(CHAR_DATA* worker, CHAR_DATA* ch, const char* text)
+void treat_worker_tells(CHAR_DATA* worker, CHAR_DATA* ch, const char* text)
 {
     act(worker, text, ch, TO_VISALWAYS_ALL | TO_SAVEINBUF | TO_CHECKTWIT | TO_VICT, POS_DEAD,
         "# $n {wговорит тебе {w'{G$t{w'");
 }
 
-void worker_says(CHAR_DATA* worker, const char* text)
+void treat_worker_says(CHAR_DATA* worker, const char* text)
 {
     std::string line = text;
     do_say(worker, line.data());
 }
 
 // Ceiling of a non-negative quotient.
-int ceil_div(int a, int b)
+int treat_ceil_div(int a, int b)
 {
     return (a + b - 1) / b;
 }
@@ -194,11 +194,11 @@ bool do_treat(CHAR_DATA* ch, char* argument)
             return false;
         }
         if (!can_see_char(worker, ch)) {
-            worker_says(worker, "Невидимка, покажись?");
+            treat_worker_says(worker, "Невидимка, покажись?");
             return false;
         }
         if (!can_see_obj(worker, material)) {
-            worker_tells(worker, ch, "Не вижу, о чём вы?");
+            treat_worker_tells(worker, ch, "Не вижу, о чём вы?");
             return false;
         }
     }
@@ -218,36 +218,36 @@ bool do_treat(CHAR_DATA* ch, char* argument)
             write_to_char(row->no_furnace, ch);
             return false;
         }
-        if (!is_heat_source(furnace)) {
+        if (!treat_heat_source(furnace)) {
             act(ch, furnace, nullptr, TO_CHAR, POS_DEAD, "$o4 не получится толком нагреть.");
             return false;
         }
     }
     OBJ_DATA* tool = nullptr;
-    if (row->tool && !(tool = find_tool(ch, *row->tool)))
+    if (row->tool && !(tool = treat_find_tool(ch, *row->tool)))
         return false;
 
     CHAR_DATA* doer = worker ? worker : ch;
     if (get_skill(doer, *row->skill) < 1) {
         if (worker)
-            worker_tells(worker, ch, "Я ничего не могу с этим сделать.");
+            treat_worker_tells(worker, ch, "Я ничего не могу с этим сделать.");
         else
             write_to_char("Ты ничего не можешь с этим сделать.\r\n", ch);
         return false;
     }
 
     const int amount = material->weight;
-    const int waste = ceil_div(amount * row->waste_percent, 100);
-    const int fee = worker ? ceil_div(amount, 10) : 0;
+    const int waste = treat_ceil_div(amount * row->waste_percent, 100);
+    const int fee = worker ? treat_ceil_div(amount, 10) : 0;
     const int result = amount - fee - waste;
     if (result < 1 || (worker && fee < 1) || (row->waste_percent > 0 && waste < 1)) {
         if (worker)
-            worker_tells(worker, ch, "У вас слишком мало этого материала.");
+            treat_worker_tells(worker, ch, "У вас слишком мало этого материала.");
         else
             write_to_char("У тебя слишком мало этого материала.\r\n", ch);
         return false;
     }
-    OBJ_INDEX_DATA* proto = get_obj_index(product_of(*row, vnum));
+    OBJ_INDEX_DATA* proto = get_obj_index(treat_product_of(*row, vnum));
     if (!proto) {
         log_bug("do_treat: no product prototype for material %d.", vnum);
         write_to_char("Ты не можешь это переработать.\r\n", ch);
@@ -263,7 +263,7 @@ bool do_treat(CHAR_DATA* ch, char* argument)
     product->give_to(ch);
     act(doer, nullptr, nullptr, TO_ALL, POS_RESTING, "%s", row->message);
     if (worker)
-        worker_tells(worker, ch, row->fee_line);
+        treat_worker_tells(worker, ch, row->fee_line);
     if (tool)
         tool_wear(ch, tool);
     learn_by_use(doer, *row->skill, true, 3);
