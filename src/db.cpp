@@ -26,6 +26,8 @@
 #include "labirint.h"
 #include "luavm.h"
 #include "mem.h"
+#include "flora.h"
+#include "mines.h"
 #include "mobile_specials.h"
 #include "newolc.h"
 #include "newolc_containers.h"
@@ -361,7 +363,7 @@ void Boot_db()
     clear_file_context();
     Rating::instance().load();
     clear_file_context();
-    ores_init();
+    mines_init();
     alchemy_init();
     load_vote();
     clear_file_context();

@@ -12,6 +12,7 @@
 #include "iterator_stack.h"
 #include "magic.h"
 #include "mem.h"
+#include "mines.h"
 #include "movement.h"
 #include "newolc_containers.h"
 #include "periodic_standins.h"
@@ -554,8 +555,7 @@ void reset_room(ROOM_INDEX_DATA* room)
         room->temp_description_timer = 0;
         room->graffiti_strength = 0;
     }
-    if (room->sector == SECT_HILLS)
-        reset_hills_room(room);
+    mine_reset_hook(room);
     room->room_flags &= ~ROOM_CLEAR_BLOOD;
     if (!never_reset(room->area))
         restore_doors(room);
@@ -665,7 +665,7 @@ void area_update(AREA_DATA* area)
 void areas_update()
 {
     ProfileScope scope("areas_update");
-    mines_cave_in_check();
+    mine_random_cave_in();
     for (AREA_DATA* area = area_first; area; area = area->next)
         update_one_area(area);
 }

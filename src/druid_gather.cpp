@@ -3,9 +3,9 @@
 
 #include "act.h"
 #include "arguments.h"
-#include "boot_standins.h"
 #include "character.h"
 #include "comm.h"
+#include "flora.h"
 #include "grammar.h"
 #include "learning.h"
 #include "mem.h"
@@ -37,31 +37,31 @@ bool do_gather(CHAR_DATA* ch, char* argument)
     if (!word[0]) {
         // Looking over the plants takes as long as picking.
         wait_at_least(ch, beats);
-        plant_list_show(ch);
+        FloraRoom::list(ch);
         return false;
     }
     if (ch->mount) {
         write_to_char("Для начала нужно спешиться.\r\n", ch);
         return false;
     }
-    Plant* plant = plant_list_find(ch->in_room, ch, word);
+    Plant* plant = FloraRoom::find_plant(ch, word);
     if (!plant || !can_see_room(ch, ch->in_room)) {
         write_to_char("Ты не находишь этого.\r\n", ch);
         return false;
     }
     wait_at_least(ch, beats);
-    const char* name = plant_declined_name(plant);
+    const char* name = plant->kind->name;
     if (random_percent() > skill) {
         act(ch, nullptr, name, TO_CHAR, POS_RESTING, "Ты не наш$gло|ёл|ла|| плодов на $Zp{w.");
         learn_by_use(ch, gsn_gather, false, 2);
         return false;
     }
-    if (!plant_has_fruit(plant)) {
+    if (!plant->is_ripe()) {
         char declined[GRAM_TEXT_SIZE];
         print_to_char(ch, "Похоже, что на %s нет плодов.\r\n", gram_string(declined, name, 'p'));
         return false;
     }
-    if (plant_pick_fruit(ch, plant))
+    if (plant->pick(ch))
         learn_by_use(ch, gsn_gather, true, 1);
     return false;
 }

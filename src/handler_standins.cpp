@@ -38,7 +38,6 @@ STAND_IN(do_alchemy)
 // Communication and community: speech, channels, groups, clans, boards.
 
 // Games, quests and tournaments.
-STAND_IN(do_treat)
 
 // Administration and moderation.
 STAND_IN(do_russian)

@@ -39,6 +39,7 @@ struct NOTE_DATA;
 struct OBJ_DATA;
 struct OBJ_INDEX_DATA;
 struct PC_DATA;
+struct Plant;
 class QUEST_DATA;
 struct RACE_DATA;
 struct RESET_DATA;
@@ -1174,6 +1175,7 @@ struct AREA_DATA : ClassedRecord<MC_AREA_DATA> {
     String event_text;
     int event_line = 0;
     HELP_AREA* help_area = nullptr;
+    int mine_candidates = 0; // rooms where ore veins may open, counted at boot
     // Tagged files: the text of the area's #LUA sections, as read, and the
     // line the last of them began on.
     String lua_text;
@@ -1295,6 +1297,8 @@ struct ROOM_INDEX_DATA : ClassedRecord<MC_ROOM_INDEX_DATA> {
     HOME_DATA* home = nullptr;
     Event* events = nullptr;
     ScriptVarList vars;
+    int ore_kind = 0;         // the vein under a mountain room; 0 none
+    Plant* plants = nullptr;  // its flora, through next_in_room
 };
 
 // The part a character shares with its prototype.

@@ -3,6 +3,5 @@
 
 
 void alchemy_hour_update() {}
-void PulseMine() {}
 
 void helpedit_release_connection(DESCRIPTOR_DATA*) {}

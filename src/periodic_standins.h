@@ -10,7 +10,6 @@ struct CHAR_DATA;
 struct MOB_INDEX_DATA;
 
 void alchemy_hour_update();
-void PulseMine();
 void war_update();
 
 struct DESCRIPTOR_DATA;

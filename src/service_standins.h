@@ -28,10 +28,6 @@ extern AREA_DATA* mansion_area;
 // Games.
 
 // Resets.
-// The mines refresh a hills room at its reset.
-void reset_hills_room(ROOM_INDEX_DATA* room);
-// Mines whose time has come cave in; once per area update.
-void mines_cave_in_check();
 
 // ---------------------------------------------------------------------------
 // Stand-ins for argument parsing and target words.

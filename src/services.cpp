@@ -14,6 +14,7 @@
 #include "fight.h"
 #include "necros.h"
 #include "objlimits.h"
+#include "mines.h"
 #include "murder.h"
 #include "music.h"
 #include "periodic_standins.h"

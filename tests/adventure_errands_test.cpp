@@ -70,7 +70,6 @@ public:
                 delete quest;
             ch->pcdata->quests.clear();
         }
-        mine_candidate_rooms_for_tests = nullptr;
         current_time = saved_time_;
     }
 
@@ -595,8 +594,10 @@ TEST_F(ErrandsWorld, MineRoomIsDrawnFromTheCandidatesOrLogged)
         EXPECT_EQ(find_room_for_mine_quest(), nullptr);
         EXPECT_TRUE(has_bug(log.text(), "find_room_for_mine_quest: not found count=0, index=0")) << log.text();
     }
-    const std::vector<ROOM_INDEX_DATA*> rooms = {w.glade, w.thicket};
-    mine_candidate_rooms_for_tests = &rooms;
+    // Two mountain rooms without a way down: veins may open there.
+    w.glade->sector = SECT_MOUNTAIN;
+    w.thicket->sector = SECT_MOUNTAIN;
+    mines_init();
     bool seen[2] = {false, false};
     for (int i = 0; i < 40; ++i) {
         ROOM_INDEX_DATA* room = find_room_for_mine_quest();

@@ -215,7 +215,7 @@ std::vector<std::string> expected_steps(bool side_files_present, bool check_cont
         "check_mansions",
         "load_clans",
         "Rating::load",
-        "ores_init",
+        "mines_init",
         "alchemy_init",
         "load_vote",
         "Flora::init",
