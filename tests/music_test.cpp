@@ -20,7 +20,7 @@
 
 namespace {
 
-bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool music_holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::string song_text(const std::string& group, const std::string& name, int lines)
 {
@@ -142,15 +142,15 @@ TEST_F(MusicTest, JukeboxQueueHoldsFourAndPlaysLineByLine)
 
     cap.take(maria);
     song_update();
-    EXPECT_TRUE(holds(cap.take(maria), "донеслись первые звуки Bards, Road."));
+    EXPECT_TRUE(music_holds(cap.take(maria), "донеслись первые звуки Bards, Road."));
     song_update();
-    EXPECT_TRUE(holds(cap.take(maria), "доносится: 'line 1'"));
+    EXPECT_TRUE(music_holds(cap.take(maria), "доносится: 'line 1'"));
     EXPECT_EQ("Мелодия затихает.\r\n", play("stop"));
     song_update(); // the stopped song leaves the queue
     EXPECT_EQ(1, box->value[1]);
     EXPECT_EQ(-1, box->value[4]);
     song_update();
-    EXPECT_TRUE(holds(cap.take(maria), "первые звуки Elves, Rain."));
+    EXPECT_TRUE(music_holds(cap.take(maria), "первые звуки Elves, Rain."));
 }
 
 TEST_F(MusicTest, WorldQueueHoldsTen)
@@ -175,8 +175,8 @@ TEST_F(MusicTest, SongNumbersOutsideTheTableAreDropped)
     cap.take(maria);
     song_update();
     const std::string heard = cap.take(maria);
-    EXPECT_TRUE(holds(heard, "первые звуки Elves, Rain.")) << heard;
-    EXPECT_TRUE(holds(heard, "Зазвучала музыка: Bards, Road")) << heard;
+    EXPECT_TRUE(music_holds(heard, "первые звуки Elves, Rain.")) << heard;
+    EXPECT_TRUE(music_holds(heard, "Зазвучала музыка: Bards, Road")) << heard;
     EXPECT_EQ(1, box->value[1]);
     EXPECT_EQ(0, global_song_queue[0]);
 }
@@ -192,10 +192,10 @@ TEST_F(MusicTest, SleepersHearTheWorldButNotTheJukebox)
     cap.take(maria);
     song_update();
     const std::string heard = cap.take(maria);
-    EXPECT_TRUE(holds(heard, "Зазвучала музыка: Elves, Rain")) << heard;
-    EXPECT_FALSE(holds(heard, "первые звуки")) << heard;
+    EXPECT_TRUE(music_holds(heard, "Зазвучала музыка: Elves, Rain")) << heard;
+    EXPECT_FALSE(music_holds(heard, "первые звуки")) << heard;
     EXPECT_EQ("", cap.take(deaf));
-    EXPECT_TRUE(holds(cap.take(ivan), "первые звуки Bards, Road."));
+    EXPECT_TRUE(music_holds(cap.take(ivan), "первые звуки Bards, Road."));
 }
 
 TEST_F(MusicTest, CarriedJukeboxPlaysToItsCarriersRoom)
@@ -209,7 +209,7 @@ TEST_F(MusicTest, CarriedJukeboxPlaysToItsCarriersRoom)
     cap.attach_playing(far);
     cap.take(ivan);
     song_update();
-    EXPECT_TRUE(holds(cap.take(ivan), "первые звуки Bards, Road."));
+    EXPECT_TRUE(music_holds(cap.take(ivan), "первые звуки Bards, Road."));
     EXPECT_EQ("", cap.take(far));
 }
 
@@ -222,11 +222,11 @@ TEST_F(MusicTest, NoJukeboxAndListing)
     EXPECT_EQ("Ты не видишь тут ничего, что могло бы воспроизвести звук.\r\n", cap.take(buyer));
 
     const std::string list = play("list");
-    EXPECT_TRUE(holds(list, "Автомат может воспроизвести следующие композиции:\r\n")) << list;
-    EXPECT_TRUE(holds(list, "Road                                Rain                                \r\n")) << list;
+    EXPECT_TRUE(music_holds(list, "Автомат может воспроизвести следующие композиции:\r\n")) << list;
+    EXPECT_TRUE(music_holds(list, "Road                                Rain                                \r\n")) << list;
     const std::string artists = play("list artist el");
-    EXPECT_TRUE(holds(artists, "Elves                - Rain")) << artists;
-    EXPECT_FALSE(holds(artists, "Bards")) << artists;
+    EXPECT_TRUE(music_holds(artists, "Elves                - Rain")) << artists;
+    EXPECT_FALSE(music_holds(artists, "Bards")) << artists;
 }
 
 } // namespace
