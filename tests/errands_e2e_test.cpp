@@ -41,8 +41,10 @@ TEST_F(ErrandsOverTcp, ANewcomerIsOfferedErrandsInTheOffice)
     EXPECT_NE(after.find(utf8("Алхимику требуются реактивы: ")), std::string::npos) << visible(after);
     EXPECT_NE(after.find(utf8(", уже отдано: 0).")), std::string::npos) << visible(after);
 
-    expect_said(said(*alex, "greet prospector"),
-                "Рудознатец говорит тебе 'Похоже, у меня для тебя ничего нет.'");
+    // The stony slope above the mines is a room to dig in.
+    const std::string mining = said(*alex, "greet prospector");
+    EXPECT_NE(mining.find(utf8("Рудознатец говорит тебе: - ")), std::string::npos) << visible(mining);
+    EXPECT_NE(mining.find(utf8("Раскопай и принеси ")), std::string::npos) << visible(mining);
 
     const std::string search = said(*alex, "greet seer");
     EXPECT_NE(search.find(utf8(" Я говорю о ")), std::string::npos) << visible(search);

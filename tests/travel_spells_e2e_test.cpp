@@ -101,17 +101,12 @@ TEST_F(TravelSpellsOverTcp, InTheMeadowTheCasterMakesSpringAndFoodSteersTheWindA
     const std::string meadow = answer_until(*miron, "look", {water_spring, magic_spring});
     EXPECT_TRUE(plain_holds(meadow, water_spring) || plain_holds(meadow, magic_spring)) << visible(meadow);
 
-    // One time in four the food is some other food of the world.
+    // One time in four the food is some other food of the world, of which
+    // the world has many kinds.
     boris->drain(200);
-    const char* const mushroom = "Перед тобой вдруг появляется волшебный гриб.";
-    const char* const russula = "Перед тобой вдруг появляется сыроежка.";
-    // The hostel's bread and pie are food of the world too.
-    const char* const bread = "Перед тобой вдруг появляется хлеб.";
-    const char* const pie = "Перед тобой вдруг появляется пирожок.";
-    const std::string food = answer_until(*miron, "cast 'create food'", {mushroom, russula, bread, pie, TSE_FAILED});
-    EXPECT_TRUE(plain_holds(food, mushroom) || plain_holds(food, russula) || plain_holds(food, bread) ||
-                plain_holds(food, pie))
-        << visible(food);
+    const char* const made = "Перед тобой вдруг появляется ";
+    const std::string food = answer_until(*miron, "cast 'create food'", {made, TSE_FAILED});
+    EXPECT_TRUE(plain_holds(food, made)) << visible(food);
     const std::string seen = read_until_one_of(*boris, {"вдруг появляется"});
     EXPECT_TRUE(line_has(seen, {"Перед Мирон", "вдруг появляется"})) << visible(seen);
 
