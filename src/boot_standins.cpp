@@ -18,7 +18,6 @@ void runes_load() { note_boot_step("runes_load"); }
 
 
 void ores_init() { note_boot_step("ores_init"); }
-void alchemy_init() { note_boot_step("alchemy_init"); }
 void Flora::init() { note_boot_step("Flora::init"); }
 
 void plant_list_show(CHAR_DATA* ch)

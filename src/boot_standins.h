@@ -25,7 +25,6 @@ void runes_load();
 
 // Mines, alchemy and flora.
 void ores_init();
-void alchemy_init();
 struct Flora {
     static void init();
 };

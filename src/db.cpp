@@ -8,6 +8,7 @@
 #include <string>
 
 #include "affects.h"
+#include "alchemy.h"
 #include "ban.h"
 #include "auction.h"
 #include "bank.h"

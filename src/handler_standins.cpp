@@ -46,7 +46,6 @@ STAND_IN(do_blacksmith)
 STAND_IN(do_identify)
 
 // Magic and class powers.
-STAND_IN(do_alchemy)
 
 // Communication and community: speech, channels, groups, clans, boards.
 

@@ -2,7 +2,6 @@
 #include "periodic_standins.h"
 
 
-void alchemy_hour_update() {}
 void PulseMine() {}
 
 void helpedit_release_connection(DESCRIPTOR_DATA*) {}

@@ -17,7 +17,6 @@ AFFECT_LIST rune_affects(OBJ_DATA*) { return AFFECT_LIST(); }
 // ---------------------------------------------------------------------------
 // Stand-ins the look commands and the room display call.
 
-void show_container_contents(CHAR_DATA*, OBJ_DATA*) {}
 
 
 

@@ -16,6 +16,7 @@
 #include "objlimits.h"
 #include "murder.h"
 #include "music.h"
+#include "alchemy.h"
 #include "periodic_standins.h"
 #include "profiler.h"
 #include "random.h"
