@@ -264,7 +264,7 @@ ESSENCE* essence_mark_item(CHAR_DATA* ch, OBJ_DATA* container, OBJ_DATA* obj)
 
 bool alchemy_item_works(CHAR_DATA* user, OBJ_DATA* obj, int count, const int* skills)
 {
-    if (!obj || !(obj->extra_flags & ITEM_ARCANE))
+    if (!user || !obj || !(obj->extra_flags & ITEM_ARCANE))
         return true;
     ESSENCE* record = essence_record_for(obj->essence_pattern);
     if (!record)
@@ -441,12 +441,14 @@ void elixir_changed(OBJ_DATA* container, int reference)
         alchemy_explosion(container);
         return;
     }
+    // Only a carried container is worked on; nobody is there to tell.
+    if (!holder)
+        return;
     if (container->value[2] == LIQUID_ESSENCE) {
         act(holder, container, nullptr, TO_ALL, POS_RESTING,
             "{WЭликсир в $o6{W засветился, разбрасывая искры. Эссенция готова!{w");
         essence_made(holder, container);
-        if (holder)
-            learn_by_use(holder, gsn_alchemy, true, 1);
+        learn_by_use(holder, gsn_alchemy, true, 1);
         return;
     }
     if (container->value[2] != LIQUID_ELIXIR) {
@@ -456,8 +458,7 @@ void elixir_changed(OBJ_DATA* container, int reference)
     const std::string text = elixir_difference_text(container->value[3], reference);
     act(holder, container, nullptr, TO_ALL | TO_SPELLSPAM, POS_RESTING, "Эликсир в $o6 %s.",
         text.c_str() + 2);
-    if (holder)
-        learn_by_use(holder, gsn_alchemy, true, 2);
+    learn_by_use(holder, gsn_alchemy, true, 2);
 }
 
 void alchemy_explosion(OBJ_DATA* container)
