@@ -19,6 +19,7 @@
 #include "support/files.h"
 #include "support/log_capture.h"
 #include "support/output_capture.h"
+#include "support/spell_watch.h"
 #include "support/tiny_world.h"
 
 #include <gtest/gtest.h>
@@ -543,23 +544,64 @@ TEST_F(AlchemyTest, AWeakEssenceMakesAChargedWandSmokeAndPowerRecoversByTheHour)
     EXPECT_EQ(record.power_stamp, alchemy_hours);
 }
 
-TEST_F(AlchemyTest, AQuaffedPotionThatCrumblesIsNotTouchedAgain)
+TEST_F(AlchemyTest, AnObjectThatCrumblesInUseIsNotTouchedAgain)
 {
-    ESSENCE e;
-    e.creator_id = ivan->id + 1;
-    e.pattern = 0x99;
-    e.power = -500;
-    essence_table().push_back(e);
-    OBJ_DATA* potion = w.give_object(potion_proto, ivan);
-    potion->extra_flags |= ITEM_ARCANE;
-    potion->essence_pattern = 0x99;
-    potion->value[0] = 1;
-    potion->value[1] = gsn_armor;
-    potion->level = 1;
-    std::string words = "vial";
-    do_quaff(ivan, words.data());
-    EXPECT_FALSE(potion->valid);
-    EXPECT_NE(out.take(ivan).find("ярко вспыхивает и рассыпается."), std::string::npos);
+    struct Case {
+        const char* name;
+        bool (*handler)(CHAR_DATA*, char*);
+        const char* words;
+    };
+    const Case cases[] = {
+        {"quaff", do_quaff, "vial"},
+        {"a pill", do_eat, "cookie"},
+        {"zap", do_zap, ""},
+        {"brandish", do_brandish, ""},
+    };
+    SpellWatch spells;
+    spells.make_spell(gsn_armor, TAR_CHAR | TAR_DEFENSIVE);
+    ivan->pcdata->learned[gsn_sword] = 100;
+    ivan->pcdata->learned[gsn_wands] = 100;
+    OBJ_INDEX_DATA* blade_proto = w.add_obj_proto(w.city, 3063, ITEM_WEAPON, "blade", "меч||а|у||ом|е");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        essence_table().assign(1, ESSENCE());
+        ESSENCE e;
+        e.creator_id = ivan->id + 1;
+        e.pattern = 0x99;
+        e.power = -500;
+        essence_table().push_back(e);
+        OBJ_DATA* obj = nullptr;
+        if (c.handler == do_quaff || c.handler == do_eat) {
+            obj = w.give_object(c.handler == do_quaff ? potion_proto : pill_proto, ivan);
+            obj->value[0] = 1;
+            obj->value[1] = gsn_armor;
+        } else if (c.handler == do_zap) {
+            obj = w.give_object(wand_proto, ivan);
+            obj->value[0] = 1;
+            obj->value[3] = gsn_armor;
+            obj->charges = 3;
+            obj->wear_at(WEAR_HOLD, true);
+        } else {
+            obj = w.give_object(blade_proto, ivan);
+            obj->value[0] = WEAPON_CLASS_SWORD;
+            obj->value[2] = gsn_armor;
+            obj->value[3] = 1;
+            obj->charges = 3;
+            obj->wear_at(WEAR_WIELD, true);
+        }
+        obj->level = 1;
+        obj->extra_flags |= ITEM_ARCANE;
+        obj->essence_pattern = 0x99;
+        spells.clear();
+        out.take(ivan);
+        random_set_override(1);
+        std::string words = c.words;
+        c.handler(ivan, words.data());
+        random_set_override(0);
+        EXPECT_FALSE(obj->valid);
+        EXPECT_NE(out.take(ivan).find("ярко вспыхивает и рассыпается."), std::string::npos);
+        EXPECT_TRUE(spells.bodies.empty());
+    }
 }
 
 // ---------------------------------------------------------------------------
