@@ -122,11 +122,6 @@ int checked_liquid_number(int liquid)
     return liquid >= 0 && liquid < LIQUID_COUNT ? liquid : 0;
 }
 
-bool is_staff_weapon(const OBJ_DATA* obj)
-{
-    return (obj->item_type == ITEM_WEAPON || obj->item_type == ITEM_TAIL_WEAPON) && obj->value[2] > 0;
-}
-
 } // namespace
 
 std::vector<ESSENCE>& essence_table()
