@@ -186,7 +186,7 @@ void alchemy_list(CHAR_DATA* ch, char* argument)
     std::vector<ESSENCE>& table = essence_table();
     std::string text;
     bool found = false;
-    char line[512];
+    char line[ALCHEMY_WORD_SIZE + 128];
     if (keyword_matches(ch, word, "-all|-все")) {
         text += "Краткий список всех эссенций:\r\n";
         for (size_t i = 1; i < table.size(); ++i) {

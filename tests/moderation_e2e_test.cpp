@@ -13,7 +13,7 @@
 
 namespace {
 
-bool holds(const std::string& text, const std::string& cp1251)
+bool moderation_holds(const std::string& text, const std::string& cp1251)
 {
     return plain(text).find(utf8(cp1251)) != std::string::npos;
 }
@@ -52,9 +52,9 @@ TEST_F(ModerationOverTcp, PenaltiesComeFromPlayerFiles)
         TcpDialogue alex(port_);
         alex.choose_utf8_codepage();
         const std::string entered = alex.log_in(ALEX.name, ALEX.password);
-        EXPECT_TRUE(holds(entered, "Время наказания истекло. Тебя разморозили.\r\n")) << visible(entered);
+        EXPECT_TRUE(moderation_holds(entered, "Время наказания истекло. Тебя разморозили.\r\n")) << visible(entered);
         EXPECT_EQ(read_file(player_file(ALEX.name)).find("\nPenalty "), std::string::npos);
-        EXPECT_FALSE(holds(command(alex, "look"), "заморожен"));
+        EXPECT_FALSE(moderation_holds(command(alex, "look"), "заморожен"));
         alex.say("quit");
         alex.expect_closed();
     }
@@ -65,7 +65,7 @@ TEST_F(ModerationOverTcp, PenaltiesComeFromPlayerFiles)
         alex.choose_utf8_codepage();
         alex.log_in(ALEX.name, ALEX.password);
         const std::string looked = command(alex, "look");
-        EXPECT_TRUE(holds(looked, "Ты полностью заморожен!")) << visible(looked);
+        EXPECT_TRUE(moderation_holds(looked, "Ты полностью заморожен!")) << visible(looked);
         const std::string saved = read_file(player_file(ALEX.name));
         EXPECT_NE(saved.find("\nPenalty freeze "), std::string::npos) << saved;
         EXPECT_NE(saved.find(" 4000000000 "), std::string::npos) << saved;
@@ -77,7 +77,7 @@ TEST_F(ModerationOverTcp, PenaltiesComeFromPlayerFiles)
     gleb.answer(GLEB.name, OLD_PASSWORD_PROMPT);
     gleb.say(GLEB.password);
     const std::string refused = gleb.expect_closed();
-    EXPECT_TRUE(holds(refused, "Вам запрещён доступ.\r\n")) << visible(refused);
+    EXPECT_TRUE(moderation_holds(refused, "Вам запрещён доступ.\r\n")) << visible(refused);
 }
 
 // The censor's words and record, and the swear-word list, as an immortal
@@ -99,25 +99,25 @@ TEST_F(ModerationOverTcp, AnImmortalKeepsTheWordLists)
         const std::string until2 = time_to_text(4000000000 + 2 * 86400);
         const std::string until1 = time_to_text(4000000000 + 86400);
         const std::string penalties = command(*alex, "censor penalties");
-        EXPECT_TRUE(holds(penalties, "Список наказаний, поставленных автоматической цензурой:\r\n\r\n"
+        EXPECT_TRUE(moderation_holds(penalties, "Список наказаний, поставленных автоматической цензурой:\r\n\r\n"
                        "1. nosay поставлен Бориса с " + from + " до " + until2 + " за 'ну дурак'.\r\n"
                        "2. noemote поставлен Глеба с " + from + " до " + until1 + " за 'дурак!'.\r\n"
                        "\r\nВсего поставлено 2 наказания.\r\n"))
             << visible(penalties);
-        EXPECT_TRUE(holds(command(*alex, "censor list"), "Список ругательств:\r\n\r\n1. дурак\r\n\r\nВсего 1 слово.\r\n"));
-        EXPECT_TRUE(holds(command(*alex, "цензура добавить Дурак"), "Это слово уже присутствует в словаре.\r\n"));
-        EXPECT_TRUE(holds(command(*alex, "censor add жаба"), "Ok.\r\n"));
-        EXPECT_TRUE(holds(command(*alex, "censor list"), "1. дурак\r\n2. жаба\r\n\r\nВсего 2 слова.\r\n"));
+        EXPECT_TRUE(moderation_holds(command(*alex, "censor list"), "Список ругательств:\r\n\r\n1. дурак\r\n\r\nВсего 1 слово.\r\n"));
+        EXPECT_TRUE(moderation_holds(command(*alex, "цензура добавить Дурак"), "Это слово уже присутствует в словаре.\r\n"));
+        EXPECT_TRUE(moderation_holds(command(*alex, "censor add жаба"), "Ok.\r\n"));
+        EXPECT_TRUE(moderation_holds(command(*alex, "censor list"), "1. дурак\r\n2. жаба\r\n\r\nВсего 2 слова.\r\n"));
         for (const char* word : {"свинья", "осёл", "баран"})
-            EXPECT_TRUE(holds(command(*alex, std::string("censor add ") + word), "Ok.\r\n")) << word;
-        EXPECT_TRUE(holds(command(*alex, "censor list"),
+            EXPECT_TRUE(moderation_holds(command(*alex, std::string("censor add ") + word), "Ok.\r\n")) << word;
+        EXPECT_TRUE(moderation_holds(command(*alex, "censor list"),
                           "1. баран\r\n2. дурак\r\n3. жаба\r\n4. осёл\r\n5. свинья\r\n\r\nВсего 5 слов.\r\n"));
-        EXPECT_TRUE(holds(command(*alex, "censor remove козёл"), "Это слово не найдено в словаре.\r\n"));
+        EXPECT_TRUE(moderation_holds(command(*alex, "censor remove козёл"), "Это слово не найдено в словаре.\r\n"));
 
-        EXPECT_TRUE(holds(command(*alex, "swear list"), "Список ругательств:\r\n\r\n\r\nВсего 0 слов.\r\n"));
-        EXPECT_TRUE(holds(command(*alex, "swear add мат"), "Ok.\r\n"));
-        EXPECT_TRUE(holds(command(*alex, "ругательства добавить мат"), "Это слово уже присутствует в словаре.\r\n"));
-        EXPECT_TRUE(holds(command(*alex, "swear add 'x\"); DROP TABLE swear; --'"), "Ok.\r\n"));
+        EXPECT_TRUE(moderation_holds(command(*alex, "swear list"), "Список ругательств:\r\n\r\n\r\nВсего 0 слов.\r\n"));
+        EXPECT_TRUE(moderation_holds(command(*alex, "swear add мат"), "Ok.\r\n"));
+        EXPECT_TRUE(moderation_holds(command(*alex, "ругательства добавить мат"), "Это слово уже присутствует в словаре.\r\n"));
+        EXPECT_TRUE(moderation_holds(command(*alex, "swear add 'x\"); DROP TABLE swear; --'"), "Ok.\r\n"));
         // Deleting does nothing: the word is still listed below.
         alex->say("swear del мат");
         alex->drain(300);
@@ -126,9 +126,9 @@ TEST_F(ModerationOverTcp, AnImmortalKeepsTheWordLists)
     }
     ASSERT_NO_FATAL_FAILURE(restart());
     auto alex = come_back(ALEX);
-    EXPECT_TRUE(holds(command(*alex, "swear list"),
+    EXPECT_TRUE(moderation_holds(command(*alex, "swear list"),
                       "Список ругательств:\r\n\r\n1. мат\r\n2. x\"); DROP TABLE swear; --\r\n\r\nВсего 2 слова.\r\n"));
-    EXPECT_TRUE(holds(command(*alex, "censor list"), "Всего 5 слов.\r\n"));
+    EXPECT_TRUE(moderation_holds(command(*alex, "censor list"), "Всего 5 слов.\r\n"));
 }
 
 // An immortal of trust 104 sees only his rows and switches the feed and his
@@ -141,32 +141,32 @@ TEST_F(ModerationOverTcp, TheWiznetFeed)
     ASSERT_NO_FATAL_FAILURE(set_line(ALEX.name, "Levl", "104"));
     ASSERT_NO_FATAL_FAILURE(set_line(GLEB.name, "Levl", "110"));
     auto gleb = come_back(GLEB);
-    EXPECT_TRUE(holds(command(*gleb, "wiznet on"), "Welcome to Wiznet!"));
-    EXPECT_TRUE(holds(command(*gleb, "wiznet logins"), "You will now see logins on wiznet."));
+    EXPECT_TRUE(moderation_holds(command(*gleb, "wiznet on"), "Welcome to Wiznet!"));
+    EXPECT_TRUE(moderation_holds(command(*gleb, "wiznet logins"), "You will now see logins on wiznet."));
 
     auto alex = come_back(ALEX);
     EXPECT_NO_THROW(gleb->expect("оставил реальную жизнь позади."));
     const std::string list = plain(command(*alex, "wiznet"));
-    EXPECT_TRUE(holds(list, "WELCOME TO WIZNET!!!\r\n   Option      Status\r\n---------------------\r\n"
+    EXPECT_TRUE(moderation_holds(list, "WELCOME TO WIZNET!!!\r\n   Option      Status\r\n---------------------\r\n"
                             "on             OFF\tprefix         OFF\tticks          OFF\t\r\n"
                             "logins         OFF\tlinks          OFF\tnewbies        OFF\t\r\n"))
         << visible(list);
     for (const char* hidden : {"sites", "spam", "resets", "load", "secure", "debug", "rating"})
         EXPECT_EQ(list.find(hidden), std::string::npos) << hidden;
-    EXPECT_TRUE(holds(command(*alex, "wiznet sites"), "No such option."));
-    EXPECT_TRUE(holds(command(*alex, "wiznet o"), "Welcome to Wiznet!"));
-    EXPECT_TRUE(holds(command(*alex, "wiznet logins"), "You will now see logins on wiznet."));
-    EXPECT_TRUE(holds(command(*alex, "wiznet prefix"), "You will now see prefix on wiznet."));
-    EXPECT_TRUE(holds(command(*alex, "wiznet"), "on             ON\tprefix         ON\tticks          OFF\t"));
+    EXPECT_TRUE(moderation_holds(command(*alex, "wiznet sites"), "No such option."));
+    EXPECT_TRUE(moderation_holds(command(*alex, "wiznet o"), "Welcome to Wiznet!"));
+    EXPECT_TRUE(moderation_holds(command(*alex, "wiznet logins"), "You will now see logins on wiznet."));
+    EXPECT_TRUE(moderation_holds(command(*alex, "wiznet prefix"), "You will now see prefix on wiznet."));
+    EXPECT_TRUE(moderation_holds(command(*alex, "wiznet"), "on             ON\tprefix         ON\tticks          OFF\t"));
 
     auto boris = come_back(BORIS);
     const std::string to_alex = alex->expect("реальную жизнь позади.");
-    EXPECT_TRUE(holds(to_alex, "--> Борис оставил реальную жизнь позади.")) << visible(to_alex);
+    EXPECT_TRUE(moderation_holds(to_alex, "--> Борис оставил реальную жизнь позади.")) << visible(to_alex);
     const std::string to_gleb = gleb->expect("реальную жизнь позади.");
-    EXPECT_TRUE(holds(to_gleb, "Борис оставил реальную жизнь позади.")) << visible(to_gleb);
+    EXPECT_TRUE(moderation_holds(to_gleb, "Борис оставил реальную жизнь позади.")) << visible(to_gleb);
     EXPECT_EQ(to_gleb.find("-->"), std::string::npos) << visible(to_gleb);
 
-    EXPECT_TRUE(holds(command(*alex, "wiznet выключить"), "Signing off of Wiznet."));
+    EXPECT_TRUE(moderation_holds(command(*alex, "wiznet выключить"), "Signing off of Wiznet."));
     gleb->say("quit");
     gleb->expect_closed();
     gleb = come_back(GLEB);
