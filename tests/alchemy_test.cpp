@@ -1317,6 +1317,13 @@ TEST_F(AlchemyTest, ImmortalsListEssencesAndSetRarities)
     const int sn = essence_spell(pattern, properties, 0, ESSENCE_POTION).skill;
     ivan->trust = 110;
     ivan->level = 110;
+    // A group that holds the lent spell.
+    std::string group;
+    for (int g = 1; g < SKILL_GROUP_COUNT && group.empty(); ++g)
+        for (const int* const* member = skill_group_table[g].members; *member && group.empty(); ++member)
+            if (**member == sn && skill_group_table[g].name && !strchr(skill_group_table[g].name, ' '))
+                group = skill_group_table[g].name;
+    ASSERT_FALSE(group.empty());
     struct Case {
         std::string words;
         const char* shown;
@@ -1328,6 +1335,7 @@ TEST_F(AlchemyTest, ImmortalsListEssencesAndSetRarities)
         {"list " + std::to_string(pattern), "By Maria"},
         {"list Maria", "Поиск эссенций по полному имени создателя: 'Maria':\r\nESS #"},
         {"list maria", "Ни одной эссенции не найдено.\r\n"},
+        {"list " + group, "Эссенции с заклинаниями группы '"},
         {"rarity", "Формат: alc rarity '<spell name>' <rarity value>\r\n"},
         {"rarity 'no such'", "Неизвестное заклинание.\r\n"},
         {"rarity 'armor' 0", "Трудность должна быть в диапазоне от 1 до 1000 минут.\r\n"},
