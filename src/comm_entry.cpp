@@ -6,6 +6,7 @@
 #include <ctime>
 #include <sys/stat.h>
 
+#include "alchemy.h"
 #include "comm.h"
 #include "db.h"
 #include "item_wear.h"
@@ -155,6 +156,7 @@ int server_main(int argc, char** argv)
         log_ready_ports();
         Game_loop();
         save_skill_tuning();
+        alchemy_save();
     } else {
         run_save_modes(server_options);
     }

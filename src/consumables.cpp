@@ -40,9 +40,6 @@ namespace {
 constexpr int64_t BODILESS_FORMS = FORM_UNDEAD | FORM_CONSTRUCT | FORM_MIST | FORM_INTANGIBLE;
 // Value 3 of food and drink.
 constexpr int POISONED_BIT = 0x1;
-// Elixirs and essences are the alchemists' and are not for drinking.
-constexpr int LIQUID_ELIXIR = 1;
-constexpr int LIQUID_ESSENCE = 2;
 // The war rule that lets participants use potions and pills.
 constexpr int64_t WAR_RULE_POTIONS = 16;
 // Trust that may eat anything.
@@ -50,6 +47,7 @@ constexpr int TRUST_EATS_ANYTHING = 102;
 // Poison given by a player's hands keeps the skill's origin.
 constexpr int ENVENOM_ORIGIN = AFFECT_FROM_SKILL;
 
+// Elixirs and essences are the alchemists' and are not for drinking.
 bool not_drinkable(int liquid) { return liquid == LIQUID_ELIXIR || liquid == LIQUID_ESSENCE; }
 
 bool is_poisoned(const OBJ_DATA* obj) { return (obj->value[3] & POISONED_BIT) != 0; }

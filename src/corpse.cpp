@@ -71,11 +71,6 @@ std::string joined(const std::vector<std::string>& names)
     return out;
 }
 
-bool in_area(CHAR_DATA* ch, AREA_DATA* area)
-{
-    return area && ch && ch->in_room && ch->in_room->area == area;
-}
-
 // Whether the killer may take the dead player's belongings.
 bool looting_allowed(CHAR_DATA* killer, CHAR_DATA* victim)
 {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "affects.h"
+#include "alchemy.h"
 #include "ban.h"
 #include "auction.h"
 #include "bank.h"
-#include "boot_standins.h"
 #include "manuals.h"
 #include "gquest.h"
 #include "rating.h"

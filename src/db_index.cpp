@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "boot_standins.h"
 #include "forms_powers.h"
 #include "level_stats.h"
 #include "lookup.h"

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "affects.h"
-#include "boot_standins.h"
 #include "comm.h"
 #include "db.h"
 #include "fread.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <unistd.h>
 
-#include "boot_standins.h"
 #include "comm.h"
 #include "gquest.h"
 #include "mem.h"

@@ -33,7 +33,6 @@ STAND_IN(do_raceskill)
 // Combat, skills and training.
 
 // Magic and class powers.
-STAND_IN(do_alchemy)
 
 // Communication and community: speech, channels, groups, clans, boards.
 

@@ -6,6 +6,7 @@
 #include "act.h"
 #include "act_enter.h"
 #include "act_move.h"
+#include "alchemy.h"
 #include "arguments.h"
 #include "character.h"
 #include "comm.h"

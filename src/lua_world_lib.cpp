@@ -7,7 +7,6 @@
 #include "act_enter.h"
 #include "affects.h"
 #include "arguments.h"
-#include "boot_standins.h"
 #include "rating.h"
 #include "channels.h"
 #include "comm.h"

@@ -256,6 +256,9 @@ bool do_zap(CHAR_DATA* ch, char* argument)
             wait_at_least(ch, MAGIC_ITEM_WAIT);
             --wand->charges;
             recompute_charge_weight(wand);
+            // A wand brewed from an essence may fail, or crumble to nothing.
+            if (!alchemy_item_works(ch, wand, 2, &wand->value[3]))
+                break;
         }
         if (!cast.cast_from_item(success))
             break;

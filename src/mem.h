@@ -2002,6 +2002,7 @@ struct OBJ_DATA : OBJ_COMMON {
     String undead_name; // a mobile corpse's creature, for raising it
     int murder = 0;     // a player corpse's murder record number; 0 none
     int loot_id = 0;    // a script's own mark; never saved
+    int essence_pattern = 0; // the essence an alchemist treated it with; it is notsave
     bool valid = false;
 };
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "boot_standins.h"
 #include "comm.h"
 #include "db.h"
 #include "flags.h"

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "boot_standins.h"
 #include "db.h"
 #include "druid.h"
 #include "flags.h"

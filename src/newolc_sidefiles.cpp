@@ -16,7 +16,6 @@
 #include "lookup.h"
 #include "mem.h"
 #include "paths.h"
-#include "boot_standins.h"
 #include "rating.h"
 #include "service_standins.h"
 #include "util.h"

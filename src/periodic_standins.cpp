@@ -1,7 +1,4 @@
 // Stand-ins: none of this work exists yet, so each run does nothing.
 #include "periodic_standins.h"
 
-
-void alchemy_hour_update() {}
-
 void helpedit_release_connection(DESCRIPTOR_DATA*) {}

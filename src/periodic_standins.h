@@ -9,7 +9,6 @@ struct AREA_DATA;
 struct CHAR_DATA;
 struct MOB_INDEX_DATA;
 
-void alchemy_hour_update();
 void war_update();
 
 struct DESCRIPTOR_DATA;

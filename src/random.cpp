@@ -235,3 +235,33 @@ int seeded_number_range(int min, int max)
     // It must repeat, so no override reaches it.
     return draw_range(min, max, seeded_step);
 }
+
+int seeded_number_range_raw(int min, int max, uint32_t* raw)
+{
+    const int n = draw_range(min, max, seeded_step);
+    if (raw)
+        *raw = seeded_high;
+    return n;
+}
+
+void generator_mix(int count, uint32_t low, uint32_t high)
+{
+    seeded_low ^= low;
+    seeded_high ^= high;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t old_high = seeded_high;
+        seeded_high = seeded_high << 1 | seeded_low >> 31;
+        seeded_low = seeded_low << 1 | (old_high & 1);
+    }
+}
+
+SeededState seeded_state()
+{
+    return {seeded_low, seeded_high};
+}
+
+void seeded_restore(SeededState state)
+{
+    seeded_low = state.low;
+    seeded_high = state.high;
+}

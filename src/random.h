@@ -28,3 +28,16 @@ int cosine_table(int degrees);
 // and the same draws give the same numbers (plants, forests, chants).
 void seeded_range_reset(uint32_t start);
 int seeded_number_range(int min, int max);
+// As seeded_number_range; *raw gets the generator's last output, of which
+// the number is the masked part.
+int seeded_number_range_raw(int min, int max, uint32_t* raw);
+// Mixes a key into the state, then shifts the 64-bit high:low count times
+// to the left, the old lowest bit of high entering low.
+void generator_mix(int count, uint32_t low, uint32_t high);
+// The state, to put back after repeatable work in the middle of another.
+struct SeededState {
+    uint32_t low;
+    uint32_t high;
+};
+SeededState seeded_state();
+void seeded_restore(SeededState state);

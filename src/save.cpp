@@ -7,7 +7,6 @@
 #include <string>
 
 #include "bank.h"
-#include "boot_standins.h"
 #include "character.h"
 #include "comm.h"
 #include "find.h"

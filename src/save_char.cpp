@@ -934,7 +934,6 @@ void finish_reading(CharReader& r)
     ch->affected.remove_type(skill_by_name("entangles"));
     if (ch->level == 0)
         ch->saved_room = get_room_index(ROOM_VNUM_NEWBIE_START);
-    learned(pc, "alchemy") = 0;
     learned(pc, "astrology") = 0;
 }
 

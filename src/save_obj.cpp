@@ -14,7 +14,6 @@
 
 #include "act.h"
 #include "act_comm.h"
-#include "boot_standins.h"
 #include "comm.h"
 #include "db.h"
 #include "flags.h"

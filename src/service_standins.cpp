@@ -16,7 +16,6 @@ AREA_DATA* mansion_area = nullptr;
 // ---------------------------------------------------------------------------
 // Stand-ins the look commands and the room display call.
 
-void show_container_contents(CHAR_DATA*, OBJ_DATA*) {}
 
 
 

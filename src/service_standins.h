@@ -98,8 +98,6 @@ bool rename_char(CHAR_DATA* actor, CHAR_DATA* ch, const char* new_name, bool by_
 // ---------------------------------------------------------------------------
 // Stand-ins the look commands and the room display call.
 
-// What a drink vessel holds, told to the viewer.
-void show_container_contents(CHAR_DATA* viewer, OBJ_DATA* container);
 
 // ---------------------------------------------------------------------------
 // Stand-ins the movement rules call.

@@ -17,6 +17,7 @@
 #include "mines.h"
 #include "murder.h"
 #include "music.h"
+#include "alchemy.h"
 #include "periodic_standins.h"
 #include "profiler.h"
 #include "random.h"

@@ -99,6 +99,7 @@ struct LIQUID_TYPE {
     int thirst;
     int hunger;
     int serving;          // one swallow of a medium-sized character
+    int alchemy_base;     // an elixir's first properties and pattern; 0 for water and alchemy's own
 };
 constexpr int LIQUID_COUNT = 38;
 extern const LIQUID_TYPE liquid_table[LIQUID_COUNT];

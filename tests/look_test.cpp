@@ -557,7 +557,7 @@ TEST_F(LookTest, LookingIntoKindsOfObjects)
     EXPECT_EQ(look("in corpse").rfind("Содержимое:\r\n", 0), 0u);
 
     object_here(3052, ITEM_DRINK_CON, "фляга flask", "фляг|а|и|е|у|ой|е", "");
-    EXPECT_EQ(look("in flask"), "") << "the vessel tells of itself";
+    EXPECT_EQ(look("in flask"), "Тут пусто.\r\n");
 
     object_here(3053, ITEM_TRASH, "камень stone", "кам|ень|ня|ню|ень|нем|не", "");
     EXPECT_EQ(look("in stone"), "Ничего особенного не видно.\r\n");

@@ -413,7 +413,8 @@ const OldKeyCase old_key_cases[] = {
     {"EndFixUps", "PKGroup 1\nSk 50 'alchemy'\nSk 50 'astrology'\nSk 50 'bash'",
      [](CHAR_DATA* ch) {
          EXPECT_EQ(0, ch->pcdata->pk_group);
-         EXPECT_EQ(0, ch->pcdata->learned[skill_sn("alchemy")]);
+         // Alchemy is a working art now: the file keeps it.
+         EXPECT_EQ(50, ch->pcdata->learned[skill_sn("alchemy")]);
          EXPECT_EQ(0, ch->pcdata->learned[skill_sn("astrology")]);
          EXPECT_EQ(50, ch->pcdata->learned[skill_sn("bash")]);
      }},

@@ -1,3 +1,0 @@
-#include "alchemy.h"
-
-void alchemy_save() {}
