@@ -602,6 +602,8 @@ void show_object_scripting(CHAR_DATA* viewer, OBJ_DATA* obj)
         print_to_char(viewer, "Owner: {W%s{w\r\n", obj->owner);
     if (obj->item_type == ITEM_CORPSE_PC || obj->item_type == ITEM_CORPSE_NPC)
         print_to_char(viewer, "Killer: {W%s{w\r\n", obj->killer.c_str());
+    if (obj->extra_flags & ITEM_ARCANE)
+        print_to_char(viewer, "Essention Id: {W%d{w\r\n", obj->essence_pattern);
 }
 
 void show_object(CHAR_DATA* viewer, OBJ_DATA* obj)

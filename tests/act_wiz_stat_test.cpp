@@ -629,6 +629,18 @@ TEST_F(StatSheetsTest, ACorpseNamesItsKillerAndSeqTheCounter)
     EXPECT_EQ(run(do_ostat, god, "seq").rfind("Счётчик объектов: ", 0), 0u);
 }
 
+TEST_F(StatSheetsTest, AnObjectTreatedWithAnEssenceNamesIt)
+{
+    OBJ_INDEX_DATA* proto = w.add_obj_proto(w.city, 3041, ITEM_POTION, "флакон vial", "флакон||а|у||ом|е");
+    OBJ_DATA* potion = w.add_object(proto, w.temple);
+    potion->essence_pattern = 1234;
+    EXPECT_EQ(run(do_ostat, god, "vial").find("Essention Id:"), std::string::npos);
+    potion->extra_flags |= ITEM_ARCANE;
+    const std::string sheet = run(do_ostat, god, "vial");
+    EXPECT_NE(sheet.find("   [Scripting & Specials]\r\nEssention Id: 1234\r\n   [Affects]"), std::string::npos)
+        << sheet;
+}
+
 TEST_F(StatSheetsTest, TheSheetOfARoom)
 {
     ROOM_INDEX_DATA* lodge = w.add_room(w.city, 3070, "Сторожка");
