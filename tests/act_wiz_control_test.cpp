@@ -140,7 +140,9 @@ TEST_F(WizControlTest, TickWords)
                               "tick day  : time update (1 day)\r\n"
                               "tick month: time update (1 month)\r\n"
                               "tick year : time update (1 year)\r\n";
+    // The hours passing also change the world's sky, which the next tests see by.
     ScopedValue<WEATHER> clock(weather_info);
+    ScopedValue<CLIMATE_DATA> sky(world_climate);
     struct Case {
         const char* argument;
         std::string answer;

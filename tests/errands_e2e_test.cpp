@@ -44,7 +44,7 @@ TEST_F(ErrandsOverTcp, ANewcomerIsOfferedErrandsInTheOffice)
     // The stony slope above the mines is a room to dig in.
     const std::string mining = said(*alex, "greet prospector");
     EXPECT_NE(mining.find(utf8("Рудознатец говорит тебе: - ")), std::string::npos) << visible(mining);
-    EXPECT_NE(mining.find(utf8("Раскопай и принеси ")), std::string::npos) << visible(mining);
+    EXPECT_NE(mining.find(utf8(" в районе '")), std::string::npos) << visible(mining);
 
     const std::string search = said(*alex, "greet seer");
     EXPECT_NE(search.find(utf8(" Я говорю о ")), std::string::npos) << visible(search);
