@@ -70,7 +70,11 @@ int level_armor_class(int level, int kind)
 
 void set_proto_stats_from_level(MOB_INDEX_DATA* proto)
 {
-    const int level = proto->level;
+    set_proto_stats_at_level(proto, proto->level);
+}
+
+void set_proto_stats_at_level(MOB_INDEX_DATA* proto, int level)
+{
     const MOB_LEVEL_ADJUST& add = proto->level_add;
     proto->hit = level_hit_points(level + add.hp);
     proto->mana = level_mana(level + add.mana);

@@ -15,6 +15,9 @@ int level_armor_class(int level, int kind);
 
 // The prototype's hit points, mana, rolls and armour from its level.
 void set_proto_stats_from_level(MOB_INDEX_DATA* proto);
+// The same figures at another level (a mobile's own), each with the
+// prototype's level additions.
+void set_proto_stats_at_level(MOB_INDEX_DATA* proto, int level);
 // Statistics, hit points, mana, rolls and armour of a mobile by its level,
 // size, class flags and the percentages.
 void apply_mob_adjustments(CHAR_DATA* ch, const MOB_LEVEL_ADJUST& pct);

@@ -575,14 +575,7 @@ bool set_mob_bonus(CHAR_DATA* actor, CHAR_DATA* mobile, const char* field, int v
 
     // The prototype's standard figures at the mobile's level, then the
     // mobile made from them again.
-    const int level = mobile->level;
-    const MOB_LEVEL_ADJUST& add = proto->level_add;
-    proto->hit = level_hit_points(level + add.hp);
-    proto->mana = level_mana(level + add.mana);
-    proto->damroll = level_damroll(level + add.damroll);
-    proto->hitroll = level_hitroll(level + add.hitroll);
-    for (int k = 0; k < 4; ++k)
-        proto->armor[k] = level_armor_class(level + add.armor_class[k], k);
+    set_proto_stats_at_level(proto, mobile->level);
 
     mobile->perm_hit = proto->hit;
     mobile->perm_mana = proto->mana;

@@ -24,13 +24,6 @@ const char* const ALCHEMY_SQUARE = "3056";
 
 class AlchemyOverTcp : public WorldOverTcp {
 protected:
-    void restart()
-    {
-        server_.signal(SIGTERM);
-        ASSERT_EQ(server_.wait_for_exit(EXIT_TIMEOUT_MS), 0) << server_.console();
-        server_.start({std::to_string(port_)});
-        ASSERT_TRUE(server_.wait_until_listening(port_, TIMEOUT_MS)) << server_.console();
-    }
     std::string alchemy_file() { return read_file(server_.directory() / "data" / "alchemy.txt"); }
 };
 

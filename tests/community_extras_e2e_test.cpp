@@ -12,13 +12,6 @@ namespace {
 
 class CommunityExtrasOverTcp : public WorldOverTcp {
 protected:
-    void restart()
-    {
-        server_.signal(SIGTERM);
-        ASSERT_EQ(server_.wait_for_exit(EXIT_TIMEOUT_MS), 0) << server_.console();
-        server_.start({std::to_string(port_)});
-        ASSERT_TRUE(server_.wait_until_listening(port_, TIMEOUT_MS)) << server_.console();
-    }
     void immortal(const NewCharacter& c)
     {
         ASSERT_NO_FATAL_FAILURE(make(c));

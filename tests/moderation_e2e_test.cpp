@@ -28,14 +28,6 @@ protected:
         set_line(name, "PenaltyPoints", "0\n" + line);
     }
 
-    void restart()
-    {
-        server_.signal(SIGTERM);
-        ASSERT_EQ(server_.wait_for_exit(EXIT_TIMEOUT_MS), 0) << server_.console();
-        server_.start({std::to_string(port_)});
-        ASSERT_TRUE(server_.wait_until_listening(port_, TIMEOUT_MS)) << server_.console();
-    }
-
     std::filesystem::path data_file(const char* name) const { return server_.directory() / "data" / name; }
 };
 

@@ -14,14 +14,6 @@ namespace {
 
 class NotesOverTcp : public WorldOverTcp {
 protected:
-    void restart()
-    {
-        server_.signal(SIGTERM);
-        ASSERT_EQ(server_.wait_for_exit(EXIT_TIMEOUT_MS), 0) << server_.console();
-        server_.start({std::to_string(port_)});
-        ASSERT_TRUE(server_.wait_until_listening(port_, TIMEOUT_MS)) << server_.console();
-    }
-
     // Hours played and a character old enough to write to all; new
     // characters have the notes category of the information channel on.
     void prepare(const std::string& name, int hours)

@@ -24,13 +24,6 @@ protected:
         d.say(line);
         return d.expect("mv");
     }
-    void restart()
-    {
-        server_.signal(SIGTERM);
-        ASSERT_EQ(server_.wait_for_exit(TIMEOUT_MS), 0) << server_.console();
-        server_.start({std::to_string(port_)});
-        ASSERT_TRUE(server_.wait_until_listening(port_, TIMEOUT_MS)) << server_.console();
-    }
     // The square's count in the variables file the last shutdown wrote;
     // -1 without one.
     int saved_greetings() const

@@ -1,6 +1,7 @@
 #include "support/world_over_tcp.h"
 
 #include <chrono>
+#include <csignal>
 #include <sstream>
 
 #include "comm.h"
@@ -15,6 +16,14 @@ std::string ansi(const std::string& markup)
 
 void WorldOverTcp::SetUp()
 {
+    server_.start({std::to_string(port_)});
+    ASSERT_TRUE(server_.wait_until_listening(port_, TIMEOUT_MS)) << server_.console();
+}
+
+void WorldOverTcp::restart()
+{
+    server_.signal(SIGTERM);
+    ASSERT_EQ(server_.wait_for_exit(EXIT_TIMEOUT_MS), 0) << server_.console();
     server_.start({std::to_string(port_)});
     ASSERT_TRUE(server_.wait_until_listening(port_, TIMEOUT_MS)) << server_.console();
 }

@@ -53,6 +53,10 @@ protected:
 
     std::filesystem::path player_file(const std::string& name) const { return server_.directory() / "player" / name; }
 
+    // Ends the server as a shutdown does (what it saves then is written) and
+    // starts it again on the same run directory and port.
+    void restart();
+
     // Makes the character, who appears by the altar, and quits, so that its
     // file can be changed before it comes back.
     void make(const NewCharacter& c);
