@@ -58,9 +58,11 @@ TEST_F(DeleteOverTcp, APlayerDeletesHimselfAndAnImmortalRestoresHim)
     expect_said(command(*miron, "delete " + DE_PLAYER.password), "Введи просто delete (без аргументов)");
     miron->say("delete");
     miron->expect_closed();
+    // The connection closes while the deletion is still going on; the
+    // notice reaches the immortal once the whole command has run.
+    expect_said(gleb->expect("удалён."), "Персонаж Мирон удалён.");
     EXPECT_FALSE(fs::exists(player_file(DE_PLAYER.name)));
     EXPECT_TRUE(fs::exists(server_.directory() / "deleted" / DE_PLAYER.name));
-    expect_said(gleb->expect("удалён."), "Персонаж Мирон удалён.");
 
     expect_said(command(*gleb, "undelete Miron Miron"), "Персонаж успешно восстановлен.");
     EXPECT_FALSE(fs::exists(server_.directory() / "deleted" / DE_PLAYER.name));
