@@ -45,6 +45,8 @@ TEST_F(SchoolOverTcp, EachPupilHasHisOwnCopyAndTeacherUntilHeLeaves)
     expect_said(looked, "Школьный двор");
     expect_said(looked, "Старый учитель ждёт своего ученика.");
 
+    expect_said(command(*gleb, "mstat Boris"), "In_room: Школьный двор (vnum 200100)");
+
     std::string there = command(*gleb, "goto 200100");
     expect_said(there, "Школьный двор");
     expect_said(there, "Старый учитель ждёт своего ученика.");
@@ -54,6 +56,7 @@ TEST_F(SchoolOverTcp, EachPupilHasHisOwnCopyAndTeacherUntilHeLeaves)
     expect_said(there, "Школьный двор");
     expect_said(there, "Строгая наставница ждёт своего ученика.");
     expect_said(there, "Вера");
+    expect_said(command(*gleb, "mstat Vera"), "In_room: Школьный двор (vnum 200200)");
 
     // Boris leaves: his copy and its record go, and the first teacher is
     // free for the next pupil.
