@@ -154,7 +154,7 @@ void write_mob_block(FOUT& out, MOB_INDEX_DATA* mob, bool translation)
         out.put_key("size", mob->size, size_table, race ? race->size : 2);
         out.put_hittype(mob->attack_type, race ? race->hit_type : 0);
         for (int i = 0; i < mob->specials.size(); ++i)
-            out.put_str("spec", feature_name(mob->specials[i]), "");
+            out.put_str("feature", feature_name(mob->specials[i]), "");
         // With what the reader adds, or a mobile from a classic file would
         // gain them in its second save.
         SKILL_LIST spells = mob->spells;

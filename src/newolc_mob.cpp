@@ -113,8 +113,9 @@ bool InAreaFormat::read_mob_key()
         pass_line();
     } else if (key_is("clan")) {
         mob->clan = get_clan_name();
-    } else if (key_is("spec")) {
-        // A refused feature is logged by add; the line still counts as read.
+    } else if (key_is("feature") || key_is("spec")) {
+        // Older files name a feature with the second word. A refused feature
+        // is logged by add; the line still counts as read.
         mob->specials.add(get_str_static(true));
     } else if (key_is("spell")) {
         set_skill_list(mob->spells, &mob->race->spells, true);
