@@ -388,7 +388,7 @@ TEST_F(MobWriter, BlocksLeaveOutWhatTheReaderAssumes)
         {"shop, offsets and events",
          "race wolf\nlevel 3\nshop light trash\nshop_sell 80\nshop_close 23\ngroup 4\nmoney 12\nhp -2\n"
          "ac_exotic 3\nhr% 10\nrating% -5\nclan Guardians\nspec spec_fido\nevent GREET lua:hi()\n",
-         "#MOB 7000\r\nRACE wolf\r\nLEVEL 3\r\nimm summon charm\r\nspec spec_fido\r\nclan Guardians\r\n"
+         "#MOB 7000\r\nRACE wolf\r\nLEVEL 3\r\nimm summon charm\r\nfeature spec_fido\r\nclan Guardians\r\n"
          "group 4\r\nmoney 12\r\nSHOP light trash\r\nshop_sell 80\r\nshop_close 23\r\nhp -2\r\nac4 +3\r\n"
          "hr% +10\r\nrating% -5\r\nevent GREET lua:hi()\r\n\r\n"},
         {"resistances and drops",
