@@ -29,7 +29,7 @@ const char* const HSE_LOST_FOCUS = "Ты не смог сосредоточит�
 const char* const HSE_BETTER = "Ты чувствуешь себя слегка лучше!";
 // "$C-Ti уже здоров$A, как $Gбык|бык|корова||." as a man reads it of himself.
 const char* const HSE_WELL = "Ты уже здоров, как бык.";
-const char* const HSE_NO_MANA = "У тебя не хватает энергии.";
+const char* const HSE_NO_MANA = "У тебя недостаточно маны (mana).";
 
 bool hse_has(const std::string& text, const std::string& cp1251)
 {
